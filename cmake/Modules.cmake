@@ -126,6 +126,8 @@ set(engine_ngc_test_CASE_PROCESS_SUITES AudioMusicTest)
 # the file system, still marked started, does not register them all again.
 set(engine_graphics_test_CASE_PROCESS_SUITES ModelHierarchyTest ShaderLoaderTest)
 set(ui_core_test_CASE_PROCESS_SUITES LoadingScreenTest)
+# The same: each case loads models, shaders and levels through a loader of its own host run.
+set(game_level_test_CASE_PROCESS_SUITES StaticModelTest LevelManagerTest LevelGoldenTest)
 # The options and the unlocks live in one instance for the process: a case that reads a file
 # leaves its unlocks for the next.
 set(game_simulator_files_test_CASE_PROCESS_SUITES SharedOptionsFileTest SharedOptionsManager)

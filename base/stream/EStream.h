@@ -66,6 +66,9 @@ class EStream {
   void ClearReadFailed() { m_readFailed = false; }
   // For an object's Read that cannot take the data: the structure being read fails.
   void MarkReadFailed() { m_readFailed = true; }
+  // The objects of the structure being read, null outside one (a reader that owns objects of the
+  // structure checks their number).
+  EStructureReadTable* GetReadTable() const { return m_streamingStructure ? m_readTable : nullptr; }
 
   EStream& operator<<(unsigned int value);
   EStream& operator<<(int value);

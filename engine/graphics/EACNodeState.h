@@ -1,5 +1,7 @@
 // The animated state of one skeleton node, as the animation controller leaves it for drawing: one
-// record per node, indexed by node number. Hierarchical model drawing reads the hidden flag.
+// record per node, indexed by node number. The controller samples tracks into these records,
+// blends them together and turns them into node matrices; hierarchical model drawing reads the
+// hidden flag. Flags tell which channels the animation gave.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +30,18 @@ struct EACNodeState {
     secondScalar = 10.0f;
     fieldOfView = 0.0f;
     flags = 0;
+  }
+
+  // The tint as fractions: each component c is kept as c x 65535, truncated (and held within 0
+  // to 65535, so that an animated value outside 0 to 1 cannot wrap).
+  void SetTint(const EVec3& c) {
+    for (int i = 0; i < 3; ++i) {
+      const float v = c[i] * 65535.0f;
+      tint[i] = v > 0.0f ? (v < 65535.0f ? uint16_t(v) : uint16_t(65535)) : uint16_t(0);
+    }
+  }
+  EVec3 GetTint() const {
+    return EVec3(tint[0] / 65535.0f, tint[1] / 65535.0f, tint[2] / 65535.0f);
   }
 
   EQuat rotation;

@@ -1,6 +1,5 @@
 // Where an animation's keys lie, per animated node and per morph-weight channel, as the animation
-// resource reads them; and the stream state the animation controller keeps per morph-weight
-// channel of a track. A data position of 0: the channel is absent; positive: the index of its
+// resource reads them. A data position of 0: the channel is absent; positive: the index of its
 // constant value; negative p: compressed, starting at bit -p of the animation's bit stream.
 // The two storable records are registered as "EAnimNodeDataPos" and
 // "EMorphWeightChannelNodeDataPos", version 0, before main runs.
@@ -63,11 +62,6 @@ class EMorphWeightChannelNodeDataPos : public EStorable {
   int32_t m_position = 0;
 
   static ETypeInfo m_typeInfo;
-};
-
-// A track's stream state of one morph-weight channel.
-struct EACTrackMorphWeightChannelStreams {
-  uint32_t m_stream = 0;
 };
 
 extern ETypeInfo* gpTypeInfo_EAnimNodeDataPos;

@@ -41,10 +41,6 @@ TEST(AnimNodeDataPosTest, AChannelRecordConstructedInPlaceHoldsZero) {
   EXPECT_EQ(static_cast<EMorphWeightChannelNodeDataPos*>(channel)->m_position, 0);
   EXPECT_STREQ(channel->GetTypeName(), "EMorphWeightChannelNodeDataPos");
   EMorphWeightChannelNodeDataPos::Destruct(channel);
-  EACTrackMorphWeightChannelStreams a, b;
-  b.m_stream = 7;
-  a = b;
-  EXPECT_EQ(a.m_stream, 7u);
 }
 
 }  // namespace

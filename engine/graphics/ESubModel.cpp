@@ -208,6 +208,11 @@ void ESubModelShader::AddRefSubResources() {
 
 void ESubModelShader::DelRefSubResources() { ReleaseSubShader(m_shader); }
 
+void ESubModelShader::ReplaceShader(ERShader* shader) {
+  ReleaseSubShader(m_shader);
+  m_shader = shader;
+}
+
 bool ESubModelShader::TryIncrementSubResources() {
   if (m_shaderId == 0) return true;
   EResource* shader = nullptr;

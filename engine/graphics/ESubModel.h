@@ -179,6 +179,9 @@ class ESubModelShader {
   uint8_t GetUserCount() const { return m_userCount; }
 
   EDL* GetDisplayList() const { return m_displayList; }
+  // Puts the shader (whose reference the caller hands over) in place of the one held, which is
+  // released; the shader id stays the authored one.
+  void ReplaceShader(ERShader* shader);
   uint32_t GetComponents() const { return m_components; }
   ERShader* GetShader() const { return m_shader; }
   uint32_t GetShaderId() const { return m_shaderId; }

@@ -214,6 +214,10 @@ TEST_F(EWiiMemoryCardTest, AWriteProtectedBannerStillExists) {
     EXPECT_EQ(ReadHost(Home("banner.bin")), m_english) << protect;
     NANDHostSetWriteProtected(nullptr);
   }
+  // A banner that cannot be opened even for reading (a folder under its name) is no banner.
+  std::filesystem::remove(Home("banner.bin"));
+  std::filesystem::create_directory(Home("banner.bin"));
+  EXPECT_NE(m_card.HasABannerFileS(), EMC_OPSTATUS_SUCCESS);
 }
 
 TEST_F(EWiiMemoryCardTest, SavesAndLoadsChunksOfAnExistingFile) {

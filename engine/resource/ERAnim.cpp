@@ -161,16 +161,16 @@ bool ERAnim::ReadBody(ResourceBodyReader& in, unsigned int version) {
     if (!keyedInside(m_morphChannels[i].channel)) return false;
   }
 
-  in.F32(m_animDef.rate);
-  in.F32(m_animDef.param2);
-  in.U32(m_animDef.param3);
-  in.U8(m_animDef.param7);
+  in.F32(m_animDef.frameRate);
+  in.F32(m_animDef.intensity);
+  in.U32(m_animDef.flags);
+  in.U8(m_animDef.blendKind);
   in.F32(m_animDef.param8);
   in.F32(m_animDef.param9);
   in.F32(m_animDef.param10);
-  in.F32(m_animDef.param11);
+  in.F32(m_animDef.smoothBlendTime);
   in.U8(m_animDef.param5);
-  in.U8(m_animDef.param6);
+  in.U8(m_animDef.playMode);
   in.U32(m_noteTrackId);
 
   in.U32(count);
@@ -192,7 +192,7 @@ const EAnimNoteVector& ERAnim::GetAnimNotes() const {
 
 void ERAnim::SetAnimDuration() {
   // A rate of 0 (or a result that is no number of milliseconds) gives no length.
-  const float ms = 1000.0f * float(m_frameCount) / m_animDef.rate;
+  const float ms = 1000.0f * float(m_frameCount) / m_animDef.frameRate;
   m_duration = std::isfinite(ms) && ms > -2147483648.0f && ms < 2147483648.0f ? int32_t(ms) : 0;
   const EAnimNoteVector& notes = GetAnimNotes();
   if (notes.GetSize() > 0) {

@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "base/EBitArray.h"
 #include "base/EMat4.h"
@@ -126,6 +127,12 @@ class ERAnim : public EResource {
     return m_morphChannels;
   }
   uint32_t GetExtraWord() const { return m_extraWord; }
+  // The radius of the sphere the animated model stays in, kept in the extra word as a float.
+  float GetRadius() const {
+    float radius;
+    std::memcpy(&radius, &m_extraWord, sizeof(radius));
+    return radius;
+  }
   const TArray<float, TArrayERAnimAllocator>& GetConstants() const { return m_constants; }
   ERAnimBitArray& GetChannelBits() { return m_bits; }
   const EAnimDef& GetAnimDef() const { return m_animDef; }

@@ -87,16 +87,16 @@ TEST_F(AnimTest, ReadsEveryPartOfTheBody) {
   EXPECT_EQ(0x12345678u, bits.Get(0, 32));
   EXPECT_EQ(0xABu, bits.Get(32, 8));
   const EAnimDef& def = anim.GetAnimDef();
-  EXPECT_EQ(30.0f, def.rate);
-  EXPECT_EQ(0.5f, def.param2);
-  EXPECT_EQ(7u, def.param3);
+  EXPECT_EQ(30.0f, def.frameRate);
+  EXPECT_EQ(0.5f, def.intensity);
+  EXPECT_EQ(7u, def.flags);
   EXPECT_EQ(14u, def.param4);  // not in the file
   EXPECT_EQ(11, def.param5);
-  EXPECT_EQ(12, def.param6);
-  EXPECT_EQ(13, def.param7);
+  EXPECT_EQ(12, def.playMode);
+  EXPECT_EQ(13, def.blendKind);
   EXPECT_EQ(8.0f, def.param8);
-  EXPECT_EQ(11.0f, def.param11);
-  EXPECT_EQ(0.01f, def.param12);  // not in the file
+  EXPECT_EQ(11.0f, def.smoothBlendTime);
+  EXPECT_EQ(0.01f, def.smoothBlendTolerance);  // not in the file
   EXPECT_EQ(0x1234u, anim.GetNoteTrackId());
   ASSERT_EQ(1, anim.GetEvents().GetSize());
   EXPECT_EQ(6.0f, anim.GetEvents()[0].matrix[1][2]);

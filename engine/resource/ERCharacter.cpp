@@ -68,6 +68,8 @@ bool ERCharacter::ReadBody(ResourceBodyReader& in) {
   for (uint32_t i = 0; i < count && !in.Failed(); ++i) {
     ECharacterNode& node = m_nodes[int(i)];
     in.I32(node.firstWord);
+    // Node matrices are computed parent first: a parent must come before its child.
+    if (node.firstWord >= int32_t(i)) return false;
     uint32_t indexes = 0;
     in.U32(indexes);
     if (!in.CanHold(indexes, 4) || !node.indexes.SetSize(int(indexes), 0)) return false;

@@ -45,7 +45,7 @@ class ECharacterNode {
 
   const EString& GetNodeName() const { return name; }
 
-  int32_t firstWord;  // the node's link in the hierarchy
+  int32_t firstWord;  // the node's parent, below its own index; negative for a root
   TArray<int32_t, TArrayERCharacterAllocator> indexes;
   EVec3 position;     // the bind translation
   EQuat orientation;  // x, y, z, w
@@ -72,7 +72,8 @@ class ERCharacter : public EResource {
   // Reads the character at the file's position, with or without its file header.
   void Load(EFile& file) override { Load(file, 0); }
   // The same, reading at most `length` bytes (0: up to the end of the file). False, and the
-  // character empty, when a count or name runs past them.
+  // character empty, when a count or name runs past them, or when a node's parent (its first word)
+  // is not below its own index: the animation controller computes parents first.
   bool Load(EFile& file, unsigned int length);
   void Refresh(EFile* file) override;
 

@@ -131,6 +131,24 @@ TEST_F(CharacterTest, DamagedFilesFailCleanly) {
   EXPECT_FALSE(c.Load(*m_disc.Open({'a', 'b', 'c'}), 0));
 }
 
+TEST_F(CharacterTest, AParentMustComeBeforeItsNode) {
+  const struct {
+    int32_t rootParent;
+    int32_t handParent;
+    bool loads;
+  } cases[] = {{-1, 0, true}, {-1, -1, true}, {-1, 1, false}, {-1, 2, false}, {0, 0, false},
+               {-5, 0, true}};
+  for (const auto& k : cases) {
+    CharacterFile file = TwoBones();
+    file.nodes[0].firstWord = k.rootParent;
+    file.nodes[1].firstWord = k.handParent;
+    ERCharacter c;
+    EXPECT_EQ(k.loads, c.Load(*m_disc.Open(WriteCharacterFile(file)), 0))
+        << k.rootParent << " " << k.handParent;
+    EXPECT_EQ(k.loads ? 2 : 0, c.GetNodeCount());
+  }
+}
+
 TEST_F(CharacterTest, TheManagerBuildsTheMirrorMapAndBoundsEachCharacter) {
   CharacterFile tukFile = TwoBones();
   tukFile.nodes.push_back(Bone("r_hand", 0));

@@ -1,5 +1,6 @@
-// The simulator's saved record (globals, clock, seeds, lot values, the spawned persons) and the
-// life-span setting, read at the version the first two bytes give (0 to 255). Reading settles the
+// The simulator's saved record (globals, clock, seeds, lot values, the relationships of a town of
+// three, the spawned persons) and the life-span setting, read at the version the first two bytes
+// give (0 to 255). Reading settles the
 // record (the clock, the pause flags, the speed), so the record written after a read reads back
 // whole and is written again with the very same bytes.
 #include <cstdint>
@@ -27,6 +28,7 @@ bool SimulatorRecordRewrite(cSimulator& simulator, std::vector<uint8_t> bytes, i
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static PersonRecordWorld s_world;
+  static RelationshipTown s_town(false);
   if (size < 2) return 0;
   const int version = ((data[0] << 8) | data[1]) % 256;
   std::vector<uint8_t> first;

@@ -13,6 +13,7 @@
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/persons/cSimulator.h"
+#include "game/simulator/social/RelationshipManager.h"
 
 namespace {
 
@@ -85,10 +86,16 @@ void EFamilyConstructData::SaveAllFamilyRelationships() {
                             ? hood->FindNeighborByGUID(m_slots[index].GetGUID())
                             : nullptr;
       if (other == nullptr) return;
-      // PENDING(Neighbor): SetParentTo and SetSiblingTo tie parents and siblings;
-      // PENDING(RelationshipManager): a spouse tie forces the pair's relationship into the
-      // long-term spouse state 17.
-      (void)relation;
+      if (relation == ENeighborhoodCustomChar::kParent) {
+        other->SetParentTo(record);
+      } else if (relation == ENeighborhoodCustomChar::kSibling) {
+        record->SetSiblingTo(other);
+      } else if (relation == ENeighborhoodCustomChar::kSpouse) {
+        using Simulation::Socializing::RelationshipManager;
+        if (RelationshipManager* relationships = GetRelationshipManager())
+          if (auto* relationship = relationships->GetRelationship(record, other, true))
+            relationship->TryForceChangeState(Simulation::Socializing::LTR::kSpouse);
+      }
     }
   }
 }

@@ -466,9 +466,12 @@ void EGlobal::SwitchPerson(cXPerson* person) {
     person->SetNeighbor(record);
     record->SetPerson(person);
   }
-  // PENDING(InGameTarget), PENDING(DirectControlInteractor), PENDING(TransportationMgr): the
-  // screens closed, the direct-control interactor moved to the person, the vehicle field, the
-  // camera switch, the simulator speed and the action queue sent to the person switcher.
+  // The in-game screens close but the person switcher (id 7).
+  const GameUi& ui = GetGameUi();
+  if (ui.resetInGameTargetsExcept != nullptr) ui.resetInGameTargetsExcept(kPersonSwitcherScreen);
+  // PENDING(DirectControlInteractor), PENDING(TransportationMgr): the direct-control interactor
+  // moved to the person, the vehicle field, the camera switch, the simulator speed and the action
+  // queue sent to the person switcher.
 }
 
 int EGlobal::GetFamilyIndexOfPerson(void*, Family* family, cXPerson* person) {

@@ -58,6 +58,8 @@ class EGlobal {
   static constexpr int kSoundOnlyCheat = 23;
   // The tutorial that cycling through the household marks as played.
   static constexpr int kSwitchPersonTutorial = 3;
+  // The in-game screen id of the person switcher, kept open by a switch.
+  static constexpr int kPersonSwitcherScreen = 7;
   // The person's highlight bit of the selected person.
   static constexpr uint16_t kSelectedHighlight = 0x2;
   // The simulator global that holds the selected person's object identifier.

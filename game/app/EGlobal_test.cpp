@@ -16,6 +16,7 @@
 #include "engine/graphics/ERShader.h"
 #include "engine/graphics/EShaderManager.h"
 #include "engine/resource/DataResourceTestFile.h"
+#include "engine/resource/EBinaryManager.h"
 #include "engine/resource/EQuickdataManager.h"
 #include "engine/resource/ERQuickdata.h"
 #include "engine/resource/EResourceManager.h"
@@ -202,13 +203,19 @@ TEST_F(EGlobalTextTest, TextsByKeyAndTableAndAMissingKeyKeepsTheKey) {
 namespace {
 
 // The system load over an archive: what it lacks stays null; a second load holds nothing twice;
-// after Reset the next load references everything again.
+// after Reset the next load references everything again. The load reads the language tables of
+// the console's language (English here): without them no text is found.
 TEST(EGlobalSystemLoadTest, AnEmptyArchiveLeavesNullsAndResetReloads) {
   for (const bool withResources : {false, true}) {
     _zemFileSys.Init(EFile::kDeviceAny);
     DataResourceTestFiles files;
-    std::vector<DataResourceTestFiles::Resource> shaders, fonts, quickdatas;
+    std::vector<DataResourceTestFiles::Resource> shaders, fonts, quickdatas, binaries;
+    localization::UnloadLanguageStrings();
     if (withResources) {
+      LanguageFileWriter english;
+      english.AddKey("TUK_greeting", "Hello, Tuk");
+      for (const LanguageFileWriter::NamedFile& file : english.ResourceFiles("loc_be_ENG_US", false))
+        binaries.push_back({file.name, file.bytes});
       ShaderFile line;
       line.name = "WHITELINE";
       shaders.push_back({"WHITELINE", WriteShaderFile(line)});
@@ -224,15 +231,18 @@ TEST(EGlobalSystemLoadTest, AnEmptyArchiveLeavesNullsAndResetReloads) {
     files.AddType("shaders", shaders);
     files.AddType("fonts", fonts);
     files.AddType("quickdatas", quickdatas);
+    files.AddType("binaries", binaries);
     ASSERT_TRUE(files.WriteIndex());
     const int status = restest::RunWithLoader([&] {
       gfxrestest::ResourceGraphics gfx;
       restest::ManagerScope shaderScope(_shaderman, "shaders");
       restest::ManagerScope fontScope(_fontman, "fonts");
       restest::ManagerScope quickScope(_quickdataman, "quickdatas");
+      restest::ManagerScope binaryScope(_binaryman, "binaries");
       {
         EGlobal globals;
         globals.InitSystemLoad();
+        EXPECT_EQ(localization::GetLocalizedString("TUK_greeting") != nullptr, withResources);
         EResource* held[] = {globals.GetWhiteLineShader(), globals.GetGameFont(),
                              globals.GetTuksUiQuickdata(), globals.GetZarqUiQuickdata(),
                              globals.GetCreateATukQuickdata()};
@@ -259,6 +269,7 @@ TEST(EGlobalSystemLoadTest, AnEmptyArchiveLeavesNullsAndResetReloads) {
         EXPECT_EQ(globals.GetGameFont() != nullptr, withResources);
         globals.Reset();
       }
+      localization::UnloadLanguageStrings();
     });
     EXPECT_EQ(status, 0);
   }

@@ -64,10 +64,17 @@ constexpr uint32_t kGameDataConnectedBits = 0x5;
 
 // ---- Player ----
 
-Player::~Player() { delete m_camera; }
+Player::~Player() {
+  delete m_camera;
+  if (m_piMenu != nullptr && m_deletePiMenu != nullptr) m_deletePiMenu(m_piMenu);
+}
 
 void Player::Reset(int n) {
-  // PENDING(FlashPiMenu): the pie menu is made here beside the camera.
+  const GameUi& ui = GetGameUi();
+  if (m_piMenu == nullptr && ui.makePlayerPiMenu != nullptr) {
+    m_piMenu = ui.makePlayerPiMenu();
+    m_deletePiMenu = ui.deletePlayerPiMenu;
+  }
   if (m_camera == nullptr) m_camera = new ETuksCam();
   // PENDING(ETuksCam): the camera's own initialisation.
 }

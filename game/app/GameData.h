@@ -4,7 +4,6 @@
 // per-frame system checks of the game-flow machine, the load-stage timing of the loading screens
 // and the flow operations that behaviour primitives call.
 // The memory meter of build mode (GamePlayReset initialises it).
-// PENDING(FlashPiMenu): the player's pie menu (made by Player::Reset beside the camera).
 #pragma once
 
 #include <cstdint>
@@ -13,6 +12,7 @@
 #include "game/app/EMemoryMeterWin.h"
 
 class EFamilyConstructData;
+class FlashPiMenu;
 class EGameStateMan;
 class ELiveMode;
 class H2DTarget;
@@ -33,7 +33,7 @@ class Neighbor;
 class RuqTukDescription;
 class StringBuffer2;
 
-// The player of the game: the camera the player looks through (and, later, the pie menu).
+// The player of the game: the camera the player looks through and the player's pie-menu builder.
 class Player {
  public:
   Player() = default;
@@ -41,9 +41,12 @@ class Player {
   Player(const Player&) = delete;
   Player& operator=(const Player&) = delete;
 
-  // Makes the camera when absent and initialises it.
+  // Makes the camera and the pie-menu builder (through the UI, GameUi::makePlayerPiMenu) when
+  // absent, and initialises the camera.
   void Reset(int n);
   ETuksCam* GetCamera() const { return m_camera; }
+  // The player's pie-menu builder; null before the first reset or without a UI.
+  FlashPiMenu* GetPiMenu() const { return m_piMenu; }
   // The record of the first member of the selected family (members 0 to 5 tried in turn); null
   // without a family or members.
   Neighbor* GetPrimaryNeighbor() const;
@@ -53,6 +56,9 @@ class Player {
  private:
   int32_t m_value = 0;
   ETuksCam* m_camera = nullptr;
+  FlashPiMenu* m_piMenu = nullptr;
+  // The UI's deleter of the builder it made.
+  void (*m_deletePiMenu)(FlashPiMenu*) = nullptr;
 };
 
 class GameData {
@@ -83,6 +89,7 @@ class GameData {
   void GamePlayShutdown();
   Player& GetPlayer() { return m_player; }
   ETuksCam* GetPlayerCamera() const { return m_player.GetCamera(); }
+  FlashPiMenu* GetPlayerPiMenu() const { return m_player.GetPiMenu(); }
   // n, or -1 for n above 1; gives the previous value.
   int32_t SetBuildBuyPlayer(int32_t n);
   int32_t GetBuildBuyPlayer() const { return m_buildBuyPlayer; }

@@ -54,10 +54,10 @@ class GameFlowLinks : public GameFlowService {
   short GetTransitioningNeighborID() override;
   void SetTransitionType(int type) override;
   void SetPreviousLot(int lot) override;
-  // PENDING(NPCMgr): ToggleDrawTextInfo and ToggleDrawRouteInfo. PENDING(UI::PieMenu),
-  // PENDING(UI::UpperLeftTarget), PENDING(InteractorManager): the pie menu and its harvest count, the upper-left action panel, the party
-  // guest list, the trip destination and the player's interactor keep the defaults until the
-  // in-game screens exist.
+  // PENDING(NPCMgr): ToggleDrawTextInfo and ToggleDrawRouteInfo. PENDING(UI::UpperLeftTarget),
+  // PENDING(InteractorManager): the upper-left action panel, the party guest list, the trip
+  // destination and the player's interactor keep the defaults until the in-game screens exist.
+  // The pie menu's harvest count has no effect, so its default stays.
 };
 
 // Installs the game-wide state's service for the generic calls (once, at start-up).

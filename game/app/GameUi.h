@@ -5,9 +5,13 @@
 // start-up (InstallGameUi of the screens); a member left null does nothing.
 #pragma once
 
+#include "base/ENodeList.h"
+
 class ERC;
+class FlashPiMenu;
 class NghResFile;
 class Neighbor;
+class cXObject;
 
 struct GameUi {
   // The viewer with the player's start-up, the shared tables, the router and the service targets,
@@ -85,6 +89,20 @@ struct GameUi {
   bool (*createInGameTarget)(int target) = nullptr;
   // InGameTarget::stQueltResult: the first value (-1 for none), the second value and the flag.
   void (*inGameResult)(short* first, short* second, bool* flag) = nullptr;
+  // InGameTarget::ResetAllExcept: every in-game screen closed but the one of the id.
+  void (*resetInGameTargetsExcept)(int keep) = nullptr;
+  // The in-game arbiter's pie menu exists and is available (UI::PieMenu::IsMenuAvailable), and no
+  // modal dialog of the 2D screen is open; false without a pie menu.
+  bool (*pieMenuAvailable)() = nullptr;
+  // The HUD screen and the arbiter exist, the cursor is not over the HUD's super panel and no HUD
+  // return is pending (H2DTarget::IsCursorOverSuperHud, IsHudReturnPending).
+  bool (*hudCursorFree)() = nullptr;
+  // FlashPiMenu::CreateObjectMenuFromObjList of the player's builder: the pie menu of the objects
+  // under the cursor built for the selected Tuk and shown; false without a builder.
+  bool (*createObjectMenuFromObjList)(TNodeList<cXObject*>& objects) = nullptr;
+  // The player's pie-menu builder, made when the player record is reset and deleted with it.
+  FlashPiMenu* (*makePlayerPiMenu)() = nullptr;
+  void (*deletePlayerPiMenu)(FlashPiMenu* builder) = nullptr;
   // The keyboard screen (KBXTarget::SetNeighborToBeNamed).
   void (*setNeighborToBeNamed)(Neighbor* record) = nullptr;
 };

@@ -89,10 +89,14 @@ void CursorMovementTracker::UpdateCursorAlpha() {
     if (ui.setCursorAlpha != nullptr) ui.setCursorAlpha(0);
     return;
   }
-  // PENDING(UI::PieMenu): the low alpha while the HUD screen and the in-game arbiter exist, the
-  // cursor is off the HUD's super panel, no HUD return is pending, no modal dialog is open and the
-  // arbiter's pie menu is available; without a pie menu the cursor stays at full alpha.
-  if (ui.setCursorAlphaMax != nullptr) ui.setCursorAlphaMax();
+  // Low while the HUD leaves the cursor free and the pie menu could open; full otherwise.
+  const bool low = ui.hudCursorFree != nullptr && ui.hudCursorFree() &&
+                   ui.pieMenuAvailable != nullptr && ui.pieMenuAvailable();
+  if (low) {
+    if (ui.setCursorAlphaLow != nullptr) ui.setCursorAlphaLow();
+  } else if (ui.setCursorAlphaMax != nullptr) {
+    ui.setCursorAlphaMax();
+  }
 }
 
 void CursorMovementTracker::Update(const EVec2& stick, EVec2& cursorOut, EVec2& panOut, bool held,

@@ -82,10 +82,9 @@ void Interactor::SetBaseCursorStateAndHighlight(CursorState state, bool highligh
 }
 
 bool Interactor::BlockInteractorUpdate() {
-  // PENDING(InGameArbiter): false while the in-game arbiter's pie menu exists and reports
-  // UI::PieMenu::IsMenuAvailable and no modal dialog of the 2D screen is open. Neither exists yet,
-  // so the update stays blocked.
-  return true;
+  // Free while the in-game arbiter's pie menu is available and no modal dialog is open.
+  const GameUi& ui = GetGameUi();
+  return ui.pieMenuAvailable == nullptr || !ui.pieMenuAvailable();
 }
 
 void Interactor::ClampActualStoryToLot() {

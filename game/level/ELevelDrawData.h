@@ -2,15 +2,17 @@
 // values last sent, so that repeated state changes are skipped.
 #pragma once
 
+#include "base/EMat4.h"
 #include "base/EVec3.h"
+#include "engine/core/ELights.h"
 
 class ERC;
 class E3DWindow;
 
 class ELevelDrawData {
  public:
-  // PENDING(ELevelDrawData): the eye, light direction, shadow view and the matrix, controller and
-  // light records that skip repeated sends belong to the level's drawing.
+  ELevelDrawData();
+
   // The frame's context and camera window; the eye is the window's look position (the origin
   // without a window).
   void Setup(ERC* rc, E3DWindow* window);
@@ -20,8 +22,40 @@ class ELevelDrawData {
   // Forgets the shader the shader system selected last: the next selection is sent again.
   void DirtyShader();
 
+  // Sends the model matrix and keeps it as the one sent last.
+  void SetModelMatrix(const EMat4* m);
+  // Sends the matrix whatever was sent before.
+  void ForceModelMatrix(const EMat4* m);
+  // The next model matrix is sent whatever it is.
+  void ForgetModelMatrix() { m_modelMatrix = nullptr; }
+  // The light set sent last; the same set is not sent again unless forced.
+  void SetLights(const ELights* lights, bool force = false);
+  void ForgetLights() { m_lights = nullptr; }
+  // The view matrix cached for the shadow pass is forgotten (a draw set its own).
+  void ForgetViewMatrix() { m_viewMatrixValid = false; }
+
+  const EMat4& GetIdentityMatrix() const { return m_identity; }
+  // Deferred pieces go to the order table only while sorting is on (the default).
+  bool IsSortingEnabled() const { return m_sorting; }
+  void SetSortingEnabled(bool on) { m_sorting = on; }
+  // The ground shadow's view matrix outdoors (lighting group 0), set by the shadow pass.
+  const EMat4& GetOutsideShadowViewMatrix() const { return m_outsideShadowView; }
+  void SetOutsideShadowViewMatrix(const EMat4& m) { m_outsideShadowView = m; }
+  // PENDING(WorldLighting): the sky domes' light set comes from the world lighting; until then a
+  // full white ambient light.
+  const ELights* GetSkyLights() const { return &m_skyLights; }
+  // PENDING(ELightGrid): the outer lots' light set comes from the light grid; until then the sky's.
+  const ELights* GetOuterLotLights() const { return &m_skyLights; }
+
  private:
   ERC* m_rc = nullptr;
   E3DWindow* m_window = nullptr;
   EVec3 m_eye{0.0f, 0.0f, 0.0f};
+  const EMat4* m_modelMatrix = nullptr;
+  const ELights* m_lights = nullptr;
+  bool m_viewMatrixValid = false;
+  bool m_sorting = true;
+  EMat4 m_identity;
+  EMat4 m_outsideShadowView;
+  ELights m_skyLights;
 };

@@ -1,26 +1,220 @@
-// The level: its instances, lights and drawing. Built so far: the list of instances that passed
-// this frame's culling (which the pointer cursors search), the frame's order table, the list of
-// deferred draw records (translucent pieces, particle effects) that the level sorts and draws after
-// its own geometry, and the depth-of-field foreground list.
+// The level resource: the rendered world of the current lot and its surroundings. It holds every
+// drawable instance in draw order (sky domes and structure instances first, then the unlit ones,
+// the level geometry, the wall run and the run-time instances), the static sub-model lists its file
+// carries, the per-room floor slots, the shadow casters and receivers, the mid-lot scenery, three
+// level masks, the cloud sky domes per weather state and the frame's order table. It is loaded
+// from its file through ELevelManager ("levels", DATA/LEVELS.ARC) and registered as "ERLevel",
+// version 8.
+//
+// The level file (big-endian): a word (0 from this system's writer), one structure of storables
+// whose root is the level (see base/stream/EStream.h), a word. The level's record, after the
+// resource record (its name when the EResource version read is 0): level version (52 from this
+// system), three ints, then by the ERLevel version V read:
+//   2: priority map, instance list
+//   3: priority map, fading sub-models, instance list
+//   4: priority map, extra, fading sub-models, instance list
+//   5: priority map, legacy, extra, fading sub-models, instance list
+//   6, 7, 8: priority map, sky-dome count, extra sub-models, unlit count, reserved count, fading
+//      sub-models, ray-cast sub-models (7 and 8), instance list, mid-lot objects (level version
+//      39 and later), three masks (level version 40 and later)
+// Priority map: count, then (key, instance reference) pairs; a later pair of a key replaces the
+// earlier. Sub-model lists: count, then references (capacities 50 fading, 100 extra, 10 ray-cast,
+// 100 legacy). Instance list: count (at most 5000), then references. Mid-lot object: V 8:
+// translation, rotation, scale (3 floats each), character id, animation id, clipping distance,
+// transparency, streaming priority and type, progression level count L, then L x (low model, high
+// model, low data set, high data set); V 6 and 7: translation, rotation, scale, low model, high
+// model, low data set, high data set, character id, animation id, clipping distance, transparency.
+// Mask: 16-bit version, origin x, origin y, width, height (bytes), (width + 7) / 8 x height bytes.
+//
+// A file that breaks these rules (a count beyond its list's capacity or beyond the data, a
+// reference of the wrong kind, an object named twice or owned by nothing) fails the whole
+// structure: the load gives null and nothing is left behind.
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <vector>
 
+#include "base/EMat4.h"
+#include "base/EVec3.h"
+#include "engine/resource/EResource.h"
 #include "game/level/ELevelDrawData.h"
+#include "game/level/EInstance.h"
+#include "game/level/WallPostCollection.h"
 #include "game/world/EOrderTableData.h"
 
-class EInstance;
+class BitArray2D;
+class EBoundTreeNode;
+class EFile;
+class EIStaticModel;
+class EIStaticSubModel;
+class EMidLotInstance;
+class ERC;
+class ERModel;
+class LevelReader;
+class MidLotObject;
+class WorldLighting;
 
-class ERLevel {
+class ERLevel : public EResource {
  public:
-  ERLevel() = default;
-  virtual ~ERLevel();
-  ERLevel(const ERLevel&) = delete;
-  ERLevel& operator=(const ERLevel&) = delete;
+  // Capacities of the lists.
+  static constexpr int kMaxFadingSubModels = 50;
+  static constexpr int kMaxExtraSubModels = 100;
+  static constexpr int kMaxRayCastSubModels = 10;
+  static constexpr int kMaxLegacySubModels = 100;
+  static constexpr int kMaxInstances = 5000;
+  static constexpr int kCloudSkydomes = 4;
+  static constexpr int kMasks = 3;
+  // The level version this system writes; the first with mid-lot objects, with masks.
+  static constexpr int kLevelVersion = 52;
+  static constexpr int kFirstMidLotVersion = 39;
+  static constexpr int kFirstMaskVersion = 40;
+  // The order-table record pool.
+  static constexpr int kOTDPoolSize = 256;
 
-  // PENDING(ERLevel): the level resource (instances, sky domes, lights, culling and fading, the
-  // level's Update and Draw) arrives with the level's loading and drawing.
+  enum EWallUpDownStateType : int { kWallStateNone = -1, kWallsUp = 1, kWallsDown = 2 };
 
+  // Objects live in the level manager's memory, 16-byte aligned.
+  static void* operator new(std::size_t size);
+  static void* operator new(std::size_t, void* memory) { return memory; }
+  static void operator delete(void* p);
+
+  ERLevel();
+  ~ERLevel() override;
+  ERESOURCE_DECLARE_TYPE(ERLevel)
+  static uint16_t GetReadVersion() { return m_typeInfo.GetReadVersion(); }
+
+  // ---- the file and the stream ----
+  // Reads a level file's body (leading word, structure, trailing word): the new level, or null.
+  static ERLevel* AllocAndLoadLevel(EFile& file);
+  // The same from the `length` bytes of an archive entry at the file's position (0: to the file's
+  // end): nothing after the entry is read.
+  static ERLevel* AllocAndLoadLevel(EFile& file, uint32_t length);
+  void Load(EFile& file) override;
+  void Read(EStream& stream) override;
+  // The version-8 form, with level version 52.
+  void Write(EStream& stream) override;
+  // Run once the structure that held the level was read whole: the level takes its objects over
+  // (its instances enter it). False when the objects read cannot all be the level's (the level is
+  // then still the structure's: the caller destroys it).
+  bool FinishRead();
+  // True from the start of a read until FinishRead.
+  bool IsReading() const { return m_reading; }
+  uint32_t GetLevelVersion() const { return m_levelVersion; }
+  uint32_t GetReadVersionOfLevel() const { return m_readVersion; }
+
+  // ---- the resource ----
+  void Init() override;
+  void Refresh(EFile* file) override;
+  void Deallocate();
+  void DeallocateSub();
+  void DeallocateMidlotInstances();
+  void DestroyInstancesOriginallyReadByLevel();
+
+  // ---- instances ----
+  // Null at or past the instance count.
+  EInstance* GetInstance(int index) const {
+    return index >= 0 && index < m_instanceCount ? m_instances[size_t(index)] : nullptr;
+  }
+  int GetNumInstances() const { return m_instanceCount; }
+  int GetNumOuterLotInstances() const { return m_levelInstanceCount; }
+  int GetPeakInstanceCount() const { return m_peakInstanceCount; }
+  int GetSkydomeCount() const { return m_skydomeCount; }
+  int GetUnlitCount() const { return m_unlitCount; }
+  int GetFirstWall() const { return m_firstWall; }
+  int GetLastWall() const { return m_lastWall; }
+
+  virtual void InsertInstance(EInstance* instance, EInstance* other);
+  virtual void InsertSkydomeInstance(EInstance* instance);
+  virtual void RemoveInstance(EInstance* instance);
+  virtual void SetRoomCount(int count);
+  virtual void UpdateRooms(int count);
+  virtual void UpdateFloorLighting();
+  virtual void ClearWallIndexSaves() { m_firstWall = m_lastWall = -1; }
+  virtual void SetWallFadeState(EWallUpDownStateType state) { m_wallFadeState = state; }
+  EWallUpDownStateType WallFadeState() const { return m_wallFadeState; }
+
+  void InsertWall(EInstance* wall, bool listed);
+  void RemoveWall(EInstance* wall);
+  // False when the instance could not be added (not valid, or the array is full).
+  bool AddInstanceToLevel(EInstance* instance);
+  bool AddInstanceToLevelHead(EInstance* instance);
+  void PrepareInstance(EInstance* instance);
+  // An instance may be added only when it has no level, neither flag 0x40 nor 0x80, no
+  // priority-map entry and no list node.
+  static bool ValidateInstanceInLevel(const EInstance* instance);
+
+  void AddShadowCaster(EBaseInstance* instance);
+  void RemoveShadowCaster(EBaseInstance* instance);
+  void AddShadowReceiver(EBaseInstance* instance);
+  void RemoveShadowReceiver(EBaseInstance* instance);
+  const std::vector<EBaseInstance*>& GetShadowCasters() const { return m_shadowCasters; }
+  const std::vector<EBaseInstance*>& GetShadowReceivers() const { return m_shadowReceivers; }
+  const std::vector<EInstance*>& GetWalls() const { return m_walls; }
+
+  void AddInstanceToRoom(EInstance* instance);
+  void RemoveInstanceFromRoom(EInstance* instance);
+  void RefreshRoomAssignment(EInstance* instance);
+  int GetRoomIndex(EInstance* instance) const;
+  void NotifyInstanceMoved(EInstance* instance);
+  int GetRoomCount() const { return m_roomCount; }
+  EInstance* GetRoomFloor(int room) const {
+    return room >= 0 && room <= m_roomCount ? m_roomFloors[size_t(room)] : nullptr;
+  }
+  EOrderTableData* GetRoomFloorList(int room) const {
+    return room >= 0 && room <= m_roomCount ? m_roomFloorLists[size_t(room)] : nullptr;
+  }
+  // Files a floor piece's record (copied) under the room of its instance.
+  void RegisterFloor(EOrderTableData& record);
+
+  void AddInstanceToIdMap(EInstance* instance);
+  void RemoveInstanceFromIdMap(EInstance* instance);
+  // The first instance under the id, or null.
+  EInstance* FindInstanceById(uint32_t id) const;
+  size_t GetIdMapSize() const { return m_idMap.size(); }
+  void IncrementNumInstances();
+  void SetBounds(EInstance* instance, const EBound3& box);
+
+  // The priority map in key order: (key, instance).
+  const std::multimap<uint32_t, EInstance*>& GetPriorityMap() const { return m_priorityMap; }
+
+  // ---- sub-model lists ----
+  int GetNumFadingSubModels() const { return int(m_fadingSubModels.size()); }
+  EIStaticSubModel* GetFadingSubModel(int i) const { return m_fadingSubModels[size_t(i)]; }
+  int GetNumExtraSubModels() const { return int(m_extraSubModels.size()); }
+  EIStaticSubModel* GetExtraSubModel(int i) const { return m_extraSubModels[size_t(i)]; }
+  int GetNumRayCastSubModels() const { return int(m_rayCastSubModels.size()); }
+  EIStaticSubModel* GetRayCastSubModel(int i) const { return m_rayCastSubModels[size_t(i)]; }
+  int GetNumLegacySubModels() const { return int(m_legacySubModels.size()); }
+  EIStaticSubModel* GetLegacySubModel(int i) const { return m_legacySubModels[size_t(i)]; }
+
+  // ---- mid-lot scenery ----
+  std::vector<MidLotObject*>::const_iterator GetMidLotObjectListBegin() const {
+    return m_midLotObjects.begin();
+  }
+  std::vector<MidLotObject*>::const_iterator GetMidLotObjectListEnd() const {
+    return m_midLotObjects.end();
+  }
+  size_t GetNumMidLotObjects() const { return m_midLotObjects.size(); }
+  void RegisterMidLotInstance(EMidLotInstance* instance);
+  void UnRegisterMidLotInstance(EMidLotInstance* instance);
+  virtual void CreateLowLODMidLotInstances();
+  const std::vector<EMidLotInstance*>& GetMidLotInstances() const { return m_midLotInstances; }
+
+  // ---- masks, wall posts, sky domes, lighting ----
+  const BitArray2D* GetMask(int i) const { return i >= 0 && i < kMasks ? m_masks[i] : nullptr; }
+  WallPostCollection& GetWallPosts() { return m_wallPosts; }
+  uint32_t GetCloudSkydomeId(int state) const;
+  EIStaticModel* GetCloudSkydome(int state);
+  void UnLoadCloudSkydome(int state);
+  ERModel* GetLevelModel() const { return m_levelModel; }
+  WorldLighting* GetWorldLighting() const { return m_worldLighting; }
+  void SetWorldLighting(WorldLighting* lighting) { m_worldLighting = lighting; }
+  void SetRainBlend(float blend) { m_rainBlend = blend; }
+  float GetRainBlend() const { return m_rainBlend; }
+  void UpdateLightingEtc() {}
+
+  // ---- visible instances and drawing ----
   unsigned GetNumVisibleInstances() const { return unsigned(m_visibleInstances.size()); }
   // Null out of range.
   EInstance* GetVisInstance(unsigned index) const {
@@ -45,21 +239,103 @@ class ERLevel {
   // larger order key, larger distance key, smaller user data first), draws and frees every record
   // and empties the table; then the context's alpha goes back to 1.0.
   void DrawOrderTable();
-  // Sets a record's model matrix and lights (unless it draws itself), then calls its callback.
+  // Sets a record's model matrix, lights and its instance's alpha (unless it draws itself), then
+  // calls its callback.
   void DrawOrderTableEntry(EOrderTableData* record, ERC* rc);
 
   const EOrderTableData* GetOrderTable() const { return m_orderTable; }
   int GetOrderTableCount() const { return m_orderTableCount; }
   const EOrderTableData* GetDOFForegroundList() const { return m_dofForeground; }
 
- private:
-  // PENDING(ERLevel): copies come from the level's pool of 256 records, the main heap when empty.
-  static EOrderTableData* AllocAndCopyOTD(const EOrderTableData& record);
-  static void FreeList(EOrderTableData*& list);
+  // ---- the record pool ----
+  // A record from the pool while it has one free, else from the main heap; null when neither has.
+  static EOrderTableData* AllocOTD();
+  // Back to the pool when it lies in the pool's buffer, else to the main heap.
+  static void FreeOTD(EOrderTableData* record);
+  // Frees every record of the list (linked through next) and empties it.
+  static void FreeOTDList(EOrderTableData*& head);
+  // Records of the pool in use.
+  static int GetOTDPoolUsed();
 
-  std::vector<EInstance*> m_visibleInstances;
-  ELevelDrawData m_drawData;
+ private:
+  // The body shared by Load and Read; `stream` adds the forms of read versions 0 and 1.
+  bool ReadBody(LevelReader& in, bool stream);
+  bool ReadPriorityMap(LevelReader& in);
+  bool ReadSubModelList(LevelReader& in, std::vector<EIStaticSubModel*>& list, int capacity);
+  bool ReadInstanceList(LevelReader& in);
+  bool AppendReadInstance(EStorable* object);
+  bool ReadMidLotObjects(LevelReader& in, uint32_t version);
+  bool ReadMask(LevelReader& in, BitArray2D*& mask);
+  bool ReadBoundTree(LevelReader& in);
+  bool CollectBoundTree(EBoundTreeNode* node, int depth);
+  // True when every object of the structure being read is this level or owned by it exactly once.
+  bool OwnsWholeStructure(LevelReader& in) const;
+  void ForgetReadObjects();
+  void AppendToArray(EInstance* instance);
+  void InsertIntoArray(int index, EInstance* instance);
+  void AddWallInstanceToLevel(EInstance* wall);
+  // Removes every occurrence from the array; the wall run follows the removed indices.
+  void RemoveFromArray(EInstance* instance);
+  void RemoveFromPriorityMap(EInstance* instance);
+  void FreeRooms();
+  void DropFloorRecords(EInstance* instance);
+  static EOrderTableData* AllocAndCopyOTD(const EOrderTableData& record);
+
+  int m_skydomeCount = 0;
+  int m_unlitCount = 0;
+  int m_reservedCount = 0;
+  std::vector<EIStaticSubModel*> m_fadingSubModels;
+  std::vector<EIStaticSubModel*> m_extraSubModels;
+  std::vector<EIStaticSubModel*> m_rayCastSubModels;
+  std::vector<EIStaticSubModel*> m_legacySubModels;
+  EIStaticModel* m_cloudSkydomes[kCloudSkydomes] = {};
+  uint32_t m_cloudSkydomeIds[kCloudSkydomes] = {};
+  BitArray2D* m_masks[kMasks] = {};
+  WallPostCollection m_wallPosts;
+  ERModel* m_levelModel = nullptr;
+  WorldLighting* m_worldLighting = nullptr;
+  bool m_shadowMapDrawn = false;
+  EVec3 m_lightPosition{0.0f, 0.0f, 0.0f};
+  float m_receiverDistance = 0.0f;
+  EMat4 m_shadowMatrix;
   EOrderTableData* m_orderTable = nullptr;
   int m_orderTableCount = 0;
+  uint32_t m_readVersion = 0;
+  uint32_t m_levelVersion = 0;
+  ELevelDrawData m_drawData;
+  std::multimap<uint32_t, EInstance*> m_idMap;
+  std::multimap<uint32_t, EInstance*> m_priorityMap;
+  std::vector<EInstance*> m_roomFloors;
+  std::vector<EOrderTableData*> m_roomFloorLists;
+  std::vector<EInstance*> m_walls;
+  std::vector<EBaseInstance*> m_shadowCasters;
+  std::vector<EBaseInstance*> m_shadowReceivers;
+  int m_roomCount = 0;
+  std::vector<EInstance*> m_instances;  // kMaxInstances entries
+  int m_instanceCount = 0;
+  int m_firstWall = -1;
+  int m_lastWall = -1;
+  int m_levelInstanceCount = 0;
+  int m_peakInstanceCount = 0;
+  std::vector<EInstance*> m_visibleInstances;
+  EOrderTableData* m_houseObjects = nullptr;
+  EWallUpDownStateType m_wallFadeState = kWallStateNone;
+  float m_rainBlend = -1.0f;
   EOrderTableData* m_dofForeground = nullptr;
+  std::vector<MidLotObject*> m_midLotObjects;  // a set: each object once, in the order added
+  std::vector<EMidLotInstance*> m_midLotInstances;
+  std::vector<EMidLotInstance*> m_drawnMidLotInstances;
+  // While a structure holding the level is being read, the objects it names are the structure's:
+  // a structure that fails destroys them itself.
+  bool m_reading = false;
+  std::vector<EBoundTreeNode*> m_readNodes;  // inner nodes of an old bound tree, freed once read
 };
+
+// Level pointers as storable references.
+EStream& operator<<(EStream& stream, ERLevel* level);
+// A whole level read at the top level of a stream is finished (FinishRead); one that cannot be is
+// destroyed and gives null.
+EStream& operator>>(EStream& stream, ERLevel*& level);
+EFile& operator>>(EFile& file, ERLevel*& level);
+
+extern ETypeInfo* gpTypeInfo_ERLevel;

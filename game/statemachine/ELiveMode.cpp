@@ -192,7 +192,10 @@ void ELiveMode::Update() {
       _globals.SetCameraDirector(director);
       _globals.SetCam(camera);
     }
-    // PENDING(EHouse): EHouse::Update of the house render root.
+    // PENDING(EHouse): EHouse::Update of the house render root, whose object render models and
+    // person animators advance the controllers; until it lands every live object's controller
+    // advances here.
+    if (ObjectModule* objects = GetObjectModule()) objects->UpdateAnimControllers();
   }
   cSimulator* simulator = GetSimulator();
   if (simulator != nullptr) simulator->Simulate();

@@ -15,6 +15,7 @@
 #include "game/app/EGlobal.h"
 #include "game/app/EMemoryMeterWin.h"
 #include "game/app/GameData.h"
+#include "game/app/GameSound.h"
 #include "game/app/GameUi.h"
 #include "game/app/OptionsRecon.h"
 #include "game/simulator/files/NghResFile.h"
@@ -148,13 +149,29 @@ TEST_F(LiveModeTest, TheLotInitialisesThroughStage34AndLiveModeThenRunsItsFrames
     EXPECT_TRUE(m_live->IsCameraHold());
     // No house record is loaded: its contents fail to load, which is reported, and the
     // initialisation goes on.
+    // Every sound is silenced when the level's global data is asked for (stage 4) and again, with
+    // sound switched off, once it is in (stage 5).
+    static LiveModeInitState* s_init = nullptr;
+    static std::string s_sounds;
+    s_init = static_cast<LiveModeInitState*>(
+        m_flow.FindStateById(TheTuksStateMachine::kLiveModeInit));
+    ASSERT_NE(s_init, nullptr);
+    s_sounds.clear();
+    const GameSound savedSound = GetGameSound();
+    GameSound sound = savedSound;
+    sound.quietAll = [] { s_sounds += "quiet " + std::to_string(s_init->GetStage()) + ", "; };
+    sound.enableSound = [](bool on) {
+      s_sounds += std::string(on ? "on " : "off ") + std::to_string(s_init->GetStage()) + ", ";
+    };
+    SetGameSound(sound);
     ::testing::internal::CaptureStdout();
     const bool initialised = FramesUntilInitialised();
     const std::string report = ::testing::internal::GetCapturedStdout();
+    SetGameSound(savedSound);
     ASSERT_TRUE(initialised);
     EXPECT_NE(report.find("the contents of house 1 did not load"), std::string::npos) << report;
-    auto* init = static_cast<LiveModeInitState*>(
-        m_flow.FindStateById(TheTuksStateMachine::kLiveModeInit));
+    EXPECT_NE(s_sounds.find("quiet 4, quiet 5, off 5, "), std::string::npos) << s_sounds;
+    auto* init = s_init;
     EXPECT_EQ(init->GetStage(), LiveModeInitState::kLastStage + 1);
     EXPECT_STREQ(GameData::GetLastStageEndLabel(), "Continue");
     EXPECT_FALSE(m_live->IsCameraHold());
@@ -433,18 +450,29 @@ struct LiveModeObjects {
   std::vector<std::unique_ptr<cXObject>> made;
 };
 
-// 60 objects take two calls (51, then 9); the second finishes the quit.
+// 60 objects take two calls (51, then 9); the second finishes the quit, which silences every
+// sound and then puts the sound player in its quitting mode (3).
 TEST_F(LiveModeTest, QuittingWithSixtyObjectsTakesTwoCalls) {
+  static std::string s_sounds;
+  s_sounds.clear();
+  const GameSound savedSound = GetGameSound();
+  GameSound sound = savedSound;
+  sound.quietAll = [] { s_sounds += "quiet "; };
+  sound.setGameMode = [](int32_t mode) { s_sounds += "mode " + std::to_string(mode) + " "; };
+  SetGameSound(sound);
   LiveModeObjects objects(60);
   ASSERT_EQ(LiveModeObjects::Listed(), 60);
   _gd.SetLeavingLevel(true);
   EXPECT_FALSE(m_live->QuitToMainMenu());
   EXPECT_EQ(LiveModeObjects::Listed(), 9);
   EXPECT_FALSE(_gd.IsBackToMenu());
+  EXPECT_EQ(s_sounds, "");
   EXPECT_TRUE(m_live->QuitToMainMenu());
   EXPECT_EQ(LiveModeObjects::Listed(), 0);
   EXPECT_TRUE(_gd.IsBackToMenu());
   EXPECT_FALSE(_gd.IsLeavingLevel());
+  EXPECT_EQ(s_sounds, "quiet mode 3 ");
+  SetGameSound(savedSound);
 }
 
 // An object that a kill leaves at the head of the list does not hold the quit for ever.

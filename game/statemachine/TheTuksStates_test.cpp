@@ -10,10 +10,12 @@
 
 #include "engine/core/EControllerManager.h"
 #include "engine/core/EEngine.h"
+#include "engine/ngc/EAudio.h"
 #include "engine/ngc/EController.h"
 #include "game/app/EGlobal.h"
 #include "game/app/ETuksApp.h"
 #include "game/app/GameData.h"
+#include "game/app/OptionsRecon.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/statemachine/BootScreenPane.h"
 #include "game/statemachine/LoadingScreenStateMachine.h"
@@ -344,6 +346,68 @@ TEST_F(TheTuksStatesTest, TheHealthNoticeTakesAButtonFromOneAndAHalfSeconds) {
   }
   EXPECT_EQ(fadeOutStarts, std::vector<float>{1.5f});
   EXPECT_TRUE(FramesUntil(TheTuksStateMachine::kNunchuckRequired, 4));
+}
+
+// An audio device that keeps the music it was asked to play and its volume.
+class StartScreenAudio : public EAudio {
+ public:
+  void InitAudio() override {}
+  void Shutdown() override {}
+  void Update() override {}
+  void Flush(bool) override {}
+  void AddEvent(QV_EVENT, EMsgQueue&, unsigned int) override {}
+  void RemoveEvent(QV_EVENT, EMsgQueue&, unsigned int) override {}
+  void PlayMusic(const EPMDesc& desc) override { played.push_back(desc.m_id); }
+  void StopMusic() override {}
+  void PauseMusic() override {}
+  void ResumeMusic() override {}
+  void SetMusicVolume(float v) override { volume = v; }
+  float GetMusicVolume() override { return volume; }
+  void SetMusicPan(float) override {}
+  float GetMusicPan() override { return 0; }
+  void SetMusicSpan(float) override {}
+  float GetMusicSpan() override { return 0; }
+  bool IsPlayingMusic() override { return !played.empty(); }
+  EVoice* AudioAllocVoice() override { return nullptr; }
+  void FreeVoice(EVoice*) override {}
+  void AudioBindVoice(EVoice*, unsigned int) override {}
+  void UnbindVoice(EVoice*) override {}
+  void GetVoiceState(EVoice*, EVoiceDesc&) override {}
+  void SetVoiceState(EVoice*, const EVoiceDesc&) override {}
+  unsigned int GetIndexFromVoice(EVoice*) override { return 0; }
+  EVoice* GetVoiceFromIndex(unsigned char) override { return nullptr; }
+
+  std::vector<uint32_t> played;
+  float volume = -1.0f;
+};
+
+// With sound on, the start screen plays the theme music at the options' music volume (a
+// percentage); with sound off it plays nothing.
+TEST_F(TheTuksStatesTest, TheStartScreenPlaysTheThemeAtTheOptionsMusicVolume) {
+  const bool soundBefore = _globals.GetCheatRecord().enable_sound;
+  const bool hadOptions = _globals.GetOptions() != nullptr;
+  if (!hadOptions) _globals.ReplaceOptions(new OptionsRecon());
+  const int8_t volumeBefore = _globals.GetOptions()->GetMusicVolume();
+  _globals.GetOptions()->SetMusicVolume(40);
+  for (const bool sound : {false, true}) {
+    _globals.GetCheatRecord().enable_sound = sound;
+    StartScreenAudio audio;
+    m_flow.SetNextState(TheTuksStateMachine::kStartScreen, 0.0f);
+    Frame();
+    ASSERT_EQ(m_flow.GetCurStateId(), TheTuksStateMachine::kStartScreen);
+    if (sound) {
+      EXPECT_EQ(audio.played, std::vector<uint32_t>{EPMDesc("mu_Theme", true).m_id});
+      EXPECT_FLOAT_EQ(audio.volume, 0.4f);
+    } else {
+      EXPECT_TRUE(audio.played.empty());
+      EXPECT_FLOAT_EQ(audio.volume, -1.0f);  // never set
+    }
+    m_flow.SetNextState(TheTuksStateMachine::kLicense, 0.0f);
+    Frame();
+  }
+  _globals.GetOptions()->SetMusicVolume(volumeBefore);
+  if (!hadOptions) _globals.ReplaceOptions(nullptr);
+  _globals.GetCheatRecord().enable_sound = soundBefore;
 }
 
 // The start screen: the prompt shows after 5 s of prompt time; a start press before then does

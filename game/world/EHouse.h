@@ -11,12 +11,18 @@ class ERLevel;
 class EHouse {
  public:
   EHouse() = default;
+  // Releases the level reference it took.
+  ~EHouse();
   EHouse(const EHouse&) = delete;
   EHouse& operator=(const EHouse&) = delete;
 
   ERLevel* GetCurrentERLevel() const { return m_pLevel; }
   // PENDING(EHouse): stands for Init's reference to the level "Global".
   void SetCurrentERLevel(ERLevel* level) { m_pLevel = level; }
+  // References the level of that name through the level manager (loading it when needed) and
+  // makes it the house's level; the house releases it when it goes. Nothing when the level cannot
+  // be had.
+  void TakeLevel(const char* name);
   // The lot this house stands on.
   int32_t GetLotNum() const { return m_lotNum; }
   // PENDING(EHouse): stands for the lot the constructor is given.
@@ -41,6 +47,7 @@ class EHouse {
 
  private:
   ERLevel* m_pLevel = nullptr;
+  ERLevel* m_takenLevel = nullptr;  // the reference TakeLevel holds
   int32_t m_lotNum = 0;
   uint8_t m_renderFlag = 1;
   uint8_t m_fourthFlag = 0;

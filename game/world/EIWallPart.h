@@ -33,6 +33,13 @@ class EIWallPart : public EInstance {
   // State 0 puts the walls up, 2 down; the mask of draw context 0 is kept.
   void SetWallState(int state);
   bool IsDown() const { return m_stateMask[0] == kMaskWallsDown; }
+  // The resource id of the face's wallpaper shader (0: the face has none) and of its model; the
+  // level keeps the faces of one wallpaper and model together in its wall run.
+  // PENDING(EIWallPart): set from the wall's style and wallpaper when the face is built.
+  uint32_t GetWallpaperShaderId() const { return m_wallpaperShaderId; }
+  void SetWallpaperShaderId(uint32_t id) { m_wallpaperShaderId = id; }
+  uint32_t GetWallModelId() const { return m_wallModelId; }
+  void SetWallModelId(uint32_t id) { m_wallModelId = id; }
 
  private:
   unsigned m_segment;
@@ -40,4 +47,6 @@ class EIWallPart : public EInstance {
   CTilePt m_tile;
   int m_stateMask[2] = {-1, -1};
   bool m_bCollisionWallOnly;
+  uint32_t m_wallpaperShaderId = 0;
+  uint32_t m_wallModelId = 0;
 };

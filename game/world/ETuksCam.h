@@ -40,6 +40,10 @@ class ETuksCam {
   void CenterOnSelectedTuk(const EVec3& selectedPosition) { SetTarget(selectedPosition); }
   // May move the cursor back into the allowed area.
   void ValidateCursorPosition(EVec3* position) { (void)position; }
+  // The panel state the screens set (0 when a pie menu closes).
+  // PENDING(ETuksCam): the camera's reaction to the state.
+  void SetState(int state) { m_panelState = state; }
+  int GetState() const { return m_panelState; }
   // A ride begins: the camera follows the vehicle (SetTarget) until the switching cue.
   // PENDING(ETuksCam): the ride's own camera movement; until then the camera keeps whether a ride
   // is on and counts the cues.
@@ -64,4 +68,5 @@ class ETuksCam {
   int m_noiseSetting = 0;
   bool m_transportation = false;
   int m_switchingCues = 0;
+  int m_panelState = 0;
 };

@@ -367,6 +367,13 @@ TEST_F(NANDFileSystemTest, WriteProtectionRefusesEveryWriteAndKeepsTheBytes) {
   NANDHostSetWriteProtected(nullptr);
   EXPECT_EQ(NANDMove("/tmp/banner.bin", home), NAND_RESULT_OK);
   EXPECT_EQ(Get("banner.bin"), Pattern(600, 4));
+  // A reset of the stand-in lifts every protection, of a file and of the whole memory.
+  NANDHostSetWriteProtected("banner.bin");
+  NANDHostSetWriteProtected("*");
+  NANDHostReset();
+  ASSERT_EQ(NANDOpen("banner.bin", &f, NAND_ACCESS_RW), NAND_RESULT_OK);
+  EXPECT_EQ(NANDClose(&f), NAND_RESULT_OK);
+  EXPECT_EQ(NANDCreate("new", NAND_PERM_OWNER_READ | NAND_PERM_OWNER_WRITE, 0), NAND_RESULT_OK);
 }
 
 TEST_F(NANDFileSystemTest, AnInjectedFailureHitsOnlyTheNextCallOfItsKind) {

@@ -24,6 +24,8 @@
 // - The pause menu saves into slot 2 and quits to the main menu, which loads slot 2: the flow goes
 //   back through the main menu and the pre-game states into live mode, slot 2 holds a save that
 //   differs from the empty one, and the run ends in live mode an hour after the save.
+// - The household's two Tuks are partners without a saved relationship: loading slot 1 gives them
+//   a spouses' relationship, which slot 2 saves and gives back as it was.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -45,6 +47,7 @@
 #include "engine/core/Main.h"
 #include "game/app/RunStatus.h"
 #include "game/simulator/persons/InteractionReport.h"
+#include "game/simulator/social/RelationshipManager.h"
 #include "game/statemachine/LoadingScreenStateMachine.h"
 #include "game/statemachine/StateMachine.h"
 #include "game/statemachine/StateMachineManager.h"
@@ -119,6 +122,36 @@ void RoadRecordSecond(const VIHostRetrace& retrace, void*) {
   } else if (now != s_second) {
     s_second = '-';
   }
+}
+
+// The relationship of the household's two Tuks at each shown frame of the main menu (10) or of
+// live mode in the level (14) without the loading screen (while nothing loads), each change once:
+// its long-term state, interaction flags (hexadecimal) and the game second its state began, or
+// "-" while the game has none (in the run's child process).
+std::string g_roadRelationship;
+
+void RoadRecordRelationship(const VIHostRetrace& retrace, void*) {
+  static std::string s_last;
+  if (!retrace.newFrame) return;
+  const LoadingScreenStateMachine* loading = LoadingScreenStateMachine::GetSingleton();
+  if (loading != nullptr && loading->GetLoadingScreen() != nullptr) return;
+  StateMachine* flow = StateMachineManager::FindMachineById(TheTuksStateMachine::kMachineId);
+  const int32_t state = flow != nullptr ? flow->GetCurStateId() : -1;
+  if (state != 10 && state != 14) return;
+  using Simulation::Socializing::Relationship;
+  std::string now = "-";
+  if (auto* relationships = GetRelationshipManager()) {
+    if (const Relationship* r = relationships->GetRelationship(
+            SampleHousehold::kTukGuid, SampleHousehold::kSecondTukGuid, false)) {
+      char line[64];
+      std::snprintf(line, sizeof line, "%d %x %d", int(r->GetLTR()->GetCurrentLTR()),
+                    unsigned(r->GetLTR()->GetInteractionFlag()), r->GetLTR()->GetStateSinceTime());
+      now = line;
+    }
+  }
+  if (now == s_last) return;
+  s_last = now;
+  g_roadRelationship += now + "\n";
 }
 
 // One line per shown frame: its number and a hash of the frame buffer shown: FNV-1a taken eight
@@ -260,6 +293,7 @@ std::string RoadScript(const std::vector<std::string>& lines, int saveAt) {
   VIHostAddRetraceListener(&RoadHashFrame, nullptr);
   VIHostAddRetraceListener(&RoadRecordLoadingScreen, nullptr);
   VIHostAddRetraceListener(&RoadRecordSecond, nullptr);
+  VIHostAddRetraceListener(&RoadRecordRelationship, nullptr);
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -274,6 +308,7 @@ std::string RoadScript(const std::vector<std::string>& lines, int saveAt) {
   RoadWriteFile(dir + "/trace.txt", trace);
   RoadWriteFile(dir + "/loading.txt", g_roadLoading);
   RoadWriteFile(dir + "/seconds.txt", g_roadSeconds);
+  RoadWriteFile(dir + "/relationship.txt", g_roadRelationship);
   RoadWriteFile(dir + "/out/frames.txt", g_roadFrames);
   std::_Exit(status);
 }
@@ -369,6 +404,24 @@ void RoadExpectHeardEverySecond(const std::string& dir) {
   EXPECT_GE(live, 5) << seconds;
 }
 
+// The lines of relationship.txt.
+std::vector<std::string> RoadRelationships(const std::string& dir) {
+  std::vector<std::string> lines;
+  std::istringstream in(RoadReadFile(dir + "/relationship.txt"));
+  std::string line;
+  while (std::getline(in, line)) lines.push_back(line);
+  return lines;
+}
+
+// A line of relationship.txt: state 17 ("Spouse") with flag 0x2000.
+void RoadExpectSpouses(const std::string& line) {
+  int state = 0, since = 0;
+  unsigned flags = 0;
+  ASSERT_EQ(std::sscanf(line.c_str(), "%d %x %d", &state, &flags, &since), 3) << line;
+  EXPECT_EQ(state, 17) << line;
+  EXPECT_NE(flags & 0x2000u, 0u) << line;
+}
+
 TEST(MainRoadTest, TheFlowLoadsSlotOneAndTheHouseholdLivesOnItsOwn) {
   const std::string dir = RoadDir("one");
   ASSERT_EQ(RoadRun(dir), 0) << RoadReadFile(dir + "/err.txt");
@@ -386,6 +439,11 @@ TEST(MainRoadTest, TheFlowLoadsSlotOneAndTheHouseholdLivesOnItsOwn) {
   // save and the lot's initialisation (11 to 19) until live mode runs (14).
   EXPECT_EQ(RoadReadFile(dir + "/loading.txt"), "1 2 4 7 [ ] 8 [ 9 10 ] [ 11 13 14 19 14 ]");
   RoadExpectHeardEverySecond(dir);
+  // The partners' relationship comes with the load of slot 1: spouses, committed (0x2000).
+  const std::vector<std::string> relationship = RoadRelationships(dir);
+  ASSERT_EQ(relationship.size(), 2u) << RoadReadFile(dir + "/relationship.txt");
+  EXPECT_EQ(relationship[0], "-");
+  RoadExpectSpouses(relationship[1]);
 
   const std::vector<RoadReport> reports = RoadReports(RoadReadFile(dir + "/out/interactions.log"));
   ASSERT_FALSE(reports.empty());
@@ -479,6 +537,14 @@ TEST(MainRoadTest, ThePauseMenuSavesIntoSlotTwoQuitsAndSlotTwoLoadsBack) {
   // slot 2 shows it as slot 1's did.
   EXPECT_EQ(RoadReadFile(dir + "/loading.txt"),
             "1 2 4 7 [ ] 8 [ 9 10 ] [ 11 13 14 19 14 ] [ 10 9 10 ] [ 11 13 14 19 14 ]");
+  // The partners became spouses with the load of slot 1, had no relationship while no game ran,
+  // and got the same one back from slot 2: the state began when slot 1 was loaded.
+  const std::vector<std::string> relationship = RoadRelationships(dir);
+  ASSERT_EQ(relationship.size(), 4u) << RoadReadFile(dir + "/relationship.txt");
+  EXPECT_EQ(relationship[0], "-");
+  RoadExpectSpouses(relationship[1]);
+  EXPECT_EQ(relationship[2], "-");
+  EXPECT_EQ(relationship[3], relationship[1]);
   // Slot 2 holds the save: not the file the sample data reserved for it.
   const std::string fresh = dir + "/fresh";
   std::string error;

@@ -62,6 +62,7 @@
 #include "tools/objdb/ObjectSaveWorld.h"
 #include "tools/quickdata/GameTablesWriter.h"
 #include "tools/quickdata/QuickdataImageBuilder.h"
+#include "tools/quickdata/SocialTablesWriter.h"
 #include "tools/resindex/ByteWriter.h"
 #include "tools/resindex/DataHeaderWriter.h"
 #include "tools/resindex/GlobalIndexWriter.h"
@@ -649,18 +650,60 @@ Seeds LotDatasetSeeds() {
 }
 
 // The simulator's record and the life-span setting, saved at versions on both sides of their
-// format changes (64, 101, 192); the first two bytes are the version.
+// format changes (64, 101, 160, 171, 192), with three persons' relationships; the first two bytes
+// are the version.
 Seeds SimulatorRecordSeeds() {
   PersonRecordWorld world;
+  RelationshipTown town(true);
   LifeSpan::GetSingleton()->SetLifespan(kLifeSpanLong);
   Seeds seeds;
-  for (int version : {60, 64, 100, 101, 191, 192, 226}) {
+  for (int version : {60, 64, 100, 101, 159, 160, 170, 171, 191, 192, 226}) {
     std::vector<uint8_t> bytes = {uint8_t(version >> 8), uint8_t(version)};
     const std::vector<uint8_t> record = WriteSimulatorRecord(world.Simulator(), version);
     bytes.insert(bytes.end(), record.begin(), record.end());
     seeds.push_back(bytes);
   }
   LifeSpan::DestroySingleton();
+  return seeds;
+}
+
+// Social tables: the sample long-term states with a few of every other table, and the rules'
+// two sides with their lists and texts.
+Seeds SocialTablesSeeds() {
+  SocialTables::Set set;
+  set.ltr = SocialTables::SampleLTRRows();
+  set.stc = {{"OK", "Neutral", 0, 0},
+             {"Friendly", "Friendly", 2, 50},
+             {"Awkward", "Awkward", 2, 100}};
+  set.commodityDefs = {{1, 1, 0, 0}, {4, 0, 0, 1}, {5, 1, 0, 1}, {8, 0, 1, 1}};
+  set.commodityTabs = {{"Friendly", {1, 2, 3, 4, 5, 6, 7, 0, 8, 9}}};
+  set.actions = {{10, 3, 5, 2, 1, 3}, {20, 0, 4, 0, 1, 2}};
+  set.topics = {{12, 24, 5}};
+  set.topicActions = {{12, {}, {10}, {20}}, {12, {5, 6}, {20}, {}}};
+  set.stcActions = {{13, {2, 3}, {10, 20}, {10}}};
+  SocialTables::LHSRow rule;
+  rule.action = 10;
+  rule.actorTraits = {0x11000007, -0x11000009};
+  rule.testName = "TestCharmingIntro";
+  rule.actorAges = "ya";
+  rule.responseCommodity = 5;
+  SocialTables::LHSRow generic;
+  generic.commodity = 4;
+  generic.ltr = -13;
+  generic.responseCommodity = 4;
+  set.lhs = {rule, generic};
+  SocialTables::RHSRow reaction;
+  reaction.action = 10;
+  reaction.commodity = 5;
+  reaction.actorLoopAnims = {"a_talk", "a_laugh"};
+  reaction.targetLoopAnims = {"t_listen", "t_laugh"};
+  reaction.loopBytes = {1, 2};
+  reaction.afterCallback = "AfterFriendly";
+  set.rhs = {reaction};
+  Seeds seeds = {SocialTables::SocialImage(set)};
+  SocialTables::Set ltrOnly;
+  ltrOnly.ltr = SocialTables::SampleLTRRows();
+  seeds.push_back(SocialTables::SocialImage(ltrOnly));
   return seeds;
 }
 
@@ -778,6 +821,43 @@ Seeds ObjectSaveSeeds() {
   if (objects->Save(&file) == 0) seeds.push_back(seedOf(file));
   ReconSaveObject(objects.get(), &file, MakeReconTag('O', 'b', 'j', 'M'), 1, 55);
   seeds.push_back(seedOf(file));
+  return seeds;
+}
+
+// The catalogue's records as the fuzz target reads them: the length of the type attributes, the
+// type attributes, then one person made by the player (an adult, a baby), as the target's
+// catalogue saves them.
+Seeds FolderRecordSeeds() {
+  Seeds seeds;
+  ObjectSaveWorld world;
+  ObjectFolder& folder = *world.Folder();
+  std::unique_ptr<ObjectModule> objects = world.NewObjects();
+  cXObject* table = objects->ConstructObject(world.Selector(ObjectSaveWorld::kTableGUID), nullptr);
+  objects->AddObject(table, 0, true);
+  table->Initialize();
+  table->SetStaticAttr(0, 31);
+  table->SetStaticAttr(2, -7);
+  auto bytes = [](NghResFile& file, uint32_t type, short id) {
+    Memory::HandleNode* h = file.GetByID(type, id, nullptr);
+    if (h == nullptr) return std::vector<uint8_t>();
+    const auto* p = static_cast<const uint8_t*>(Memory::HLock(h));
+    return std::vector<uint8_t>(p, p + Memory::HGetSize(h));
+  };
+  NghResFile attributesFile;
+  folder.Save(&attributesFile);
+  const std::vector<uint8_t> attributes = bytes(attributesFile, MakeReconTag('T', 'A', 'T', 'T'), 1);
+  for (bool baby : {false, true}) {
+    folder.CreateNewUserSelector(baby);
+    NghResFile usersFile;
+    folder.SaveUserData(&usersFile);
+    folder.DeleteUserSelectors();
+    const std::vector<uint8_t> user = bytes(usersFile, MakeReconTag('U', 's', 'e', 'r'), 1);
+    std::vector<uint8_t> seed = {uint8_t(attributes.size() >> 8), uint8_t(attributes.size())};
+    seed.insert(seed.end(), attributes.begin(), attributes.end());
+    seed.insert(seed.end(), user.begin(), user.end());
+    seeds.push_back(seed);
+  }
+  world.MakeCurrent(nullptr);
   return seeds;
 }
 
@@ -1156,6 +1236,7 @@ const std::vector<FuzzSeedSet> kSets = {
     {"effectsemitter", EffectsEmitterSeeds},
     {"effectssequencer", EffectsSequencerSeeds},
     {"familyrecord", FamilyRecordSeeds},
+    {"folderrecords", FolderRecordSeeds},
     {"font", FontFuzzSeeds},
     {"gametables", GameTablesSeeds},
     {"globalindex", GlobalIndexSeeds},
@@ -1193,6 +1274,7 @@ const std::vector<FuzzSeedSet> kSets = {
     {"shader", ShaderFuzzSeeds},
     {"simulatorrecord", SimulatorRecordSeeds},
     {"socialanimset", SocialAnimSetSeeds},
+    {"socialtables", SocialTablesSeeds},
     {"soundevent", SoundEventSeeds},
     {"soundtrack", SoundTrackSeeds},
     {"structure", StructureSeeds},

@@ -16,8 +16,10 @@
 #include "game/simulator/needs/Skills.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/Neighbor.h"
+#include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/persons/SimulatorTestBits.h"
 #include "game/simulator/persons/cSimulator.h"
+#include "game/simulator/social/RelationshipManager.h"
 #include "platform/dvd/DVDTestDisc.h"
 #include "tools/quickdata/MoodletTableWriter.h"
 
@@ -61,6 +63,43 @@ class PersonRecordWorld {
   EFile* m_file = nullptr;
   ERQuickdata m_db;
   Simulation::Events::EventManager m_bus;
+};
+
+// The town the simulator record's relationships are read in: three grown-ups (GUIDs 100, 200 and
+// 300) and the relationship manager. With `related`, the first two are spouses, the second and
+// third friends in a friendly exchange, and the first and third dislike each other.
+class RelationshipTown {
+ public:
+  explicit RelationshipTown(bool related) {
+    for (int32_t guid : {100, 200, 300}) {
+      auto* person = new Neighbor(Neighbor::kAdult);
+      person->SetGUID(guid);
+      m_town.GetNeighborList().Slots().push_back(person);
+    }
+    if (!related) return;
+    Neighbor* a = Person(0);
+    Neighbor* b = Person(1);
+    Neighbor* c = Person(2);
+    using namespace Simulation::Socializing;
+    Relationship* ab = m_relationships.GetRelationship(a, b, true);
+    ab->GetLTR()->UpdateLiking(80.0f);
+    ab->GetLTR()->AddInteractionFlag(LongTermRelationship::kFlagCommitted);
+    ab->GetInformationAbout(b)->LearnTrait(0x11000007);
+    Relationship* bc = m_relationships.GetRelationship(b, c, true);
+    bc->GetSTC()->Update(c, b, Commodity::kFriendly, 60.0f);
+    bc->GetLTR()->UpdateLiking(45.0f);
+    bc->SetWhenLastTalked(3600);
+    m_relationships.GetRelationship(c, a, true)->GetLTR()->UpdateLiking(-30.0f);
+    m_relationships.IncrementUserDirectedSameSexGenderPrefences();
+  }
+  ~RelationshipTown() { m_town.GetNeighborList().DeleteAll(); }
+  RelationshipTown(const RelationshipTown&) = delete;
+  RelationshipTown& operator=(const RelationshipTown&) = delete;
+  Neighbor* Person(int i) { return m_town.GetNeighborList().Slots()[size_t(i)]; }
+
+ private:
+  Simulation::Socializing::RelationshipManager m_relationships;
+  Neighborhood m_town;
 };
 
 // The person records of the neighbourhood's 'NBRS' payload: per slot a presence flag and, for a

@@ -1,9 +1,9 @@
 // A small catalogue and a live-object manager for saving and loading a house's objects outside the
 // game: definitions of a table (attributes, static attributes, an object array), a shelf with two
-// slots, an object of a type that constructs nothing, a hidden one (type 9), and the fallback and
-// placeholder selectors. The manager is reached through the object link and the operand hooks, as
-// the simulator installs them, for as long as the world lives. For fuzz targets, their seeds and
-// benchmarks.
+// slots and four type attributes, an object of a type that constructs nothing, a hidden one
+// (type 9), and the fallback and placeholder selectors. The manager is reached through the object
+// link and the operand hooks, as the simulator installs them, for as long as the world lives. For
+// fuzz targets, their seeds and benchmarks.
 #pragma once
 
 #include <cstdint>
@@ -88,7 +88,10 @@ class ObjectSaveWorld {
                                {F::kStaticAttributeCount, 3},
                                {F::kArrayLength, 5}}))
         .AddObject(2, kShelfGUID,
-                   Definition({{F::kObjectType, 1}, {F::kAttributeCount, 4}, {F::kSlotListID, 7}}))
+                   Definition({{F::kObjectType, 1},
+                               {F::kAttributeCount, 4},
+                               {F::kSlotListID, 7},
+                               {F::kTypeAttributeCount, 4}}))
         .AddObject(3, ObjectFolder::kFallbackGUID, Definition({{F::kObjectType, 1}}))
         .AddObject(4, ObjectFolder::kPlaceholderGUID,
                    Definition({{F::kObjectType, 1}, {F::kAttributeCount, 2}}))

@@ -27,6 +27,7 @@
 #include "tools/sampledata/SampleMemoryMenu.h"
 #include "tools/sampledata/SampleMessageScreen.h"
 #include "tools/sampledata/SamplePauseMenu.h"
+#include "tools/sampledata/SamplePieMenu.h"
 #include "tools/sampledata/SampleSaveDevice.h"
 #include "tools/sampledata/SampleSounds.h"
 #include "tools/sampledata/SampleTexts.h"
@@ -409,6 +410,7 @@ std::vector<SampleResource> SampleResources() {
   SampleAddMemoryMenu(&out);
   SampleAddMessageScreen(&out);
   SampleAddPauseMenu(&out);
+  SampleAddPieMenu(&out);
   SampleAddInGameScreen(&out);
   SampleAddLoadingScreen(&out);
   SampleAddHud(&out);

@@ -329,6 +329,13 @@ bool SampleHousehold::SaveTown(int familyHouse,
                                       Neighbor::GetAgeTypeFromTukType(Neighbor::kAdult)))));
     town.AddToFamily(record, family);
   }
+  // The two are partners: each record names the other, and no relationship is saved, so that the
+  // game's load gives them one (a spouse's, as both are grown up).
+  Neighbor* first = town.FindNeighborByGUID(kTukGuid);
+  Neighbor* second = town.FindNeighborByGUID(kSecondTukGuid);
+  if (first == nullptr || second == nullptr) return HouseholdFail(error, "no person record");
+  first->SetPartnerGUID(kSecondTukGuid);
+  second->SetPartnerGUID(kTukGuid);
   family->SetHouseNumber(familyHouse);
   family->SetFunds(kFamilyFunds, nullptr);
   if (town.Save(&file, GetSaveFileVersion()) != 0)

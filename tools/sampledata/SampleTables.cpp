@@ -5,6 +5,7 @@
 #include "tools/objdb/ObjectDatabaseWriter.h"
 #include "tools/quickdata/MoodletTableWriter.h"
 #include "tools/quickdata/QuickdataImageBuilder.h"
+#include "tools/quickdata/SocialTablesWriter.h"
 #include "tools/resindex/ByteWriter.h"
 
 namespace {
@@ -131,8 +132,27 @@ const std::vector<SampleTables::Moodlet>& SampleTables::Moodlets() {
   return moodlets;
 }
 
+namespace {
+
+// The long-term states of relationships.
+void WriteSampleSocialTables(ObjectDatabaseWriter& db) {
+  SocialTables::Set set;
+  set.ltr = SocialTables::SampleLTRRows();
+  SocialTables::AddTables(
+      set,
+      [&db](const std::string& table, uint32_t rowSize, std::vector<QdRow> rows) {
+        db.AddObjectsTableRows(table, rowSize, std::move(rows));
+      },
+      [&db](std::vector<uint8_t> bytes, std::vector<QdPointer>) {
+        return db.AddObjectsBlob(std::move(bytes));
+      });
+}
+
+}  // namespace
+
 void SampleTables::Write(ObjectDatabaseWriter& db) {
   WriteSampleMoodlets(db);
+  WriteSampleSocialTables(db);
   WriteSampleSkills(db);
   WriteSampleTokens(db);
 }

@@ -130,9 +130,8 @@ void UISimulatorSupport::set_interactor_to_null() {
 }
 
 bool UISimulatorSupport::ClearActionMenu() {
-  if (_gd.GetH2DTarget() == nullptr) return false;
-  // PENDING(InGameTarget): the in-game target's pie menu is closed with
-  // UI::PieMenu::CloseMenu(false, false, true) and true answered; without an in-game target there
-  // is no menu to close.
-  return false;
+  if (_gd.GetH2DTarget() == nullptr || _gd.GetInGameTarget() == nullptr) return false;
+  // The in-game arbiter's pie menu closes (the screens installed the hook).
+  if (cXObject::sWorldHooks.pieMenuClose != nullptr) cXObject::sWorldHooks.pieMenuClose();
+  return true;
 }

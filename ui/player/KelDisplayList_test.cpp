@@ -189,6 +189,47 @@ end
   dot->Release();
 }
 
+// A removed clip that nothing else holds is gone at once: a placement of its name in the same
+// step makes a new clip, which has none of the old one's variables nor the turn a script gave it.
+TEST_F(KelStageTest, APlacementOfARemovedNameThatNothingHoldsMakesANewClip) {
+  Add("tuk_replace", R"(
+movie period:10
+sprite 1
+  frame
+end
+timeline
+  frame
+    place depth:1 char:1 name:"tuk"
+    action
+      Push str:"tuk.mood" str:"sleepy"
+      SetVariable
+      Push str:"tuk._rotation" int:30
+      SetVariable
+    end
+  frame
+    remove depth:1
+    place depth:1 char:1 name:"tuk"
+  frame
+end
+)");
+  KelLoadAnimation("tuk_replace", "_level0");
+  KelUpdate(0, -1);
+  KelCIH* level = Level(0);
+  ASSERT_NE(level, nullptr);
+  ASSERT_NE(At(level, 1), nullptr);
+  EXPECT_EQ(Member(At(level, 1), "mood"), "sleepy");
+  EXPECT_EQ(At(level, 1)->GetProceduralProperty(KelCIH::kPropertyRotation), 30.0f);
+  KelUpdate(10, -1);
+  EXPECT_EQ(Frame(level), 1);
+  KelCIH* tuk = At(level, 1);
+  ASSERT_NE(tuk, nullptr);
+  EXPECT_TRUE(tuk->getIsDefined());
+  EXPECT_EQ(Member(tuk, "mood"), "(none)") << "the removed clip came back";
+  EXPECT_EQ(tuk->GetProceduralProperty(KelCIH::kPropertyRotation), 0.0f)
+      << "the removed clip came back";
+  EXPECT_FALSE(tuk->IsInRemList());
+}
+
 TEST_F(KelStageTest, RemovedSpritesRunTheirUnloadActionsAndOnUnloadOnceAtOnce) {
   Add("tuk_unload", R"(
 movie period:10

@@ -33,6 +33,7 @@
 #include "ui/core/UISimulatorSupport.h"
 #include "ui/targets/CreateAFamilyTarget.h"
 #include "ui/targets/CreateATukTarget.h"
+#include "ui/targets/FlashPiMenu.h"
 #include "ui/targets/H2DTarget.h"
 #include "ui/targets/InGameTarget.h"
 #include "ui/targets/HUDTarget.h"
@@ -45,6 +46,7 @@
 #include "ui/targets/SerializeUIGameData.h"
 #include "ui/targets/TRCTarget.h"
 #include "ui/targets/YulpHomeButton.h"
+#include "ui/targets/livemode/PieMenu.h"
 
 namespace {
 
@@ -254,6 +256,43 @@ void GameUiReset() {
 }
 }  // namespace
 
+void AddPieMenuHooks(GameUi* out) {
+  GameUi& ui = *out;
+  // The pie menu and the HUD as the interactors' cursor reads them.
+  ui.pieMenuAvailable = [] {
+    const InGameTarget* arbiter = _gd.GetInGameTarget();
+    const std::shared_ptr<UI::PieMenu> menu = arbiter != nullptr ? arbiter->GetPieMenu() : nullptr;
+    return menu != nullptr && menu->IsMenuAvailable() && !G2DTarget::IsG2DActiveNow();
+  };
+  ui.hudCursorFree = [] {
+    const H2DTarget* hud = _gd.GetH2DTarget();
+    return hud != nullptr && _gd.GetInGameTarget() != nullptr && !hud->IsCursorOverSuperHud() &&
+           !hud->IsHudReturnPending();
+  };
+  // The player's pie-menu builder, and the arbiter's pie menu told of objects that leave the world.
+  ui.makePlayerPiMenu = []() -> FlashPiMenu* { return new FlashPiMenu(); };
+  ui.createObjectMenuFromObjList = [](TNodeList<cXObject*>& objects) {
+    FlashPiMenu* builder = _gd.GetPlayerPiMenu();
+    return builder != nullptr && builder->CreateObjectMenuFromObjList(objects);
+  };
+  ui.deletePlayerPiMenu = [](FlashPiMenu* builder) { delete builder; };
+  cXObject::sWorldHooks.pieMenuRemoveObj = [](cXObject* object) {
+    InGameTarget* arbiter = _gd.GetInGameTarget();
+    if (std::shared_ptr<UI::PieMenu> menu = arbiter != nullptr ? arbiter->GetPieMenu() : nullptr)
+      menu->NotifyRemoveObj(object);
+  };
+  cXObject::sWorldHooks.pieMenuForget = [](cXObject* object) {
+    InGameTarget* arbiter = _gd.GetInGameTarget();
+    std::shared_ptr<UI::PieMenu> menu = arbiter != nullptr ? arbiter->GetPieMenu() : nullptr;
+    if (menu != nullptr && menu->GetSelectedObject() == object) menu->SetSelectedObject(nullptr);
+  };
+  cXObject::sWorldHooks.pieMenuClose = [] {
+    InGameTarget* arbiter = _gd.GetInGameTarget();
+    if (std::shared_ptr<UI::PieMenu> menu = arbiter != nullptr ? arbiter->GetPieMenu() : nullptr)
+      menu->CloseMenu(false, false, true);
+  };
+}
+
 void InstallGameUi() {
   GameUi ui;
   ui.loadIntroRequirements = GameUiLoadIntroRequirements;
@@ -345,6 +384,24 @@ void InstallGameUi() {
   cXObject::sPresentationHooks.gotoMainMenu = [] {
     if (HUDTarget* hud = _gd.GetHUDTarget()) hud->GotoMainMenu();
   };
+  // The arbiter's screens that behaviour trees open, and the result a screen leaves for them.
+  ui.createInGameTarget = [](int target) {
+    InGameTarget* arbiter = _gd.GetInGameTarget();
+    return arbiter != nullptr && arbiter->CreateTarget(target);
+  };
+  ui.inGameResult = [](short* first, short* second, bool* flag) {
+    InGameTarget* arbiter = _gd.GetInGameTarget();
+    if (arbiter == nullptr) return;
+    const InGameTarget::stQueltResult& result = arbiter->GetQueltResult();
+    *first = result.first;
+    *second = result.second;
+    *flag = result.complete;
+  };
+  // A Tuk switch closes the in-game screens but the person switcher.
+  ui.resetInGameTargetsExcept = [](int keep) {
+    if (InGameTarget* arbiter = _gd.GetInGameTarget()) arbiter->ResetAllExcept(keep);
+  };
+  AddPieMenuHooks(&ui);
   ui.setupDefaultUIData = &SerializeUIGameData::SetupDefaultUIData;
   ui.registerUIDataSections = &SerializeUIGameData::Register;
   SetGameUi(ui);

@@ -8,3 +8,9 @@ void InstallStateMachineScreens();
 // navigation steps and movie calls; also the system message queue's part in the targets' ready
 // signal.
 void InstallGameUi();
+
+struct GameUi;
+// The pie menu's part of the game's UI service and of the objects' world hooks: the player's
+// builder, the menu built for the objects under the cursor, its availability for the cursor, and
+// the menu told of objects that leave the world. InstallGameUi adds them.
+void AddPieMenuHooks(GameUi* ui);

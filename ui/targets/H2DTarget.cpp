@@ -15,6 +15,7 @@
 #include "game/app/OptionsRecon.h"
 #include "game/interactor/CursorMovementTracker.h"
 #include "game/interactor/WiiMoteToGridInteractor.h"
+#include "game/simulator/objects/cXObject.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/cSimulator.h"
@@ -26,6 +27,8 @@
 #include "ui/core/UIScreenManager.h"
 #include "ui/targets/G2DTarget.h"
 #include "ui/targets/HUDTarget.h"
+#include "ui/targets/InGameTarget.h"
+#include "ui/targets/livemode/PieMenu.h"
 
 float H2DTarget::m_fSuperHudFade_MaxAlpha = 100.0f;
 float H2DTarget::m_fSuperHudFade_CursorMovtThreshold = 140.0f;
@@ -290,8 +293,13 @@ void H2DTarget::UpdatePointer() {
 void H2DTarget::UpdateCancel() {
   cXPerson* person = _globals.GetSelectedPerson();
   if (person != nullptr && m_cancelRequest) {
-    // PENDING(UI::PieMenu): with the arbiter allowing the cancel and its pie menu invisible long
-    // enough, a waiting behaviour dialog is released with code 0.
+    // With the arbiter allowing the cancel and its pie menu hidden long enough, a waiting
+    // behaviour dialog is released with the failure code.
+    InGameTarget* arbiter = _gd.GetInGameTarget();
+    std::shared_ptr<UI::PieMenu> menu = arbiter != nullptr ? arbiter->GetPieMenu() : nullptr;
+    if (arbiter != nullptr && arbiter->CanDoAction(InGameTarget::kCancelAction) &&
+        menu != nullptr && menu->IsMenuInvisibleLongEnough())
+      cXObject::SetOverrideDialogReturnCode(kTreeFalse);
     if (person->CancelLastAction()) {
       if (UIAUDIO* audio = UIAUDIO::Existing())
         audio->PlaySound(EResourceManager::CalcId("UI_BACK", true));

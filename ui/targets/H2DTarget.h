@@ -12,9 +12,7 @@
 // "hudSel" and "hudDeSelectAll".
 // PENDING(ObjectModule): the speed controls start once live mode selects the player's Tuk (see
 // Update); until then the speed is the game's. PENDING(cXPerson): the selected Tuk attached to the
-// HUD and the direct-control interactor's object action menu after a cancel; PENDING(UI::PieMenu):
-// the behaviour dialog released by a cancel once the pie menu has been invisible long enough;
-// PENDING(UI::LiveModeTarget): the speed state shown on the live-mode panel; PENDING(EHouse): the
+// HUD and the direct-control interactor's object action menu after a cancel; PENDING(UI::LiveModeTarget): the speed state shown on the live-mode panel; PENDING(EHouse): the
 // wall display mode.
 #pragma once
 

@@ -18,6 +18,7 @@
 #include "ui/core/UIDB.h"
 #include "ui/targets/H2DTarget.h"
 #include "ui/targets/InGameTarget.h"
+#include "ui/targets/livemode/PieMenu.h"
 
 const char* const HUDTarget::s_strMeterIcons[5] = {"mc_mi0", "mc_mi1", "mc_mi2", "mc_mi3",
                                                    "mc_mi4"};
@@ -191,9 +192,10 @@ bool HUDTarget::ApplyMotiveCurveArray(unsigned resource, short count) {
 }
 
 bool HUDTarget::IsMenuAvailable() const {
-  // PENDING(UI::PieMenu): true when the arbiter holds a pie menu that says it is available, the
-  // locks leave the menu free and the HUD should be visible; without a pie menu never.
-  return false;
+  const InGameTarget* arbiter = _gd.GetInGameTarget();
+  const std::shared_ptr<UI::PieMenu> menu = arbiter != nullptr ? arbiter->GetPieMenu() : nullptr;
+  return menu != nullptr && (Locks() & kLockMenu) == 0 && menu->IsMenuAvailable() &&
+         ShouldHUDBeVisible();
 }
 
 bool HUDTarget::ShouldHUDBeVisible() const {
@@ -219,7 +221,9 @@ void HUDTarget::OnPlayerHUDShow() {
 }
 
 void HUDTarget::OnPlayerHUDHideStart() {
-  // PENDING(UI::PieMenu): the arbiter's pie menu is closed here.
+  const InGameTarget* arbiter = _gd.GetInGameTarget();
+  if (std::shared_ptr<UI::PieMenu> menu = arbiter != nullptr ? arbiter->GetPieMenu() : nullptr)
+    menu->CloseMenu(false, false, true);
   if (!ShouldHUDBeVisible()) UpdateActivePlayer(false);
   m_playerHudState = kHudHiding;
 }

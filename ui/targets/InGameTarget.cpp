@@ -4,12 +4,27 @@
 
 #include "base/memory/QvHeap.h"
 #include "game/app/EGlobal.h"
+#include "game/app/GameData.h"
+#include "game/interactor/InteractorManager.h"
+#include "game/simulator/goals/SpawnerManager.h"
 #include "game/simulator/needs/LifeSpan.h"
+#include "game/simulator/objects/TransportationMgr.h"
 #include "game/simulator/objects/cXObject.h"
+#include "game/simulator/persons/Family.h"
+#include "game/simulator/persons/FamilyImpl.h"
+#include "game/simulator/persons/Globs.h"
+#include "game/simulator/persons/Neighbor.h"
+#include "game/simulator/persons/Neighborhood.h"
+#include "game/simulator/persons/cSimulator.h"
+#include "game/simulator/persons/cXPerson.h"
 #include "game/statemachine/StateMachineFlow.h"
+#include "ui/core/UIDB.h"
 #include "ui/core/UIScreenManager.h"
+#include "ui/core/UITextFormatting.h"
+#include "ui/targets/FlashPiMenu.h"
 #include "ui/targets/NewTrcTarget.h"
 #include "ui/targets/PauseMenuTarget.h"
+#include "ui/targets/livemode/PieMenu.h"
 
 namespace {
 
@@ -18,6 +33,17 @@ constexpr uint64_t Bit(int id) { return uint64_t(1) << id; }
 constexpr uint64_t kEmptyList = Bit(InGameTarget::kNone);
 constexpr int32_t kDefaultPriority = 4;
 constexpr int kInGameAnswerSize = 32;
+// The interaction data field whose value 48 marks an object a busy Tuk may leave for the town view.
+constexpr int kInGameBusyObjectField = 59;
+constexpr short kInGameFreeObjectValue = 48;
+// The simulator's clock globals.
+constexpr short kInGameHourGlobal = 0;
+constexpr short kInGameDayGlobal = 1;
+constexpr short kInGameMinuteGlobal = 5;
+constexpr short kInGameMonthGlobal = 7;
+constexpr int kInGameTimeUnits = 256;
+
+using InteractorModule::InteractorManager;
 
 }  // namespace
 
@@ -87,10 +113,11 @@ void InGameTarget::SetVariable(const char* name, const char* value) {
     SetFlashReady(kScreen);
   } else if (std::strcmp(name, "IGO_Pause") == 0) {
     CreatePauseMenuTarget(UI::kPauseMenuLiveMode, CBFunctor0());
+  } else if (std::strcmp(name, "IGO_TukSwitcher") == 0) {
+    CreateTarget(kTukSwitcher);
   }
-  // PENDING(UI::TukMenu), PENDING(UI::TownViewTarget), PENDING(UI::BuildBuyTarget),
-  // PENDING(UI::TukSwitcherTarget): "IGO_TukMenu", "IGO_TownView", "IGO_BuildBuy" and
-  // "IGO_TukSwitcher" open those screens once they exist.
+  // PENDING(UI::TukMenu), PENDING(UI::TownViewTarget), PENDING(UI::BuildBuyTarget):
+  // "IGO_TukMenu", "IGO_TownView" and "IGO_BuildBuy" open those screens once they exist.
 }
 
 char* InGameTarget::GetVariable(const char* name) {
@@ -168,18 +195,73 @@ bool InGameTarget::CanOtherEventBlockTarget(int32_t id) const {
         return true;
     }
   }
-  // PENDING(InteractorModule), PENDING(TransportationMgr), PENDING(cXPerson), PENDING(ETuksCam):
-  // situations 19 to 27, read from the player's interactor, the selected Tuk and the camera.
+  // The player's interactor: the karma-power tool, or another tool than direct control.
+  const InteractorManager& interactors = InteractorManager::GetSingleton();
+  const int32_t tool = interactors.GetPlayerInteractorType(0);
+  if (tool == InteractorModule::kKarmaPowerManipulator && ShouldBlockTarget(id, kKarmaPower))
+    return true;
+  // Without an active interactor no tool is in use.
+  if (tool != InteractorModule::kInteractorNone && tool != InteractorModule::kDirectInteractor &&
+      tool != InteractorModule::kKarmaPowerManipulator && ShouldBlockTarget(id, kToolInteractor))
+    return true;
+  // The selected Tuk.
+  cXPerson* person = _globals.GetSelectedPerson();
+  if (person != nullptr) {
+    if ((person->GetTransportationMgr().IsVehicleWaiting() || person->IsInVehicle()) &&
+        ShouldBlockTarget(id, kInVehicle))
+      return true;
+    if (person->IsPersonDying() && ShouldBlockTarget(id, kDying)) return true;
+  }
+  if (IsTukCurrentlyInWater() && ShouldBlockTarget(id, kInWater)) return true;
+  if (person != nullptr && !person->IsIdle()) {
+    const cXObject* object = person->GetCurrentInteractionStackObject();
+    if (object != nullptr && object->GetData(kInGameBusyObjectField) != kInGameFreeObjectValue &&
+        ShouldBlockTarget(id, kBusyWithObject))
+      return true;
+    if (ShouldBlockTarget(id, kBusy)) return true;
+  }
+  // PENDING(ETuksCam): situation 26 while the camera switches to another Tuk.
+  if (person != nullptr) {
+    const Neighbor* record = person->GetNeighbor();
+    const bool failing = record != nullptr && record->IsInMotiveFailure();
+    if ((person->IsBurning() || failing) && ShouldBlockTarget(id, kBurningOrFailing)) return true;
+  }
   if (StateMachineFlow::GetFlowRequest() == kBlockingFlowRequest &&
       StateMachineFlow::IsFlowRequestPending() && ShouldBlockTarget(id, kFlowRequest))
     return true;
   return false;
 }
 
-bool InGameTarget::CanMemoryTargetBlockTarget(int32_t) const {
-  // PENDING(UI::PieMenu), PENDING(UI::UpperLeftTarget): the pie menu while visible (13) and the
-  // upper-left panel while occupied (14).
+bool InGameTarget::CanMemoryTargetBlockTarget(int32_t id) const {
+  if (m_pieMenu != nullptr && m_pieMenu->IsMenuVisible() && ShouldBlockTarget(id, kPieMenu))
+    return true;
+  // PENDING(UI::UpperLeftTarget): the upper-left panel while occupied (14).
   return false;
+}
+
+bool InGameTarget::IsNewGame() { return _globals.GetTransitionType() == 1; }
+
+bool InGameTarget::IsTukCurrentlyInWater() {
+  // PENDING(ETukAnimator): a selected Tuk whose animator's locomotion state is 1 or 2.
+  return false;
+}
+
+bool InGameTarget::AreFamilyMembersSpawned() {
+  const cXPerson* person = _globals.GetSelectedPerson();
+  const Neighbor* record = person != nullptr ? person->GetNeighbor() : nullptr;
+  const Family* family = record != nullptr ? record->GetFamily() : nullptr;
+  Neighborhood* hood = GetNeighborhood();
+  if (family == nullptr || hood == nullptr) return true;
+  const SpawnerManager* spawner = GetSpawnerManager();
+  for (int i = 0; i < family->CountMembers(); ++i) {
+    const FamilyMember* member = family->GetIndexedMember(i);
+    const Neighbor* memberRecord =
+        member != nullptr ? hood->FindNeighborByGUID(member->guid) : nullptr;
+    const cXObject* memberPerson = memberRecord != nullptr ? memberRecord->GetPerson() : nullptr;
+    if (memberPerson == nullptr || spawner == nullptr || !spawner->IsTukSpawned(memberPerson))
+      return false;
+  }
+  return true;
 }
 
 bool InGameTarget::CanActiveInGameTargetBlockTarget(int32_t id) const {
@@ -209,13 +291,22 @@ void InGameTarget::CreatePauseMenuTarget(UI::ePauseMenuFlags flags, const CBFunc
             std::shared_ptr<UIObjectBase>(new (MainHeap()) UI::PauseMenuTarget(flags, callback)));
 }
 
+bool InGameTarget::CreateTarget(int32_t id) {
+  if (id != kTukSwitcher && id != kKickOut) return false;
+  if (!CanCreateTarget(id)) return false;
+  if (id == kTukSwitcher && !AreFamilyMembersSpawned()) return false;
+  // PENDING(UI::TukSwitcherTarget), PENDING(UI::KickOutTarget): the screen is made in its slot.
+  return false;
+}
+
 // ---- Slots ----
 
 void InGameTarget::SetTarget(int32_t id, std::shared_ptr<UIObjectBase> target) {
   if (!IsTargetIDValid(id)) return;
   m_slots[id] = std::move(target);
   // PENDING(UI::LiveModeTarget), PENDING(UI::TNSTarget): brought to the top for the records
-  // that ask for it; PENDING(stQueltResult): the behaviour's result is reset.
+  // that ask for it.
+  m_result.Reset();
 }
 
 std::shared_ptr<UIObjectBase> InGameTarget::GetTarget(int32_t id) const {
@@ -235,15 +326,17 @@ UI::PauseMenuTarget* InGameTarget::GetPauseMenu() const {
 }
 
 void InGameTarget::ResetAllExcept(int32_t keep) {
-  // PENDING(UI::PieMenu), PENDING(FlashPiMenu), PENDING(UI::UpperLeftTarget),
-  // PENDING(UI::LiveModeTarget): the pie menu closed, the direct-control data reset, the action
-  // panel ended and the live-mode panel refreshed.
+  if (m_pieMenu != nullptr) m_pieMenu->CloseMenu(false, false, true);
+  if (FlashPiMenu* builder = _gd.GetPlayerPiMenu()) builder->ResetDirectControlData();
+  // PENDING(UI::UpperLeftTarget), PENDING(UI::LiveModeTarget): the action panel ended and its
+  // relationship hidden, the live-mode panel reset and refreshed.
   for (int32_t id = 0; id < kSlots; ++id)
     if (id != keep) DestoryTarget(id);
 }
 
 void InGameTarget::KillAll() {
   ResetAll();
+  m_pieMenu.reset();
   // PENDING(UI::TownViewTable), PENDING(UI::BuildBuyUtils), PENDING(UI::NeedTable),
   // PENDING(UI::RelationshipUtil), PENDING(LifetimeHappinessDialog): their singletons go too.
   LifeSpan::DestroySingleton();
@@ -263,16 +356,60 @@ bool InGameTarget::CanRefresh() const {
 
 void InGameTarget::Update() {
   if (m_loadStage < kLoaded) {
-    // PENDING(UI::PieMenu), PENDING(UI::LiveModeTarget), PENDING(UI::UpperLeftTarget),
-    // PENDING(UI::TNSTarget), PENDING(UI::TownViewTarget): stages 0 to 4 make the pie menu, the
-    // live-mode panel, the upper-left panel, the notification screen and, in a new game, the
-    // town view; one stage per frame.
+    // One standing screen per frame.
+    if (m_loadStage == 0 && m_pieMenu == nullptr)
+      m_pieMenu = std::shared_ptr<UI::PieMenu>(new (MainHeap()) UI::PieMenu());
+    // PENDING(UI::LiveModeTarget), PENDING(UI::UpperLeftTarget), PENDING(UI::TNSTarget),
+    // PENDING(UI::TownViewTarget): stages 1 to 4 make the live-mode panel, the upper-left panel,
+    // the notification screen and, in a new game (IsNewGame), the town view.
     ++m_loadStage;
     return;
   }
   if (_globals.GetSelectedPerson() == nullptr) return;
   RefreshTargets();
-  // PENDING(UI::LiveModeTarget): the weekday and time texts while the simulation runs.
+  // PENDING(UI::LiveModeTarget): while the simulator runs unpaused and the live-mode panel's movie
+  // is ready, UpdateDayOfWeek and then UpdateTime.
+}
+
+const char* InGameTarget::GetWeekdayKey(int weekday) const {
+  if (weekday < 1) weekday = 1;
+  if (weekday > 7) weekday = 7;
+  return m_weekdayKeys[weekday];
+}
+
+void InGameTarget::UpdateDayOfWeek() {
+  const cSimulator* simulator = GetSimulator();
+  if (simulator == nullptr) return;
+  const int32_t month = simulator->GetGlobal(kInGameMonthGlobal);
+  const int32_t day = simulator->GetGlobal(kInGameDayGlobal);
+  if (month == m_lastRefresh.month && day == m_lastRefresh.day) return;
+  m_lastRefresh.month = month;
+  m_lastRefresh.day = day;
+  const ELocString text = EGlobal::GetNewUIString(GetWeekdayKey(GetDayOfWeekNumeral()), true);
+  UIDB::UIDBSetString("dayofweek", text.c_str());
+  // PENDING(UI::LiveModeTarget): RefreshDay on the live-mode panel.
+}
+
+void InGameTarget::UpdateTime() {
+  const cSimulator* simulator = GetSimulator();
+  if (simulator == nullptr) return;
+  const int32_t minute = simulator->GetGlobal(kInGameMinuteGlobal);
+  if (minute == m_lastRefresh.minute) return;
+  StackString2<kInGameTimeUnits> text;
+  GetTimeString(simulator->GetGlobal(kInGameHourGlobal), minute, nullptr, text);
+  // Three bytes a unit at most; the field keeps what fits, cut at a character's start.
+  char converted[kInGameTimeUnits * 3 + 1] = {};
+  UCS2ToUTF8(text.c_str(), -1, converted);
+  size_t length = std::strlen(converted);
+  if (length > size_t(kTimeTextSize - 1)) {
+    length = kTimeTextSize - 1;
+    while (length > 0 && (static_cast<unsigned char>(converted[length]) & 0xC0) == 0x80) --length;
+  }
+  std::memcpy(m_lastRefresh.time, converted, length);
+  m_lastRefresh.time[length] = 0;
+  // PENDING(UI::LiveModeTarget): RefreshTime(text) on the live-mode panel while CanRefresh holds.
+  // The minute is remembered either way.
+  m_lastRefresh.minute = minute;
 }
 
 void InGameTarget::RefreshTargets() {

@@ -6,22 +6,28 @@
 // always blocks. A screen may be created when it is enabled and no situation of the game, no
 // memory target and no open screen blocks it; an in-game action may run on the same test without
 // the enabled flag.
-// PENDING(InGameTarget): the four screens that live for the whole level (live-mode panel, upper-
-// left panel, pie menu, notification screen) with their refresh and the clock texts, the
-// factories of the other screens and the situations read from the selected Tuk, the interactors,
-// the camera and the lifetime happiness screen; what exists is the table, the arbitration with
-// the system messages and the flow request as situations, the slots, the pause menu's factory,
-// the screen "IGO" and the update that closes screens asking to exit.
+//
+// It also holds the screens that live for the whole level, loaded one per frame after the level
+// starts and refreshed one per frame in rotation, keeps the weekday and clock texts of the UI
+// database current, and keeps the result a screen opened by an object's behaviour leaves for it.
+// PENDING(UI::LiveModeTarget), PENDING(UI::UpperLeftTarget), PENDING(UI::TNSTarget): three of the
+// four standing screens (the pie menu is made); PENDING(LifetimeHappinessDialog), PENDING(ETuksCam):
+// situations 29 and 26; PENDING(UI::TukSwitcherTarget), PENDING(UI::KickOutTarget), and the other
+// screens' factories come with their screens.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
+#include "base/EVec3.h"
 #include "ui/core/CBFunctor.h"
 #include "ui/core/UIObjectBase.h"
+#include "ui/core/UIStringGenerator.h"
 
 namespace UI {
 class PauseMenuTarget;
+class PieMenu;
 enum ePauseMenuFlags : int32_t;
 }  // namespace UI
 
@@ -83,6 +89,33 @@ class InGameTarget : public UIObjectBase {
   // The game-flow request whose pending state blocks saving.
   static constexpr int32_t kBlockingFlowRequest = 22;
   static const InGameTargetInfo kInGameTargetInfo[kRecords];
+  // The start value of the remembered clock globals: the first frame always refreshes.
+  static constexpr int32_t kNoRefreshValue = 99999;
+  static constexpr int kWeekdays = 8;
+  static constexpr int kTimeTextSize = 32;
+
+  // What a screen opened by an object's behaviour leaves for that behaviour.
+  struct stQueltResult {
+    stQueltResult() { Reset(); }
+    void Reset() {
+      first = -1;
+      second = -1;
+      complete = false;
+      values.clear();
+    }
+    int16_t first;   // a chosen id (a person's from the picker); -1 none
+    int16_t second;  // a second id; -1 none
+    bool complete;
+    EVec3 position{0.0f, 0.0f, 0.0f};  // the town view's chosen destination
+    std::vector<int16_t> values;
+  };
+  // The clock globals the weekday and time texts were last made from.
+  struct stLastRefreshValue {
+    int32_t month = kNoRefreshValue;   // simulator global 7
+    int32_t day = kNoRefreshValue;     // simulator global 1
+    int32_t minute = kNoRefreshValue;  // simulator global 5
+    char time[kTimeTextSize] = {};
+  };
 
   InGameTarget();
   ~InGameTarget() override;
@@ -119,6 +152,15 @@ class InGameTarget : public UIObjectBase {
 
   // The pause menu with the flags and a copy of the callback, in slot 11, when allowed.
   void CreatePauseMenuTarget(UI::ePauseMenuFlags flags, const CBFunctor0& callback);
+  // Ids 7 (the person switcher, refused while a member of the selected Tuk's family is not on the
+  // lot) and 12 (the kick-out screen); others do nothing. Whether a screen was made.
+  bool CreateTarget(int32_t id);
+  // Whether every member of the selected Tuk's family is spawned on the lot (true without one).
+  static bool AreFamilyMembersSpawned();
+
+  // Situations of the table read from the game.
+  static bool IsNewGame();
+  static bool IsTukCurrentlyInWater();
 
   // Placing, getting and removing.
   void SetTarget(int32_t id, std::shared_ptr<UIObjectBase> target);
@@ -127,22 +169,36 @@ class InGameTarget : public UIObjectBase {
   void DestoryTarget(int32_t id);
   // Slot 11, null when empty.
   UI::PauseMenuTarget* GetPauseMenu() const;
+  // The standing pie menu; null before the first loading frame.
+  std::shared_ptr<UI::PieMenu> GetPieMenu() const { return m_pieMenu; }
+  stQueltResult& GetQueltResult() { return m_result; }
   void ResetAll() { ResetAllExcept(kNone); }
   void ResetAllExcept(int32_t keep);
   void KillAll();
 
   uint32_t GetLoadStage() const { return m_loadStage; }
   int32_t GetRefreshStep() const { return m_refreshStep; }
-
- private:
   // Every active slot's record lets the level's screens refresh (only the career action screen
   // does).
   bool CanRefresh() const;
+  // The weekday text "dayofweek" of the UI database, when the date globals changed.
+  void UpdateDayOfWeek();
+  // The time text, when the minute changed.
+  void UpdateTime();
+  const stLastRefreshValue& GetLastRefreshValue() const { return m_lastRefresh; }
+  // The weekday key shown for a weekday number: 0 counts as 1, above 7 as 7.
+  const char* GetWeekdayKey(int weekday) const;
+
+ private:
   void RefreshTargets();
   void ExitNDelete();
 
+  stQueltResult m_result;
+  std::shared_ptr<UI::PieMenu> m_pieMenu;
   std::shared_ptr<UIObjectBase> m_slots[kSlots];
   uint32_t m_loadStage = 0;
   int32_t m_refreshStep = 0;
+  UIStringGenerator m_weekdayKeys{"day_%s", kWeekdays, 1};
+  stLastRefreshValue m_lastRefresh;
   bool m_enabled[kSlots];
 };

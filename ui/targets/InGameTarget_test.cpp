@@ -15,7 +15,13 @@
 #include "game/statemachine/StateMachineFlow.h"
 #include "ui/core/UICommandTables.h"
 #include "ui/core/UIUpdateTable.h"
+#include "game/interactor/InteractorTestBits.h"
+#include "game/simulator/goals/SpawnerManager.h"
+#include "game/simulator/persons/Family.h"
+#include "game/simulator/persons/SimulatorTestBits.h"
+#include "ui/core/UIDB.h"
 #include "ui/targets/HUDTarget.h"
+#include "ui/targets/livemode/PieMenuTestBits.h"
 
 namespace {
 
@@ -197,6 +203,193 @@ TEST_F(InGameTargetTest, TheHudMakesTheArbiterAndDeletesItWithItself) {
   EXPECT_EQ(_gd.GetInGameTarget(), arbiter);
   hud.reset();
   EXPECT_EQ(_gd.GetInGameTarget(), nullptr);
+}
+
+// The game's situations block by their records: the karma tool lets the Tuk menu through, another
+// tool than direct control blocks what is not stronger than 3, a Tuk in a vehicle or burning
+// blocks the town view, and the visible pie menu blocks what is not stronger than 4. No active
+// interactor is no tool.
+TEST_F(InGameTargetTest, SituationsOfTheGameBlockByTheirRecords) {
+  SimulatorTestWorld world;
+  std::string log;
+  InteractorModule::RecordingInteractorGuard guard(&log);
+  InteractorModule::InteractorManager& manager =
+      InteractorModule::InteractorManager::GetSingleton();
+  InteractorModule::InteractorManager::InteractorParams players;
+  players.numPlayers = 1;
+  players.maxPlayers = 2;
+  manager.Initialize(players);
+  auto tool = [&](InteractorModule::InteractorType type) {
+    if (type == InteractorModule::kInteractorNone) {
+      manager.ChangeActiveInteractorToNull(0);
+    } else {
+      InteractorModule::Interactor::InteractorParams request;
+      request.type = type;
+      request.playerId = 0;
+      manager.ChangeActiveInteractor(request);
+    }
+    manager.Update(0.0f);
+  };
+  ObjSelector selector;
+  cXPerson person(&selector);
+  T arbiter;
+  const struct Case {
+    const char* what;
+    InteractorModule::InteractorType tool;
+    bool vehicle, burning;
+    int32_t id;
+    bool allowed;
+  } cases[] = {
+      {"the karma tool lets the Tuk menu through", InteractorModule::kKarmaPowerManipulator,
+       false, false, T::kTukMenu, true},
+      {"but not the town view", InteractorModule::kKarmaPowerManipulator, false, false,
+       T::kTownView, false},
+      {"a tool blocks the Tuk menu", InteractorModule::kPlaceManipulator, false, false,
+       T::kTukMenu, false},
+      {"and saving", InteractorModule::kPlaceManipulator, false, false, T::kSaveGame, false},
+      {"not the career action screen's equal", InteractorModule::kPlaceManipulator, false, false,
+       T::kCareerAction, false},
+      {"nor the pause menu", InteractorModule::kPlaceManipulator, false, false, T::kPauseMenu,
+       true},
+      {"direct control is no tool", InteractorModule::kDirectInteractor, false, false,
+       T::kSaveGame, true},
+      {"no interactor is no tool", InteractorModule::kInteractorNone, false, false, T::kSaveGame,
+       true},
+      {"in a vehicle: no town view", InteractorModule::kDirectInteractor, true, false,
+       T::kTownView, false},
+      {"in a vehicle: no Tuk menu either", InteractorModule::kDirectInteractor, true, false,
+       T::kTukMenu, false},
+      {"burning: no town view", InteractorModule::kDirectInteractor, false, true, T::kTownView,
+       false},
+      {"burning: the Tuk menu", InteractorModule::kDirectInteractor, false, true, T::kTukMenu,
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    tool(c.tool);
+    ASSERT_EQ(manager.GetPlayerInteractorType(0), c.tool);
+    person.SetIsInVehicle(c.vehicle);
+    person.SetIsBurning(c.burning);
+    _globals.SetSelectedPerson(&person);
+    EXPECT_EQ(arbiter.CanDoAction(c.id), c.allowed);
+    EXPECT_EQ(arbiter.CanCreateTarget(c.id), c.allowed);
+    _globals.SetSelectedPerson(nullptr);
+  }
+  // Without a selected Tuk its situations do not count.
+  person.SetIsInVehicle(true);
+  EXPECT_TRUE(arbiter.CanCreateTarget(T::kTownView));
+  // The system messages of classes 0 to 3 keep the pause menu away; the person switch lets the
+  // career action screen through; the career action screen lets the person switcher through.
+  for (int32_t message = T::kSystemMessage0; message <= T::kSystemMessage3; ++message)
+    EXPECT_TRUE(T::ShouldBlockTarget(T::kPauseMenu, message)) << message;
+  EXPECT_FALSE(T::ShouldBlockTarget(T::kCareerAction, T::kSwitchingPerson));
+  EXPECT_TRUE(T::ShouldBlockTarget(T::kTukMenu, T::kSwitchingPerson));
+  EXPECT_FALSE(T::ShouldBlockTarget(T::kTukSwitcher, T::kCareerAction));
+}
+
+// The level's screens refresh only while every open screen allows it: none open, or the career
+// action screen alone.
+TEST_F(InGameTargetTest, OnlyTheCareerActionScreenLetsTheLevelsScreensRefresh) {
+  T arbiter;
+  EXPECT_TRUE(arbiter.CanRefresh());
+  arbiter.SetTarget(T::kCareerAction, std::make_shared<UIObjectBase>());
+  EXPECT_TRUE(arbiter.CanRefresh());
+  arbiter.SetTarget(T::kTukPicker, std::make_shared<UIObjectBase>());
+  EXPECT_FALSE(arbiter.CanRefresh());
+  arbiter.DestoryTarget(T::kCareerAction);
+  EXPECT_FALSE(arbiter.CanRefresh());
+}
+
+// A screen placed in a slot resets the result a behaviour reads back.
+TEST_F(InGameTargetTest, PlacingAScreenResetsTheBehavioursResult) {
+  T arbiter;
+  T::stQueltResult& result = arbiter.GetQueltResult();
+  EXPECT_EQ(result.first, -1);
+  result.first = 12;
+  result.second = 3;
+  result.complete = true;
+  result.values = {1, 2};
+  arbiter.SetTarget(T::kTukPicker, std::make_shared<UIObjectBase>());
+  EXPECT_EQ(result.first, -1);
+  EXPECT_EQ(result.second, -1);
+  EXPECT_FALSE(result.complete);
+  EXPECT_TRUE(result.values.empty());
+}
+
+// The weekday text: the first update always writes it (the start values), an unchanged date
+// writes nothing, weekday 0 shows day 1's key and 8 day 7's; the time text follows the minute.
+TEST_F(InGameTargetTest, TheClockTextsStartAtOnceAndClampTheWeekday) {
+  SimulatorTestWorld world;
+  UIDB::UIDBInit();
+  T arbiter;
+  EXPECT_EQ(arbiter.GetLastRefreshValue().month, T::kNoRefreshValue);
+  EXPECT_STREQ(arbiter.GetWeekdayKey(0), "day_1");
+  EXPECT_STREQ(arbiter.GetWeekdayKey(1), "day_1");
+  EXPECT_STREQ(arbiter.GetWeekdayKey(7), "day_7");
+  EXPECT_STREQ(arbiter.GetWeekdayKey(8), "day_7");
+  auto dayText = [] {
+    std::string text;
+    unsigned short* day = UIDB::UIDBGetString("dayofweek");
+    for (const unsigned short* c = day; c != nullptr && *c != 0; ++c) text += char(*c);
+    return text;
+  };
+  world.simulator.SetGameTime(2010, 1, 3, 9, 5, 0);
+  arbiter.UpdateDayOfWeek();
+  EXPECT_EQ(dayText(), std::string("day_") + std::to_string(GetDayOfWeekNumeral()));
+  EXPECT_EQ(arbiter.GetLastRefreshValue().day, 3);
+  UIDB::UIDBSetString("dayofweek", nullptr);
+  arbiter.UpdateDayOfWeek();
+  EXPECT_EQ(dayText(), "") << "the same date writes nothing";
+  world.simulator.SetGameTime(2010, 1, 4, 9, 5, 0);
+  arbiter.UpdateDayOfWeek();
+  EXPECT_EQ(dayText(), std::string("day_") + std::to_string(GetDayOfWeekNumeral()));
+  arbiter.UpdateTime();
+  EXPECT_EQ(arbiter.GetLastRefreshValue().minute, 5);
+  EXPECT_NE(std::string(arbiter.GetLastRefreshValue().time), "");
+  EXPECT_LT(std::strlen(arbiter.GetLastRefreshValue().time), size_t(T::kTimeTextSize));
+  UIDB::UIDBShutdown();
+}
+
+class InGameTargetMenuTest : public PieMenuTest {};
+
+// The person switcher is refused while a member of the selected Tuk's family is not spawned on the
+// lot.
+TEST_F(InGameTargetMenuTest, TheSwitcherWaitsForEveryMemberToBeSpawned) {
+  EXPECT_TRUE(T::AreFamilyMembersSpawned()) << "a Tuk without a family";
+  Family* family = m_town.MakeNewFamily();
+  ASSERT_EQ(m_town.AddToFamily(m_record, family), 0);
+  EXPECT_FALSE(T::AreFamilyMembersSpawned()) << "no spawner";
+  SpawnerManager spawner;
+  EXPECT_FALSE(T::AreFamilyMembersSpawned());
+  EXPECT_FALSE(m_arbiter->CreateTarget(T::kTukSwitcher));
+  spawner.RegisterTuk(m_person.get(), true);
+  EXPECT_TRUE(T::AreFamilyMembersSpawned());
+  EXPECT_FALSE(m_arbiter->CreateTarget(T::kShopping)) << "not one of the two ids";
+}
+
+// A reset keeps the screen it is told to keep, closes the pie menu and clears the builder's
+// direct-control data.
+TEST_F(InGameTargetMenuTest, ResetAllExceptKeepsOneScreenAndClosesThePieMenu) {
+  cXObject* sofa = Furniture({"Sit", "Nap"});
+  TNodeList<cXObject*> objects;
+  objects.AddTail(sofa);
+  ASSERT_TRUE(Builder().DirectControlCreateObjectMenuFromObjList(objects, false, false, true));
+  ASSERT_TRUE(Menu().IsMenuVisible());
+  EXPECT_FALSE(m_arbiter->CanCreateTarget(InGameTarget::kTukMenu)) << "the visible pie menu";
+  EXPECT_TRUE(m_arbiter->CanCreateTarget(InGameTarget::kPauseMenu));
+  for (int32_t id : {InGameTarget::kTukMenu, InGameTarget::kTukSwitcher, InGameTarget::kPauseMenu})
+    m_arbiter->SetTarget(id, std::make_shared<UIObjectBase>());
+  EXPECT_TRUE(Builder().IsExpandedMenuLocked());
+  m_arbiter->ResetAllExcept(InGameTarget::kTukSwitcher);
+  EXPECT_FALSE(m_arbiter->IsTargetActive(InGameTarget::kTukMenu));
+  EXPECT_TRUE(m_arbiter->IsTargetActive(InGameTarget::kTukSwitcher));
+  EXPECT_FALSE(m_arbiter->IsTargetActive(InGameTarget::kPauseMenu));
+  EXPECT_FALSE(Menu().IsMenuActive());
+  EXPECT_FALSE(Menu().IsMenuVisible());
+  EXPECT_FALSE(Builder().IsExpandedMenuLocked());
+  EXPECT_EQ(Builder().GetDirectControlData().object, nullptr);
+  EXPECT_FALSE(m_arbiter->CanCreateTarget(InGameTarget::kTukMenu))
+      << "the switcher's slot still blocks the Tuk menu";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "game/app/GameData.h"
 #include "game/app/TuksMemCardWrap.h"
 #include "game/simulator/files/NghResFile.h"
+#include "game/simulator/persons/Globs.h"
 #include "game/statemachine/TRCStateMachine.h"
 #include "ui/core/UIUpdateTable.h"
 #include "ui/host/KelViewer.h"
@@ -265,6 +266,10 @@ void LoadGameTarget::BackgroundPerformLoad() {
                        ? grabController->AddFilter(kLoadGrabMask, "BackGroundLoadGrabControl",
                                                    kLoadGrabPriority)
                        : 0;
+      // Outside a game (the main menu) there is no neighbourhood to load into: the load makes the
+      // game here, on this thread, and takes it away again when the load fails.
+      madeGame = !Globs::m_isGameInit && Globs::pNeighborhood == nullptr;
+      if (madeGame) Globs::InitGameSingletons();
       BGCall_PerformLoad();
       loadStep = 1;
       break;
@@ -280,8 +285,12 @@ void LoadGameTarget::BackgroundPerformLoad() {
       if (loadSucceeded) {
         result = 1;
       } else {
+        // A failed load leaves no game behind: nothing simulates while the message is up and
+        // after it, wherever the menu leads.
+        if (madeGame) Globs::ResetGameSingletons();
         state = STATE_LOAD_FAILED;
       }
+      madeGame = false;
       loadStep = 0;
       break;
     default:

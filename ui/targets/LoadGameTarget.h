@@ -102,6 +102,8 @@ class LoadGameTarget : public UIObjectBase, public UIDialog, public MemCardSaveL
   bool confirmed = false;
   // Written on the background thread; read only after the completion flag was seen set.
   bool loadSucceeded = false;
+  // The load made the game singletons (there was no game to load into).
+  bool madeGame = false;
   uint32_t grabFilter = 0;
   // The controller the filter went on (none without an active controller).
   EController* grabController = nullptr;

@@ -6,6 +6,7 @@
 #include "ui/targets/LoadGameTarget.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "ui/targets/SaveLoadTestBits.h"
 
@@ -240,20 +241,60 @@ TEST_F(LoadGameTargetTest, ADiscErrorRestartsTheChecksAndAGivenConfirmationIsNot
   gNumDiskErrors = savedErrors;
 }
 
-TEST_F(LoadGameTargetTest, ANeighbourhoodThatDoesNotBuildFailsTheLoadWithoutAController) {
-  SaveSlotOne();
+// Outside a game (the main menu: no neighbourhood) the load makes the game it loads into. A save
+// whose neighbourhood record does not read (its sections and checksums sound) fails the load: the
+// message, no game left behind, nothing half-loaded in the save file, no file changed, and
+// "cancel" leads to the menu's failure destination. A sound save then loads into a game of its own.
+TEST_F(LoadGameTargetTest, ANeighbourhoodThatDoesNotBuildFailsTheLoadAndLeavesNoGame) {
+  PrepareDevice();
+  SaveTo(2, 7);
+  m_file.FlushAllData();
+  FillFile(5);
+  Memory::HandleNode* town =
+      m_file.GetByID(Neighborhood::kNeighborhoodResourceType, Neighborhood::kNeighborhoodResourceID, nullptr);
+  ASSERT_NE(town, nullptr);
+  // The record's header stays; its body reads a name longer than the record.
+  auto* record = static_cast<uint8_t*>(Memory::HLock(town));
+  std::memset(record + ReconBuilder::kHeaderSize, 0xFF,
+              size_t(Memory::HGetSize(town)) - size_t(ReconBuilder::kHeaderSize));
+  // No game: no town (whose save would write its record anew), no simulator.
   Globs::pNeighborhood = nullptr;
+  Globs::pSimulator = nullptr;
+  ASSERT_EQ(TuksMemCardWrap::SaveGame({2, 1}, false), 1);
+  m_file.FlushAllData();
+  m_before = HomeFiles();
+  ASSERT_FALSE(Globs::m_isGameInit);
   _pCtrlMan = nullptr;  // no active controller: no filter goes on
   Run([&] {
     LoadGameTarget screen(nullptr, {2, 1}, 7);
     ThroughChecks(screen);
     dialogs.Answer(0);
     FramesUntil(screen, Text("ngc_ok_loadfailed_body"));
-    EXPECT_EQ(dialogs.Last(), Text("ngc_ok_loadfailed_body"));
+    ASSERT_EQ(dialogs.Last(), Text("ngc_ok_loadfailed_body"));
     EXPECT_EQ(screen.GetGrabFilter(), 0u);
     EXPECT_EQ(screen.GetResult(), 0);
+    EXPECT_FALSE(Globs::m_isGameInit) << "a game was left behind";
+    EXPECT_EQ(Globs::pNeighborhood, nullptr);
+    EXPECT_EQ(Globs::pSimulator, nullptr);
+    dialogs.Answer(1);
+    EXPECT_EQ(screen.GetResult(), 6);
   });
+  EXPECT_EQ(m_file.Count(Neighborhood::kNeighborhoodResourceType), 0);
   EXPECT_EQ(m_file.GetByID(kSeedRecord, 1, nullptr), nullptr);
+  EXPECT_TRUE(SameFiles(HomeFiles(), m_before));
+
+  Run([&] {
+    LoadGameTarget screen(nullptr, {2, 2}, 7);
+    ThroughChecks(screen);
+    dialogs.Answer(0);
+    UntilResult(screen);
+    EXPECT_EQ(screen.GetResult(), 1);
+  });
+  EXPECT_TRUE(Globs::m_isGameInit);
+  EXPECT_NE(Globs::pNeighborhood, nullptr);
+  EXPECT_EQ(SeedRecordByte(100), SeedByte(7, 100));
+  EXPECT_TRUE(SameFiles(HomeFiles(), m_before)) << "a load writes nothing";
+  Globs::ResetGameSingletons();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "ui/targets/M2MTarget.h"
 
 #include "base/memory/FPHeap.h"
+#include "game/app/GameUi.h"
 #include "game/statemachine/StateMachineFlow.h"
 #include "tools/sampledata/SampleMemoryMenu.h"
 #include "ui/core/UIRootMovieTestBits.h"
@@ -200,6 +201,29 @@ TEST_F(M2MTargetTest, LeavingPersonCreationAsksToSaveAndNoOrASaveGivesOneAnd7Or1
     EXPECT_EQ(StateMachineFlow::GetFlowRequest(), StateMachineFlow::eGameState(c.request))
         << c.answer << " " << c.ruqMode;
   }
+}
+
+// Quitting (source 7) asks whether to save first only while saving is allowed: with the HUD in
+// one of its modes it only asks whether to quit.
+TEST_F(M2MTargetTest, TheQuitQuestionOffersASaveOnlyWhileSavingIsAllowed) {
+  PrepareDevice();
+  const GameUi saved = GetGameUi();
+  for (const bool hudInMode : {false, true}) {
+    GameUi ui = saved;
+    ui.hudInMode = hudInMode ? +[] { return true; } : +[] { return false; };
+    SetGameUi(ui);
+    UIDB::UIDBSetInt("MEM_source", 7);
+    questions.questions.clear();
+    Run([&] {
+      M2MTarget menu;
+      ASSERT_EQ(questions.questions.size(), 1u);
+      EXPECT_EQ(questions.questions[0].text, Text(hudInMode ? "ngc_yesno_nosavebeforequit_body"
+                                                            : "ngc_yesno_savebeforequit_body"));
+      EXPECT_EQ(menu.GetMenuMode(),
+                hudInMode ? M2MTarget::M2M_ASK_QUIT : M2MTarget::M2M_ASK_SAVE);
+    });
+  }
+  SetGameUi(saved);
 }
 
 }  // namespace

@@ -674,6 +674,11 @@ TEST_F(MainMenuTest, TheNeighbourhoodListTakesOnlyItsSixteenNames) {
   menu.SetVariable("MMU_NGH_INDEX", "15");
   EXPECT_EQ(menu.GetDevListKind(), 2);
   EXPECT_EQ(menu.GetDevNghIndex(), 15);
+  // The list now names the save layout's houses: a house's name is the fixed empty text, and a
+  // line past the last house is empty too.
+  ASSERT_GE(NghResFile::GetNumHouses(), 1u);
+  EXPECT_EQ(MenuText(menu.GetLocalizable("MMU_List_0")), "");
+  EXPECT_EQ(MenuText(menu.GetLocalizable("MMU_List_15")), "");
 }
 
 TEST_F(MainMenuTest, CreditsBreakEveryFiftyLinesAndHideTwoSubheaders) {

@@ -24,7 +24,6 @@
 #include "ui/core/UIUserDrawCBTable.h"
 #include "ui/host/KelViewer.h"
 #include "ui/targets/EndGameCreditsManager.h"
-#include "ui/targets/FlashPiMenu.h"
 
 namespace {
 
@@ -186,20 +185,6 @@ TEST_F(QvLScreenTest, DestroyedWhileLoadingItUnloadsScreen28AndGivesTheButtonsBa
   SetVariableCommandTable::Instance()->ExecuteCommand("USM_screen_unloaded", "USM_screen_unloaded",
                                                       "QVL");
   EXPECT_TRUE(m_screens->IsUIScreenUnloaded(QvLTarget::kScreen));
-}
-
-TEST(FlashPiMenuTest, DirectControlDataClears) {
-  FlashPiMenu menu;
-  EXPECT_FALSE(menu.IsExpandedMenuLocked());
-  menu.GetDirectControlData().expandedMenuLocked = true;
-  menu.GetDirectControlData().word = 7;
-  EXPECT_TRUE(menu.IsExpandedMenuLocked());
-  menu.ResetDirectControlData();
-  EXPECT_FALSE(menu.IsExpandedMenuLocked());
-  EXPECT_EQ(menu.GetDirectControlData().word, 0u);
-  menu.GetDirectControlData().flag2 = true;
-  menu.InitDirectControlData();
-  EXPECT_FALSE(menu.GetDirectControlData().flag2);
 }
 
 }  // namespace

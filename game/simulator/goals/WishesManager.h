@@ -49,6 +49,13 @@ class WishesManager {
   void OnNewPartner(Neighbor* partner) { m_partner = partner, ++m_partnerNotices; }
   int GetPartnerNotices() const { return m_partnerNotices; }
   void OnSpouseDied() { ++m_spouseDeaths; }
+  // A spouse came (true) or went (false).
+  void NotifySpouseChange(Neighbor* spouse, bool married) {
+    (void)spouse;
+    ++(married ? m_spouseGained : m_spouseLost);
+  }
+  int GetSpousesGained() const { return m_spouseGained; }
+  int GetSpousesLost() const { return m_spouseLost; }
   int GetSpouseDeaths() const { return m_spouseDeaths; }
   void PickRandomLifetimeWish() { ++m_lifetimeWishPicks; }
   int GetLifetimeWishPicks() const { return m_lifetimeWishPicks; }
@@ -67,6 +74,8 @@ class WishesManager {
   Neighbor* m_partner = nullptr;
   int m_partnerNotices = 0;
   int m_spouseDeaths = 0;
+  int m_spouseGained = 0;
+  int m_spouseLost = 0;
   int m_lifetimeWishPicks = 0;
 };
 

@@ -634,7 +634,7 @@ void UpdateRomanticSTC(MoodletManager* manager, MoodletNames name, int amount, i
   manager->SetLastRomanceUpdateTime(now);
   // The partner, when it has the same moodlet and is not in a conversation with the person, is
   // kept in romantic contact: their short-term context goes to commodity 7 unless it is there.
-  constexpr int kRomanticShortTermCommodity = 7;
+  constexpr auto kRomanticShortTermCommodity = Socializing::Commodity::kAmorous;
   Neighbor* person = manager->Actor();
   Neighborhood* town = GetNeighborhood();
   Neighbor* partner = person != nullptr && town != nullptr && person->GetPartnerGUID() != 0
@@ -648,10 +648,9 @@ void UpdateRomanticSTC(MoodletManager* manager, MoodletNames name, int amount, i
   Socializing::RelationshipManager* relationships = GetRelationshipManager();
   Socializing::Relationship* relationship =
       relationships != nullptr ? relationships->GetRelationship(person, partner, false) : nullptr;
-  if (relationship == nullptr ||
-      relationship->GetSTC()->GetCurrentSTC() == kRomanticShortTermCommodity)
-    return;
-  relationship->GetSTC()->UpdateSTC(kRomanticShortTermCommodity, amount);
+  Socializing::ShortTermContext* stc = relationship != nullptr ? relationship->GetSTC() : nullptr;
+  if (stc == nullptr || stc->GetCurrentCommodity() == kRomanticShortTermCommodity) return;
+  stc->Update(person, partner, kRomanticShortTermCommodity, static_cast<float>(amount));
 }
 
 void MoodletManager::HandlePassiveMoodlets(const std::vector<MoodletWithOrigin>& moodlets) {
@@ -726,8 +725,10 @@ bool MoodletManager::AddMoodlet(MoodletNames name, int effect, int timeout, bool
 bool MoodletManager::AddMoodlet(const MoodletInstance* prototype, MoodletNames name, int effect,
                                 int timeout, bool paused, MoodAxis axis, Origin origin,
                                 bool useDelay) {
-  // PENDING(RelationshipManager): no person gets a moodlet while the neighbourhood asks for a
-  // relationship consistency check or the check runs.
+  // No person gets a moodlet while the relationship manager checks consistency. A neighbourhood
+  // that still asks for the check (every town until a house of it is loaded) does not stop them.
+  const Socializing::RelationshipManager* relationships = GetRelationshipManager();
+  if (relationships != nullptr && relationships->IsCheckingConsistency()) return false;
   if (prototype == nullptr || prototype->GetMoodlet() == nullptr) return false;
   if (m_actor != nullptr && m_actor->IsGhost()) return false;
   Moodlet* type = prototype->GetMoodlet();

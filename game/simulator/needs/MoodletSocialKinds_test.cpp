@@ -177,17 +177,17 @@ TEST_F(SocialMoodletsTest, RomanceMoodletsKeepPartnersInRomanticContact) {
   world.simulator.SetGameTime(GameTime(now));
 
   ASSERT_TRUE(MoodletsOf(*b).AddElement(kMoodletFirstRomance, Origin(138)));
-  EXPECT_EQ(stc->GetCurrentSTC(), 0) << "the partner lacks the moodlet";
+  EXPECT_EQ(stc->GetCurrentCommodity(), 5) << "the partner lacks the moodlet";
   EXPECT_EQ(MoodletsOf(*b).GetLastRomanceUpdateTime().GetSecondsSinceEpoch(), now);
 
   MoodletsOf(*a).SetLastRomanceUpdateTime(GameTime(now - 59 * 60));
   ASSERT_TRUE(MoodletsOf(*a).AddElement(kMoodletFirstRomance, Origin(138)));
-  EXPECT_EQ(stc->GetCurrentSTC(), 0) << "within the hour";
+  EXPECT_EQ(stc->GetCurrentCommodity(), 5) << "within the hour";
   MoodletsOf(*a).RemoveElement(kMoodletFirstRomance);
   MoodletsOf(*a).SetLastRomanceUpdateTime(GameTime(now - 61 * 60));
   ASSERT_TRUE(MoodletsOf(*a).AddElement(kMoodletFirstRomance, Origin(138)));
-  EXPECT_EQ(stc->GetCurrentSTC(), 7);
-  EXPECT_EQ(stc->GetAmount(), 200);
+  EXPECT_EQ(stc->GetCurrentCommodity(), 7);
+  EXPECT_FLOAT_EQ(stc->GetSTC(Simulation::Socializing::Commodity::kAmorous, a), 201.0f);
   EXPECT_FLOAT_EQ(static_cast<const MoodletFirstRomance*>(
                       Manager::FindPrototype(kMoodletFirstRomance)->GetMoodlet())
                       ->FirstRomanceBuffMultiplierForRomance(),

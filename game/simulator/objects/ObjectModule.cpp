@@ -784,3 +784,9 @@ std::vector<cXObject*> ObjectModule::GetObjects() const {
   for (cXObject* o = m_first; o != nullptr; o = o->GetNext()) objects.push_back(o);
   return objects;
 }
+
+void ObjectModule::UpdateAnimControllers() {
+  const EVec3 unitScale(1.0f, 1.0f, 1.0f);
+  for (cXObject* o = m_first; o != nullptr; o = o->GetNext())
+    o->GetAnimController().Update(nullptr, nullptr, unitScale);
+}

@@ -86,6 +86,9 @@ class ObjectModule {
 
   // Every live object, in list order (a copy: a tree run over them may add or remove objects).
   std::vector<cXObject*> GetObjects() const;
+  // Advances the animation controller of every live object, persons included, by the frame; no
+  // root motion is taken back.
+  void UpdateAnimControllers();
 
   // --- Lookup.
   // The object under an ordinary or special ID (null for none).

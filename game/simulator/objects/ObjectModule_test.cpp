@@ -6,6 +6,7 @@
 
 #include "base/EBound3.h"
 #include "engine/core/EApp.h"
+#include "engine/core/EEngine.h"
 #include "game/simulator/objects/GameFlowService.h"
 #include "game/simulator/objects/LiveObjectTestSupport.h"
 #include "game/simulator/objects/ObjectDataTestSupport.h"
@@ -127,6 +128,20 @@ TEST_F(ObjectModuleLiveTest, ANewObjectIsInitialisedResetAndAnnounced) {
   // A wanted ID that is taken fails, and the object made for it goes.
   EXPECT_EQ(New(1, 1), 0);
   EXPECT_EQ(Commands(138).size(), 1u);
+}
+
+TEST_F(ObjectModuleLiveTest, EveryLiveObjectsAnimationControllerAdvancesEachFrame) {
+  cXObject* a = Obj(New(1));
+  cXObject* b = Obj(New(2));
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(a->GetAnimController().GetLastUpdateFrame(), -1);
+  for (uint32_t frame : {77u, 78u}) {
+    _framecount = frame;
+    m_objects->UpdateAnimControllers();
+    EXPECT_EQ(a->GetAnimController().GetLastUpdateFrame(), int(frame));
+    EXPECT_EQ(b->GetAnimController().GetLastUpdateFrame(), int(frame));
+  }
 }
 
 TEST_F(ObjectModuleLiveTest, NewIDsFillGapsAndStartAt1025InGameState2) {

@@ -72,10 +72,12 @@ struct ObjectWorldHooks {
   void (*moveInfluence)(cXObject* object) = nullptr;
   // PENDING(WorldLayout): OnInstancesMoveCB with the world position the object left.
   void (*instancesMoved)(cXObject* object, const EVec3& from) = nullptr;
-  // PENDING(UI::PieMenu): NotifyRemoveObj when an object leaves the world; SetSelectedObject(null)
-  // when the menu was opened on an object that is killed.
+  // The in-game pie menu: NotifyRemoveObj when an object leaves the world; SetSelectedObject(null)
+  // when the menu was opened on an object that is killed; CloseMenu when the selected person
+  // leaves the lot. Installed by the screens; default nothing.
   void (*pieMenuRemoveObj)(cXObject* object) = nullptr;
   void (*pieMenuForget)(cXObject* object) = nullptr;
+  void (*pieMenuClose)() = nullptr;
   // RoomScoreChanged and RoomLightingChanged of a room (the fixed world's: the player lot's
   // rooms, or those of the lot under the object); default nothing.
   void (*roomScoreChanged)(int room) = nullptr;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/anim/EAnimController.h"
 #include "game/simulator/objects/ObjFnTable.h"
 #include "game/simulator/objects/ObjectOperandHooks.h"
 #include "game/simulator/objects/ObjectWorldHooks.h"
@@ -362,6 +363,8 @@ class cXObject : public TreeTuk {
     m_miscFlags = on ? m_miscFlags | flag : m_miscFlags & ~flag;
   }
   bool GetMiscFlag(uint32_t flag) const { return (m_miscFlags & flag) != 0; }
+  EAnimController& GetAnimController() { return m_animController; }
+  const EAnimController& GetAnimController() const { return m_animController; }
   // The highlight style, 0-31.
   int GetHilite() const { return static_cast<int>(m_miscFlags & kMiscHiliteMask); }
   // Cut to 5 bits; a static multi-tile object sets the style on every part of its group.
@@ -1255,7 +1258,8 @@ class cXObject : public TreeTuk {
 
   // PENDING(StreamFlaggedObject): the second base, with the streaming flags (loaded, loading,
   // unloading).
-  // PENDING(EAnimController): the embedded animation controller and the last downward ray hit.
+  // The object's animation state: its skeleton, the animations on its tracks and its pose.
+  EAnimController m_animController;
   ObjSelector* m_selector = nullptr;
   std::vector<short> m_attributes;
   std::vector<short> m_semiAttributes;

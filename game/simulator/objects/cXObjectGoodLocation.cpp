@@ -264,7 +264,10 @@ int cXObject::TryFindGoodLocation(StackElem* frame, const uint8_t* operands) {
       if (group != nullptr && group->IsDynamic()) group->RemoveFromDynamic();
       if (object->IsPerson()) {
         if (SpriteSlot* sprite = GetSpriteSlot()) sprite->ActivateForTicks(0);
-        // PENDING(UI::PieMenu): the selected person's pie menu is closed.
+        // The player's pie menu goes with the selected person.
+        if (sPresentationHooks.isSelectedPerson != nullptr &&
+            sPresentationHooks.isSelectedPerson(object) && sWorldHooks.pieMenuClose != nullptr)
+          sWorldHooks.pieMenuClose();
         if (sPrimitiveHooks.despawnTuk != nullptr) sPrimitiveHooks.despawnTuk(object);
         return kTreeTrue;
       }

@@ -21,6 +21,9 @@
 #include "game/simulator/social/Conversation.h"
 #include "game/simulator/routing/WorldPathPlanner.h"
 #include "game/simulator/social/RelationshipManager.h"
+#include "game/simulator/social/SocialManagerData.h"
+#include "game/simulator/social/SocialRuleManager.h"
+#include "game/simulator/social/SocialTests.h"
 #include "platform/libc/libc.h"
 #include "platform/os/os.h"
 
@@ -106,23 +109,25 @@ void Globs::InitGameSingletons() {
   pAlarmManager = new AlarmManager;
   pCareerDataManager = new Simulation::Careers::CareerDataManager;
   pRelationshipManager = new Simulation::Socializing::RelationshipManager;
+  pRelationshipManager->CreateDataStructures(ObjectsDatabase());
   pNeighborhood = new Neighborhood;
   pHouse = new House;
   pHouse->Initialize();
   // PENDING(RewardManager): made here, before the conversations.
   pConversationManager = new Simulation::Socializing::ConversationManager;
-  // PENDING(SocialRuleManager): made here, after the conversations.
+  pSocialRuleManager = new Simulation::Socializing::SocialRuleManager;
   new SpawnerManager;  // publishes itself (GetSpawnerManager)
   if (sSingletonMakers.makeWeatherManager != nullptr) sSingletonMakers.makeWeatherManager();
   pTownProgressionManager = new Simulation::TownProgressionManager;
   pEventManager = new Simulation::Events::EventManager;
-  // PENDING(SocialManagerData), PENDING(SocialTests), PENDING(SocialCallbacks),
-  // PENDING(ActiveTopicTests): made here, in this order.
   const ERQuickdata* database = ObjectsDatabase();
+  pSocialManagerData = new Simulation::Socializing::SocialManagerData(database);
+  pSocialTests = new Simulation::Socializing::SocialTests;
+  // PENDING(SocialCallbacks), PENDING(ActiveTopicTests): made here, in this order.
   Simulation::Moodlets::MoodletManager::CreateMoodletTable(database);
   // PENDING(OpportunityManager): InitData of the static opportunity data.
   Simulation::Skills::SkillManager::CreateSkillTable(database);
-  // PENDING(SocialRuleManager): CreateDataStructures.
+  Simulation::Socializing::SocialRuleManager::CreateDataStructures(database);
 }
 
 void Globs::ResetGameSingletons() {
@@ -131,13 +136,16 @@ void Globs::ResetGameSingletons() {
   Simulation::Moodlets::MoodletManager::DestroyMoodletTable();
   // PENDING(OpportunityManager): DestroyData.
   Simulation::Skills::SkillManager::DestroySkillTable();
-  // PENDING(SocialRuleManager): DestroyDataStructures.
+  Simulation::Socializing::SocialRuleManager::DestroyDataStructures();
   delete pHouse;
   pHouse = nullptr;
   delete pNeighborhood;
   pNeighborhood = nullptr;
-  // PENDING(ActiveTopicTests), PENDING(SocialCallbacks), PENDING(SocialTests),
-  // PENDING(SocialManagerData): deleted here, in this order.
+  // PENDING(ActiveTopicTests), PENDING(SocialCallbacks): deleted here, in this order.
+  delete pSocialTests;
+  pSocialTests = nullptr;
+  delete pSocialManagerData;
+  pSocialManagerData = nullptr;
   delete pEventManager;
   pEventManager = nullptr;
   delete pTownProgressionManager;
@@ -145,7 +153,8 @@ void Globs::ResetGameSingletons() {
   // PENDING(CommunityEventManager): deleted here when present; the game singletons make none.
   if (sSingletonMakers.deleteWeatherManager != nullptr) sSingletonMakers.deleteWeatherManager();
   delete GetSpawnerManager();
-  // PENDING(SocialRuleManager): deleted here, before the conversations.
+  delete pSocialRuleManager;
+  pSocialRuleManager = nullptr;
   delete pConversationManager;
   pConversationManager = nullptr;
   // PENDING(RewardManager): deleted here, after the conversations.

@@ -16,6 +16,7 @@
 #include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/social/RelMatrix.h"
+#include "game/simulator/social/RelationshipManager.h"
 #include "game/simulator/social/SocialManager.h"
 
 namespace {
@@ -51,7 +52,9 @@ void Neighbor::SetUpRecord() {
 }
 
 Neighbor::~Neighbor() {
-  // PENDING(Neighbor): the person's relationships leave the relationship manager.
+  // The person's relationships leave the relationship manager.
+  if (Simulation::Socializing::RelationshipManager* relationships = GetRelationshipManager())
+    relationships->DeleteTukRelationships(this);
   ClearBabiesUnderCare();
   m_relations.reset();
   m_mood.reset();

@@ -543,15 +543,23 @@ void Neighbor::SocializeWhileDrinkingAlone(short& result, short& personId) {
   const bool romance = GetPartnerGUID() == 0 && stranger->GetPartnerGUID() == 0 &&
                        CanHaveRomanceWith(stranger) && CheckAutonomousGenderPreference(stranger);
   const float flirt = !romance ? 0.0f : HasTrait(kBarFlirtyTrait) ? 1.0f : kBarFlirtChance;
-  // PENDING(ShortTermContext): the context moves towards "Flirty" (18) or "Friendly" (13)
-  // (GetDeltaForDesiredSTC, Relationship::UpdateSTCFromOutsideConversation) once the short-term
-  // context has its tuning; until then only the result tells which.
+  // The short-term context moves to the top of the desired context (nowhere without its row).
+  auto moveTowards = [&](Simulation::Socializing::STC::Names desired) {
+    Simulation::Socializing::Commodity::Names commodity = Simulation::Socializing::Commodity::kNone;
+    const float delta = met->GetSTC()->GetDeltaForDesiredSTC(this, desired, commodity);
+    if (commodity != Simulation::Socializing::Commodity::kNone)
+      met->UpdateSTCFromOutsideConversation(this, stranger, commodity, delta);
+  };
   if (Simulation::RandomUtil::RandomChance01(flirt)) {
+    moveTowards(Simulation::Socializing::STC::kFlirty);
     result = 2;
     return;
   }
   const float friendly = HasTrait(kBarFriendlyTrait) ? 1.0f : kBarFriendlyChance;
-  if (Simulation::RandomUtil::RandomChance01(friendly)) result = 3;
+  if (Simulation::RandomUtil::RandomChance01(friendly)) {
+    moveTowards(Simulation::Socializing::STC::kFriendly);
+    result = 3;
+  }
 }
 
 bool Neighbor::PossessObjectCategory(short group) const {

@@ -33,9 +33,22 @@ Neighbor* TiesFind(int32_t guid) {
   return guid != 0 && town != nullptr ? town->FindNeighborByGUID(guid) : nullptr;
 }
 
-// PENDING(LongTermRelationshipQuickData): the liking of long-term relationship kind 5 (the signed
-// 32-bit field at byte 76 of its "SocialLTRData" row); without the tuning nothing is added.
-float TiesFamilyLiking() { return 0.0f; }
+// The liking a family tie starts with: the forced minimum of the "Friend" state's row (0 without
+// the tuning).
+float TiesFamilyLiking() {
+  const Simulation::Socializing::RelationshipManager* manager = GetRelationshipManager();
+  const auto* tuning = manager != nullptr ? manager->GetLongTermRelationshipQuickData() : nullptr;
+  const auto* row =
+      tuning != nullptr ? tuning->GetLTRData(Simulation::Socializing::LTR::kFriend) : nullptr;
+  return row != nullptr ? float(int32_t(row->forcedLikingMin)) : 0.0f;
+}
+
+// Each of the two learns the other's family information.
+void TiesLearnFamily(Relationship* relationship, Neighbor* a, Neighbor* b) {
+  if (relationship == nullptr) return;
+  for (Neighbor* person : {a, b})
+    if (auto* info = relationship->GetInformationAbout(person)) info->LearnFamilyInformation();
+}
 
 Relationship* TiesRelationship(Neighbor* a, Neighbor* b, bool create) {
   Simulation::Socializing::RelationshipManager* manager = GetRelationshipManager();
@@ -71,17 +84,18 @@ void Neighbor::SetParentTo(Neighbor* child) {
     ltr->SetNotifyLevelSwitch(false);
     ltr->UpdateLiking(TiesFamilyLiking());
     ltr->SetNotifyLevelSwitch(true);
+    TiesLearnFamily(relationship, this, child);
   }
-  // PENDING(InformationLearnedAboutTuk): each side learns the other's family information.
 }
 
 void Neighbor::SetSiblingTo(Neighbor* sibling) {
   if (sibling == nullptr) return;
   m_familyTies.siblings.insert(sibling->GetGUID());
   sibling->m_familyTies.siblings.insert(m_guid);
-  if (Relationship* relationship = TiesRelationship(this, sibling, true))
+  if (Relationship* relationship = TiesRelationship(this, sibling, true)) {
     relationship->GetLTR()->UpdateLiking(TiesFamilyLiking());
-  // PENDING(InformationLearnedAboutTuk): each side learns the other's family information.
+    TiesLearnFamily(relationship, this, sibling);
+  }
 }
 
 void Neighbor::RemoveAllRelationships() {
@@ -135,8 +149,8 @@ void Neighbor::SetPartner(Neighbor* other) {
   if (other == nullptr) return;
   other->SetPartner(this);
   IncreaseGenderPreference(other->IsMale());
-  // PENDING(LongTermRelationship): the relationship is marked partner-known.
-  TiesRelationship(this, other, true);
+  if (Relationship* relationship = TiesRelationship(this, other, true))
+    relationship->SetPartnerKnown(true);
   if (HasTrait(kTiesTraitPartnerTalker) && m_social != nullptr)
     m_social->AddTopic(kTiesPartnerTopic, nullptr);
   if (m_wishes != nullptr) m_wishes->OnNewPartner(other);

@@ -49,6 +49,7 @@
 #include "game/simulator/social/Conversation.h"
 #include "game/simulator/social/RelationshipManager.h"
 #include "game/simulator/social/SocialManager.h"
+#include "game/simulator/social/SocialManagerData.h"
 
 namespace {
 
@@ -306,9 +307,16 @@ class RecordSocial : public PersonSocial {
     const Simulation::Socializing::Conversation* c = Social()->GetConversation();
     return c != nullptr ? c->GetAnimLoopCount() : 0;
   }
-  // PENDING(SocialManagerData): byte 77 of the current action's row; without the social data the
-  // action has no row.
-  bool CurrentActionRowByte77IsZero() override { return false; }
+  // Byte 77 (leaveAfter) of the conversation's current action's row; false without a row.
+  bool CurrentActionRowByte77IsZero() override {
+    const Simulation::Socializing::Conversation* c = Social()->GetConversation();
+    const Simulation::Socializing::SocialManagerData* data = GetSocialManagerData();
+    const Simulation::Socializing::SocialActionData* row =
+        c != nullptr && data != nullptr
+            ? data->GetActionQuickData().GetSocialAction(c->GetCurrentAction())
+            : nullptr;
+    return row != nullptr && row->leaveAfter == 0;
+  }
   // PENDING(SocialRule): the texts of the current effect's outcome row; without the rules there is
   // no valid effect.
   bool HasRuleText(int pair, bool testPartner) override {

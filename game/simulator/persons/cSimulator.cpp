@@ -19,6 +19,7 @@
 #include "game/simulator/persons/House.h"
 #include "game/simulator/persons/cXPerson.h"
 #include "game/simulator/routing/PassiveInfluenceSystem.h"
+#include "game/simulator/social/RelationshipManager.h"
 
 const float cSimulator::SPEED_MULTIPLIER_REGULAR = 1.0f;
 // A tick advances the clock by two seconds; both follow the calendar's constants.
@@ -657,8 +658,18 @@ void cSimulator::DoStream(ReconBuffer* b, int version) {
     g[kFreeWill] = cXObject::GetFreeWill() ? 1 : 0;
   }
   if (version >= 92 && m_passiveInfluence != nullptr) m_passiveInfluence->DoStream(b, version);
-  // PENDING(RelationshipManager): version >= 160, its DoStream and, after reading,
-  // CheckConsistency. PENDING(ConversationManager): version >= 187, its DoStream.
+  // The relationships are there with or without a manager: without one, an empty manager's.
+  if (version >= 160) {
+    using Simulation::Socializing::RelationshipManager;
+    if (RelationshipManager* relationships = GetRelationshipManager()) {
+      relationships->DoStream(b, version);
+      if (reading && !b->Failed()) relationships->CheckConsistency();
+    } else {
+      RelationshipManager none;
+      none.DoStream(b, version);
+    }
+  }
+  // PENDING(ConversationManager): version >= 187, its DoStream.
   // The spawner's data is there with or without a manager: without one, an empty manager's.
   if (SpawnerManager* spawner = GetSpawnerManager()) {
     spawner->DoStream(b, version);

@@ -97,8 +97,8 @@ cXPerson::cXPerson(ObjSelector* selector) : cXObject(selector) {
   CCollisionGrid* grid = GetStaticCollisionGrid();
   if (!grid->IsInitialized()) grid->Initialize(g_CollisionBucketSize, g_CollisionGridSize);
   m_routing.SetOwner(this);
-  // PENDING(EAnimController): the object's controller is initialised for it (type 0, flags 0).
   m_rigID = EResourceManager::CalcId("AURIG_CONSOLE", true);
+  GetAnimController().Init(this, m_rigID, kAnimatedPerson, 0);
   m_animationRequest = 1;
   m_toDespawn = false;
   m_routing.SetRoutingHaltedCallback(&AStarRoutingHalted, this);

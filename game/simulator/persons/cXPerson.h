@@ -486,8 +486,8 @@ class cXPerson : public cXObject {
   AbstractLot* m_homeLot = nullptr;
   bool m_outdoors = false;
   bool m_atWork = false;
-  // The animation controller's rig, global speed and initialisations.
-  // PENDING(EAnimController): the object's embedded controller.
+  // The rig the object's animation controller was last initialised with (0 after the shutdown),
+  // the global speed given to it and the number of initialisations.
   uint32_t m_rigID = 0;
   float m_animSpeed = 0.0f;
   int m_rigInits = 0;

@@ -1,3 +1,4 @@
+#include "engine/resource/ERCharacter.h"
 #include "engine/resource/EResourceManager.h"
 #include "game/animation/SAnimator2.h"
 #include "game/level/lots/AbstractLot.h"
@@ -15,6 +16,8 @@
 #include "game/simulator/persons/HouseholdServices.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/cXPerson.h"
+
+#include "engine/resource/ERCharacter.h"
 
 namespace {
 
@@ -167,16 +170,23 @@ void cXPerson::UpdateOutfitPersonData() {
 void cXPerson::DoInitializeAnimations() {
   const char* rig = IsChild() ? "CURIG_CONSOLE" : IsBaby() ? "BABY" : "AURIG_CONSOLE";
   const uint32_t id = EResourceManager::CalcId(rig, true);
-  // PENDING(EAnimController): Shutdown and Init(person, rig, 0, 0) of the object's controller.
-  if (m_rigID == 0 || m_rigID != id) {
+  // The controller is bound again when its skeleton is another rig's; without the rig's resource
+  // the rig it was last initialised with decides.
+  const ERCharacter* character = GetAnimController().GetCharacter();
+  const uint32_t bound = character != nullptr ? character->GetResId() : m_rigID;
+  if (bound == 0 || bound != id) {
+    GetAnimController().Shutdown(this);
+    GetAnimController().Init(this, id, kAnimatedPerson, 0);
     m_rigID = id;
     ++m_rigInits;
   }
   m_animSpeed = 1.0f;
+  GetAnimController().SetGlobalSpeed(m_animSpeed);
 }
 
 void cXPerson::DoShutdownAnimations() {
   if (m_animator != nullptr) m_animator->DetachMonitoredTrack();
+  GetAnimController().Shutdown(this);
   m_rigID = 0;
   if (m_animator != nullptr) m_animator->ClearPreloadedAnims();
 }

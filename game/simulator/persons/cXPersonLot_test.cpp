@@ -65,18 +65,28 @@ TEST_F(PersonLotTest, TheOutfitMirrorsTheDressSet) {
 }
 
 TEST_F(PersonLotTest, TheRigIsInitialisedOnlyWhenItChanges) {
+  // A person's controller has a person's tracks from its construction on.
+  EAnimController& controller = tuk->GetAnimController();
+  EXPECT_TRUE(controller.HasTracks());
+  EXPECT_EQ(controller.GetMainTrackCount(), 6);
+  EXPECT_EQ(controller.GetOverlayTrackCount(), 9);
   Neighbor child(Neighbor::kChild);
   tuk->SetNeighbor(&child);
+  controller.SetGlobalSpeed(3.0f);
   tuk->DoInitializeAnimations();
   EXPECT_EQ(tuk->GetAnimRigInits(), 1);
   EXPECT_EQ(tuk->GetAnimRigID(), EResourceManager::CalcId("CURIG_CONSOLE", true));
   EXPECT_FLOAT_EQ(tuk->GetAnimGlobalSpeed(), 1.0f);
+  EXPECT_FLOAT_EQ(controller.GetGlobalSpeed(), 1.0f);
+  EXPECT_TRUE(controller.HasTracks());
   tuk->DoInitializeAnimations();
   EXPECT_EQ(tuk->GetAnimRigInits(), 1);
   EXPECT_FLOAT_EQ(tuk->GetAnimGlobalSpeed(), 1.0f);
   tuk->DoShutdownAnimations();
+  EXPECT_FALSE(controller.HasTracks());
   tuk->DoInitializeAnimations();
   EXPECT_EQ(tuk->GetAnimRigInits(), 2);
+  EXPECT_TRUE(controller.HasTracks());
   tuk->SetNeighbor(&record);
 }
 
@@ -236,8 +246,22 @@ TEST(PersonHouseLotTest, TheFamilysHouseLotIsHomeAndTheSelectedFamilyMovesToItsM
 
 // A family sent home with the house presentation up: from its lot's entrance (the middle of a lot
 // without way points), each member half a tile further along; a spawned person is teleported
-// there, another is handed to the spawner at that place. The player's interactor hears story 1.
+// there, another is handed to the spawner at the centre of the first good tile of the ground
+// floor near it (the floor above holds no room 0, so a search there would find nothing). The
+// player's interactor hears story 1.
 TEST(PersonHouseLotTest, AFamilySentHomeGoesFromItsLotsEntrance) {
+  static AbstractLot* s_lot = nullptr;
+  const ObjectWorldHooks savedHooks = cXObject::sWorldHooks;
+  cXObject::sWorldHooks.lotAtTile = [](const CTilePt&) { return s_lot; };
+  cXObject::sWorldHooks.resolveRoomID = [](const FTilePt&, int level) {
+    return level == 1 ? 0 : 3;
+  };
+  cXObject::sWorldHooks.roomConnectedToPortal = [](const CTilePt&, int) { return true; };
+  // The player's cursor, far from the entrance, is not where the search starts.
+  cXObject::sWorldHooks.cursorTile = [](FTilePt* tile) {
+    *tile = FTilePt(3, 3);
+    return true;
+  };
   static int s_stories = 0;
   const HouseholdServices saved = GetHouseholdServices();
   HouseholdServices services = saved;
@@ -249,6 +273,7 @@ TEST(PersonHouseLotTest, AFamilySentHomeGoesFromItsLotsEntrance) {
   world->SetWorldSize(20, 12);
   LotsLayout* layout = LotsLayout::GetInstance();
   AbstractLot* house = layout->LayOutHouseLot(2)->GetOwner();
+  s_lot = house;
   {
     SimulatorTestWorld sim;
     Neighborhood town;
@@ -283,9 +308,9 @@ TEST(PersonHouseLotTest, AFamilySentHomeGoesFromItsLotsEntrance) {
     EXPECT_FALSE(spawner.IsAssigned(5));
     ASSERT_TRUE(spawner.IsAssigned(6));
     const EVec3 expected = spawner.GetTukExpectedPos(6);
-    // A good place near the entrance, the first member's tile taken.
-    EXPECT_NEAR(expected.x, 6.5f, 1.5f);
-    EXPECT_NEAR(expected.y, 10.5f, 1.5f);
+    // The entrance's tile holds the first member: the search's next tile, at its centre.
+    EXPECT_EQ(expected.x, 6.5f);
+    EXPECT_EQ(expected.y, 9.5f);
     EXPECT_EQ(s_stories, 1);
     house->UnregisterTuk(&first);
     walking->SetPerson(nullptr);
@@ -296,6 +321,7 @@ TEST(PersonHouseLotTest, AFamilySentHomeGoesFromItsLotsEntrance) {
   layout->ClearLots();
   world->SetWorldSize(savedX, savedY);
   SetHouseholdServices(&saved);
+  cXObject::sWorldHooks = savedHooks;
 }
 
 }  // namespace

@@ -140,7 +140,12 @@ int cXPerson::TryIdleAnimate(StackElem* frame, const uint8_t* operands) {
   if (behavior == 1) {
     --m_idleLoopCount;
   } else if (behavior == 2) {
-    // PENDING(EAnimController): a completed track with flag 0x20000 counts a loop and restarts.
+    // A loop of the executing animation counts once it has completed; it then starts over.
+    if (m_instance != nullptr && GetAnimController().HasTracks() &&
+        GetAnimController().IsTrackAnimComplete(kTrackFlagExecuting)) {
+      --m_idleLoopCount;
+      GetAnimController().RestartTrack(kTrackFlagExecuting);
+    }
   }
   return kTreeYield;
 }

@@ -635,8 +635,8 @@ void cXPerson::Cleanup(cXObject* obj) {
     }
     if (m_personData[kOutfit] == 1)
       m_personData[kCensor] = static_cast<short>(m_personData[kCensor] | 1 | (IsFemale() ? 2 : 0));
-    // PENDING(EAnimController): unless misc flag 0x40, every track stops; sprite slot 0 is
-    // deactivated.
+    if (!GetMiscFlag(kMiscNoPlace)) GetAnimController().StopAllTracks();
+    // PENDING(ESpriteRenderMan): sprite slot 0 is deactivated.
     m_routeStack.clear();
     RemoveAllFromRoutingQueue(this);
     m_personData[kRoutingFootprintA] = 0;

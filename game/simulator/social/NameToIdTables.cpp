@@ -38,4 +38,21 @@ int ConvertNameToId(const char* name) {
 }
 }  // namespace STC
 
+namespace LTR {
+const NameToId kNameToIdTable[kNameToIdCount] = {
+    {0, ""},           {1, "Stranger"},          {2, "Acquaintance"},     {3, "Disliked"},
+    {4, "DistantFriend"}, {5, "Friend"},         {6, "GoodFriend"},       {7, "BestFriend"},
+    {8, "OldFriend"},  {9, "BestFriendForever"}, {10, "RomanticInterest"}, {11, "ExSpouse"},
+    {12, "Ex"},        {13, "Enemy"},            {14, "OldEnemies"},      {15, "Partner"},
+    {16, "Fiancee"},   {17, "Spouse"}};
+
+int ConvertNameToId(const char* name) {
+  if (!name) return 0;
+  for (const NameToId& row : kNameToIdTable) {
+    if (Qv::StdC::Stricmp(row.name, name) == 0) return row.id;
+  }
+  return 0;
+}
+}  // namespace LTR
+
 }  // namespace Simulation::Socializing

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 TEST(NameToIdTables, NamesFindTheirRowsInAnyCase) {
@@ -19,6 +21,11 @@ TEST(NameToIdTables, NamesFindTheirRowsInAnyCase) {
     EXPECT_EQ(S::Commodity::ConvertNameToId(c.name), c.commodity) << c.name;
     EXPECT_EQ(S::STC::ConvertNameToId(c.name), c.stc) << c.name;
   }
+  for (const auto& [name, state] : {std::pair<const char*, int>{"Spouse", 17}, {"spouse", 17},
+                                   {"bestfriendforever", 9}, {"Stranger", 1}, {"", 0},
+                                   {"Friends", 0}})
+    EXPECT_EQ(S::LTR::ConvertNameToId(name), state) << name;
+  EXPECT_EQ(S::LTR::ConvertNameToId(nullptr), 0);
   EXPECT_EQ(S::Commodity::ConvertNameToId(nullptr), 0);
   EXPECT_EQ(S::STC::ConvertNameToId(nullptr), 0);
 }

@@ -1,5 +1,7 @@
 #include "game/simulator/social/SocialManager.h"
 
+#include <algorithm>
+
 #include "game/simulator/goals/WishesManager.h"
 #include "game/simulator/needs/CommodityManager.h"
 #include "game/simulator/needs/MoodletManager.h"
@@ -8,6 +10,7 @@
 #include "game/simulator/persons/RandomUtil.h"
 #include "game/simulator/social/Conversation.h"
 #include "game/simulator/social/RelationshipManager.h"
+#include "game/simulator/social/SocialManagerData.h"
 
 namespace Simulation::Socializing {
 
@@ -45,6 +48,13 @@ bool SocialManager::IsActionAccepted(int action, Neighbor* target) const {
   (void)target;
   // PENDING(SocialRule): IsSocialAccepted of the current effect or of the most suitable rule.
   return false;
+}
+
+int SocialManager::GetNumChancesLeft(int action) const {
+  const SocialManagerData* data = GetSocialManagerData();
+  const SocialActionData* row =
+      data != nullptr ? data->GetActionQuickData().GetSocialAction(action) : nullptr;
+  return row != nullptr ? row->maxChances : 0;
 }
 
 int SocialManager::GenerateActionMenus(Neighbor* target) {
@@ -179,6 +189,11 @@ void SocialManager::ClearConversationReservation() {
 
 void SocialManager::AddTopic(uint16_t topic, Neighbor* subject) {
   m_topics.emplace_back(topic, subject != nullptr ? subject : m_record);
+}
+
+void SocialManager::RemoveEventTopic(uint16_t topic, Neighbor* subject) {
+  const std::pair<uint16_t, Neighbor*> entry(topic, subject != nullptr ? subject : m_record);
+  m_topics.erase(std::remove(m_topics.begin(), m_topics.end(), entry), m_topics.end());
 }
 
 void SocialManager::AddShortTermDesireToSocializeWith(const Neighbor* other, float amount) {

@@ -51,6 +51,20 @@ class SocialManager {
   bool IsActionAvailable(int action, Neighbor* target) const;
   // Whether the current or most suitable rule for the action is accepted; without rules, false.
   bool IsActionAccepted(int action, Neighbor* target) const;
+  // Whether the owner's moodlets raise or lower the effectiveness of the code.
+  // PENDING(SocialManager): the effectiveness of the owner's moodlets; none yet (false).
+  bool HasIncreasedEffectiveness(uint16_t code) const {
+    (void)code;
+    return false;
+  }
+  bool HasDecreasedEffectiveness(uint16_t code) const {
+    (void)code;
+    return false;
+  }
+  // The chances left to try the action in the current conversation.
+  // PENDING(SocialManager): the action memory; until it exists no chance is used, so every action
+  // has the chances of its row (0 without one).
+  int GetNumChancesLeft(int action) const;
   // PENDING(SocialActionCandidate): the social pie menu; none is generated (0).
   int GenerateActionMenus(Neighbor* target);
 
@@ -91,6 +105,8 @@ class SocialManager {
 
   // PENDING(TukActiveTopics): the topics are kept as (topic, subject) in the order added.
   void AddTopic(uint16_t topic, Neighbor* subject);
+  // Drops the topic about the subject (the owner when null).
+  void RemoveEventTopic(uint16_t topic, Neighbor* subject);
   const std::vector<std::pair<uint16_t, Neighbor*>>& GetTopics() const { return m_topics; }
   // The owner's short-term desire to socialise with another person, by that person's GUID: an
   // add makes the entry with the amount or adds to it, a removal erases it, a missing one is 0.

@@ -1,0 +1,99 @@
+// The level manager loads the sample level "Global" (tools/levelres) from its archive on the
+// loader thread: the level, its instances prepared by Init, the level model and the sub-models'
+// digests; the house takes and releases it by name.
+#include "game/level/ELevelManager.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "engine/graphics/EModelManager.h"
+#include "engine/graphics/ERModel.h"
+#include "engine/graphics/EShaderManager.h"
+#include "engine/graphics/ETextureManager.h"
+#include "engine/ngc/NgcResourceTestSupport.h"
+#include "engine/resource/ResourceArchiveTestDisc.h"
+#include "engine/resource/ResourceTestSupport.h"
+#include "game/level/EIStaticSubModel.h"
+#include "game/level/ERLevel.h"
+#include "game/world/EHouse.h"
+#include "tools/levelres/LevelWriter.h"
+#include "tools/levelres/SampleGlobalLevel.h"
+
+namespace {
+
+class LevelManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::vector<ResourceArchiveTestDisc::Entry> levels, models, shaders;
+    for (const LevelResource& r : GlobalLevelResources()) {
+      auto& to = r.type == "levels" ? levels : (r.type == "models" ? models : shaders);
+      to.emplace_back(r.name, r.bytes);
+    }
+    // A level that is no level file.
+    levels.emplace_back("Broken", std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 0, 9, 1, 2, 3});
+    m_disc.AddType("levels", levels);
+    m_disc.AddType("models", models);
+    m_disc.AddType("shaders", shaders);
+    ASSERT_TRUE(m_disc.WriteIndex());
+  }
+  void Run(const std::function<void()>& body) {
+    const int status = restest::RunWithLoader([&] {
+      restest::ManagerScope textures(_textureman, "textures");
+      restest::ManagerScope shaders(_shaderman, "shaders");
+      restest::ManagerScope models(_modelman, "models");
+      restest::ManagerScope levels(_levelman, "levels");
+      body();
+    });
+    EXPECT_EQ(status, 0);
+  }
+
+  ResourceArchiveTestDisc m_disc;
+  ngctest::ConsoleResourceGraphics m_gfx;
+};
+
+TEST_F(LevelManagerTest, TheSampleLevelGlobalLoadsWithItsSkyDomeAndGround) {
+  Run([] {
+    auto* level = static_cast<ERLevel*>(_levelman.AddRef(kGlobalLevelName, nullptr, 0));
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->GetResId(), EResourceManager::CalcId(kGlobalLevelName));
+    EXPECT_EQ(level->GetLevelVersion(), uint32_t(ERLevel::kLevelVersion));
+    ASSERT_EQ(level->GetNumInstances(), 2);
+    EXPECT_EQ(level->GetSkydomeCount(), 1);
+    ASSERT_NE(level->GetLevelModel(), nullptr);
+    EXPECT_EQ(level->GetLevelModel()->GetResId(), EResourceManager::CalcId(kGlobalLevelName));
+    for (int i = 0; i < 2; ++i) {
+      EInstance* instance = level->GetInstance(i);
+      EXPECT_EQ(instance->GetLevel(), level);
+      EXPECT_NE(instance->GetFlags() & EInstance::kReadByLevel, 0u);
+      ASSERT_NE(instance->GetStaticSubModel(), nullptr);
+      const InstanceData* data = instance->GetStaticSubModel()->GetInstanceData();
+      ASSERT_EQ(data->digestCount, 1) << i;
+      ASSERT_NE(data->digests[0].shader, nullptr);
+      ASSERT_NE(data->digests[0].displayList, nullptr);
+      EXPECT_EQ((data->digests[0].flags & LevelShaderFlags::kSkydome) != 0, i == 0);
+    }
+    // No cloud sky dome model is on this disc.
+    EXPECT_EQ(level->GetCloudSkydome(0), nullptr);
+    EXPECT_EQ(_levelman.AddRef("Broken", nullptr, 0), nullptr);
+    _levelman.DelRef(level, EResourceManager::kDelRefNormal);
+    EXPECT_EQ(_levelman.GetRef(kGlobalLevelName), nullptr);
+  });
+}
+
+TEST_F(LevelManagerTest, AHouseTakesTheLevelByNameAndReleasesItWhenItGoes) {
+  Run([] {
+    {
+      EHouse house;
+      house.TakeLevel(kGlobalLevelName);
+      ASSERT_NE(house.GetCurrentERLevel(), nullptr);
+      EXPECT_EQ(house.GetCurrentERLevel()->GetNumRefs(), 1);
+      EHouse missing;
+      missing.TakeLevel("Nowhere");
+      EXPECT_EQ(missing.GetCurrentERLevel(), nullptr);
+    }
+    EXPECT_EQ(_levelman.GetRef(kGlobalLevelName), nullptr);
+  });
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+// Writes the social tuning tables of the objects database into quick-data rows, in the formats the
+// relationship manager, the social data and the social rules read: the long-term states
+// ("SocialLTRData"), the short-term contexts ("SocialSTCData"), the six social data tables
+// ("SocialCommodityDefData", "SocialCommodityTabData", "SocialActionData",
+// "SocialActiveTopicData", "SocialATActionData", "SocialSTCActionData") and the rules' two sides
+// ("SocialLHSData", "SocialRHSData"). Rows keep the order they are given in (their names are
+// "r0000", "r0001", ... so that the name-sorted image holds them in that order), since the readers
+// resolve duplicates by table order. Tests build small sets in code; the sample data set writes
+// its long-term states here.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tools/quickdata/QuickdataImageBuilder.h"
+
+namespace SocialTables {
+
+struct LTRRow {
+  uint8_t state = 0;
+  uint8_t timeGroup = 0;
+  uint8_t keepsFlag8000 = 0;
+  uint8_t isFriend = 0;
+  uint8_t isRomantic = 0;
+  uint8_t isEx = 0;
+  uint8_t stateKind = 0;
+  int32_t level = 0;
+  int32_t likingThreshold = 0;
+  uint32_t requiredFlags = 0;
+  uint8_t minDays = 0;
+  uint8_t setsPartner = 0;
+  int32_t moodThresholdForAcceptRequest = 0;
+  int32_t forcedLikingMin = 0;
+  int32_t forcedLikingMax = 0;
+};
+
+struct STCRow {
+  std::string name;       // the context's name, e.g. "Friendly"
+  std::string commodity;  // the commodity's name, e.g. "Friendly"
+  uint32_t minValue = 0;
+  uint32_t maxValue = 0;
+  int32_t charismaPoints = 0;
+  float likingChangeLow = 0.0f;
+  int32_t likingThresholdLow = 0;
+  float likingChangeMid = 0.0f;
+  int32_t likingThresholdHigh = 0;
+  float likingChangeHigh = 0.0f;
+  int32_t moodThreshold = 0;
+};
+
+struct CommodityDefRow {
+  uint8_t commodity = 0;
+  uint8_t isPositive = 0;
+  uint8_t isShared = 0;
+  uint8_t showInPieMenu = 0;
+};
+
+struct CommodityTabRow {
+  std::string commodity;           // the desired commodity's name
+  std::array<float, 10> floats{};  // the ten floats at offsets 4 to 40
+};
+
+struct ActionRow {
+  uint16_t action = 0;
+  uint8_t actionClass = 0;
+  uint8_t commodity = 0;
+  uint8_t maxChances = 0;
+  uint8_t minLoops = 0;
+  uint8_t maxLoops = 0;
+};
+
+struct TopicRow {
+  uint16_t topic = 0;
+  int32_t lifetimeHours = 0;
+  uint32_t importance = 0;
+};
+
+// A row of "SocialATActionData" (key: a topic) or "SocialSTCActionData" (key: a context).
+struct StateActionsRow {
+  uint16_t key = 0;
+  std::vector<uint8_t> ltrStates;
+  std::vector<uint16_t> first;   // own-topic or actor-side actions
+  std::vector<uint16_t> second;  // other-topic or other-side actions
+};
+
+struct LHSRow {
+  uint16_t action = 0;
+  uint8_t commodity = 0;
+  uint8_t actionClass = 0;
+  int8_t stcCommodityPositive = 0;
+  int8_t stcCommodity = 0;
+  int8_t stc = 0;
+  int16_t targetMood = -101;
+  int8_t ltr = 0;
+  int16_t minLiking = -100;
+  int16_t maxLiking = 100;
+  std::vector<int32_t> actorTraits;
+  std::vector<int32_t> targetTraits;
+  int8_t skill = 100;
+  uint8_t skillLevel = 0;
+  uint16_t effectiveness[4] = {0, 0, 0, 0};  // actor up, actor down, target up, target down
+  std::string testName;
+  int8_t targetCommittedElsewhere = 0;
+  int8_t targetAvoidsActorGender = 0;
+  int8_t outOfChances = 0;
+  std::string actorAges;
+  std::string targetAges;
+  int8_t targetBetrayed = 0;
+  float score = 1.0f;
+  uint8_t responseCommodity = 0;
+  int8_t likingChange = 0;
+};
+
+struct RHSRow {
+  uint16_t action = 0;
+  uint8_t commodity = 0;
+  uint16_t stcChange = 0;
+  std::vector<std::string> actorLoopAnims;
+  std::vector<std::string> targetLoopAnims;
+  std::vector<uint8_t> loopBytes;
+  std::string beforeCallback;
+  std::string afterCallback;
+};
+
+// Every table of a set; empty lists write no table.
+struct Set {
+  std::vector<LTRRow> ltr;
+  std::vector<STCRow> stc;
+  std::vector<CommodityDefRow> commodityDefs;
+  std::vector<CommodityTabRow> commodityTabs;
+  std::vector<ActionRow> actions;
+  std::vector<TopicRow> topics;
+  std::vector<StateActionsRow> topicActions;
+  std::vector<StateActionsRow> stcActions;
+  std::vector<LHSRow> lhs;
+  std::vector<RHSRow> rhs;
+};
+
+// Adds a blob of extra data (the counted arrays rows point at); its number.
+using BlobAdder = std::function<uint32_t(std::vector<uint8_t>, std::vector<QdPointer>)>;
+// Adds a table: name, row size, rows.
+using TableAdder = std::function<void(const std::string&, uint32_t, std::vector<QdRow>)>;
+
+// Every non-empty table of the set through the two adders.
+void AddTables(const Set& set, const TableAdder& addTable, const BlobAdder& addBlob);
+// Every non-empty table of the set into an image builder.
+void AddTables(QuickdataImageBuilder& b, const Set& set);
+// A quick-data image holding the set's tables.
+std::vector<uint8_t> SocialImage(const Set& set);
+
+// The sample tuning of the long-term states 1 to 17: thresholds of liking, friends from "Friend"
+// on, and the three romances held by their flags ("Partner" 0x2000, "Fiancee" 0x10000, "Spouse"
+// 0x20000), each making B the partner of A.
+std::vector<LTRRow> SampleLTRRows();
+
+}  // namespace SocialTables
