@@ -380,7 +380,9 @@ TEST_F(AutonomyTest, ANeedChangesOnlyPastAQuarterMoreUrgency) {
     Interaction found;
     EXPECT_EQ(Fba().ShouldChangeAction(&found), c.change) << c.hunger;
     EXPECT_EQ(Fba().GetCurrentCommodity(), c.change ? kHunger : kBabyHunger) << c.hunger;
-    if (c.change) EXPECT_EQ(found.GetStackObject(), fridge);
+    if (c.change) {
+      EXPECT_EQ(found.GetStackObject(), fridge);
+    }
   }
   Simulation::CommodityTuning::Clear();
   file->Destroy();
