@@ -70,6 +70,13 @@ endfunction()
 # slowest case took 16 s under the sanitizers on two cores, 31 s on a machine loaded by eight builds.)
 set(TUKS_TEST_TIMEOUT 60)
 set(TUKS_SLOW_TEST_TIMEOUT 240)
+# ThreadSanitizer (scripts/tsan) makes a case five to fifteen times slower, and the whole-program
+# cases (the road, the months-long household, the death tests that run the game) took more than
+# 240 s under it: the limits grow tenfold there, so that a slow case is not taken for a deadlock.
+if(TUKS_TSAN)
+  math(EXPR TUKS_TEST_TIMEOUT "${TUKS_TEST_TIMEOUT} * 10")
+  math(EXPR TUKS_SLOW_TEST_TIMEOUT "${TUKS_SLOW_TEST_TIMEOUT} * 10")
+endif()
 set(TUKS_SLOW_TESTS
   AutonomyDeterminismTest.TwoRunsFromOneSeedChooseTheSameActions
   HouseholdLivesForMonths.EveryDayHasInteractionsNoTreeErrorsAndTwoRunsGiveTheSameBytes
@@ -126,6 +133,10 @@ set(engine_ngc_test_CASE_PROCESS_SUITES AudioMusicTest)
 # the file system, still marked started, does not register them all again.
 set(engine_graphics_test_CASE_PROCESS_SUITES ModelHierarchyTest ShaderLoaderTest)
 set(ui_core_test_CASE_PROCESS_SUITES LoadingScreenTest)
+# The power-loss case is a death test whose child runs the game's threads: after the suite's
+# earlier cases the process holds their host threads, and forking such a process is unsafe
+# (ThreadSanitizer refuses it outright: "starting new threads after multi-threaded fork").
+set(ui_targets_test_CASE_PROCESS_SUITES SaveGameTargetTest)
 # The same: each case loads models, shaders and levels through a loader of its own host run.
 set(game_level_test_CASE_PROCESS_SUITES StaticModelTest LevelManagerTest LevelGoldenTest)
 # The options and the unlocks live in one instance for the process: a case that reads a file

@@ -174,12 +174,18 @@ void Activate(Stream& s) {
   S::LoadStream(s.stagingBuffer, s.audioBuffer, S::kHalf, &StartStep, &s);
 }
 
+// The flags are shared with the audio frame callback: a new stream's first read starts outside the
+// lock (from Allocate), so the flag changes take it themselves (it nests).
 bool StartRead(Stream& s, uint8_t* destination, uint32_t bytes, uint32_t position) {
-  s.flags |= S::kReadInFlight;
+  {
+    NgcIrqScope lock(StreamLock());
+    s.flags |= S::kReadInFlight;
+  }
   if (DVDReadAsyncPrio(&s.file, destination, static_cast<int32_t>(bytes),
                        static_cast<int32_t>(s.info->dataOffset + position), &DvdCallback, 1)) {
     return true;
   }
+  NgcIrqScope lock(StreamLock());
   s.flags &= static_cast<uint8_t>(~S::kReadInFlight);
   return false;
 }

@@ -4,13 +4,34 @@
 #include <cmath>
 
 #include "game/app/EGlobal.h"
+#include "game/level/lots/AbstractLot.h"
+#include "game/level/lots/LogicalLot.h"
+#include "game/level/lots/LotsLayout.h"
+#include "game/simulator/objects/ObjectModule.h"
+#include "game/simulator/objects/cXObject.h"
+#include "game/simulator/persons/Globs.h"
+#include "game/simulator/vm/TreeStack.h"
 #include "game/simulator/files/ReconBuffer.h"
 
 void EMemoryMeterWin::PollMemoryLevels() {
-  // PENDING(EIObjectMan): the house's object manager (EHouse::GetObjectManager) with its object
-  // count, the behaviour machine's parameter-pool counters and LogicalLot::GetObjects. Until the
-  // house has an object manager there is nothing to measure, as for a game without a house.
-  if (_globals.GetCurHouse() == nullptr) return;
+  // Nothing to measure without a house in play and its objects.
+  // PENDING(EIObjectMan): the house's object manager (EHouse::GetObjectManager) is the gate and
+  // counts the world's objects (CountObjects); until it exists the live-object manager, which
+  // holds the same objects, is the gate and counts them.
+  const ObjectModule* objects = GetObjectModule();
+  if (_globals.GetCurHouse() == nullptr || objects == nullptr) return;
+  Levels levels;
+  int count = 0;
+  for (const cXObject* o = objects->GetFirst(); o != nullptr; o = o->GetNext()) ++count;
+  levels.objectCount = float(count);
+  levels.poolUsed = uint32_t(TreeStack::ChunksInUse());
+  levels.poolCapacity = uint32_t(TreeStack::kChunkPoolSize);
+  if (const LogicalLot* lot = LotsLayout::GetInstance()->GetActiveLogicalLot()) {
+    levels.lotActive = true;
+    const AbstractLot* owner = lot->GetOwner();
+    levels.lotObjectCount = owner != nullptr ? int32_t(owner->GetObjects().size()) : 0;
+  }
+  PollMemoryLevels(levels);
 }
 
 void EMemoryMeterWin::PollMemoryLevels(const Levels& levels) {

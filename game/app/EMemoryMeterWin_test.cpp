@@ -9,7 +9,15 @@
 #include <limits>
 #include <vector>
 
+#include "game/app/EGlobal.h"
+#include "game/level/lots/AbstractLot.h"
+#include "game/level/lots/LogicalLot.h"
+#include "game/level/lots/LotsLayout.h"
 #include "game/simulator/files/ReconBuffer.h"
+#include "game/simulator/objects/cXObject.h"
+#include "game/simulator/persons/SimulatorTestBits.h"
+#include "game/simulator/vm/TreeStack.h"
+#include "game/world/EHouse.h"
 
 namespace {
 
@@ -37,6 +45,42 @@ TEST(MemoryMeterWinTest, UsageWeighsTheLargestFractionsAboveTheSmallest) {
     meter.PollMemoryLevels(c.levels);
     EXPECT_NEAR(meter.GetUsage(), c.usage, 1e-6f) << c.what;
     EXPECT_GE(meter.GetUsage(), 0.425f - 1e-6f) << c.what;
+  }
+}
+
+// A poll measures the house in play: its world objects, the objects on the active lot and the
+// behaviour machine's parameter pool; without a house it leaves the usage as it was.
+TEST(MemoryMeterWinTest, APollMeasuresTheHouseInPlayAndNothingWithoutOne) {
+  ASSERT_EQ(TreeStack::ChunksInUse(), 0);  // no tree runs: the pool is empty
+  SimulatorTestWorld world;
+  AbstractLot lot(1);
+  std::vector<cXObject*> made;
+  for (short id = 1; id <= 100; ++id) {
+    made.push_back(new cXObject());
+    made.back()->SetObjectID(id);
+    world.objects.AddObject(made.back());
+    lot.AddObject(made.back());
+  }
+  EMemoryMeterWin meter;
+  meter.SetUsage(0.9f);
+  meter.PollMemoryLevels();  // no house in play
+  EXPECT_FLOAT_EQ(meter.GetUsage(), 0.9f);
+
+  EHouse house;
+  _globals.SetCurHouseRoot(&house);
+  // No active lot: objects 100 / 5000 beside the fixed half.
+  meter.PollMemoryLevels();
+  EXPECT_NEAR(meter.GetUsage(), 0.3f * 0.02f + 0.85f * 0.5f, 1e-6f);
+  // The lot in play holds the hundred: 100 / 500 of its room.
+  LogicalLot* active = LotsLayout::GetInstance()->AddLogicalLot(&lot, 0, 0, 8, 8);
+  LotsLayout::GetInstance()->SetActiveLogicalLot(active);
+  meter.PollMemoryLevels();
+  EXPECT_NEAR(meter.GetUsage(), 0.05f * 0.02f + 0.3f * 0.2f + 0.85f * 0.5f, 1e-6f);
+  LotsLayout::GetInstance()->ClearLots();
+  _globals.SetCurHouseRoot(nullptr);
+  for (cXObject* o : made) {
+    world.objects.RemoveObject(o);
+    o->DestroyObject();
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "game/statemachine/ELiveMode.h"
 
+#include "game/app/ECheats.h"
 #include "game/app/EGlobal.h"
 #include "game/app/GameData.h"
 #include "game/app/GameUi.h"
@@ -64,6 +65,7 @@ short GameFlowLinks::GetSelectedNeighborID() {
   return record != nullptr ? record->GetID() : 0;
 }
 
+void GameFlowLinks::AdvanceSelectedPerson() { _globals.AdvanceSelectedPerson(); }
 void GameFlowLinks::ReverseSelectedPerson() { _globals.ReverseSelectedPerson(); }
 
 void GameFlowLinks::SetSelectedPerson(cXObject* person) {
@@ -201,6 +203,13 @@ void GameFlowLinks::SetPreviousLot(int lot) { _globals.SetPreviousLot(lot); }
 void InstallGameFlowLinks() {
   static GameFlowLinks s_links;
   SetGameFlowService(&s_links);
+  // The objects ask the game's debug options by name: a true/false option of the registry.
+  cXObject::sPresentationHooks.debugOption = [](const char* name) {
+    const ECheats* cheats = _globals.GetCheats();
+    const ECheatLookup* row = cheats != nullptr ? cheats->FindByName(name) : nullptr;
+    return row != nullptr && row->GetType() == kCheatBool &&
+           *static_cast<const bool*>(row->GetVarPointer());
+  };
   // The behaviour machine reads the player's active cheats through simulator globals 46 and 32.
   cSimulator::s_playerCheats = [] { return _globals.GetPlayerCheats(); };
   // The lot's statistics tell the objects an eviction deletes from the others.

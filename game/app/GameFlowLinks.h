@@ -25,6 +25,7 @@ class GameFlowLinks : public GameFlowService {
   void SetUIDBInt(const char* name, int value) override;
   cXObject* GetSelectedPerson() override;
   short GetSelectedNeighborID() override;
+  void AdvanceSelectedPerson() override;
   void ReverseSelectedPerson() override;
   void SetSelectedPerson(cXObject* person) override;
   void CenterCameraOnSelectedTuk() override;

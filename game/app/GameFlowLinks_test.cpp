@@ -5,6 +5,7 @@
 #include "game/app/EGlobal.h"
 #include "game/app/GameData.h"
 #include "game/app/GameUi.h"
+#include "game/simulator/objects/cXObject.h"
 #include "game/simulator/persons/cSimulator.h"
 #include "game/statemachine/StateMachineFlow.h"
 
@@ -124,6 +125,31 @@ TEST(GameFlowLinksTest, TheTreesReadThePlayersCheats) {
   _globals.ClearPlayerCheats();
   for (int n = 0; n < 32; ++n)
     if ((saved & (1u << n)) != 0) _globals.TogglePlayerCheat(n);
+  SetGameFlowService(before);
+}
+
+// The objects ask the game's debug options by name through the registry: a true/false option
+// answers its value; an option of another type, an unknown name or no registry answers false.
+TEST(GameFlowLinksTest, TheObjectsReadTheTrueOrFalseDebugOptionsByName) {
+  GameFlowService* before = GetGameFlowService();
+  InstallGameFlowLinks();
+  const auto option = cXObject::sPresentationHooks.debugOption;
+  ASSERT_NE(option, nullptr);
+  ASSERT_EQ(_globals.GetCheats(), nullptr);
+  ZEMCheats& record = _globals.GetCheatRecord();
+  const ZEMCheats saved = record;
+  record.enable_all_objects_moveable = true;
+  EXPECT_FALSE(option("enable_all_objects_moveable"));  // no registry yet
+  _globals.LoadPreGlobalRequirements();
+  record.enable_all_objects_moveable = true;
+  EXPECT_TRUE(option("enable_all_objects_moveable"));
+  record.enable_all_objects_moveable = false;
+  EXPECT_FALSE(option("enable_all_objects_moveable"));
+  record.sequence_lots_min_sec = 1.0f;
+  EXPECT_FALSE(option("sequence_lots_min_sec"));  // a number, not true or false
+  EXPECT_FALSE(option("no_such_option"));
+  _globals.Reset();
+  record = saved;
   SetGameFlowService(before);
 }
 

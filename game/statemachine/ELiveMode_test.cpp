@@ -263,8 +263,9 @@ TEST_F(LiveModeTest, FreeWillFollowsGlobal39AndASaveRequestSavesTheHouse) {
   cXObject::SetFreeWillClassic(classic);
 }
 
-// The lot's start sets the fire meter's zero to the lot's usage for a new game (transition type
-// 1); any other start keeps the zero the save brought (the initialisation test above).
+// The lot's start measures the lot and sets the fire meter's zero to that usage for a new game
+// (transition type 1); any other start keeps the zero the save brought (the initialisation test
+// above).
 TEST_F(LiveModeTest, ANewGameTakesTheLotsUsageAsTheFireMetersZero) {
   EMemoryMeterWin& meter = _gd.GetMemoryMeterWin();
   meter.SetUsage(0.6f);
@@ -280,7 +281,10 @@ TEST_F(LiveModeTest, ANewGameTakesTheLotsUsageAsTheFireMetersZero) {
     ASSERT_TRUE(initialised);
     m_loading.LoadFinishedNow();
   });
-  EXPECT_FLOAT_EQ(meter.GetInitialUsage(), 0.6f);
+  // Measured, not the value the meter held before: a nearly empty lot reads just above 0.425.
+  EXPECT_FLOAT_EQ(meter.GetInitialUsage(), meter.GetUsage());
+  EXPECT_GE(meter.GetInitialUsage(), 0.425f);
+  EXPECT_LT(meter.GetInitialUsage(), 0.5f);
   meter.SetUsage(0.0f);
   meter.SetInitialFireMeterValue();
 }

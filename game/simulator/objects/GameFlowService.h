@@ -49,7 +49,9 @@ class GameFlowService {
   // The game's selected person (null for none) and its record's ID (0 for none).
   virtual cXObject* GetSelectedPerson() { return nullptr; }
   virtual short GetSelectedNeighborID() { return 0; }
+  // EGlobal::AdvanceSelectedPerson (nothing without a selected person),
   // EGlobal::ReverseSelectedPerson; EGlobal::SetSelectedPerson.
+  virtual void AdvanceSelectedPerson() {}
   virtual void ReverseSelectedPerson() {}
   virtual void SetSelectedPerson(cXObject* person) {}
   // ETuksCam::CenterOnSelectedTuk when the game has a player camera.

@@ -8,6 +8,7 @@
 #include "engine/core/EApp.h"
 #include "game/simulator/objects/Behavior.h"
 #include "game/simulator/objects/Commander.h"
+#include "game/simulator/objects/GameFlowService.h"
 #include "game/simulator/objects/ObjDefinitionFields.h"
 #include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/objects/ObjectDataBehaviorTree.h"
@@ -126,7 +127,8 @@ void ObjectModule::PostTuk(bool paused) {
       m_loadedSinceNeighborhoodUpdate = false;
     }
   }
-  // PENDING(EGlobal): with no person selected, AdvanceSelectedPerson.
+  GameFlowService* flow = GetGameFlowService();
+  if (flow->GetSelectedPerson() == nullptr) flow->AdvanceSelectedPerson();
   DeleteRemovedObjects();
 }
 
@@ -289,7 +291,7 @@ cXObject* ObjectModule::ConstructObject(ObjSelector* selector, cXMTObject* lead)
   if (ObjDefFields::Word(*def, ObjDefFields::kBuildModeType) == 10) {
     object = new cXShell(selector);
   } else if (type == ObjDefFields::kPersonType) {
-    // PENDING(cXPerson): the person class lives above this layer; its factory is installed.
+    // The person class lives above this layer: the persons layer installs its factory.
     if (cXObject::sWorldHooks.makePerson != nullptr)
       object = cXObject::sWorldHooks.makePerson(selector);
   } else if (type == 8 || type == 9) {
@@ -515,8 +517,11 @@ void ObjectModule::KillOutOfWorldObject(short id, bool single) {
   ModuleDispatch(kCommandRemoving, id);
   object->SetMiscFlag(cXObject::kMiscRemovedOutOfWorld, true);
   if (m_tutorialObject == object) m_tutorialObject = nullptr;
-  // PENDING(EGlobal): the selected person advances the selection (and clears it at the end when
-  // it is still selected).
+  // A selected person hands the selection on to the next of its household; when none takes it,
+  // the selection is cleared at the end.
+  GameFlowService* flow = GetGameFlowService();
+  const bool wasSelected = flow->GetSelectedPerson() == object;
+  if (wasSelected) flow->AdvanceSelectedPerson();
   CleanupPeople(object);
   object->Cleanup(nullptr);
   std::vector<short> contents;
@@ -526,6 +531,7 @@ void ObjectModule::KillOutOfWorldObject(short id, bool single) {
   object->HierSever();
   RemoveObject(object);
   if (cXObject::sWorldHooks.pieMenuForget != nullptr) cXObject::sWorldHooks.pieMenuForget(object);
+  if (wasSelected && flow->GetSelectedPerson() == object) flow->SetSelectedPerson(nullptr);
   if (cXObject::sWorldHooks.relRemoveArray != nullptr) {
     for (cXObject* o = m_first; o != nullptr; o = o->GetNext())
       cXObject::sWorldHooks.relRemoveArray(o, id);

@@ -158,7 +158,7 @@ class ObjectModule {
   bool IsKillingAllObjects() const { return m_killingAll; }
   // Every person other than the object gives up its use of it (the person's Cleanup(object)).
   void CleanupPeople(cXObject* object);
-  // PENDING(cXPerson): every initialised person is told the object was killed.
+  // PENDING(AwarenessManager): every initialised person is told the object was killed.
   void ClearAwarenessOfObject(cXObject* object) { (void)object; }
   // The viewable-region manager deletes the object later; without one the manager destroys the
   // objects it made itself after the tick.

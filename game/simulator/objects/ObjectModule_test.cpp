@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "base/EBound3.h"
 #include "engine/core/EApp.h"
 #include "engine/core/EEngine.h"
+#include "game/simulator/objects/GameFlowService.h"
 #include "game/simulator/objects/LiveObjectTestSupport.h"
 #include "game/simulator/objects/ObjectDataTestSupport.h"
 
@@ -245,6 +248,58 @@ TEST_F(ObjectModuleLiveTest, TheNeighbourhoodsPostTickRunsOnceAfterEachLoad) {
   m_link.ticks = 120;
   m_objects->PostTuk(false);
   EXPECT_EQ(s_runs, 2);
+}
+
+// The game's selection as the game-flow service keeps it: advancing hands it to the object set as
+// next (nothing without a selection), as the game-wide state passes it to the next household
+// member; the previous service comes back afterwards.
+class SelectionFlow : public GameFlowService {
+ public:
+  SelectionFlow() : m_previous(SetGameFlowService(this)) {}
+  ~SelectionFlow() override { SetGameFlowService(m_previous); }
+  cXObject* GetSelectedPerson() override { return selected; }
+  void SetSelectedPerson(cXObject* person) override {
+    selected = person;
+    log += person != nullptr ? "select " + std::to_string(person->GetID()) + "; " : "clear; ";
+  }
+  void AdvanceSelectedPerson() override {
+    log += "advance; ";
+    if (selected != nullptr && next != nullptr) SetSelectedPerson(next);
+  }
+  cXObject* selected = nullptr;
+  cXObject* next = nullptr;
+  std::string log;
+
+ private:
+  GameFlowService* m_previous;
+};
+
+TEST_F(ObjectModuleLiveTest, KillingTheSelectedObjectHandsTheSelectionOnOrClearsIt) {
+  SelectionFlow flow;
+  const short first = New(1), second = New(1), other = New(1);
+  // Another object goes: the selection is not touched.
+  flow.selected = Obj(first);
+  m_objects->KillObject(other);
+  EXPECT_EQ(flow.log, "");
+  // The selected one goes and the next takes the selection.
+  flow.next = Obj(second);
+  m_objects->KillObject(first);
+  EXPECT_EQ(flow.log, "advance; select " + std::to_string(second) + "; ");
+  EXPECT_EQ(flow.selected, Obj(second));
+  // The last one goes with nobody to take it: the selection is cleared.
+  flow.log.clear();
+  flow.next = nullptr;
+  m_objects->KillObject(second);
+  EXPECT_EQ(flow.log, "advance; clear; ");
+  EXPECT_EQ(flow.selected, nullptr);
+  // After each tick, with no selection, the next selectable person is asked for; with one, not.
+  flow.log.clear();
+  m_objects->PostTuk(true);
+  EXPECT_EQ(flow.log, "advance; ");
+  flow.log.clear();
+  flow.selected = Obj(New(1));
+  m_objects->PostTuk(false);
+  EXPECT_EQ(flow.log, "");
 }
 
 TEST_F(ObjectModuleLiveTest, KillAllObjectsEndsWithASpecialSlotObject) {

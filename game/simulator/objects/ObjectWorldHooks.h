@@ -89,9 +89,10 @@ struct ObjectWorldHooks {
   // PENDING(ViewableRegionMgr): RemoveDeletedObject unloads a removed object and deletes it later.
   // Default: the live-object manager destroys the objects it made itself after the tick.
   void (*removeDeletedObject)(cXObject* object) = nullptr;
-  // PENDING(Neighborhood): PostTuk, the neighbourhood's work after the first ticks of a load.
+  // Neighborhood::PostTuk, the neighbourhood's work after the first ticks of a load; default
+  // nothing. The persons layer installs it.
   void (*neighborhoodPostTuk)() = nullptr;
-  // PENDING(cXPerson): the persons layer makes the person of a person definition; default none.
+  // The persons layer makes the person of a person definition; default none.
   cXObject* (*makePerson)(ObjSelector* selector) = nullptr;
   // PENDING(RelMatrix): RemoveArray(id) on every remaining object's relationship matrix.
   void (*relRemoveArray)(cXObject* holder, short id) = nullptr;

@@ -25,7 +25,8 @@ struct PresentationHooks {
   // none, one under the player's control, or one in autonomous mode (IsAutonomous).
   enum DirectControl { kNoDirectInteractor, kDirectManual, kDirectAutonomous };
   DirectControl (*directInteractor)(int player) = nullptr;
-  // PENDING(EGlobal): a debug option of the game globals by name ("skip_lot_intro"); default off.
+  // A debug option of the game globals by name ("skip_lot_intro", "enable_all_objects_moveable");
+  // default off. The game installs the debug-option registry's answer.
   bool (*debugOption)(const char* name) = nullptr;
 
   // --- The game-wide state's lot-transition request, which live mode carries out.

@@ -8,6 +8,7 @@
 #include "game/simulator/objects/ObjDefinitionFields.h"
 #include "game/simulator/objects/ObjectModule.h"
 #include "game/simulator/objects/ObjectSimLink.h"
+#include "game/simulator/objects/PresentationHooks.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/routing/TileWorldServices.h"
 #include "game/simulator/routing/cFixedWorld.h"
@@ -16,6 +17,12 @@ int32_t gPlacementError = 0;
 cXObject* gPlacementConflict = nullptr;
 
 namespace {
+
+// The debug option that lets the player place, pick up and delete every object.
+bool AllObjectsMoveable() {
+  const PresentationHooks& hooks = cXObject::sPresentationHooks;
+  return hooks.debugOption != nullptr && hooks.debugOption("enable_all_objects_moveable");
+}
 
 // Placement error codes.
 enum : int32_t {
@@ -451,7 +458,7 @@ bool cXObject::UserCanPlace(const FTilePt& point, int level, cXObject* container
   if (container != nullptr && container->IsPerson()) return false;
   if (!CanPlaceSingleTile(point, level, container, slot, true)) return false;
   if (point.x.Frac() != 8 || point.y.Frac() != 8) return false;
-  // PENDING(EGlobal): the debug option "enable_all_objects_moveable" lets everything through here.
+  if (AllObjectsMoveable()) return true;
   if (container == nullptr) return true;
   ObjectSlot* target = container->GetObjectSlot(slot);
   const int height = target != nullptr ? target->GetHeight() : 0;
@@ -490,7 +497,7 @@ int s_pickupDepth = 0;
 bool cXObject::UserCanPickup() {
   gPlacementError = 0;
   gPlacementConflict = nullptr;
-  // PENDING(EGlobal): the debug option "enable_all_objects_moveable" lets everything through here.
+  if (AllObjectsMoveable()) return true;
   if (!CanBePicked()) return Fail(kPlaceNotPickable);
   cXObject* container = GetContainer();
   if (GetData(62) > 0 || IsOccupied() || (container != nullptr && container->IsPerson()))
@@ -516,7 +523,7 @@ void cXObject::UserPickup(bool flag) {
 }
 
 bool cXObject::UserCanDelete() {
-  // PENDING(EGlobal): the debug option "enable_all_objects_moveable" lets everything through here.
+  if (AllObjectsMoveable()) return true;
   if (!UserCanPickup() || (GetData(43) & 0x8) == 0) return false;
   for (int n = 0; n < CountObjectSlots(); ++n)
     if (GetContainedObject(n) != nullptr) return false;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "game/simulator/objects/HierarchySite.h"
 #include "game/simulator/objects/LiveObjectTestSupport.h"
 #include "game/simulator/routing/TileWorldServices.h"
@@ -289,6 +291,27 @@ TEST_F(cXObjectPlacementTest, ThePlayersTestsClearTheErrorAndAddTheirOwnRules) {
   table->SetData(43, 0xA);
   EXPECT_TRUE(table->UserCanDelete());
   (void)cup;
+}
+
+// With the debug option "enable_all_objects_moveable" the player's tests let everything through
+// once the object stands on the tile centre: an object that may not be picked up or deleted, and
+// a closed container slot.
+TEST_F(cXObjectPlacementTest, TheAllObjectsMoveableOptionLetsThePlayersTestsThrough) {
+  cXObject* table = Placeable(1, 1);
+  table->UserPlace(FTilePt(FInt(88), FInt(88)), 1, nullptr, -1);
+  static bool s_on = false;
+  const auto saved = cXObject::sPresentationHooks.debugOption;
+  cXObject::sPresentationHooks.debugOption = [](const char* name) {
+    return s_on && std::string(name) == "enable_all_objects_moveable";
+  };
+  for (bool on : {false, true}) {
+    s_on = on;
+    table->SetData(43, 0);  // neither pickable nor deletable
+    EXPECT_EQ(table->UserCanPickup(), on);
+    EXPECT_EQ(table->UserCanDelete(), on);
+    EXPECT_FALSE(table->UserCanPlace(FTilePt(5, 5), 1, nullptr, -1)) << "not the tile centre";
+  }
+  cXObject::sPresentationHooks.debugOption = saved;
 }
 
 TEST_F(cXObjectPlacementTest, ASafeLocationSkipsDirectionsLeavingTheWorld) {

@@ -7,8 +7,7 @@ namespace {
 
 ActionQueueHUD* s_actionQueueHUD = nullptr;
 
-// The highlight bit of the selected person.
-// PENDING(cXPerson): cXPerson::IsSelected.
+// The highlight bit of the selected person, the bit cXPerson::IsSelected reads.
 constexpr int kSelectedHilite = 2;
 bool ActionQueuePersonSelected(const Interaction& action) {
   const cXObject* person = action.GetPerson();

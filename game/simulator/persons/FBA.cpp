@@ -17,6 +17,7 @@
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/Interaction.h"
 #include "game/simulator/persons/Neighbor.h"
+#include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/persons/cSimulator.h"
 #include "game/simulator/persons/cXPerson.h"
 #include "game/simulator/vm/TreeStack.h"
@@ -652,9 +653,16 @@ int FBA::ScoreBedOrSofa(cXObject*& object) {
   const Neighbor* record = person != nullptr ? person->GetNeighbor() : nullptr;
   BedFacts facts;
   facts.sofa = kind == kSofaKind;
-  // PENDING(cXObject): GetBedAvailability gives the free part, its free and total places and
-  // whether the partner lies in it; until then a bed is one free place.
   facts.partnered = record != nullptr && record->GetPartnerGUID() != 0;
+  // The free part of the bed stands for it, with its free and total places and whether the
+  // partner lies in it already.
+  const Neighborhood* town = facts.partnered ? GetNeighborhood() : nullptr;
+  const Neighbor* partner =
+      town != nullptr ? town->FindNeighborByGUID(record->GetPartnerGUID()) : nullptr;
+  cXObject* freePart =
+      object->GetBedAvailability(facts.freePlaces, facts.totalPlaces, facts.partnerInIt, partner);
+  facts.hasFreePart = freePart != nullptr;
+  if (freePart != nullptr) object = freePart;
   facts.ownBed = record != nullptr &&
                  record->GetNeighborPersonData(kBedObjectField) == object->GetObjectID();
   facts.servesSleep = AdvertisesNeed(object, kEnergy);

@@ -380,7 +380,9 @@ TEST_F(AutonomyTest, ANeedChangesOnlyPastAQuarterMoreUrgency) {
     Interaction found;
     EXPECT_EQ(Fba().ShouldChangeAction(&found), c.change) << c.hunger;
     EXPECT_EQ(Fba().GetCurrentCommodity(), c.change ? kHunger : kBabyHunger) << c.hunger;
-    if (c.change) EXPECT_EQ(found.GetStackObject(), fridge);
+    if (c.change) {
+      EXPECT_EQ(found.GetStackObject(), fridge);
+    }
   }
   Simulation::CommodityTuning::Clear();
   file->Destroy();
@@ -430,6 +432,32 @@ TEST_F(AutonomyTest, TheLotsObjectsPoolTheNeedAndTheDrawPicksOne) {
   world.objects.RemoveObject(toy);
   toy->DestroyObject();
   tuk.release()->DestroyObject();
+}
+
+// A bed ranks by its free place: a bed someone lies in has none and ranks 0; an empty one-place
+// bed of an unpartnered person ranks 4.
+TEST_F(AutonomyTest, ABedWithoutAFreePlaceRanksNothing) {
+  sink.table.Add(4, "sleep")->Advertise(0x01000002, 40);
+  cXObject* bed = new cXObject(&sink.selector);
+  bed->SetObjectID(2);
+  bed->SetData(59, 4);  // a bed
+  bed->AddObjectSlot(ObjectSlot());  // the list's first is not a containment slot
+  bed->AddObjectSlot(ObjectSlot());
+  cXObject* sleeper = new cXObject();
+  sleeper->SetObjectID(3);
+  world.objects.AddObject(bed);
+  world.objects.AddObject(sleeper);
+  for (bool taken : {false, true}) {
+    bed->GetObjectSlot(0)->SetObjectID(taken ? short(3) : short(0));
+    cXObject* ranked = bed;
+    EXPECT_EQ(Fba().ScoreBedOrSofa(ranked), taken ? 0 : 4) << taken;
+    EXPECT_EQ(ranked, bed);
+  }
+  bed->GetObjectSlot(0)->SetObjectID(0);
+  world.objects.RemoveObject(sleeper);
+  world.objects.RemoveObject(bed);
+  sleeper->DestroyObject();
+  bed->DestroyObject();
 }
 
 // The find-best-action primitive loads what it found into the frame for the found-action gosub;

@@ -274,12 +274,17 @@ ObjectLinks::ObjectLinks()
   hooks.neighborData = &NeighborhoodData;
   m_previousMakePerson = cXObject::sWorldHooks.makePerson;
   cXObject::sWorldHooks.makePerson = &MakePerson;
+  m_previousNeighborhoodPostTuk = cXObject::sWorldHooks.neighborhoodPostTuk;
+  cXObject::sWorldHooks.neighborhoodPostTuk = [] {
+    if (Neighborhood* town = GetNeighborhood()) town->PostTuk();
+  };
   TreeTableEntryQuickData::SetCommodityKindMap(&AdvertisementKind);
 }
 
 ObjectLinks::~ObjectLinks() {
   cXObject::sOperandHooks = m_previousHooks;
   cXObject::sWorldHooks.makePerson = m_previousMakePerson;
+  cXObject::sWorldHooks.neighborhoodPostTuk = m_previousNeighborhoodPostTuk;
   SetObjectSimLink(m_previousLink);
   SetInteractionService(m_previousInteractions);
   TreeTableEntryQuickData::SetCommodityKindMap(m_previousKindMap);

@@ -34,6 +34,7 @@ class ObjectLinks {
   ModuleCommands m_moduleCommands;
   ObjectOperandHooks m_previousHooks;
   cXObject* (*m_previousMakePerson)(ObjSelector* selector) = nullptr;
+  void (*m_previousNeighborhoodPostTuk)() = nullptr;
   ObjectSimLink* m_previousLink;
   InteractionService* m_previousInteractions;
   TreeTableEntryQuickData::CommodityKindMap m_previousKindMap;

@@ -591,3 +591,20 @@ TEST_F(PersonLotRoutingTest, ALoadedPersonTakesTheRoomItStandsInAsItsCurrentRoom
   tuk->PostLoad(226, 0);
   EXPECT_EQ(roomB, tuk->GetCurrentRoom());
 }
+
+// When the rooms are rebuilt, the live-object manager gives every object of the level its room
+// again, and a person also takes that room as its current room (its lights and room moodlets
+// follow); a rebuild of another level leaves the person as it was.
+TEST_F(PersonLotRoutingTest, RebuiltRoomsOfItsLevelGiveAPersonTheRoomItStandsIn) {
+  tuk->Place(Centre(4, 4), 1, nullptr, 0);
+  ASSERT_EQ(roomA, tuk->GetCurrentRoom());
+  tuk->SetLocation(Centre(10, 4), 1);  // moved without stepping: its current room is still A
+  m_world->objects.UpdateRooms(2);
+  EXPECT_EQ(roomA, tuk->GetCurrentRoom());
+  m_world->objects.UpdateRooms(1);
+  EXPECT_EQ(roomB, tuk->GetRoom());
+  EXPECT_EQ(roomB, tuk->GetCurrentRoom());
+  tuk->SetLocation(Centre(4, 4), 1);
+  m_world->objects.UpdateRooms(0);  // every level
+  EXPECT_EQ(roomA, tuk->GetCurrentRoom());
+}

@@ -144,7 +144,7 @@ bool cXPerson::Simulate(int now) {
           m_neighbor->SetNeighborPersonData(i, kCappedFieldMax);
     }
     if (m_personData[kMoneyBalloon] != 0) {
-      // PENDING(cXObject): RunTree("display money balloon").
+      RunTree(GetBehavior(), 0, "display money balloon", nullptr);
       m_personData[kMoneyBalloon] = 0;
     }
   }
