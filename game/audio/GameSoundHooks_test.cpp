@@ -1,8 +1,10 @@
 #include "game/audio/GameSoundHooks.h"
 
+#include "engine/core/EApp.h"
 #include "game/app/BG.h"
 #include "game/app/GameSound.h"
 #include "game/audio/SoundTestBits.h"
+#include "game/audio/cAudioInfo.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/objects/TransportHooks.h"
 
@@ -26,6 +28,33 @@ class GameSoundHooksTest : public SoundSceneTest {
   GameSound m_saved;
   PresentationHooks m_savedPresentation;
 };
+
+// An application whose full-screen movie starts or plays, on its own terms.
+class MovieApp : public EApp {
+ public:
+  bool starting = false;
+  bool playing = false;
+  bool IsMovieStarting() override { return starting; }
+  bool IsMoviePlaying() override { return playing; }
+};
+
+// The game tells the mixer that a full-screen movie holds the sound, whether the movie is still
+// starting or already playing; without an application there is no movie.
+TEST_F(GameSoundHooksTest, TheMixerHearsOfAFullScreenMovieStartingOrPlaying) {
+  EApp* saved = _pApp;
+  _pApp = nullptr;
+  EXPECT_FALSE(cAudioInfo::World().IsMovieStartingOrPlaying());
+  {
+    MovieApp app;
+    EXPECT_FALSE(cAudioInfo::World().IsMovieStartingOrPlaying());
+    app.starting = true;
+    EXPECT_TRUE(cAudioInfo::World().IsMovieStartingOrPlaying());
+    app.starting = false;
+    app.playing = true;
+    EXPECT_TRUE(cAudioInfo::World().IsMovieStartingOrPlaying());
+  }
+  _pApp = saved;
+}
 
 // The end of a lot's load: the paused sound in the loading mode comes back in the live mode.
 TEST_F(GameSoundHooksTest, TheEndOfALoadResumesTheSoundPlayerInLiveMode) {

@@ -470,7 +470,9 @@ TEST_F(NghResFileTest, DefaultFilesOfBothLayoutsImportAsLayout17) {
       }
     }
     EXPECT_EQ(file.Count(Tag("thmb")), version == 17 ? 2 : 0);
-    if (version == 17) EXPECT_EQ(file.GetThumbGUID(2), c.thumbnails[2].guid);
+    if (version == 17) {
+      EXPECT_EQ(file.GetThumbGUID(2), c.thumbnails[2].guid);
+    }
     EXPECT_FALSE(file.AreHouseContentsLoaded(1));
     // The cache holds layout-17 sections in native order: they read back from it.
     file.reset();
