@@ -14,9 +14,11 @@
 #include <vector>
 
 #include "game/level/lots/AbstractLot.h"
+#include "game/level/lots/LotsLayout.h"
 #include "game/simulator/files/MemoryCardCache.h"
 #include "game/simulator/files/NghLayout.h"
 #include "game/simulator/files/NghResFile.h"
+#include "game/simulator/files/SimUtils.h"
 #include "game/simulator/needs/CommodityManager.h"
 #include "game/simulator/needs/CommodityTuning.h"
 #include "game/simulator/objects/ObjectDataTestSupport.h"
@@ -29,7 +31,6 @@
 #include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/persons/SimulatorTestBits.h"
 #include "game/simulator/persons/cXPerson.h"
-#include "game/level/lots/LotsLayout.h"
 #include "game/simulator/routing/RoomManager.h"
 #include "game/simulator/routing/TileWorldServices.h"
 #include "game/simulator/routing/cFixedWorld.h"
@@ -110,6 +111,7 @@ class HouseholdLot {
     tuk->SetObjectID(id);
     tuk->Initialize();
     tuk->SetNeighbor(record);
+    tuk->SetHomeLot(lot);          // a resident: no entry is closed to it as to a visitor
     record->SetPersonObject(tuk);  // the needs decay only for a record with its live person
     tuk->SetLocation(FTilePt(8, 4), 1);
     m_world->objects.AddObject(tuk);
@@ -395,3 +397,45 @@ TEST_F(SampleHouseholdTest, TheSaveSlotIsRefusedWhileAnotherCatalogueIsLoaded) {
 }
 
 }  // namespace
+
+std::string Hex(const std::vector<uint8_t>& v, size_t at) {
+  std::ostringstream out;
+  for (size_t i = at >= 8 ? at - 8 : 0; i < v.size() && i < at + 16; ++i)
+    out << " " << std::hex << std::setw(2) << std::setfill('0') << int(v[i]);
+  return out.str();
+}
+
+// The town made twice in one process gives the same bytes: nothing of the first build (an
+// identifier handed out, a counter, a cache) leaks into the second.
+TEST(SampleHouseholdSaveTest, TheTownMadeTwiceInOneProcessGivesTheSameBytes) {
+  g_bTreeAssert = 0;
+  std::string error;
+  const savefile::Contents first = SampleHousehold::SaveSlotContents(&error);
+  ASSERT_TRUE(error.empty()) << error;
+  SetSRandSeed(77);  // the caller's own draws come before and after
+  const savefile::Contents second = SampleHousehold::SaveSlotContents(&error);
+  ASSERT_TRUE(error.empty()) << error;
+  EXPECT_EQ(GetSRandSeed(), 77u);
+  auto same = [](const std::vector<savefile::Resource>& a, const std::vector<savefile::Resource>& b,
+                 const char* part) {
+    ASSERT_EQ(a.size(), b.size()) << part;
+    for (size_t i = 0; i < a.size(); ++i) {
+      const std::string name{char(a[i].type >> 24), char(a[i].type >> 16), char(a[i].type >> 8),
+                             char(a[i].type)};
+      EXPECT_EQ(a[i].type, b[i].type) << part << " " << i;
+      EXPECT_EQ(a[i].id, b[i].id) << part << " " << name;
+      if (a[i].bytes != b[i].bytes) {
+        size_t at = 0;
+        while (at < a[i].bytes.size() && at < b[i].bytes.size() && a[i].bytes[at] == b[i].bytes[at])
+          ++at;
+        ADD_FAILURE() << part << " " << name << " " << a[i].id << ": sizes " << a[i].bytes.size()
+                      << " and " << b[i].bytes.size() << ", first difference at " << at
+                      << Hex(a[i].bytes, at) << " /" << Hex(b[i].bytes, at);
+      }
+    }
+  };
+  same(first.host, second.host, "host");
+  same(first.both, second.both, "both");
+  same(first.house, second.house, "house");
+  EXPECT_EQ(first.config, second.config);
+}

@@ -7,6 +7,7 @@
 #include "base/memory/MemoryHandle.h"
 #include "game/simulator/files/NghResFile.h"
 #include "game/simulator/files/ReconBuilder.h"
+#include "game/simulator/files/SimUtils.h"
 #include "game/simulator/files/StackString2.h"
 #include "game/simulator/objects/ObjDefinitionFields.h"
 #include "game/simulator/objects/ObjFnTable.h"
@@ -101,7 +102,7 @@ ObjDbTree HouseholdIdleTree() {
   ObjDbTree tree;
   tree.params = 1;
   std::array<uint8_t, 16> wait{};
-  wait[3] = 1;  // parameter 0 counts down; interrupting allowed
+  wait[3] = 1;                      // parameter 0 counts down; interrupting allowed
   std::array<uint8_t, 16> pause{};  // parameter 0 counts down
   tree.nodes = {
       HouseholdExpression(1, cXObject::kOwnerMyPersonData, SampleHousehold::kTukAutonomyData,
@@ -281,6 +282,14 @@ bool SampleHousehold::SaveHousehold(const std::function<bool(NghResFile&, Neighb
 bool SampleHousehold::SaveTown(int familyHouse,
                                const std::function<bool(NghResFile&, Neighborhood&)>& use,
                                std::string* error) {
+  // The shared random generator starts from 0 as in a fresh process, so the town comes out the
+  // same whatever the caller drew before (the simulator's record holds the generator's seed, the
+  // persons' records their rolled interests); the caller's generator is given back at the end.
+  struct SeedScope {
+    SeedScope() : saved(GetSRandSeed()) { SetSRandSeed(0); }
+    ~SeedScope() { SetSRandSeed(saved); }
+    unsigned int saved;
+  } seed;
   ObjectDatabaseWriter db;
   WriteCatalogue(db);
   InstalledObjectCatalogue catalogue(db);

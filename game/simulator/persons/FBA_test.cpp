@@ -578,7 +578,11 @@ TEST_F(AutonomyTest, GatheringPoolsTheUsableLotsOnce) {
   tuk->Initialize();
   tuk->SetLocation(FTilePt(10, 10), 1);
   tuk->SetPersonData(17, 1);
-  sink.table.Add(4, "play")->Advertise(0x01000004, 40);
+  // The toys belong to their lots without standing on any tile, where every Tuk is a visitor:
+  // the entry is open to visitors so that only the choice of lots decides.
+  NamedTestEntry* play = sink.table.Add(4, "play");
+  play->Advertise(0x01000004, 40);
+  play->SetAvailableToVisitors(true);
   LotsLayout* layout = LotsLayout::GetInstance();
   AbstractLot home(1), park(2, true), shop(3), yard(4, true), loose(5, true);
   AbstractLot* lots[] = {&home, &park, &shop, &yard, &loose};
@@ -673,7 +677,11 @@ TEST_F(AutonomyTest, ANewHouseholdExploresItsHomeForTwentyMinutes) {
   tuk->Initialize();
   tuk->SetLocation(FTilePt(10, 10), 1);
   tuk->SetPersonData(17, 1);
-  sink.table.Add(4, "play")->Advertise(0x01000000, 40);
+  // The toy belongs to the home lot without standing on any tile (where the Tuk would be a
+  // visitor): its entry is open to visitors.
+  NamedTestEntry* play = sink.table.Add(4, "play");
+  play->Advertise(0x01000000, 40);
+  play->SetAvailableToVisitors(true);
   for (uint32_t motive = 0x01000000; motive <= 0x01000004; ++motive) SetMotive(motive, 0.0f);
   AbstractLot home(1);
   EnterableLot enterable(&home);

@@ -16,6 +16,7 @@
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/Neighbor.h"
+#include "game/simulator/persons/cXPerson.h"
 
 namespace {
 
@@ -26,15 +27,15 @@ const unsigned short kUnknownJoinName[] = {'?', '?', '?', 0};
 const unsigned short kDebugOnlyMark[] = {'*', 0};
 
 // The tree table of an object's definition.
-// PENDING(cXObject): cXObject::GetTreeTab.
 ITreeTable* InteractionTreeTable(const cXObject* object) {
-  ObjSelector* selector = object != nullptr ? object->GetSelector() : nullptr;
-  return selector != nullptr ? selector->GetTreeTable() : nullptr;
+  return object != nullptr ? object->GetTreeTab() : nullptr;
 }
 
-// Whether the person visits the object's lot.
-// PENDING(cXPerson): cXPerson::IsVisitor.
-bool InteractionPersonIsVisitor(const cXObject* person, const cXObject* object) { return false; }
+// Whether the person visits the object's lot; a performer that is not a person visits nowhere.
+bool InteractionPersonIsVisitor(const cXObject* person, const cXObject* object) {
+  const auto* tuk = dynamic_cast<const cXPerson*>(person);
+  return tuk != nullptr && tuk->IsVisitor(const_cast<cXObject*>(object));
+}
 
 }  // namespace
 
@@ -199,7 +200,9 @@ void Interaction::SetName(const BString2& name) {
 
 void Interaction::SetUniqueID() { m_uniqueID = ++sLastUniqueID; }
 
-void Interaction::SetStackVars(const short* four) { std::memcpy(m_stackVars, four, sizeof m_stackVars); }
+void Interaction::SetStackVars(const short* four) {
+  std::memcpy(m_stackVars, four, sizeof m_stackVars);
+}
 
 void Interaction::SetLocalVars(const short* values, int count) {
   m_locals.reset();

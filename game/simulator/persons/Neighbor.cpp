@@ -15,6 +15,7 @@
 #include "game/simulator/needs/Skills.h"
 #include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/objects/cXObject.h"
+#include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/social/RelMatrix.h"
 #include "game/simulator/social/RelationshipManager.h"
 #include "game/simulator/social/SocialManager.h"
@@ -30,8 +31,8 @@ Neighbor::Neighbor(int tukType) {
   m_relationshipCountsStale = 1;
   const int ageType = GetAgeTypeFromTukType(tukType);
   if (ageType > 0)
-    m_personData[PersistentData::kAgeInDays] =
-        static_cast<short>(LifeSpan::GetSingleton()->GetStartingAge(static_cast<unsigned>(ageType)));
+    m_personData[PersistentData::kAgeInDays] = static_cast<short>(
+        LifeSpan::GetSingleton()->GetStartingAge(static_cast<unsigned>(ageType)));
   SetTukType(tukType);
   InitializeManagers();
 }
@@ -111,7 +112,8 @@ void Neighbor::InitDefaultValues() {
   // data is initialised with all three options on.
   for (int i : {33, 34, 35, 64, 65, 66}) m_personData[i] = 0;
   InitializeManagers();
-  // PENDING(Neighborhood): the person leaves every relationship the neighbourhood holds.
+  // A new person who takes a removed person's identifier starts with no relationship.
+  if (Neighborhood* town = GetNeighborhood()) town->RemoveNeighborRelationships(this);
   SetNeedsWishesShuffle(true);
   SetJustCreated(true);
 }

@@ -12,10 +12,10 @@
 #include "game/simulator/files/StackString2.h"
 #include "game/simulator/goals/WishesManager.h"
 #include "game/simulator/objects/Commander.h"
-#include "game/simulator/objects/OperandTestSupport.h"
-#include "game/simulator/objects/cXObject.h"
 #include "game/simulator/objects/ObjSelector.h"
+#include "game/simulator/objects/OperandTestSupport.h"
 #include "game/simulator/objects/ResFile.h"
+#include "game/simulator/objects/cXObject.h"
 #include "game/simulator/persons/FamilyImpl.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/HouseholdServices.h"
@@ -123,8 +123,8 @@ TEST_F(NeighborhoodTest, VariablesAreBoundedToTheirThirtySixSlots) {
     int index;
     bool inside;
   };
-  for (const Case& c : {Case{-1, false}, Case{0, true}, Case{35, true}, Case{36, false},
-                        Case{1000, false}}) {
+  for (const Case& c :
+       {Case{-1, false}, Case{0, true}, Case{35, true}, Case{36, false}, Case{1000, false}}) {
     town.SetNeighborhoodVar(c.index, 77);
     EXPECT_EQ(town.GetNeighborhoodVar(c.index), c.inside ? 77 : 0) << c.index;
     short* ref = town.GetNeighborhoodVarRef(c.index);
@@ -308,6 +308,16 @@ TEST_F(NeighborhoodTest, AReusedIdentifierStartsWithoutTheRemovedPersonsRelation
   EXPECT_EQ(value, 35);
   EXPECT_EQ(d->GetRelations()->CountKeys(), 0);
   EXPECT_EQ(a->GetPartnerGUID(), 0);
+
+  // A relationship left towards a free identifier (a record the town lost without removing it)
+  // does not reach the new person made with that identifier either.
+  b->GetRelations()->SetValue(4, 0, 60);
+  Neighbor* e = Add(2);
+  ASSERT_EQ(e->GetID(), 4);
+  e->InitDefaultValues();
+  EXPECT_FALSE(b->GetRelationshipById(4, value));
+  ASSERT_TRUE(b->GetRelationshipById(1, value));
+  EXPECT_EQ(value, 35);
 }
 
 // A family's friends: persons of other households towards whom some member's relationship is a
@@ -315,8 +325,8 @@ TEST_F(NeighborhoodTest, AReusedIdentifierStartsWithoutTheRemovedPersonsRelation
 TEST_F(NeighborhoodTest, TheFriendCountStartsAtTheFriendsLevel) {
   // Relationship levels 1 to 9 (7 and 8 stored the other way round): the friend's level 6 starts
   // at 50, the neutral level 4 ends at 49.
-  const short levels[20] = {-100, -71, -70, -41, -40, -11, -10, 49, 0, 0,
-                            50,   79,  200, 201, 200, 201, 80, 100, 0, 0};
+  const short levels[20] = {-100, -71, -70, -41, -40, -11, -10, 49,  0, 0,
+                            50,   79,  200, 201, 200, 201, 80,  100, 0, 0};
   Neighbor::GatherRelationshipLevelValues(levels, 20);
   MakeKinds(5);
   Neighbor* mother = Add(0);
@@ -328,11 +338,11 @@ TEST_F(NeighborhoodTest, TheFriendCountStartsAtTheFriendsLevel) {
   Family* others = town.MakeNewFamily();
   for (Neighbor* r : {mother, son}) ASSERT_EQ(town.AddToFamily(r, family), 0);
   for (Neighbor* r : {neighbour, colleague}) ASSERT_EQ(town.AddToFamily(r, others), 0);
-  mother->GetRelations()->SetValue(son->GetID(), 0, 90);  // own family: never counted
+  mother->GetRelations()->SetValue(son->GetID(), 0, 90);    // own family: never counted
   mother->GetRelations()->SetValue(loner->GetID(), 0, 90);  // no household: never counted
   struct Case {
     int mothersToNeighbour, sonsToNeighbour, sonsToColleague, friends;
-  } cases[] = {{49, 49, 49, 0}, {50, 49, 49, 1}, {49, 50, 49, 1},
+  } cases[] = {{49, 49, 49, 0},  {50, 49, 49, 1}, {49, 50, 49, 1},
                {50, 100, 49, 1}, {50, 50, 50, 2}, {101, 49, 79, 1}};
   for (const Case& k : cases) {
     mother->GetRelations()->SetValue(neighbour->GetID(), 0, k.mothersToNeighbour);
@@ -350,8 +360,8 @@ TEST_F(NeighborhoodTest, LotPositionsAndNeighbourHouses) {
   struct Case {
     int lot, x, y;
   };
-  for (const Case& c : {Case{0, 0, 0}, Case{1, 636, 102}, Case{9, 527, 548}, Case{10, 0, 0},
-                        Case{-1, 0, 0}}) {
+  for (const Case& c :
+       {Case{0, 0, 0}, Case{1, 636, 102}, Case{9, 527, 548}, Case{10, 0, 0}, Case{-1, 0, 0}}) {
     int x = -5, y = -5;
     Neighborhood::GetLotPosition(c.lot, &x, &y);
     EXPECT_EQ(x, c.x) << c.lot;

@@ -32,6 +32,24 @@ class PersonLotTest : public PersonTestBase {
   AbstractLot home{1}, park{2, true}, neighbours{3};
 };
 
+// An entry closed to visitors scores nothing for a Tuk visiting the object's lot; open to
+// visitors, or on the Tuk's own lot, it scores as ever.
+TEST_F(PersonLotTest, AnEntryClosedToVisitorsScoresNothingForAVisitor) {
+  constexpr int kOldHunger = 5;
+  NamedTestEntry* entry = sink.table.Add(3, "wash");
+  entry->Advertise(kOldHunger, 30);
+  tuk->SetHomeLot(&home);
+  tuk->SetCurrentLot(&home);
+  Interaction wash = Action(3, 0);
+  sink.object.SetLocation(FTilePt(5, 5), 1);  // at home
+  const float atHome = wash.ScoreInteraction(tuk.get(), kOldHunger);
+  EXPECT_GT(atHome, 0.0f);
+  sink.object.SetLocation(FTilePt(25, 5), 1);  // not at home
+  EXPECT_EQ(wash.ScoreInteraction(tuk.get(), kOldHunger), 0.0f);
+  entry->SetAvailableToVisitors(true);
+  EXPECT_EQ(wash.ScoreInteraction(tuk.get(), kOldHunger), atHome);
+}
+
 TEST_F(PersonLotTest, VisitingDependsOnTheHomeLotAndPublicLots) {
   tuk->SetHomeLot(&home);
   tuk->SetCurrentLot(&home);
@@ -56,8 +74,8 @@ TEST_F(PersonLotTest, TheOutfitMirrorsTheDressSet) {
     int set;
     short outfit;
   };
-  for (const Case& c : {Case{0, 0}, Case{1, 4}, Case{2, 5}, Case{3, 6}, Case{4, 2}, Case{5, 0},
-                        Case{-1, 0}})
+  for (const Case& c :
+       {Case{0, 0}, Case{1, 4}, Case{2, 5}, Case{3, 6}, Case{4, 2}, Case{5, 0}, Case{-1, 0}})
     EXPECT_EQ(cXPerson::OutfitFromDressSet(c.set), c.outfit) << c.set;
   tuk->SetPersonData(cXPerson::kOutfit, 9);
   tuk->UpdateOutfitPersonData();
@@ -250,78 +268,87 @@ TEST(PersonHouseLotTest, TheFamilysHouseLotIsHomeAndTheSelectedFamilyMovesToItsM
 // floor near it (the floor above holds no room 0, so a search there would find nothing). The
 // player's interactor hears story 1.
 TEST(PersonHouseLotTest, AFamilySentHomeGoesFromItsLotsEntrance) {
-  static AbstractLot* s_lot = nullptr;
-  const ObjectWorldHooks savedHooks = cXObject::sWorldHooks;
-  cXObject::sWorldHooks.lotAtTile = [](const CTilePt&) { return s_lot; };
-  cXObject::sWorldHooks.resolveRoomID = [](const FTilePt&, int level) {
-    return level == 1 ? 0 : 3;
-  };
-  cXObject::sWorldHooks.roomConnectedToPortal = [](const CTilePt&, int) { return true; };
-  // The player's cursor, far from the entrance, is not where the search starts.
-  cXObject::sWorldHooks.cursorTile = [](FTilePt* tile) {
-    *tile = FTilePt(3, 3);
-    return true;
-  };
-  static int s_stories = 0;
-  const HouseholdServices saved = GetHouseholdServices();
-  HouseholdServices services = saved;
-  services.housePresentationExists = [] { return true; };
-  services.changeStory = [](int story) { s_stories += story; };
-  SetHouseholdServices(&services);
-  WorldLayout* world = WorldLayout::GetInstance();
-  const int savedX = world->GetWorldSizeX(), savedY = world->GetWorldSizeY();
-  world->SetWorldSize(20, 12);
-  LotsLayout* layout = LotsLayout::GetInstance();
-  AbstractLot* house = layout->LayOutHouseLot(2)->GetOwner();
-  s_lot = house;
-  {
-    SimulatorTestWorld sim;
-    Neighborhood town;
-    ObjDefinition definitions[2]{};
-    ObjSelector selectors[2];
-    for (int i = 0; i < 2; ++i) {
-      definitions[i].guid = 0x6101 + i;
-      selectors[i].GetDefinitionHolder().SetObjDefinition(&definitions[i], false);
+  for (bool throughTick : {false, true}) {
+    SCOPED_TRACE(throughTick ? "through the tick" : "called");
+    static AbstractLot* s_lot = nullptr;
+    const ObjectWorldHooks savedHooks = cXObject::sWorldHooks;
+    cXObject::sWorldHooks.lotAtTile = [](const CTilePt&) { return s_lot; };
+    cXObject::sWorldHooks.resolveRoomID = [](const FTilePt&, int level) {
+      return level == 1 ? 0 : 3;
+    };
+    cXObject::sWorldHooks.roomConnectedToPortal = [](const CTilePt&, int) { return true; };
+    // The player's cursor, far from the entrance, is not where the search starts.
+    cXObject::sWorldHooks.cursorTile = [](FTilePt* tile) {
+      *tile = FTilePt(3, 3);
+      return true;
+    };
+    static int s_stories = 0;
+    const HouseholdServices saved = GetHouseholdServices();
+    HouseholdServices services = saved;
+    services.housePresentationExists = [] { return true; };
+    services.changeStory = [](int story) { s_stories += story; };
+    SetHouseholdServices(&services);
+    WorldLayout* world = WorldLayout::GetInstance();
+    const int savedX = world->GetWorldSizeX(), savedY = world->GetWorldSizeY();
+    world->SetWorldSize(20, 12);
+    LotsLayout* layout = LotsLayout::GetInstance();
+    AbstractLot* house = layout->LayOutHouseLot(2)->GetOwner();
+    s_lot = house;
+    {
+      SimulatorTestWorld sim;
+      Neighborhood town;
+      ObjDefinition definitions[2]{};
+      ObjSelector selectors[2];
+      for (int i = 0; i < 2; ++i) {
+        definitions[i].guid = 0x6101 + i;
+        selectors[i].GetDefinitionHolder().SetObjDefinition(&definitions[i], false);
+      }
+      Family* family = town.MakeNewFamily();
+      Neighbor* walking = town.AddNewNeighbor(&selectors[0]);
+      Neighbor* waiting = town.AddNewNeighbor(&selectors[1]);
+      ASSERT_EQ(town.AddToFamily(walking, family), 0);
+      ASSERT_EQ(town.AddToFamily(waiting, family), 0);
+      family->SetHouseNumber(2);
+      PlaceableTuk first(&selectors[0]), second(&selectors[1]);
+      first.SetObjectID(5);
+      second.SetObjectID(6);
+      first.SetNeighbor(walking);
+      second.SetNeighbor(waiting);
+      walking->SetPerson(&first);
+      waiting->SetPerson(&second);
+      SpawnerManager spawner;
+      spawner.RegisterTuk(&first, false);
+      s_stories = 0;
+      if (throughTick) {
+        // A member new to the family who is not on the lot sends the family home at its tick.
+        second.FlagNewFamilyMember();
+        second.Simulate(0);
+      } else {
+        town.TeleportFamilyMemberToTheirHomeLot(family);
+      }
+      EXPECT_EQ(first.GetData(69), 1);
+      EXPECT_EQ(second.GetData(69), 1);
+      // The lot spans 20 by 12 tiles: its middle is tile (10, 6), the world position (6, 10).
+      EXPECT_EQ(first.GetLocation().x.Integer(), 10);
+      EXPECT_EQ(first.GetLocation().y.Integer(), 6);
+      EXPECT_FALSE(spawner.IsAssigned(5));
+      ASSERT_TRUE(spawner.IsAssigned(6));
+      const EVec3 expected = spawner.GetTukExpectedPos(6);
+      // The entrance's tile holds the first member: the search's next tile, at its centre.
+      EXPECT_EQ(expected.x, 6.5f);
+      EXPECT_EQ(expected.y, 9.5f);
+      EXPECT_EQ(s_stories, 1);
+      house->UnregisterTuk(&first);
+      walking->SetPerson(nullptr);
+      waiting->SetPerson(nullptr);
+      first.SetNeighbor(nullptr);
+      second.SetNeighbor(nullptr);
     }
-    Family* family = town.MakeNewFamily();
-    Neighbor* walking = town.AddNewNeighbor(&selectors[0]);
-    Neighbor* waiting = town.AddNewNeighbor(&selectors[1]);
-    ASSERT_EQ(town.AddToFamily(walking, family), 0);
-    ASSERT_EQ(town.AddToFamily(waiting, family), 0);
-    family->SetHouseNumber(2);
-    PlaceableTuk first(&selectors[0]), second(&selectors[1]);
-    first.SetObjectID(5);
-    second.SetObjectID(6);
-    first.SetNeighbor(walking);
-    second.SetNeighbor(waiting);
-    walking->SetPerson(&first);
-    waiting->SetPerson(&second);
-    SpawnerManager spawner;
-    spawner.RegisterTuk(&first, false);
-    s_stories = 0;
-    town.TeleportFamilyMemberToTheirHomeLot(family);
-    EXPECT_EQ(first.GetData(69), 1);
-    EXPECT_EQ(second.GetData(69), 1);
-    // The lot spans 20 by 12 tiles: its middle is tile (10, 6), the world position (6, 10).
-    EXPECT_EQ(first.GetLocation().x.Integer(), 10);
-    EXPECT_EQ(first.GetLocation().y.Integer(), 6);
-    EXPECT_FALSE(spawner.IsAssigned(5));
-    ASSERT_TRUE(spawner.IsAssigned(6));
-    const EVec3 expected = spawner.GetTukExpectedPos(6);
-    // The entrance's tile holds the first member: the search's next tile, at its centre.
-    EXPECT_EQ(expected.x, 6.5f);
-    EXPECT_EQ(expected.y, 9.5f);
-    EXPECT_EQ(s_stories, 1);
-    house->UnregisterTuk(&first);
-    walking->SetPerson(nullptr);
-    waiting->SetPerson(nullptr);
-    first.SetNeighbor(nullptr);
-    second.SetNeighbor(nullptr);
+    layout->ClearLots();
+    world->SetWorldSize(savedX, savedY);
+    SetHouseholdServices(&saved);
+    cXObject::sWorldHooks = savedHooks;
   }
-  layout->ClearLots();
-  world->SetWorldSize(savedX, savedY);
-  SetHouseholdServices(&saved);
-  cXObject::sWorldHooks = savedHooks;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/InteractionReport.h"
 #include "game/simulator/persons/Neighbor.h"
+#include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/persons/cSimulator.h"
 #include "game/simulator/persons/cXPerson.h"
 #include "game/simulator/routing/XRoute.h"
@@ -71,7 +72,8 @@ bool cXPerson::Simulate(int now) {
   if (m_newFamilyMember && m_neighbor != nullptr && m_neighbor->GetFamily() != nullptr &&
       !(spawner != nullptr && spawner->IsTukSpawned(id))) {
     m_newFamilyMember = false;
-    // PENDING(Neighborhood): TeleportFamilyMemberToTheirHomeLot.
+    if (Neighborhood* town = GetNeighborhood())
+      town->TeleportFamilyMemberToTheirHomeLot(m_neighbor->GetFamily());
   }
   if (m_animationRequest == 1) {
     DoInitializeAnimations();
@@ -508,7 +510,7 @@ bool cXPerson::ShouldInterrupt() {
 }
 
 int cXPerson::executeInterruptOnIdlePrimitve(StackElem* elem, short* countdown,
-                                              bool allowInterrupt) {
+                                             bool allowInterrupt) {
   SetObjectDataBit(this, kDataFlags, kFlagIdling, true);
   if (m_actionQueue.Count() == 0) return kTreeTrue;
   Interaction& head = m_actionQueue.PeekNC(0);
@@ -581,8 +583,7 @@ void cXPerson::StackJustPopped() {
     popped = true;
   }
   if (!popped) return;
-  if (m_objectRecords.empty() ||
-      (m_actionQueue.Count() > 0 && m_actionQueue.Peek(0).GetRunAsSub()))
+  if (m_objectRecords.empty() || (m_actionQueue.Count() > 0 && m_actionQueue.Peek(0).GetRunAsSub()))
     CompleteCurrentAction();
 }
 
