@@ -20,6 +20,7 @@
 #include "game/level/EIStaticSubModel.h"
 #include "game/level/ELevelManager.h"
 #include "game/level/LevelReader.h"
+#include "game/level/WorldLighting.h"
 #include "game/level/EMidLotInstance.h"
 #include "game/level/MidLotObject.h"
 #include "game/world/EIWallPart.h"
@@ -1316,4 +1317,14 @@ void ERLevel::DrawOrderTable() {
   FreeOTDList(m_orderTable);
   m_orderTableCount = 0;
   if (rc != nullptr) rc->SetAlpha(1.0f);
+}
+
+void ERLevel::SetWorldLighting(WorldLighting* lighting) {
+  m_worldLighting = lighting;
+  if (lighting == nullptr) {
+    m_drawData.SetLightSources(nullptr, nullptr);
+  } else {
+    m_drawData.SetLightSources(&lighting->GetSkyLights(),
+                               &lighting->GetLightGrid().GetOuterLotLights());
+  }
 }
