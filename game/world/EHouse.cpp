@@ -31,6 +31,8 @@ void EHouse::BuildWorldLighting(const Level::LightingSequence* table) {
   m_worldLighting = new WorldLighting();
   m_worldLighting->SetDayNightLightTable(table);
   m_pLevel->SetWorldLighting(m_worldLighting);
+  // The set-up flushes the grid: the first update builds it with the house's rooms.
+  m_worldLighting->InitializeLightingGrid();
 }
 
 float EHouse::ClockHours(int32_t gameSeconds) {
