@@ -28,16 +28,16 @@ bool EILight::m_haveLightsChanged = false;
 
 namespace {
 
-constexpr float kHuge = 3.40282e38f;
-constexpr float kPi = 3.14159265358979f;
+constexpr float kLightBoxHuge = 3.40282e38f;
+constexpr float kLightPi = 3.14159265358979f;
 
-EBound3 InfiniteBox() { return EBound3(EVec3(-kHuge), EVec3(kHuge)); }
+EBound3 InfiniteLightBox() { return EBound3(EVec3(-kLightBoxHuge), EVec3(kLightBoxHuge)); }
 
-EBound3 FalloffBox(const EVec3& position, float falloffEnd, bool bounded) {
-  return bounded ? EBound3(position, falloffEnd) : InfiniteBox();
+EBound3 LightFalloffBox(const EVec3& position, float falloffEnd, bool bounded) {
+  return bounded ? EBound3(position, falloffEnd) : InfiniteLightBox();
 }
 
-EVec3 ReadVec(LevelReader& in) {
+EVec3 ReadLightVec(LevelReader& in) {
   EVec3 v;
   v.x = in.F32();
   v.y = in.F32();
@@ -45,9 +45,9 @@ EVec3 ReadVec(LevelReader& in) {
   return v;
 }
 
-void WriteVec(EStream& stream, const EVec3& v) { stream << v.x << v.y << v.z; }
+void WriteLightVec(EStream& stream, const EVec3& v) { stream << v.x << v.y << v.z; }
 
-bool ReadBool(LevelReader& in) { return in.U8() != 0; }
+bool ReadLightBool(LevelReader& in) { return in.U8() != 0; }
 
 }  // namespace
 
@@ -64,11 +64,11 @@ void EILight::Init() {
 
 bool EILight::ReadLightBody(LevelReader& in) {
   if (GetReadVersion() != 0) return true;
-  const bool enabled = ReadBool(in);
-  const bool first = ReadBool(in);
-  const bool second = ReadBool(in);
+  const bool enabled = ReadLightBool(in);
+  const bool first = ReadLightBool(in);
+  const bool second = ReadLightBool(in);
   const float intensity = in.F32();
-  const EVec3 colour = ReadVec(in);
+  const EVec3 colour = ReadLightVec(in);
   EStorable* attached = in.Ref();
   if (in.Failed()) return false;
   if (attached != nullptr && !attached->IsDerivedFrom(&EInstance::m_typeInfo)) return false;
@@ -84,7 +84,7 @@ bool EILight::ReadLightBody(LevelReader& in) {
 void EILight::WriteLightBody(EStream& stream) {
   WriteRecord(stream);
   stream << m_enabled << m_firstStored << m_secondStored << m_intensity;
-  WriteVec(stream, m_colour);
+  WriteLightVec(stream, m_colour);
   stream << static_cast<EStorable*>(m_attached);
 }
 
@@ -152,7 +152,7 @@ void EIAmbLight::LightingParameters(EVec3& dir, float& range, EVec3& pos, EVec3&
   colour = GetColor() * GetIntensity();
 }
 
-void EIAmbLight::Setup() { SetBounds(InfiniteBox()); }
+void EIAmbLight::Setup() { SetBounds(InfiniteLightBox()); }
 
 void EIAmbLight::CalcLightOnPoint(const EVec3& point, EVec3& out) {
   if (IsEnabled()) {
@@ -167,7 +167,7 @@ void EIAmbLight::CalcLightOnPoint(const EVec3& point, EVec3& out) {
 void EIDirLight::Load(EFile& file) {
   LoadWith(file, [this](LevelReader& in) {
     if (GetReadVersion() != 0) return true;
-    const EVec3 dir = ReadVec(in);
+    const EVec3 dir = ReadLightVec(in);
     if (in.Failed()) return false;
     m_dir = dir;
     return true;
@@ -177,7 +177,7 @@ void EIDirLight::Load(EFile& file) {
 void EIDirLight::Read(EStream& stream) {
   ReadWith(stream, [this](LevelReader& in) {
     if (GetReadVersion() != 0) return true;
-    const EVec3 dir = ReadVec(in);
+    const EVec3 dir = ReadLightVec(in);
     if (in.Failed()) return false;
     m_dir = dir;
     return true;
@@ -186,7 +186,7 @@ void EIDirLight::Read(EStream& stream) {
 
 void EIDirLight::Write(EStream& stream) {
   WriteLightBody(stream);
-  WriteVec(stream, m_dir);
+  WriteLightVec(stream, m_dir);
 }
 
 void EIDirLight::LightingParameters(EVec3& dir, float& range, EVec3& pos, EVec3& colour) {
@@ -196,7 +196,7 @@ void EIDirLight::LightingParameters(EVec3& dir, float& range, EVec3& pos, EVec3&
   colour = GetColor() * GetIntensity();
 }
 
-void EIDirLight::Setup() { SetBounds(InfiniteBox()); }
+void EIDirLight::Setup() { SetBounds(InfiniteLightBox()); }
 
 // ---- EIPointLight --------------------------------------------------------------------------------
 
@@ -206,10 +206,10 @@ EIPointLight::EIPointLight() {
 }
 
 bool EIPointLight::ReadPointFields(LevelReader& in, EVec3& position) {
-  position = ReadVec(in);
+  position = ReadLightVec(in);
   const float start = in.F32();
   const float end = in.F32();
-  const bool bounded = ReadBool(in);
+  const bool bounded = ReadLightBool(in);
   if (in.Failed()) return false;
   m_falloffStart = start;
   m_falloffEnd = end;
@@ -218,7 +218,7 @@ bool EIPointLight::ReadPointFields(LevelReader& in, EVec3& position) {
 }
 
 void EIPointLight::WritePointFields(EStream& stream) {
-  WriteVec(stream, m_position);
+  WriteLightVec(stream, m_position);
   stream << m_falloffStart << m_falloffEnd << m_bounded;
 }
 
@@ -264,7 +264,7 @@ void EIPointLight::CalcFullIntensityLightOnPoint(const EVec3& point, float& out)
   }
 }
 
-void EIPointLight::Setup() { SetBounds(FalloffBox(m_position, m_falloffEnd, m_bounded)); }
+void EIPointLight::Setup() { SetBounds(LightFalloffBox(m_position, m_falloffEnd, m_bounded)); }
 
 void EIPointLight::SetPosition(const EVec3& position) {
   m_position = position;
@@ -318,7 +318,7 @@ void EIPortalPointLight::Write(EStream& stream) {
   WriteLightBody(stream);
   EVec3 position;
   GetPosition(position);
-  WriteVec(stream, position);
+  WriteLightVec(stream, position);
   stream << m_falloffStart << m_falloffEnd << m_bounded;
 }
 
@@ -340,7 +340,7 @@ void EIPortalPointLight::LightingParameters(EVec3& dir, float& range, EVec3& pos
   }
 }
 
-void EIPortalPointLight::Setup() { SetBounds(FalloffBox(m_position, m_falloffEnd, m_bounded)); }
+void EIPortalPointLight::Setup() { SetBounds(LightFalloffBox(m_position, m_falloffEnd, m_bounded)); }
 
 bool EIPortalPointLight::IsEnabled() { return SidesDiffer() && EILight::IsEnabled(); }
 
@@ -390,19 +390,19 @@ void EIPortalPointLight::Update() {
 
 // ---- EISpotLight ---------------------------------------------------------------------------------
 
-EISpotLight::EISpotLight() : m_inner(30.0f * kPi / 180.0f), m_outer(45.0f * kPi / 180.0f) {
+EISpotLight::EISpotLight() : m_inner(30.0f * kLightPi / 180.0f), m_outer(45.0f * kLightPi / 180.0f) {
   Setup();
 }
 
 bool EISpotLight::ReadFields(LevelReader& in) {
   if (GetReadVersion() != 0) return true;
-  const EVec3 dir = ReadVec(in);
-  const EVec3 position = ReadVec(in);
+  const EVec3 dir = ReadLightVec(in);
+  const EVec3 position = ReadLightVec(in);
   const float start = in.F32();
   const float end = in.F32();
   const float inner = in.F32();
   const float outer = in.F32();
-  const bool bounded = ReadBool(in);
+  const bool bounded = ReadLightBool(in);
   if (in.Failed()) return false;
   m_dir = dir;
   m_position = position;
@@ -424,15 +424,15 @@ void EISpotLight::Read(EStream& stream) {
 
 void EISpotLight::Write(EStream& stream) {
   WriteLightBody(stream);
-  WriteVec(stream, m_dir);
-  WriteVec(stream, m_position);
+  WriteLightVec(stream, m_dir);
+  WriteLightVec(stream, m_position);
   stream << m_falloffStart << m_falloffEnd << m_inner << m_outer << m_bounded;
 }
 
 void EISpotLight::Setup() {
-  EBound3 box = FalloffBox(m_position, m_falloffEnd, m_bounded);
+  EBound3 box = LightFalloffBox(m_position, m_falloffEnd, m_bounded);
   // A cone that cannot reach beyond the light's own plane on an axis is cut there.
-  const float limit = 0.5f * kPi + m_outer * 0.5f;
+  const float limit = 0.5f * kLightPi + m_outer * 0.5f;
   for (int i = 0; i < 3; ++i) {
     EVec3 e(0.0f);
     e[i] = 1.0f;
@@ -456,10 +456,10 @@ EIPointAmbLight::EIPointAmbLight() { Setup(); }
 
 bool EIPointAmbLight::ReadFields(LevelReader& in) {
   if (GetReadVersion() != 0) return true;
-  const EVec3 position = ReadVec(in);
+  const EVec3 position = ReadLightVec(in);
   const float start = in.F32();
   const float end = in.F32();
-  const bool bounded = ReadBool(in);
+  const bool bounded = ReadLightBool(in);
   if (in.Failed()) return false;
   m_position = position;
   m_falloffStart = start;
@@ -478,8 +478,8 @@ void EIPointAmbLight::Read(EStream& stream) {
 
 void EIPointAmbLight::Write(EStream& stream) {
   WriteLightBody(stream);
-  WriteVec(stream, m_position);
+  WriteLightVec(stream, m_position);
   stream << m_falloffStart << m_falloffEnd << m_bounded;
 }
 
-void EIPointAmbLight::Setup() { SetBounds(FalloffBox(m_position, m_falloffEnd, m_bounded)); }
+void EIPointAmbLight::Setup() { SetBounds(LightFalloffBox(m_position, m_falloffEnd, m_bounded)); }

@@ -223,6 +223,17 @@ TEST(EILightTest, LevelFileLightRecordsLoadAndStream) {
   level->SafeDelete();
 }
 
+// The level owns what it read from its file: an instance of the file that carries the object
+// instance flag is destroyed with the level like any other.
+TEST(EILightTest, AFileInstanceFlaggedAsAnObjectInstanceGoesWithTheLevel) {
+  LevelFile file = SampleLightsLevelFile();
+  file.objects[3].flags |= EInstance::kObjectInstance;
+  ERLevel* level = leveltest::LoadLevelBytes(WriteLevelFile(file));
+  ASSERT_NE(level, nullptr);
+  level->Init();
+  level->SafeDelete();  // the sanitizer's leak check fails the test if the spot light stays
+}
+
 TEST(EILightTest, ALightAttachedToTheLevelItselfIsRefused) {
   LevelFile file = SampleLightsLevelFile();
   // A light attached to something that is not an instance (here the level) fails the structure.

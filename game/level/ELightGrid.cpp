@@ -6,11 +6,11 @@ const std::vector<int16_t> ELightGrid::m_lightVertexDummy;
 
 namespace {
 
-void ClampColour(EVec3& c) {
+void ClampGridColour(EVec3& c) {
   for (int i = 0; i < 3; ++i) c[i] = c[i] < 0.0f ? 0.0f : (c[i] > 2.0f ? 2.0f : c[i]);
 }
 
-int LightingGroupOf(EILight* light) {
+int GridLightingGroupOf(EILight* light) {
   short room = 0, group = 0;
   light->GetLocationId(room, group);
   return group;
@@ -118,7 +118,7 @@ void ELightGrid::Rebuild(const TNodeList<EILight*>& lights, int roomCount) {
     room.pointFirst = m_pointEnd;
     for (ENodeList::Position p = lights.Head(); p != nullptr; p = lights.Next(p)) {
       EILight* light = TNodeList<EILight*>::GetData(p);
-      if (light == nullptr || LightingGroupOf(light) != g) continue;
+      if (light == nullptr || GridLightingGroupOf(light) != g) continue;
       switch (light->GetLightType()) {
         case EILight::kAmbient:
           room.ambient.light = light;
@@ -147,7 +147,7 @@ void ELightGrid::EvaluatePointLights(int first, int end) {
     LightData& d = m_lights[i];
     if (d.light == nullptr) continue;
     d.light->LightingParameters(dir, d.range, d.position, d.colour);
-    ClampColour(d.colour);
+    ClampGridColour(d.colour);
   }
 }
 
@@ -178,7 +178,7 @@ void ELightGrid::EvaluateLampsOn() {
     LightData& d = m_lights[i];
     if (d.light == nullptr) continue;
     d.colour = d.light->GetColor();
-    ClampColour(d.colour);
+    ClampGridColour(d.colour);
   }
 }
 

@@ -158,6 +158,22 @@ TEST_F(LightGridTest, WeightsOfATriangleAtMostTwelve) {
   EXPECT_FLOAT_EQ(untouched[0].weight, -1.0f);
 }
 
+TEST_F(LightGridTest, TwelveWeightsFillTheArrayWithoutAnEndMarker) {
+  // Each corner of the triangle at (10, 10) has a cluster of four lights of its own.
+  const float corners[3][2] = {{10.0f, 10.0f}, {11.0f, 10.0f}, {10.0f, 11.0f}};
+  for (const auto& c : corners)
+    for (int k = 0; k < 4; ++k)
+      Point(4, EVec3(c[0] + 0.01f * float(k & 1), c[1] + 0.01f * float(k >> 1), 1.0f));
+  for (const auto& c : corners) m_grid.AddRoomToVertex(4, int(c[0]), int(c[1]));
+  m_grid.Update(m_list, 5);
+  ELightGrid::LightWeight w[ELightGrid::kMaxWeights];
+  m_grid.GetLightWeightsAtLocation(EVec3(10.25f, 10.25f, 0.0f), 4, w);
+  for (const ELightGrid::LightWeight& entry : w) EXPECT_NE(entry.index, -1);
+  EXPECT_FLOAT_EQ(w[0].weight, 0.5f);
+  EXPECT_FLOAT_EQ(w[4].weight, 0.25f);
+  EXPECT_FLOAT_EQ(w[8].weight, 0.25f);
+}
+
 // ---- instance lighting ---------------------------------------------------------------------------
 
 TEST(InstanceLightingTest, TruncationLowersAndKeepsAHorizontalDirectionDown) {

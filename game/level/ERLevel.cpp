@@ -795,9 +795,11 @@ void ERLevel::Deallocate() {
     }
     if (instance->IsWall()) {
       RemoveWall(instance);
-    } else if ((instance->GetFlags() & EInstance::kObjectInstance) != 0) {
+    } else if ((instance->GetFlags() & EInstance::kObjectInstance) != 0 &&
+               (instance->GetFlags() & EInstance::kReadByLevel) == 0) {
       // PENDING(ITukInstance): released through its object's DestroyInstance; until the render
-      // instances exist it only leaves the level.
+      // instances exist it only leaves the level. (What the level read from its file is its own,
+      // whatever its flags say.)
       RemoveInstance(instance);
     } else {
       if (instance->GetLevel() != this) RemoveFromArray(instance);

@@ -11,7 +11,7 @@ TukLightingTuning g_tukLightingTuning;
 
 namespace {
 
-WorldLighting* LightingOf(const EInstance* instance) {
+WorldLighting* InstanceWorldLighting(const EInstance* instance) {
   ERLevel* level = instance->GetLevel();
   return level != nullptr ? level->GetWorldLighting() : nullptr;
 }
@@ -27,7 +27,7 @@ void TruncateLightDirection(EVec3& d) {
 }
 
 bool EInstance::CalcLights(const EVec3& point, ELights& lights, bool otherSide, bool outside) {
-  WorldLighting* lighting = LightingOf(this);
+  WorldLighting* lighting = InstanceWorldLighting(this);
   if (lighting == nullptr) return false;
   short room = 0, group = 0;
   if (outside) {
@@ -54,7 +54,7 @@ bool EInstance::CalcLights(const EVec3& point, ELights& lights, bool otherSide, 
 
 void EInstance::CalcShadowLight(EVec3& direction, short group) {
   if (group < 0) return;
-  WorldLighting* lighting = LightingOf(this);
+  WorldLighting* lighting = InstanceWorldLighting(this);
   if (lighting == nullptr) return;
   const ELightGrid::RoomData& data = lighting->GetLightGrid().GetRoomData(group);
   const int i = data.GetStrongestDirectionalLightIndex();
@@ -76,7 +76,7 @@ void EInstance::CalcShadowLight(EVec3& direction, short group) {
 namespace {
 
 // What one light adds to a shadow direction at a point.
-bool ShadowTerm(const ELightGrid::LightData& l, const EVec3& point, EVec3& term) {
+bool ShadowLightTerm(const ELightGrid::LightData& l, const EVec3& point, EVec3& term) {
   if (!(l.position.z >= 0.0f)) return false;
   const EVec3 v = point - l.position;
   const float d2 = v.MagSq();
@@ -89,19 +89,19 @@ bool ShadowTerm(const ELightGrid::LightData& l, const EVec3& point, EVec3& term)
 
 void EInstance::ShadowDirAtPoint(const EVec3& point, EVec3& direction, int group) {
   direction.Set(0.0f);
-  WorldLighting* lighting = LightingOf(this);
+  WorldLighting* lighting = InstanceWorldLighting(this);
   if (lighting == nullptr) return;
   const ELightGrid& grid = lighting->GetLightGrid();
   for (int16_t index : grid.GetLightsAtLocation(point, group)) {
     if (index < 0 || index >= ELightGrid::kMaxLights) continue;
     EVec3 term;
-    if (ShadowTerm(grid.GetLights()[index], point, term)) direction += term;
+    if (ShadowLightTerm(grid.GetLights()[index], point, term)) direction += term;
   }
 }
 
 void EInstance::ShadowDirAtPointWeighted(const EVec3& point, EVec3& direction, int group) {
   direction.Set(0.0f);
-  WorldLighting* lighting = LightingOf(this);
+  WorldLighting* lighting = InstanceWorldLighting(this);
   if (lighting == nullptr) return;
   const ELightGrid& grid = lighting->GetLightGrid();
   ELightGrid::LightWeight weights[ELightGrid::kMaxWeights];
@@ -111,6 +111,6 @@ void EInstance::ShadowDirAtPointWeighted(const EVec3& point, EVec3& direction, i
     if (index == -1) break;
     if (index < 0 || index >= ELightGrid::kMaxLights) continue;
     EVec3 term;
-    if (ShadowTerm(grid.GetLights()[index], point, term)) direction += term * weights[k].weight;
+    if (ShadowLightTerm(grid.GetLights()[index], point, term)) direction += term * weights[k].weight;
   }
 }

@@ -29,8 +29,8 @@
 
 namespace {
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 480;
+constexpr int kHoursWidth = 640;
+constexpr int kHoursHeight = 480;
 
 uint32_t SlabId(const char* name) { return EResourceManager::CalcId(name); }
 
@@ -103,7 +103,7 @@ TEST_F(LightingGoldenTest, OneSlabAtFourHoursMatchesTheGoldenPicture) {
       slab->SetupModel();
       level.InsertInstance(slab, nullptr);
 
-      std::vector<uint8_t> picture(size_t(kWidth) * kHeight * 3, 0);
+      std::vector<uint8_t> picture(size_t(kHoursWidth) * kHoursHeight * 3, 0);
       const float hours[4] = {8.0f, 12.0f, 18.5f, 21.5f};
       std::vector<EVec3> centres;
       for (int q = 0; q < 4; ++q) {
@@ -130,15 +130,15 @@ TEST_F(LightingGoldenTest, OneSlabAtFourHoursMatchesTheGoldenPicture) {
         level.DrawOrderTable();
         GXDrawDone();
         std::vector<uint8_t> rgb;
-        ASSERT_TRUE(GXHostReadEfb(0, 0, kWidth, kHeight, rgb));
+        ASSERT_TRUE(GXHostReadEfb(0, 0, kHoursWidth, kHoursHeight, rgb));
         // Every second pixel of the frame into the hour's quarter.
-        const int ox = (q % 2) * kWidth / 2, oy = (q / 2) * kHeight / 2;
-        for (int y = 0; y < kHeight / 2; ++y)
-          for (int x = 0; x < kWidth / 2; ++x)
+        const int ox = (q % 2) * kHoursWidth / 2, oy = (q / 2) * kHoursHeight / 2;
+        for (int y = 0; y < kHoursHeight / 2; ++y)
+          for (int x = 0; x < kHoursWidth / 2; ++x)
             for (int c = 0; c < 3; ++c)
-              picture[3 * (size_t(oy + y) * kWidth + size_t(ox + x)) + size_t(c)] =
-                  rgb[3 * (size_t(2 * y) * kWidth + size_t(2 * x)) + size_t(c)];
-        const uint8_t* centre = &rgb[3 * (size_t(kHeight / 2) * kWidth + kWidth / 2)];
+              picture[3 * (size_t(oy + y) * kHoursWidth + size_t(ox + x)) + size_t(c)] =
+                  rgb[3 * (size_t(2 * y) * kHoursWidth + size_t(2 * x)) + size_t(c)];
+        const uint8_t* centre = &rgb[3 * (size_t(kHoursHeight / 2) * kHoursWidth + kHoursWidth / 2)];
         centres.emplace_back(centre[0], centre[1], centre[2]);
         rc.Terminate();
         delete rc.DetachList();
@@ -150,7 +150,7 @@ TEST_F(LightingGoldenTest, OneSlabAtFourHoursMatchesTheGoldenPicture) {
       EXPECT_GT(dusk.x, dusk.z);
       EXPECT_GT(night.z, night.x);
       EXPECT_TRUE(gxgolden::MatchesGolden(gxgolden::GoldenDirBeside(__FILE__), "lighting_hours",
-                                          picture, kWidth, kHeight));
+                                          picture, kHoursWidth, kHoursHeight));
       slab->SafeDelete();
       level.SetWorldLighting(nullptr);
     }

@@ -18,12 +18,12 @@ namespace {
 // The sky lights stand outdoors: room 0, lighting group 0.
 // PENDING(RoomManager): the low byte of room 0's lighting group when the player lot's room manager
 // has a valid room 0.
-void Outside(uint32_t, bool, short& room, short& group) {
+void OutsideLightLocation(uint32_t, bool, short& room, short& group) {
   room = 0;
   group = 0;
 }
 
-EVec3 ReadVector(const VECTOR<BE<float>>& v) {
+EVec3 ReadLightingVector(const VECTOR<BE<float>>& v) {
   EVec3 out(0.0f);
   const uint32_t n = v.size() < 3 ? v.size() : 3;
   for (uint32_t i = 0; i < n; ++i) out[int(i)] = v[i];
@@ -31,32 +31,32 @@ EVec3 ReadVector(const VECTOR<BE<float>>& v) {
 }
 
 template <typename T>
-T Mix(const T& a, const T& b, float t) {
+T LightMix(const T& a, const T& b, float t) {
   return a * t + b * (1.0f - t);
 }
 
-float Mixf(float a, float b, float t) { return a * t + b * (1.0f - t); }
+float LightMixf(float a, float b, float t) { return a * t + b * (1.0f - t); }
 
-EVec3 AnglesToDirection(float pitchDegrees, float yawDegrees) {
+EVec3 LightAnglesToDirection(float pitchDegrees, float yawDegrees) {
   const float p = pitchDegrees * ANGLE_DTOR;
   const float y = yawDegrees * ANGLE_DTOR;
   return EVec3(std::cos(p) * std::cos(y), std::cos(p) * std::sin(y), std::sin(p));
 }
 
-ERLevel* CurrentLevel() { return _pEngine != nullptr ? _pEngine->GetCurrentLevel() : nullptr; }
+ERLevel* LightingCurrentLevel() { return _pEngine != nullptr ? _pEngine->GetCurrentLevel() : nullptr; }
 
 // The minute of the day as the game time's parts give it: the epoch's 06:30 plus the minutes of
 // the day so far, not folded (390 at the start of a game day, 1,829 just before the next).
-int MinuteOfGameDay(int32_t gameSeconds) {
+int LightingMinuteOfGameDay(int32_t gameSeconds) {
   const int32_t rem = gameSeconds % 86400;
   const int hour = 6 + rem / 3600;
   const int minute = 30 + (rem % 3600) / 60;
   return hour * 60 + minute;
 }
 
-class LittleEndianReader {
+class WeatherBinReader {
  public:
-  LittleEndianReader(const uint8_t* data, uint32_t size) : m_data(data), m_size(size) {}
+  WeatherBinReader(const uint8_t* data, uint32_t size) : m_data(data), m_size(size) {}
   bool Has(uint64_t bytes) const { return m_pos + bytes <= m_size; }
   uint32_t U32() {
     const uint8_t* p = m_data + m_pos;
@@ -92,28 +92,28 @@ namespace Level {
 CreatedLightingEntry CreatedLightingEntry::From(const LightingEntry& e) {
   CreatedLightingEntry c;
   c.time = e.time;
-  c.outdoorAmbientColour = ReadVector(e.outdoorAmbientColour);
+  c.outdoorAmbientColour = ReadLightingVector(e.outdoorAmbientColour);
   c.outdoorAmbientIntensity = e.outdoorAmbientIntensity;
-  c.roomAmbientColour = ReadVector(e.roomAmbientColour);
+  c.roomAmbientColour = ReadLightingVector(e.roomAmbientColour);
   c.roomAmbientIntensity = e.roomAmbientIntensity;
-  c.roomLightDir1 = ReadVector(e.roomLightDir1);
-  c.roomLightDir2 = ReadVector(e.roomLightDir2);
+  c.roomLightDir1 = ReadLightingVector(e.roomLightDir1);
+  c.roomLightDir2 = ReadLightingVector(e.roomLightDir2);
   c.roomLightIntensity1 = e.roomLightIntensity1;
   c.roomLightIntensity2 = e.roomLightIntensity2;
-  c.cloudColour = ReadVector(e.cloudColour);
+  c.cloudColour = ReadLightingVector(e.cloudColour);
   c.cloudIntensity = e.cloudIntensity;
   c.pointLightDimmer = e.pointLightDimmer;
   c.sunPitch = e.sunPitch;
   c.sunYaw = e.sunYaw;
-  c.sunColour = ReadVector(e.sunColour);
+  c.sunColour = ReadLightingVector(e.sunColour);
   c.sunIntensity = e.sunIntensity;
   c.moonPitch = e.moonPitch;
   c.moonYaw = e.moonYaw;
-  c.moonColour = ReadVector(e.moonColour);
+  c.moonColour = ReadLightingVector(e.moonColour);
   c.moonIntensity = e.moonIntensity;
-  c.skyDirectColour = ReadVector(e.sky.directColour);
+  c.skyDirectColour = ReadLightingVector(e.sky.directColour);
   c.skyDirectIntensity = e.sky.directIntensity;
-  c.skyAmbientColour = ReadVector(e.sky.ambientColour);
+  c.skyAmbientColour = ReadLightingVector(e.sky.ambientColour);
   c.skyAmbientIntensity = e.sky.ambientIntensity;
   c.shadowPitch = e.sky.shadowPitch;
   c.shadowYaw = e.sky.shadowYaw;
@@ -162,10 +162,10 @@ void CalcCloudLights(const Level::CreatedLightingEntry& e, ELights& out) {
 
 void InterpolateSkyLights(float t, const Level::CreatedLightingEntry& a,
                           const Level::CreatedLightingEntry& b, Level::CreatedLightingEntry& out) {
-  out.skyDirectColour = Mix(a.skyDirectColour, b.skyDirectColour, t);
-  out.skyDirectIntensity = Mixf(a.skyDirectIntensity, b.skyDirectIntensity, t);
-  out.skyAmbientColour = Mix(a.skyAmbientColour, b.skyAmbientColour, t);
-  out.skyAmbientIntensity = Mixf(a.skyAmbientIntensity, b.skyAmbientIntensity, t);
+  out.skyDirectColour = LightMix(a.skyDirectColour, b.skyDirectColour, t);
+  out.skyDirectIntensity = LightMixf(a.skyDirectIntensity, b.skyDirectIntensity, t);
+  out.skyAmbientColour = LightMix(a.skyAmbientColour, b.skyAmbientColour, t);
+  out.skyAmbientIntensity = LightMixf(a.skyAmbientIntensity, b.skyAmbientIntensity, t);
 }
 
 void ApplyWeatherEffects(Level::CreatedLightingEntry&) {}
@@ -174,26 +174,26 @@ void ApplyWeatherEffects(Level::CreatedLightingEntry&) {}
 
 void WorldLighting::SunMoonLightingEntry::Interpolate(const SunMoonLightingEntry& a,
                                                       const SunMoonLightingEntry& b, float r) {
-  sunAngles = EVec2(Mixf(a.sunAngles.x, b.sunAngles.x, r), Mixf(a.sunAngles.y, b.sunAngles.y, r));
-  sunColour = Mix(a.sunColour, b.sunColour, r);
-  sunIntensity = Mixf(a.sunIntensity, b.sunIntensity, r);
+  sunAngles = EVec2(LightMixf(a.sunAngles.x, b.sunAngles.x, r), LightMixf(a.sunAngles.y, b.sunAngles.y, r));
+  sunColour = LightMix(a.sunColour, b.sunColour, r);
+  sunIntensity = LightMixf(a.sunIntensity, b.sunIntensity, r);
   moonAngles =
-      EVec2(Mixf(a.moonAngles.x, b.moonAngles.x, r), Mixf(a.moonAngles.y, b.moonAngles.y, r));
-  moonColour = Mix(a.moonColour, b.moonColour, r);
-  moonIntensity = Mixf(a.moonIntensity, b.moonIntensity, r);
-  ambientColour = Mix(a.ambientColour, b.ambientColour, r);
-  ambientIntensity = Mixf(a.ambientIntensity, b.ambientIntensity, r);
-  indoorColour = Mix(a.indoorColour, b.indoorColour, r);
-  indoorIntensity = Mixf(a.indoorIntensity, b.indoorIntensity, r);
-  cloudColour = Mix(a.cloudColour, b.cloudColour, r);
-  cloudIntensity = Mixf(a.cloudIntensity, b.cloudIntensity, r);
-  skyDirectColour = Mix(a.skyDirectColour, b.skyDirectColour, r);
-  skyDirectIntensity = Mixf(a.skyDirectIntensity, b.skyDirectIntensity, r);
-  skyAmbientColour = Mix(a.skyAmbientColour, b.skyAmbientColour, r);
-  skyAmbientIntensity = Mixf(a.skyAmbientIntensity, b.skyAmbientIntensity, r);
-  shadowAngles = EVec2(Mixf(a.shadowAngles.x, b.shadowAngles.x, r),
-                       Mixf(a.shadowAngles.y, b.shadowAngles.y, r));
-  shadowAlpha = Mixf(a.shadowAlpha, b.shadowAlpha, r);
+      EVec2(LightMixf(a.moonAngles.x, b.moonAngles.x, r), LightMixf(a.moonAngles.y, b.moonAngles.y, r));
+  moonColour = LightMix(a.moonColour, b.moonColour, r);
+  moonIntensity = LightMixf(a.moonIntensity, b.moonIntensity, r);
+  ambientColour = LightMix(a.ambientColour, b.ambientColour, r);
+  ambientIntensity = LightMixf(a.ambientIntensity, b.ambientIntensity, r);
+  indoorColour = LightMix(a.indoorColour, b.indoorColour, r);
+  indoorIntensity = LightMixf(a.indoorIntensity, b.indoorIntensity, r);
+  cloudColour = LightMix(a.cloudColour, b.cloudColour, r);
+  cloudIntensity = LightMixf(a.cloudIntensity, b.cloudIntensity, r);
+  skyDirectColour = LightMix(a.skyDirectColour, b.skyDirectColour, r);
+  skyDirectIntensity = LightMixf(a.skyDirectIntensity, b.skyDirectIntensity, r);
+  skyAmbientColour = LightMix(a.skyAmbientColour, b.skyAmbientColour, r);
+  skyAmbientIntensity = LightMixf(a.skyAmbientIntensity, b.skyAmbientIntensity, r);
+  shadowAngles = EVec2(LightMixf(a.shadowAngles.x, b.shadowAngles.x, r),
+                       LightMixf(a.shadowAngles.y, b.shadowAngles.y, r));
+  shadowAlpha = LightMixf(a.shadowAlpha, b.shadowAlpha, r);
 }
 
 void WorldLighting::SunMoonLightingSequence::GetEntries(uint32_t seconds, int& a, int& b) const {
@@ -228,7 +228,7 @@ float WorldLighting::wrapTimeAndCalcInterp(float& aTime, float& bTime, float& x,
 
 bool WorldLighting::ParseSunMoonLightingData(const uint8_t* data, uint32_t size, Sequences& out) {
   if (data == nullptr) return false;
-  LittleEndianReader in(data, size);
+  WeatherBinReader in(data, size);
   Sequences read;
   for (int k = 0; k < kNumStateTypes; ++k) {
     if (!in.Has(8)) return false;
@@ -301,9 +301,9 @@ void WorldLighting::ReadSunMoonLightingData() {
 
 WorldLighting::WorldLighting()
     : m_eveningSwitchMinute(int16_t(21 * 60)), m_morningSwitchMinute(int16_t(4 * 60)) {
-  m_sun.RegisterThisSideFn(0, Outside);
-  m_ambient.RegisterThisSideFn(0, Outside);
-  m_moon.RegisterThisSideFn(0, Outside);
+  m_sun.RegisterThisSideFn(0, OutsideLightLocation);
+  m_ambient.RegisterThisSideFn(0, OutsideLightLocation);
+  m_moon.RegisterThisSideFn(0, OutsideLightLocation);
   InsertLight(&m_sun);
   InsertLight(&m_ambient);
   InsertLight(&m_moon);
@@ -343,7 +343,7 @@ void WorldLighting::ResetLightLocations() {
 // ---- lights --------------------------------------------------------------------------------------
 
 void WorldLighting::RefreshGrid() {
-  ERLevel* level = CurrentLevel();
+  ERLevel* level = LightingCurrentLevel();
   if (level == nullptr) return;
   m_grid.SetOutdated(true);
   m_grid.Update(m_lights, m_roomCount);
@@ -383,14 +383,14 @@ void WorldLighting::SwitchOutdoorLights(bool on) {
 // ---- per frame -----------------------------------------------------------------------------------
 
 void WorldLighting::UpdateLightingEtc(int roomCount) {
-  if (CurrentLevel() == nullptr) return;
+  if (LightingCurrentLevel() == nullptr) return;
   WeatherManager* weather = GetWeatherManager();
   const int32_t clock = weather != nullptr ? weather->GetCurrentTime() : 0;
-  UpdateLightingAtMinute(MinuteOfGameDay(clock), roomCount);
+  UpdateLightingAtMinute(LightingMinuteOfGameDay(clock), roomCount);
 }
 
 void WorldLighting::UpdateLightingAtMinute(int minute, int roomCount) {
-  ERLevel* level = CurrentLevel();
+  ERLevel* level = LightingCurrentLevel();
   if (level == nullptr) return;
   const bool night = minute < m_morningSwitchMinute || minute > m_eveningSwitchMinute;
   if (night && !m_outdoorLightsOn) {
@@ -452,21 +452,21 @@ void WorldLighting::InterpolateLevelLighting(float h, Level::CreatedLightingEntr
   const float span = bt - a.time;
   const float t = span != 0.0f ? (bt - h) / span : 1.0f;
   if (!m_useSunMoonData) {
-    out.outdoorAmbientColour = Mix(a.outdoorAmbientColour, b.outdoorAmbientColour, t);
-    out.outdoorAmbientIntensity = Mixf(a.outdoorAmbientIntensity, b.outdoorAmbientIntensity, t);
-    out.sunPitch = Mixf(a.sunPitch, b.sunPitch, t);
-    out.sunYaw = Mixf(a.sunYaw, b.sunYaw, t);
-    out.sunColour = Mix(a.sunColour, b.sunColour, t);
-    out.sunIntensity = Mixf(a.sunIntensity, b.sunIntensity, t);
-    out.moonPitch = Mixf(a.moonPitch, b.moonPitch, t);
-    out.moonYaw = Mixf(a.moonYaw, b.moonYaw, t);
-    out.moonColour = Mix(a.moonColour, b.moonColour, t);
-    out.moonIntensity = Mixf(a.moonIntensity, b.moonIntensity, t);
-    out.roomAmbientColour = Mix(a.roomAmbientColour, b.roomAmbientColour, t);
-    out.roomAmbientIntensity = Mixf(a.roomAmbientIntensity, b.roomAmbientIntensity, t);
+    out.outdoorAmbientColour = LightMix(a.outdoorAmbientColour, b.outdoorAmbientColour, t);
+    out.outdoorAmbientIntensity = LightMixf(a.outdoorAmbientIntensity, b.outdoorAmbientIntensity, t);
+    out.sunPitch = LightMixf(a.sunPitch, b.sunPitch, t);
+    out.sunYaw = LightMixf(a.sunYaw, b.sunYaw, t);
+    out.sunColour = LightMix(a.sunColour, b.sunColour, t);
+    out.sunIntensity = LightMixf(a.sunIntensity, b.sunIntensity, t);
+    out.moonPitch = LightMixf(a.moonPitch, b.moonPitch, t);
+    out.moonYaw = LightMixf(a.moonYaw, b.moonYaw, t);
+    out.moonColour = LightMix(a.moonColour, b.moonColour, t);
+    out.moonIntensity = LightMixf(a.moonIntensity, b.moonIntensity, t);
+    out.roomAmbientColour = LightMix(a.roomAmbientColour, b.roomAmbientColour, t);
+    out.roomAmbientIntensity = LightMixf(a.roomAmbientIntensity, b.roomAmbientIntensity, t);
     InterpolateSkyLights(t, a, b, out);
   }
-  out.pointLightDimmer = Mixf(a.pointLightDimmer, b.pointLightDimmer, t);
+  out.pointLightDimmer = LightMixf(a.pointLightDimmer, b.pointLightDimmer, t);
   m_pointLightDimmer = out.pointLightDimmer;
   if (!m_useSunMoonData) return;
   WeatherManager* weather = GetWeatherManager();
@@ -510,8 +510,8 @@ void WorldLighting::OutsideLightsUpdate(float h, Level::CreatedLightingEntry& en
     moonYawOffset = m_moonYawOffset;
     g_levelLightingTuning.ProcessMoonYawOffsetOverride(moonYawOffset);
   }
-  EVec3 sunDir = AnglesToDirection(entry.sunPitch, entry.sunYaw + sunYawOffset);
-  EVec3 moonDir = AnglesToDirection(entry.moonPitch, entry.moonYaw + moonYawOffset);
+  EVec3 sunDir = LightAnglesToDirection(entry.sunPitch, entry.sunYaw + sunYawOffset);
+  EVec3 moonDir = LightAnglesToDirection(entry.moonPitch, entry.moonYaw + moonYawOffset);
   if (m_useSunMoonData) {
     sunDir.Normalize();
     moonDir.Normalize();
@@ -529,7 +529,7 @@ void WorldLighting::OutsideLightsUpdate(float h, Level::CreatedLightingEntry& en
   CalcSkyLights(entry, sunDir, m_skyLights);
   CalcCloudLights(entry, m_cloudLights);
   if (m_useSunMoonData) {
-    EVec3 shadowDir = AnglesToDirection(entry.shadowPitch, entry.shadowYaw);
+    EVec3 shadowDir = LightAnglesToDirection(entry.shadowPitch, entry.shadowYaw);
     shadowDir.Normalize();
     m_shadowLight.SetDir(shadowDir);
   }
