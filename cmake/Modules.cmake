@@ -138,7 +138,8 @@ set(ui_core_test_CASE_PROCESS_SUITES LoadingScreenTest)
 # (ThreadSanitizer refuses it outright: "starting new threads after multi-threaded fork").
 set(ui_targets_test_CASE_PROCESS_SUITES SaveGameTargetTest)
 # The same: each case loads models, shaders and levels through a loader of its own host run.
-set(game_level_test_CASE_PROCESS_SUITES StaticModelTest LevelManagerTest LevelGoldenTest)
+set(game_level_test_CASE_PROCESS_SUITES StaticModelTest LevelManagerTest LevelGoldenTest
+    LightingGoldenTest HouseLightingTest)
 # The options and the unlocks live in one instance for the process: a case that reads a file
 # leaves its unlocks for the next.
 set(game_simulator_files_test_CASE_PROCESS_SUITES SharedOptionsFileTest SharedOptionsManager)

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/EEngine.h"
 #include "engine/graphics/EFontManager.h"
 #include "engine/graphics/EGraphics.h"
 #include "engine/graphics/ERFont.h"
@@ -643,6 +644,10 @@ void EGlobal::SetCurHouse(int32_t lot) {
   m_ownedHouse->SetLotNum(lot);
   // The rendered world of the lot and its surroundings.
   m_ownedHouse->TakeLevel("Global");
+  // The level is lit by the lot's day/night table, and is the engine's level while the house is.
+  m_ownedHouse->BuildWorldLighting(GetHouseLightingSequence(lot));
+  if (_pEngine != nullptr && m_ownedHouse->GetCurrentERLevel() != nullptr)
+    _pEngine->SetCurrentLevel(m_ownedHouse->GetCurrentERLevel());
   m_curHouse = m_ownedHouse;
   // PENDING(EHouse): the root at the house origin with its options, then the town progression
   // manager's post-load. The new root's town layout holds the lot, of the kind the world's lot
@@ -654,6 +659,9 @@ void EGlobal::SetCurHouse(int32_t lot) {
 }
 
 void EGlobal::ClearCurHouse() {
+  if (_pEngine != nullptr && m_ownedHouse != nullptr &&
+      _pEngine->GetCurrentLevel() == m_ownedHouse->GetCurrentERLevel())
+    _pEngine->SetCurrentLevel(nullptr);
   delete m_ownedHouse;
   m_ownedHouse = nullptr;
   m_curHouse = nullptr;

@@ -330,9 +330,10 @@ void EIStaticModel::Draw(ELevelDrawData& dd) {
   const bool translucent = GetInstAlpha() < 1.0f;
   dd.SetModelMatrix(&m_drawMatrix);
   if (!IsShadow()) {
-    // PENDING(EILight): the lights reaching the bound sphere's centre (this side, not outside);
-    // until the level's lights exist, the outer lots' light set.
-    m_data.lights[0] = *dd.GetOuterLotLights();
+    // The lights reaching the bound sphere's centre (this side, not outside); a level without
+    // world lighting gives the outer lots' light set.
+    if (!CalcLights(m_data.sphere.centre, m_data.lights[0], false, false))
+      m_data.lights[0] = *dd.GetOuterLotLights();
     dd.SetLights(&m_data.lights[0]);
   }
   EOrderTableData record;
@@ -424,9 +425,10 @@ void EIStaticModel::DrawShadow(ELevelDrawData& dd) {
   if (group == 0) {
     if (rc != nullptr) rc->ViewMatrix(&dd.GetOutsideShadowViewMatrix(), 0, 0.0f);
   } else {
-    // PENDING(EILight): the shadow light direction of the lighting group; straight down until
-    // the level's lights exist.
-    const EVec3 d(0.0f, 0.0f, -1.0f);
+    // The shadow light direction of the lighting group (straight down in a level without world
+    // lighting).
+    EVec3 d(0.0f, 0.0f, -1.0f);
+    CalcShadowLight(d, group);
     EMat4 view;
     view.Id();
     view.Scale(1.0f, 1.0f, 0.0f);

@@ -15,6 +15,7 @@
 
 #include "base/EBound3.h"
 #include "base/EBoundSphere.h"
+#include "base/EVec3.h"
 #include "base/stream/EStorable.h"
 
 class E3DWindow;
@@ -27,6 +28,8 @@ class ERLevel;
 class EBoundTreeNode;
 class EIStaticSubModel;
 class EStream;
+class WorldLighting;
+struct ELights;
 struct InstanceData;
 
 // The registry face of a storable level class; its body comes with ESTORABLE_DEFINE_TYPE.
@@ -201,6 +204,7 @@ class EInstance : public EStorable, public EBaseInstance {
   uint32_t GetOtherSideUser() const { return m_otherSideUser; }
   uint32_t GetHiddenUser() const { return m_hiddenUser; }
   LocationFn GetThisSideFn() const { return m_thisSideFn; }
+  LocationFn GetOtherSideFn() const { return m_otherSideFn; }
   // The this-side callback's room and lighting group; 0, 0 without one.
   void GetLocationId(short& room, short& lightingGroup);
   // The other-side callback's answer; -1, -1 without one.
@@ -209,6 +213,22 @@ class EInstance : public EStorable, public EBaseInstance {
   void ResetLocation();
   // The hidden callback's answer; false without one.
   bool IsHidden() const { return m_hiddenFn != nullptr && m_hiddenFn(m_hiddenUser); }
+
+  // ---- lighting ----
+  // Fills the light set for a point of the instance from the world lighting of its level: the
+  // ambient colour and directional lights of the lighting group (0 when `outside`; the other side's
+  // group when `otherSide`; a negative group counts as 0), then the point lights that reach the
+  // instance's bound sphere. False, and the set untouched, when the level has no world lighting.
+  bool CalcLights(const EVec3& point, ELights& lights, bool otherSide, bool outside);
+  bool CalcLights4(const EVec3& point, ELights& lights, bool otherSide) {
+    return CalcLights(point, lights, otherSide, false);
+  }
+  // The direction of the instance's planar shadow in a lighting group: the strongest directional
+  // light's direction times its intensity, else the point lights of the cell; then truncated. A
+  // negative group, or a level without world lighting, leaves the direction as it was.
+  void CalcShadowLight(EVec3& direction, short group);
+  void ShadowDirAtPoint(const EVec3& point, EVec3& direction, int group);
+  void ShadowDirAtPointWeighted(const EVec3& point, EVec3& direction, int group);
 
   // ---- level membership ----
   ERLevel* GetLevel() const { return m_level; }
@@ -289,3 +309,9 @@ class EIGameInstance : public EInstance {
 
 extern ETypeInfo* gpTypeInfo_EInstance;
 extern ETypeInfo* gpTypeInfo_EIGameInstance;
+
+// Lowers a light direction (z - 0.8), normalises it, and gives an exactly horizontal result a z of
+// -0.2.
+void TruncateLightDirection(EVec3& d);
+// 0.30 r + 0.59 g + 0.11 b.
+float CalcColorIntensity(const EVec3& colour);

@@ -41,11 +41,18 @@ class ELevelDrawData {
   // The ground shadow's view matrix outdoors (lighting group 0), set by the shadow pass.
   const EMat4& GetOutsideShadowViewMatrix() const { return m_outsideShadowView; }
   void SetOutsideShadowViewMatrix(const EMat4& m) { m_outsideShadowView = m; }
-  // PENDING(WorldLighting): the sky domes' light set comes from the world lighting; until then a
-  // full white ambient light.
-  const ELights* GetSkyLights() const { return &m_skyLights; }
-  // PENDING(ELightGrid): the outer lots' light set comes from the light grid; until then the sky's.
-  const ELights* GetOuterLotLights() const { return &m_skyLights; }
+  // The sky domes' light set and the outer lots' light set: the world lighting's sky lights and its
+  // light grid's outer-lot lights once the level has a world lighting (SetLightSources); until
+  // then a full white ambient light for both.
+  const ELights* GetSkyLights() const { return m_skySource != nullptr ? m_skySource : &m_skyLights; }
+  const ELights* GetOuterLotLights() const {
+    return m_outerLotSource != nullptr ? m_outerLotSource : &m_skyLights;
+  }
+  // Null sets go back to the white light.
+  void SetLightSources(const ELights* sky, const ELights* outerLot) {
+    m_skySource = sky;
+    m_outerLotSource = outerLot;
+  }
 
  private:
   ERC* m_rc = nullptr;
@@ -58,4 +65,6 @@ class ELevelDrawData {
   EMat4 m_identity;
   EMat4 m_outsideShadowView;
   ELights m_skyLights;
+  const ELights* m_skySource = nullptr;
+  const ELights* m_outerLotSource = nullptr;
 };

@@ -20,6 +20,7 @@
 #include "game/level/EIStaticSubModel.h"
 #include "game/level/ELevelManager.h"
 #include "game/level/LevelReader.h"
+#include "game/level/WorldLighting.h"
 #include "game/level/EMidLotInstance.h"
 #include "game/level/MidLotObject.h"
 #include "game/world/EIWallPart.h"
@@ -794,9 +795,11 @@ void ERLevel::Deallocate() {
     }
     if (instance->IsWall()) {
       RemoveWall(instance);
-    } else if ((instance->GetFlags() & EInstance::kObjectInstance) != 0) {
+    } else if ((instance->GetFlags() & EInstance::kObjectInstance) != 0 &&
+               (instance->GetFlags() & EInstance::kReadByLevel) == 0) {
       // PENDING(ITukInstance): released through its object's DestroyInstance; until the render
-      // instances exist it only leaves the level.
+      // instances exist it only leaves the level. (What the level read from its file is its own,
+      // whatever its flags say.)
       RemoveInstance(instance);
     } else {
       if (instance->GetLevel() != this) RemoveFromArray(instance);
@@ -1316,4 +1319,14 @@ void ERLevel::DrawOrderTable() {
   FreeOTDList(m_orderTable);
   m_orderTableCount = 0;
   if (rc != nullptr) rc->SetAlpha(1.0f);
+}
+
+void ERLevel::SetWorldLighting(WorldLighting* lighting) {
+  m_worldLighting = lighting;
+  if (lighting == nullptr) {
+    m_drawData.SetLightSources(nullptr, nullptr);
+  } else {
+    m_drawData.SetLightSources(&lighting->GetSkyLights(),
+                               &lighting->GetLightGrid().GetOuterLotLights());
+  }
 }

@@ -209,7 +209,8 @@ class ERLevel : public EResource {
   void UnLoadCloudSkydome(int state);
   ERModel* GetLevelModel() const { return m_levelModel; }
   WorldLighting* GetWorldLighting() const { return m_worldLighting; }
-  void SetWorldLighting(WorldLighting* lighting) { m_worldLighting = lighting; }
+  // The draw data's sky and outer-lot light sets follow the world lighting.
+  void SetWorldLighting(WorldLighting* lighting);
   void SetRainBlend(float blend) { m_rainBlend = blend; }
   float GetRainBlend() const { return m_rainBlend; }
   void UpdateLightingEtc() {}

@@ -2,8 +2,8 @@
 // its per-lot level data, and the day/night lighting sequences. They overlay the loaded quick-data
 // image (big-endian fields, relative pointers and counted vectors) and are read in place; the
 // game-wide state finds them (EGlobal::GetWorldData, GetLevelData, GetHouseLightingSequence).
-// PENDING(WorldLighting): the entries of a lighting sequence (116 bytes each) are read by the
-// lot's world lighting; until it is built only their count is used.
+// The entries of a lighting sequence (116 bytes each) are read by the lot's world lighting, which
+// interpolates them into a CreatedLightingEntry.
 #pragma once
 
 #include <cstdint>
@@ -14,10 +14,51 @@
 
 namespace Level {
 
-// One entry of a day/night lighting sequence, kept as its bytes until the lighting reads it.
+// The sky part of a lighting entry (28 bytes): sky direct colour and intensity, sky ambient colour
+// and intensity, the shadow's pitch and yaw (degrees) and its alpha.
+struct LightingSkyLight {
+  VECTOR<BE<float>> directColour;
+  BE<float> directIntensity;
+  VECTOR<BE<float>> ambientColour;
+  BE<float> ambientIntensity;
+  BE<float> shadowPitch;
+  BE<float> shadowYaw;
+  BE<float> shadowAlpha;
+};
+static_assert(sizeof(LightingSkyLight) == 28);
+
+// One entry of a day/night lighting sequence: its time (hours of the day), then the lighting of
+// that time. Colours and directions are counted arrays of three floats (a shorter array gives 0 for
+// the missing components). Flag bits: 0 a daytime entry, 1 the time counts from sunrise, 2 from
+// sunset.
 struct LightingEntry {
   static constexpr uint32_t kSize = 116;
-  uint8_t bytes[kSize];
+  static constexpr uint32_t kDaytime = 0x1;
+  static constexpr uint32_t kFromSunrise = 0x2;
+  static constexpr uint32_t kFromSunset = 0x4;
+  BE<float> time;
+  VECTOR<BE<float>> outdoorAmbientColour;
+  BE<float> outdoorAmbientIntensity;
+  BE<float> unused;
+  VECTOR<BE<float>> roomAmbientColour;
+  BE<float> roomAmbientIntensity;
+  VECTOR<BE<float>> roomLightDir1;
+  VECTOR<BE<float>> roomLightDir2;
+  BE<float> roomLightIntensity1;
+  BE<float> roomLightIntensity2;
+  VECTOR<BE<float>> cloudColour;
+  BE<float> cloudIntensity;
+  BE<float> pointLightDimmer;
+  BE<float> sunPitch;
+  BE<float> sunYaw;
+  VECTOR<BE<float>> sunColour;
+  BE<float> sunIntensity;
+  BE<float> moonPitch;
+  BE<float> moonYaw;
+  VECTOR<BE<float>> moonColour;
+  BE<float> moonIntensity;
+  LightingSkyLight sky;
+  BE<uint32_t> flags;
 };
 static_assert(sizeof(LightingEntry) == 116);
 

@@ -194,8 +194,9 @@ void ELiveMode::Update() {
     }
     // PENDING(EHouse): EHouse::Update of the house render root, whose object render models and
     // person animators advance the controllers; until it lands every live object's controller
-    // advances here.
+    // advances here. The outdoor lighting of the hour is the house update's.
     if (ObjectModule* objects = GetObjectModule()) objects->UpdateAnimControllers();
+    _globals.GetCurHouse()->UpdateLighting(GameTime::Now().GetSecondsSinceEpoch());
   }
   cSimulator* simulator = GetSimulator();
   if (simulator != nullptr) simulator->Simulate();
@@ -337,9 +338,18 @@ void ELiveMode::Draw(ERC* rc) {
     if (_pGfx != nullptr) _pGfx->Flush();
     return;
   }
-  if (_globals.GetCurHouse() != nullptr) {
-    // PENDING(WorldLighting): the background colour from the level's sun light.
+  if (EHouse* house = _globals.GetCurHouse()) {
+    // The background takes the colour of the hour: 0.9 of the sun's light and a third of the
+    // outdoor ambient light, each channel at most 1.
     m_skyColorSet = true;
+    if (const WorldLighting* lighting = house->GetWorldLighting()) {
+      EVec3 ambient(0.0f);
+      EDirLight sun;
+      lighting->GetSunLight(ambient, sun);
+      const EVec3 sky = sun.colour * 0.9f + ambient * (1.0f / 3.0f);
+      auto channel = [](float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); };
+      _globals.SetBackgroundColor(channel(sky.x), channel(sky.y), channel(sky.z));
+    }
   }
 }
 

@@ -6,6 +6,8 @@
 // event log and its saving come with the weather.
 #pragma once
 
+#include <cstdint>
+
 #include "base/EVec3.h"
 
 class ReconBuffer;
@@ -35,6 +37,15 @@ class WeatherManager {
   static constexpr int kNumWeatherStates = 4;
   static const char* const ms_szWeatherStateNames[kNumWeatherStates];
   static constexpr int MAX_WIND_SPEED = 100;
+
+  // The weather clock: game seconds since the game time's epoch (a GameTime's count), set by the
+  // house each frame; the world lighting reads the minute of the day from it.
+  void SetCurrentTime(int32_t gameSeconds) { m_clock = gameSeconds; }
+  int32_t GetCurrentTime() const { return m_clock; }
+  // Sets the current state's type (0 to 3).
+  // PENDING(WeatherManager): set by the weather's own state changes; until then by whoever drives
+  // the weather.
+  void SetWeatherStateType(int type) { m_state = type; }
 
   // The current state's type (0 without one) and its sequence number.
   int GetWeatherState() const { return m_state; }
@@ -91,6 +102,7 @@ class WeatherManager {
   float m_fogIntensity = 0.0f;
   int m_cloudLevel = 0;
   int m_lightningStrikes = 0;
+  int32_t m_clock = 0;
 };
 
 WeatherManager* GetWeatherManager();

@@ -1,10 +1,14 @@
 // The house render root of the lot in play, reached through the game-wide state.
-// PENDING(EHouse): Init, Cleanup and the loading of the level "Global", the lots layout, the world
-// lighting, the object instance manager, the walls, floors and rooms, the house offset and the
+// It owns the world lighting of its level: built from the lot's day/night table, attached to the
+// level, updated every frame by the clock's hour and taken down before the level is released.
+// PENDING(EHouse): Init, Cleanup and the loading of the level "Global", the lots layout, the
+// object instance manager, the walls, floors and rooms, the house offset and the
 // order table. What exists is the current level the pointer cursors search.
 #pragma once
 
 #include <cstdint>
+
+#include "game/level/WorldLighting.h"
 
 class ERLevel;
 
@@ -23,6 +27,17 @@ class EHouse {
   // makes it the house's level; the house releases it when it goes. Nothing when the level cannot
   // be had.
   void TakeLevel(const char* name);
+  // Builds the house's world lighting with the lot's day/night table and attaches it to the
+  // house's level (nothing without a level).
+  void BuildWorldLighting(const Level::LightingSequence* table);
+  WorldLighting* GetWorldLighting() const { return m_worldLighting; }
+  // The outdoor lighting of the game time (seconds since the game time's epoch): the weather's
+  // clock is set, the lighting of the clock's hour applied and the lamps and grid refreshed.
+  void UpdateLighting(int32_t gameSeconds);
+  const Level::CreatedLightingEntry& GetLightingEntry() const { return m_lightingEntry; }
+  // The hour of the clock (0 to 24) of a game time.
+  static float ClockHours(int32_t gameSeconds);
+
   // The lot this house stands on.
   int32_t GetLotNum() const { return m_lotNum; }
   // PENDING(EHouse): stands for the lot the constructor is given.
@@ -48,6 +63,8 @@ class EHouse {
  private:
   ERLevel* m_pLevel = nullptr;
   ERLevel* m_takenLevel = nullptr;  // the reference TakeLevel holds
+  WorldLighting* m_worldLighting = nullptr;
+  Level::CreatedLightingEntry m_lightingEntry;
   int32_t m_lotNum = 0;
   uint8_t m_renderFlag = 1;
   uint8_t m_fourthFlag = 0;

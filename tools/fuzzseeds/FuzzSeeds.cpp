@@ -51,6 +51,7 @@
 #include "tools/gfxres/GraphicsFuzzSeeds.h"
 #include "tools/gfxres/ModelWriter.h"
 #include "tools/levelres/LevelWriter.h"
+#include "tools/levelres/WeatherBinWriter.h"
 #include "tools/gxtex/GXTexEncoder.h"
 #include "tools/homebutton/HomeButtonFiles.h"
 #include "tools/houseres/HouseRecordWriter.h"
@@ -1285,6 +1286,7 @@ const std::vector<FuzzSeedSet> kSets = {
     {"thumbnail", ThumbnailSeeds},
     {"treeset", TreeSetSeeds},
     {"waypoints", WayPointsSeeds},
+    {"weatherbin", WeatherBinFuzzSeeds},
     {"worldlayers", WorldLayersSeeds},
     {"worldstream", WorldStreamSeeds},
     {"xml", XmlSeeds},

@@ -38,11 +38,27 @@ const char* ClassOf(LevelObjectRecord::Kind kind) {
       return "EIGameInstance";
     case LevelObjectRecord::kStaticModel:
       return "EIStaticModel";
+    case LevelObjectRecord::kLight:
+      return "EILight";
+    case LevelObjectRecord::kAmbLight:
+      return "EIAmbLight";
+    case LevelObjectRecord::kDirLight:
+      return "EIDirLight";
+    case LevelObjectRecord::kPointLight:
+      return "EIPointLight";
+    case LevelObjectRecord::kPortalPointLight:
+      return "EIPortalPointLight";
+    case LevelObjectRecord::kSpotLight:
+      return "EISpotLight";
+    case LevelObjectRecord::kPointAmbLight:
+      return "EIPointAmbLight";
     case LevelObjectRecord::kStaticSubModel:
     default:
       return "EIStaticSubModel";
   }
 }
+
+bool IsLight(LevelObjectRecord::Kind kind) { return kind >= LevelObjectRecord::kLight; }
 
 }  // namespace
 
@@ -50,19 +66,25 @@ uint32_t LevelTypeKey(const char* className) { return EChecksum::Compute(classNa
 
 std::vector<uint8_t> WriteLevelFile(const LevelFile& level) {
   // The objects grouped by class in this order; the level is object 0.
-  const LevelObjectRecord::Kind order[] = {LevelObjectRecord::kInstance,
-                                           LevelObjectRecord::kGameInstance,
-                                           LevelObjectRecord::kStaticModel,
-                                           LevelObjectRecord::kStaticSubModel};
+  const LevelObjectRecord::Kind order[] = {
+      LevelObjectRecord::kInstance,        LevelObjectRecord::kGameInstance,
+      LevelObjectRecord::kStaticModel,     LevelObjectRecord::kStaticSubModel,
+      LevelObjectRecord::kLight,           LevelObjectRecord::kAmbLight,
+      LevelObjectRecord::kDirLight,        LevelObjectRecord::kPointLight,
+      LevelObjectRecord::kPortalPointLight, LevelObjectRecord::kSpotLight,
+      LevelObjectRecord::kPointAmbLight};
+  constexpr int kKinds = int(sizeof(order) / sizeof(order[0]));
   std::vector<int> indexOf(level.objects.size(), 0);
   std::vector<int> written;  // objects in file order
-  int counts[4] = {0, 0, 0, 0};
-  for (int k = 0; k < 4; ++k) {
+  int counts[kKinds] = {};
+  bool anyLight = false;
+  for (int k = 0; k < kKinds; ++k) {
     for (size_t i = 0; i < level.objects.size(); ++i) {
       if (level.objects[i].kind != order[k]) continue;
       indexOf[i] = 1 + int(written.size());
       written.push_back(int(i));
       ++counts[k];
+      anyLight = anyLight || IsLight(order[k]);
     }
   }
   auto ref = [&](LevelRef r) -> uint32_t {
@@ -89,13 +111,20 @@ std::vector<uint8_t> WriteLevelFile(const LevelFile& level) {
     out.U16(0);
     out.U32(0);
   }
+  // The light kinds' base announces its version when only its kinds have objects.
+  if (anyLight && counts[4] == 0) {
+    out.U32(LevelTypeKey("EILight"));
+    out.U16(level.lightVersion);
+    out.U32(0);
+  }
   out.U32(LevelTypeKey("ERLevel"));
   out.U16(level.levelTypeVersion);
   out.U32(1);
-  for (int k = 0; k < 4; ++k) {
+  for (int k = 0; k < kKinds; ++k) {
     if (counts[k] == 0) continue;
     out.U32(LevelTypeKey(ClassOf(order[k])));
-    out.U16(k == 0 ? level.instanceVersion : (k == 3 ? level.subModelVersion : 0));
+    out.U16(k == 0 ? level.instanceVersion
+                   : (k == 3 ? level.subModelVersion : (IsLight(order[k]) ? level.lightVersion : 0)));
     out.U32(uint32_t(counts[k]));
   }
 
@@ -216,6 +245,45 @@ std::vector<uint8_t> WriteLevelFile(const LevelFile& level) {
       out.I32(o.subModel);
       for (float f : o.sphere) out.F32(f);
     }
+    if (IsLight(o.kind) && level.lightVersion == 0) {
+      out.U8(o.enabled ? 1 : 0);
+      out.U8(o.firstStored ? 1 : 0);
+      out.U8(o.secondStored ? 1 : 0);
+      out.F32(o.intensity);
+      for (float f : o.colour) out.F32(f);
+      out.U32(ref(o.attached));
+      auto point = [&] {
+        for (float f : o.position) out.F32(f);
+        out.F32(o.falloffStart);
+        out.F32(o.falloffEnd);
+        out.U8(o.bounded ? 1 : 0);
+      };
+      switch (o.kind) {
+        case LevelObjectRecord::kDirLight:
+          for (float f : o.direction) out.F32(f);
+          break;
+        case LevelObjectRecord::kPointLight:
+          point();
+          break;
+        case LevelObjectRecord::kPortalPointLight:
+          point();
+          break;
+        case LevelObjectRecord::kSpotLight:
+          for (float f : o.direction) out.F32(f);
+          for (float f : o.position) out.F32(f);
+          out.F32(o.falloffStart);
+          out.F32(o.falloffEnd);
+          out.F32(o.innerAngle);
+          out.F32(o.outerAngle);
+          out.U8(o.bounded ? 1 : 0);
+          break;
+        case LevelObjectRecord::kPointAmbLight:
+          point();
+          break;
+        default:
+          break;
+      }
+    }
     out.U8(0xB7);
   }
   out.U32(0);  // the root: the level
@@ -271,5 +339,43 @@ std::vector<std::vector<uint8_t>> LevelFuzzSeeds() {
   seeds.push_back(WriteLevelFile(old));
   for (const LevelResource& r : GlobalLevelResources())
     if (r.type == "levels") seeds.push_back(r.bytes);
+  // Lights of every kind, read and skipped by their version, and an attachment to a non-instance.
+  LevelFile lights = SampleLightsLevelFile();
+  seeds.push_back(WriteLevelFile(lights));
+  lights.lightVersion = 1;
+  seeds.push_back(WriteLevelFile(lights));
   return seeds;
+}
+
+LevelFile SampleLightsLevelFile() {
+  LevelFile level = SampleLevelFile("lights", 0x1234, 2, 1);
+  auto add = [&](LevelObjectRecord::Kind kind) -> LevelObjectRecord& {
+    LevelObjectRecord o;
+    o.kind = kind;
+    o.id = uint32_t(200 + level.objects.size());
+    o.flags = 0xF | 0x100000;
+    level.objects.push_back(o);
+    level.instances.push_back(int(level.objects.size()) - 1);
+    return level.objects.back();
+  };
+  LevelObjectRecord& point = add(LevelObjectRecord::kPointLight);
+  point.position[0] = 3.5f;
+  point.position[1] = 4.25f;
+  point.position[2] = 2.0f;
+  point.colour[0] = 1.0f, point.colour[1] = 0.8f, point.colour[2] = 0.5f;
+  point.intensity = 0.75f;
+  point.attached = 1;
+  LevelObjectRecord& spot = add(LevelObjectRecord::kSpotLight);
+  spot.position[2] = 5.0f;
+  spot.enabled = false;
+  LevelObjectRecord& portal = add(LevelObjectRecord::kPortalPointLight);
+  portal.position[0] = 1.0f;
+  portal.falloffEnd = 14.0f;
+  LevelObjectRecord& pointAmb = add(LevelObjectRecord::kPointAmbLight);
+  pointAmb.bounded = false;
+  pointAmb.secondStored = true;
+  add(LevelObjectRecord::kLight).intensity = 0.0f;
+  add(LevelObjectRecord::kAmbLight).colour[2] = 0.25f;
+  add(LevelObjectRecord::kDirLight).direction[0] = 1.0f;
+  return level;
 }

@@ -17,9 +17,24 @@
 #include <string>
 #include <vector>
 
+// An object index of the file, or -1.
+using LevelRefIndex = int;
+
 // One instance object of the file.
 struct LevelObjectRecord {
-  enum Kind { kInstance, kGameInstance, kStaticModel, kStaticSubModel };
+  enum Kind {
+    kInstance,
+    kGameInstance,
+    kStaticModel,
+    kStaticSubModel,
+    kLight,
+    kAmbLight,
+    kDirLight,
+    kPointLight,
+    kPortalPointLight,
+    kSpotLight,
+    kPointAmbLight,
+  };
   Kind kind = kStaticSubModel;
   uint32_t id = 0;
   bool levelReference = true;  // names the level as its owner
@@ -30,6 +45,21 @@ struct LevelObjectRecord {
   uint32_t modelId = 0;
   int32_t subModel = 0;
   float sphere[4] = {0, 0, 0, 0};
+  // Lights (each kind's fields read when the light classes' version is 0): the base body, then by
+  // kind the direction, position, falloff, cone angles (radians) and bounded flag.
+  bool enabled = true;
+  bool firstStored = true;
+  bool secondStored = false;
+  float intensity = 1.0f;
+  float colour[3] = {1, 1, 1};
+  LevelRefIndex attached = -1;  // an object of the file, or -1
+  float direction[3] = {0, 0, -1};
+  float position[3] = {0, 0, 0};
+  float falloffStart = 10.0f;
+  float falloffEnd = 20.0f;
+  float innerAngle = 0.5235988f;
+  float outerAngle = 0.7853982f;
+  bool bounded = true;
 };
 
 struct LevelMidLotRecord {
@@ -64,6 +94,7 @@ struct LevelFile {
   uint16_t levelTypeVersion = 8;
   uint16_t instanceVersion = 1;
   uint16_t subModelVersion = 0;
+  uint16_t lightVersion = 0;  // every light class
   int32_t levelVersion = 52;
   std::vector<std::pair<uint32_t, LevelRef>> priorityMap;
   int32_t skydomeCount = 0;
@@ -87,3 +118,6 @@ LevelFile SampleLevelFile(const std::string& name, uint32_t modelId, int subMode
 // Seed files of the level fuzz target: every ERLevel version, with and without mid-lot objects and
 // masks, sub-model lists, priority pairs and the sample level "Global".
 std::vector<std::vector<uint8_t>> LevelFuzzSeeds();
+// A level of the sample model's two sub-models with one light of every kind (an attached point
+// light, a spot light pointing down, a portal light, an unbounded point-ambient light, the base).
+LevelFile SampleLightsLevelFile();

@@ -90,15 +90,43 @@ std::vector<QdRow> CounterModelRows(const std::vector<CounterModelSpec>& counter
 }
 
 void AddWorld(QuickdataImageBuilder& b, const std::vector<LightingSpec>& sequences,
-              const std::vector<LevelSpec>& levels) {
+              const std::vector<LevelSpec>& levels,
+              const std::map<std::string, std::vector<LightingEntrySpec>>& fullEntries) {
   std::vector<QdRow> lighting;
   for (const LightingSpec& s : sequences) {
     // The entries: a count word, then each entry with its time first.
     ByteWriter entries;
-    entries.U32(uint32_t(s.entryTimes.size()));
-    for (float time : s.entryTimes)
-      entries.F32(time).Bytes(std::vector<uint8_t>(kLightingEntrySize - 4, 0));
-    const uint32_t blob = b.AddBlob(entries.take());
+    std::vector<QdPointer> pointers;
+    const auto full = fullEntries.find(s.name);
+    if (full == fullEntries.end()) {
+      entries.U32(uint32_t(s.entryTimes.size()));
+      for (float time : s.entryTimes)
+        entries.F32(time).Bytes(std::vector<uint8_t>(kLightingEntrySize - 4, 0));
+    } else {
+      const std::vector<LightingEntrySpec>& list = full->second;
+      entries.U32(uint32_t(list.size()));
+      for (size_t i = 0; i < list.size(); ++i) {
+        const LightingEntrySpec& e = list[i];
+        const uint32_t at = uint32_t(4 + i * kLightingEntrySize);
+        // A colour or direction: a counted array of three floats, pointed at from its field.
+        auto vec = [&](const float* v, uint32_t field) {
+          const uint32_t blob = b.AddBlob(ByteWriter().U32(3).F32(v[0]).F32(v[1]).F32(v[2]).take());
+          pointers.push_back({at + field, QdTarget::Blob(blob, 4)});
+          return 0u;
+        };
+        entries.F32(e.time).U32(vec(e.outdoorAmbient, 4)).F32(e.outdoorAmbientIntensity).F32(0.0f);
+        entries.U32(vec(e.roomAmbient, 16)).F32(e.roomAmbientIntensity);
+        entries.U32(vec(e.roomLightDir1, 24)).U32(vec(e.roomLightDir2, 28));
+        entries.F32(e.roomLightIntensity1).F32(e.roomLightIntensity2);
+        entries.U32(vec(e.cloud, 40)).F32(e.cloudIntensity).F32(e.pointLightDimmer);
+        entries.F32(e.sunPitch).F32(e.sunYaw).U32(vec(e.sun, 60)).F32(e.sunIntensity);
+        entries.F32(e.moonPitch).F32(e.moonYaw).U32(vec(e.moon, 76)).F32(e.moonIntensity);
+        entries.U32(vec(e.skyDirect, 84)).F32(e.skyDirectIntensity);
+        entries.U32(vec(e.skyAmbient, 92)).F32(e.skyAmbientIntensity);
+        entries.F32(e.shadowPitch).F32(e.shadowYaw).F32(e.shadowAlpha).U32(e.flags);
+      }
+    }
+    const uint32_t blob = b.AddBlob(entries.take(), pointers);
     lighting.push_back({s.name, ByteWriter().U32(0).I32(s.sunriseEntry).I32(s.sunsetEntry).take(),
                         {{0, QdTarget::Blob(blob, 4)}}});
   }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,36 @@ std::vector<QdRow> CounterModelRows(const std::vector<CounterModelSpec>& counter
 
 // A lighting sequence row: the time (hours) of each entry (the rest of an entry is zero), and the
 // sunrise and sunset entries.
+// One full entry of a lighting sequence (hours, colours, degrees), written with its colour and
+// direction arrays.
+struct LightingEntrySpec {
+  float time = 0.0f;
+  float outdoorAmbient[3] = {1, 1, 1};
+  float outdoorAmbientIntensity = 1.0f;
+  float roomAmbient[3] = {1, 1, 1};
+  float roomAmbientIntensity = 1.0f;
+  float roomLightDir1[3] = {1, 1, -1};
+  float roomLightDir2[3] = {-1, -1, 0};
+  float roomLightIntensity1 = 0.3f;
+  float roomLightIntensity2 = 0.5f;
+  float cloud[3] = {1, 1, 1};
+  float cloudIntensity = 1.0f;
+  float pointLightDimmer = 1.0f;
+  float sunPitch = 45.0f, sunYaw = 0.0f;
+  float sun[3] = {1, 1, 1};
+  float sunIntensity = 1.0f;
+  float moonPitch = -45.0f, moonYaw = 180.0f;
+  float moon[3] = {0.7f, 0.8f, 1.0f};
+  float moonIntensity = 0.2f;
+  float skyDirect[3] = {1, 1, 1};
+  float skyDirectIntensity = 1.0f;
+  float skyAmbient[3] = {0.6f, 0.7f, 1.0f};
+  float skyAmbientIntensity = 1.0f;
+  float shadowPitch = 45.0f, shadowYaw = 0.0f, shadowAlpha = 0.1f;
+  uint32_t flags = 0;
+};
+// A sequence: its entries' times alone (the rest of each entry zero), unless AddWorld is given its
+// full entries.
 struct LightingSpec {
   std::string name;
   std::vector<float> entryTimes;
@@ -74,8 +105,10 @@ struct LevelSpec {
 // "LevelLightingSequence" with the sequences, and "WorldData" with one row ("World") whose level
 // list holds the levels (lot n is entry n - 1). Without sequences or levels the table is written
 // without rows.
+// `fullEntries` gives, by sequence name, full entries that replace the times-only ones.
 void AddWorld(QuickdataImageBuilder& b, const std::vector<LightingSpec>& sequences,
-              const std::vector<LevelSpec>& levels);
+              const std::vector<LevelSpec>& levels,
+              const std::map<std::string, std::vector<LightingEntrySpec>>& fullEntries = {});
 
 // A lot of the town: its row name (rows are stored by name, so names carry the town's order), its
 // place, type ("LogicalLot", "RabbitHole" or another text), access, edit state and kind.

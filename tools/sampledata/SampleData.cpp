@@ -32,7 +32,9 @@
 #include "tools/sampledata/SampleSounds.h"
 #include "tools/sampledata/SampleTexts.h"
 #include "tools/sampledata/SampleWorldTables.h"
+#include "tools/dataresources/BinaryWriter.h"
 #include "tools/levelres/SampleGlobalLevel.h"
+#include "tools/levelres/WeatherBinWriter.h"
 
 namespace {
 
@@ -393,6 +395,8 @@ std::vector<SampleResource> SampleResources() {
   SampleQuickdata(&out);
   SampleWorldTables::AddResources(&out);
   for (LevelResource& r : GlobalLevelResources()) out.push_back({r.type, r.name, std::move(r.bytes)});
+  // The skies of the four weather state types by time of day.
+  out.push_back({"binaries", "WEATHER_BIN", WriteBinaryResource("WEATHER_BIN", SampleWeatherBin())});
   SampleObjectCatalogue(&out);
   for (const char* name : kSampleDatasets) {
     DatasetWriter dataset;

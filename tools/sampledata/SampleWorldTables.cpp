@@ -78,10 +78,19 @@ void SampleWorldTables::AddResources(std::vector<SampleResource>* out) {
     // Entries at midnight, dawn, noon and dusk; the seaside's day is longer.
     const std::vector<LightingSpec> sequences = {{"Default", {0.0f, 6.0f, 12.0f, 18.0f}, 1, 3},
                                                  {"Seaside", {0.0f, 5.5f, 19.5f}, 1, 2}};
+    // The default day in full: the lamps' dimmer is up by night and down by day.
+    std::vector<GameTables::LightingEntrySpec> defaultDay;
+    for (float time : sequences[0].entryTimes) {
+      GameTables::LightingEntrySpec e;
+      e.time = time;
+      e.pointLightDimmer = (time < 5.0f || time > 20.0f) ? 1.0f : (time == 12.0f ? 0.0f : 0.5f);
+      e.flags = (time >= 6.0f && time <= 18.0f) ? 1u : 0u;
+      defaultDay.push_back(e);
+    }
     std::vector<LevelSpec> levels;
     for (const LotSpec& lot : Lots())
       levels.push_back({lot.kind == kBeachLotKind ? "Seaside" : "", 0, 0, 0.0f});
-    GameTables::AddWorld(world, sequences, levels);
+    GameTables::AddWorld(world, sequences, levels, {{"Default", defaultDay}});
     GameTables::AddLotData(world, Lots());
     world.AddLanguage({"Tuks"});
     out->push_back({"quickdatas", "WORLD", world.Build()});
