@@ -7,6 +7,7 @@
 #include "game/simulator/files/ReconBuffer.h"
 #include "game/simulator/needs/CommodityTuning.h"
 #include "game/simulator/needs/Skills.h"
+#include "game/simulator/persons/Family.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/RandomUtil.h"
@@ -333,8 +334,7 @@ void CommodityManager::AutoSatisfyCommodities() {
 
 const CommodityManager::MoodletMotivePair* CommodityManager::GetAMotiveInCriticalCondition(
     const MoodletMotivePair* table, int count) const {
-  // PENDING(ObjectModule): whether the owner is the selected person.
-  const bool selected = false;
+  const bool selected = m_owner != nullptr && m_owner->IsSelectedPerson();
   std::vector<const MoodletMotivePair*> candidates;
   bool priorityFound = false;
   for (int i = 0; i < count; ++i) {
@@ -384,12 +384,14 @@ void CommodityManager::ShowMotiveThoughtBalloon(const MoodletMotivePair* pair, b
   if (pair == nullptr || m_owner == nullptr || m_owner->GetPersonObject() == nullptr) return;
   // PENDING(SpriteSlot): sprite slot 0 is reset and set: priority -1, the pair's options, pop
   // size 1.2, the icon of icon group 3, the balloon sprite, active for 100 ticks.
-  const bool selected = false;  // PENDING(ObjectModule): the selected person
+  const bool selected = m_owner->IsSelectedPerson();
   if (remember && (pair->priority || selected)) m_currentCritical = pair;
 }
 
 void CommodityManager::ShowCurrentCriticalMotiveThoughtBalloon() {
-  // PENDING(Family): nothing when the person's family has no adult.
+  // A household without an adult shows no balloon.
+  const Family* family = m_owner != nullptr ? m_owner->GetFamily() : nullptr;
+  if (family != nullptr && !family->HasAdult()) return;
   if (m_currentCritical != nullptr) ShowMotiveThoughtBalloon(m_currentCritical, false);
 }
 

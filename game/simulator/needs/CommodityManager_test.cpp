@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <vector>
 
 #include "base/file/ENgcFile.h"
@@ -11,6 +12,7 @@
 #include "game/simulator/needs/Skills.h"
 #include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/objects/cXObject.h"
+#include "game/simulator/persons/HouseholdServices.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/SimulatorTestBits.h"
 #include "game/simulator/persons/cXPerson.h"
@@ -33,6 +35,34 @@ struct SituatedTuk : Neighbor {
   cXObject body;
   bool asleep = false, atWork = false, atHome = false;
 };
+
+// A critical motive is chosen among the priority rows whose moodlet the Tuk has; the rows without
+// priority count only for the selected Tuk, and only while no priority row is found.
+TEST(CommodityManagerTest, RowsWithoutPriorityCountOnlyForTheSelectedTuk) {
+  struct Moody : Neighbor {
+    bool HasMoodlet(int name) const override { return names.count(name) != 0; }
+    std::set<int> names;
+  };
+  static Neighbor* s_selected = nullptr;
+  const HouseholdServices saved = GetHouseholdServices();
+  HouseholdServices services = saved;
+  services.selectedNeighbor = [] { return s_selected; };
+  SetHouseholdServices(&services);
+  Moody tuk;
+  const CommodityManager::MoodletMotivePair* table =
+      CommodityManager::gkDesperateMoodletMotivePairs;
+  CommodityManager& m = *tuk.GetCommodityManager();
+  tuk.names = {int(table[3].moodlet)};  // hygiene: no priority
+  s_selected = nullptr;
+  EXPECT_EQ(m.GetAMotiveInCriticalCondition(table, 6), nullptr);
+  s_selected = &tuk;
+  EXPECT_EQ(m.GetAMotiveInCriticalCondition(table, 6), &table[3]);
+  tuk.names.insert(int(table[1].moodlet));  // bladder: priority, which rules the rest out
+  EXPECT_EQ(m.GetAMotiveInCriticalCondition(table, 6), &table[1]);
+  s_selected = nullptr;
+  EXPECT_EQ(m.GetAMotiveInCriticalCondition(table, 6), &table[1]);
+  SetHouseholdServices(&saved);
+}
 
 TEST(CommodityManagerTest, DefaultsAndTheSpareValue) {
   Neighbor adult, baby(Neighbor::kBaby);
@@ -126,7 +156,7 @@ TEST(CommodityManagerTest, ReturningHomeAndBedtimeSpeedTheirDecays) {
   EXPECT_NEAR(m[home], -2 * step, 1e-4);
   decayAt(21);
   EXPECT_NEAR(m[energy], -step, 1e-4);  // not yet bedtime
-  decayAt(22);  // bedtime: the first factor
+  decayAt(22);                          // bedtime: the first factor
   EXPECT_NEAR(m[energy], -step / 0.6f, 1e-4);
   decayAt(1);  // three hours past
   EXPECT_NEAR(m[energy], -step / 0.4f, 1e-4);
