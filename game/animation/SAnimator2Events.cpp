@@ -257,8 +257,7 @@ int SAnimator2::ProcessNoDequeueEvent(const AnimateNewParam* param, int value, S
       }
     }
   }
-  if (m_skillEventsActive == 0 && !HasInstance())
-    m_skillTime += (m_flags & kFlagSkillNoteOption) != 0 ? -dt : dt;
+  m_skillTime += (m_flags & kFlagSkillNoteOption) != 0 ? -dt : dt;
   return 2;
 }
 
