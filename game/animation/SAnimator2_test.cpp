@@ -501,6 +501,28 @@ TEST_F(AnimatorTest, TheAnimateRecordReadsItsBehaviourAndFlags) {
   EXPECT_TRUE(p.GetStopOverlay());
 }
 
+// The person's animate node: behaviours 7 and 8 (byte 3 codes 4 and 5) animate an object, every
+// other behaviour goes to the person's animator (whose turning off clears person data 3).
+TEST_F(AnimatorTest, ThePersonsAnimateNodeGoesToTheAnimatorUnlessAnObjectIsAnimated) {
+  tuk->CreateSAnimator();
+  StackElem frame;
+  ASSERT_TRUE(frame.AllocArrays(0, 1));
+  const struct {
+    uint8_t behaviorCode;
+    short dataAfter;
+  } cases[] = {{4, 5}, {5, 5}, {0, 0}, {3, 0}, {6, 0}};
+  for (const auto& c : cases) {
+    tuk->SetPersonData(3, 5);
+    AnimateNewParam p = Animate(0);
+    p.bytes[3] = c.behaviorCode;
+    p.bytes[4] = 9;  // no table
+    p.bytes[6] = 7;  // the table byte is not the behaviour
+    tuk->TryElement(&frame, 44, p.bytes);
+    EXPECT_EQ(tuk->GetPersonData(3), c.dataAfter) << int(c.behaviorCode);
+  }
+  frame.ReleaseArrays();
+}
+
 TEST_F(AnimatorTest, OverlayByte255NeverReachesTheOverlayPath) {
   AnimateNewParam off = Animate(0);
   EXPECT_EQ(anim.TryAnimate(nullptr, &off), 1) << "index 0, not social: the animation is turned off";
