@@ -11,10 +11,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static ActionRecordWorld s_world;
+  KeepPersonFuzzProps();
   if (size < 1) return 0;
-  const int version = 100 + data[0] % 130;
+  const int version = kFirstPersonFuzzVersion + data[0] % 134;
   std::vector<uint8_t> input(data + 1, data + size);
   cXPerson first(nullptr);
+  first.CreateSAnimator();
   ReconBuffer reader(input.data(), int(input.size()), ReconBuffer::kRead);
   first.ReconStream(&reader, version, false);
   if (reader.Failed()) return 0;
@@ -23,10 +25,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (first.GetCommodityIncrements().size() > size_t(MotiveInc::kMaxPerPerson))
     FuzzFail("more commodity increments than a person keeps");
   if (first.GetPersonData(cXPerson::kLocalLotSearch) != 0) FuzzFail("an unsaved field was read");
+  if (first.GetSAnimator()->GetProps().size() * 5 > input.size())
+    FuzzFail("more props than the record held");
 
   const std::vector<uint8_t> written = WritePersonObject(first, version);
   if (written.empty()) FuzzFail("a record that reads does not write");
   cXPerson second(nullptr);
+  second.CreateSAnimator();
   std::vector<uint8_t> copy = written;
   ReconBuffer again(copy.data(), int(copy.size()), ReconBuffer::kRead);
   second.ReconStream(&again, version, false);

@@ -1,141 +1,493 @@
-// The person's animator: plays the person's animations, walks its paths, dresses it and keeps its
-// awareness of other objects.
-// PENDING(SAnimator2): the animation work itself (tracks, walking, dressing, the save record); until
-// it comes, the animator keeps the states the person reads back and counts the calls it serves.
+// The person's animator: turns what the simulation decides (animate primitives, idling, routes,
+// direct control, outfits) into tracks on the person's animation controller, keeps the person's
+// props, costume description, bone particles and queued animation events, and runs the clocks
+// that fire the notes of the animations it plays (footsteps, sounds, numbered events for the
+// behaviour tree, rumble, bone effects).
+//
+// One per person, made by AnimatorFactory and bound by Initialize; the render instance (or, for a
+// spawned person without one, the house) calls Update every frame; the person's primitives call
+// TryAnimate, TryIdleAnimate, TryAnimateOverlay and TryChangeSuit inside the simulation tick.
+// Application thread only.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
-class ReconBuffer;
-struct PropRef;
-class cXObject;
+#include "base/EMat4.h"
+#include "base/EVec3.h"
+#include "game/animation/AnimParams.h"
+#include "game/animation/SAnimator.h"
 
-class SAnimator2 {
+class AwarenessManager;
+class EACTrack;
+class EAnimController;
+class EBoneParticle;
+class ERNoteTracks;
+class RuqTukDescription;
+struct AnimParticleData;
+struct EAnimNote;
+struct RumbleDataElement;
+
+// One prop worn or held by a person: its model id, its flag, and whether its model was referenced.
+struct EPropItem {
+  uint32_t modelId = 0;
+  bool flag = false;
+  bool referenced = false;
+};
+
+// What the animator reaches outside its layer: the controller's rumble, the rumble setting, the
+// real-time clock and the model manager for props. Members left null take the defaults noted.
+struct AnimatorServices {
+  // EVibrate::VibrateAll of the game's rumble; default nothing.
+  void (*vibrateAll)(int controller, float one, float two, float timeOne, float timeTwo) = nullptr;
+  // The options record's rumble setting; default off.
+  bool (*rumbleEnabled)() = nullptr;
+  // The controller mapped to player 0; default the controller manager's answer.
+  int (*playerController)() = nullptr;
+  // Real time in seconds; default QTimer::RealTime.
+  float (*realTime)() = nullptr;
+  // Whether the model manager knows a prop's model id; default the model manager's index.
+  bool (*propModelKnown)(uint32_t id) = nullptr;
+};
+
+class SAnimator2 : public SAnimator {
  public:
-  explicit SAnimator2(int type = 0) : m_type(type) {}
-  virtual ~SAnimator2() = default;
+  enum eAnimState {
+    kAnimIdle = 0,
+    kAnimWalkRun = 1,
+    kAnimStandTurn = 2,
+    kAnimMoveTurn = 3,
+    kAnimSidestep = 4,
+    kAnimPrimitive = 5,
+    kAnimSocial = 6,
+    kAnimSkillIdle = 7,
+    kAnimObjectIdle = 8,
+    kAnimFreeIdle = 9,
+    kAnimImpatientIdle = 10,
+    kAnimRunStop = 11,
+    kAnimFreeTurn = 12,
+    kAnimFreeMoveOptional = 13,
+    kAnimFreeMove = 14,
+    kAnimKiteSurfStart = 15,
+    kAnimKiteSurfLoop = 16,
+    kAnimKiteSurfEnd = 17,
+    kAnimKiteSurfStart2 = 18,
+    kAnimKiteSurfLoop2 = 19,
+    kAnimKiteSurfEnd2 = 20,
+    kAnimAwarenessTurn = 21,
+    kAnimAwarenessMove = 22,
+    kAnimAwarenessEndTurn = 23,
+    kAnimSitToIdle = 24,
+    kAnimSwirlStart = 25,
+    kAnimSwirlLoop = 26,
+    kAnimSwirlEnd = 27,
+  };
+  enum eFollowMode {
+    kFollowNone = 0,
+    kFollowStandToTurn = 1,
+    kFollowSidestep = 2,
+    kFollowMiddle = 3,
+    kFollowMoveToTurn = 4,
+    kFollowDone = 5,
+    kFollowAwarenessStart = 6,
+    kFollowAwarenessMiddle = 7,
+    kFollowAwarenessEnd = 8,
+  };
+  enum eWalkRunStyle {
+    kStyleWalk = 0,
+    kStyleRun = 1,
+    kStyleRun2 = 2,
+    kStyleLowMotiveWalk = 3,
+    kStyleLowMotiveAlt = 4,
+    kStyleSidestepStart = 5,
+    kStyleSidestep = 6,
+    kStyleSidestepStop = 7,
+    kStyleDCWalk = 8,
+    kStyleDCRun = 9,
+    kStyleAltWalk = 10,
+  };
+  enum eLocomotionState { kOnGround = 0, kSwimming = 1, kKiteSurfing = 2, kInVehicle = 3 };
+  enum : uint32_t {
+    kFlagPlayerControl = 1u << 0,
+    kFlagWalkRunStarted = 1u << 1,
+    kFlagCurveTrack = 1u << 2,
+    kFlagWalkFade = 1u << 3,
+    kFlagTurnStarted = 1u << 4,
+    kFlagFollowDone = 1u << 5,
+    kFlagShuffleInit = 1u << 6,
+    kFlagProcessingNotes = 1u << 7,
+    kFlagSkillNoteOption = 1u << 8,
+    kFlagFxNoteOption = 1u << 9,
+    kFlagOverrideCarry = 1u << 10,
+    kFlagCarrying = 1u << 11,
+    kFlagNoIdleOverlay = 1u << 13,
+    kFlagCarryAnimation = 1u << 14,
+    kFlagCarryBehavior = 1u << 15,
+    kFlagCleanupSkillParticles = 1u << 16,
+    kFlagCleanupFxParticles = 1u << 17,
+    kFlagImpatientIdle = 1u << 18,
+    kFlagLongIdlePending = 1u << 19,
+    kFlagOptionalAnimPending = 1u << 20,
+    kFlagKeepExecutingIdle = 1u << 21,
+    kFlagDCMotionSet = 1u << 22,
+    kFlagRunStopping = 1u << 23,
+    kFlagImpatientStarted = 1u << 24,
+    kFlagSMMotionSet = 1u << 25,
+    kFlagLongIdle = 1u << 26,
+    kFlagIdleOneShot = 1u << 27,
+    kFlagTurnTrack = 1u << 28,
+    kFlagSegmentDirection = 1u << 29,
+    kFlagCurveBlend = 1u << 30,
+    kFlagSmoothRouteOff = 1u << 31,
+  };
+  // The misc flag of a person the spawner sent away: it animates one more frame.
+  static constexpr uint32_t kMiscAnimateOnce = 0x2000;
+  // Sound notes fire this many milliseconds before their time.
+  static constexpr int kSoundNoteLead = 400;
+  static constexpr int kNoteSound = 5;
+  static constexpr int kNoteFootstep = 1;
+  static constexpr int kNoteEvent = 6;
+  static constexpr int kNoteRumble = 7;
+  static constexpr int kNoteEffectOnce = 10;
+  static constexpr int kNoteBloom = 13;
+  static constexpr int kNoteMotionBlur = 14;
+  static constexpr int kNoteDepthOfField = 15;
+  static constexpr int kNoteEffectLasting = 16;
+  static constexpr int kNoteAttachEffect = 17;
+  static constexpr int kNoteDetachEffect = 18;
+  static constexpr int kOverlayTracks = 9;
+  static constexpr float kNoFacing = -10000.0f;
+  static constexpr float kUnplacedElevation = 1600.0f;
+  // The record's first version that holds the costume description.
+  static constexpr int kFirstVersionWithDescription = 97;
+  // The save stream version of the kept description.
+  static constexpr int kDescriptionStreamVersion = 12;
+  // Seconds of a blend from an idle into a skill animation.
+  static constexpr float kIdleToSkillBlendTime = 0.3f;
+
+  // Bone id -> effect id -> particle (owned).
+  typedef std::map<uint32_t, std::map<uint32_t, EBoneParticle*>> ParticleMap;
+
+  explicit SAnimator2(int type = 0);
+  ~SAnimator2() override;
   SAnimator2(const SAnimator2&) = delete;
   SAnimator2& operator=(const SAnimator2&) = delete;
 
-  // The kind the factory made: 0 adult male, 1 adult female, 2 child, 3 baby.
-  int GetType() const { return m_type; }
-  void Initialize(cXObject* person) { m_person = person; }
-  cXObject* GetPerson() const { return m_person; }
-  // Takes over another animator's state.
-  void CopyFrom(const SAnimator2& other) {
-    m_idleInitialized = other.m_idleInitialized;
-    m_aware = other.m_aware;
-    m_pixelated = other.m_pixelated;
-    m_resets = other.m_resets;
-  }
-  void Reset() { ++m_resets; }
-  int GetResetCount() const { return m_resets; }
-  void ForceLocation() {}
-  // PENDING(SAnimator2): the animator's own record.
-  void ReconStream(ReconBuffer* buffer, int version) { (void)buffer, (void)version; }
-  void SetIdleInitialized(bool on) { m_idleInitialized = on; }
-  bool GetIdleInitialized() const { return m_idleInitialized; }
-  void SetAwareOfObjectKilled(cXObject* object) {
-    if (m_aware == object) m_aware = nullptr;
-  }
-  cXObject* GetAwareOfObject() const { return m_aware; }
-  void SetAwareOfObject(cXObject* object) { m_aware = object; }
-  void ClearAwareOfObject() { m_aware = nullptr; }
-  void SetPixelated(int level) { m_pixelated = level; }
-  int GetPixelated() const { return m_pixelated; }
-  bool IsKiteSurfing() const { return m_kiteSurfing; }
-  void SetKiteSurfing(bool on) { m_kiteSurfing = on; }
-  bool GetPlayerControl() const { return false; }
-  void DetachMonitoredTrack() {}
-  void ClearPreloadedAnims() { ++m_preloadClears; }
-  int GetPreloadClears() const { return m_preloadClears; }
-  // The primitives the animator serves for the person: true.
-  int TryAnimate() { return 1; }
-  int TryIdleAnimate() { return 1; }
-  int TryChangeSuit() { return 1; }
-  void Dress(const PropRef* entry) { m_dress = entry; }
-  bool PreloadDress(const PropRef* entry) { return entry != nullptr; }
-  void Undress(const PropRef* entry) { m_dress = nullptr, (void)entry; }
-  const PropRef* GetDress() const { return m_dress; }
+  static AnimatorServices& Services();
 
-  // Walking a path. PENDING(SAnimator2): the walk itself; until then a follow takes one tick per
-  // whole tile of the distance given and then reports arrival (1); ending it always succeeds.
-  void BeginFollow(float distance) {
-    m_following = true;
+  // ---- The interface ----
+  bool Initialize(cXPerson* person) override;
+  void Render(int) override {}
+  void Update() override;
+  void Reset() override;
+  void SnapToGrid() override { m_snapToGrid = 1, ++m_gridSnaps; }
+  void ForceLocation() override { SnapToGrid(); }
+  int TryAnimate(StackElem* frame, const AnimateNewParam* param) override;
+  int TryIdleAnimate(StackElem* frame, IdleAnimateParam* param) override;
+  int TryChangeSuit() override;
+  void SetAnimDisplacements(float dx, float dy, float dd) override {
+    m_displacement[0] = dx, m_displacement[1] = dy, m_displacement[2] = dd;
+  }
+  // Walking a path. PENDING(SAnimator2): route following itself; until then a follow takes one
+  // tick per whole tile of the distance given and then reports arrival (1); ending it succeeds.
+  void BeginFollow(float distance) override {
+    m_followState = 1;
     m_followTicks = distance > 0.0f ? static_cast<int>(distance) : 0;
   }
-  virtual int FollowOneStep() {
-    if (!m_following) return 0;
+  int FollowOneStep() override {
+    if (m_followState == 0) return 0;
     if (m_followTicks > 0) return --m_followTicks, 2;
     return 1;
   }
-  virtual bool EndFollow() {
-    m_following = false;
+  bool EndFollow() override {
+    m_followState = 0;
+    m_followMode = 0;
+    m_routeIndex = 0;
+    m_animateEntered = 0;
     return true;
   }
-  bool IsFollowing() const { return m_following; }
-  bool IsInterruptable() const { return true; }
-  int GetPortalMode() const { return m_portalMode; }
-  void SetPortalMode(int mode) { m_portalMode = mode; }
-  void EnableSmoothRoute() { m_smoothRoute = true; }
-  bool IsSmoothRoute() const { return m_smoothRoute; }
-  void SetWalkRunStyle(int style) { m_walkStyle = style; }
-  int GetWalkRunStyle() const { return m_walkStyle; }
-  // Placing a person into a slot or onto a spot. PENDING(SAnimator2): the animation side of these;
-  // until then the animator keeps the displacements it was given and counts the other two.
-  void SetAnimDisplacements(int dx, int dy, int dd) {
-    m_displacement[0] = dx;
-    m_displacement[1] = dy;
-    m_displacement[2] = dd;
-  }
-  const int* GetAnimDisplacements() const { return m_displacement; }
-  void SnapToGrid() { ++m_gridSnaps; }
-  int GetGridSnaps() const { return m_gridSnaps; }
-  void setAnimationDirectionToPersonDirection() { ++m_directionSyncs; }
-  int GetDirectionSyncs() const { return m_directionSyncs; }
-  // Particle effects on the person, by name. PENDING(SAnimator2): the effects themselves; until
-  // then the animator keeps the names of the running ones.
-  void SpawnParticleEffect(const char* name) {
-    if (name != nullptr) m_particleEffects.emplace_back(name);
-  }
-  void EndParticleEffect(const char* name) {
-    for (auto it = m_particleEffects.begin(); it != m_particleEffects.end(); ++it)
-      if (name != nullptr && *it == name) {
-        m_particleEffects.erase(it);
-        return;
-      }
-  }
-  const std::vector<std::string>& GetParticleEffects() const { return m_particleEffects; }
-  // A particle effect a behaviour tree starts on the person (two words the tree passes unchanged);
-  // 1 when it started. PENDING(SAnimator2): the effects themselves; until then the animator keeps
-  // the words of the last start and answers 1.
-  virtual int StartParticleEffectFromQueltPrimitive(uint32_t first, uint32_t second) {
+  bool IsFollowing() const override { return m_followState != 0; }
+  bool IsInterruptable() const override { return true; }
+  bool DequeueAnimEvent(int* out) override;
+  void ReconStream(ReconBuffer* buffer, int version) override;
+  void ResetCensorship() override { m_censored = 0; }
+  void SetPixelated(int level) override { m_pixelated = level; }
+  void Dress(const PropRef* entry) override;
+  bool PreloadDress(const PropRef* entry) override;
+  void Undress(const PropRef* entry) override;
+  // PENDING(SAnimator2): slots, prop drawing and the censor belong to carrying and the person's
+  // drawing; until then there is no slot and nothing is drawn.
+  bool GetSlotOrient(EMat4& out, unsigned int slot) override { return (void)out, (void)slot, false; }
+  void DrawProps(ERC*, bool, EShader*) override {}
+  void DrawCensor(ERC*) override {}
+  bool GetBonePos(BoneIdx bone, EVec3& out) override;
+  EVec3 GetPos() const override { return m_position; }
+  void GetBonePosAndDirForParticle(unsigned int bone, EMat4& out) override;
+  void AttachParticleEffect(unsigned int bone, unsigned int effectId, int flags) override;
+  void DetachParticleEffect(unsigned int bone, unsigned int effectId, int flags) override;
+  // A particle effect a behaviour tree starts on the person (two words the tree passes
+  // unchanged). PENDING(SAnimator2): the effects themselves; until then the animator keeps the
+  // words of the last start and answers 1.
+  int StartParticleEffectFromQueltPrimitive(uint32_t first, uint32_t second) override {
     m_particleWords[0] = first;
     m_particleWords[1] = second;
     return 1;
   }
-  const uint32_t* GetParticleWords() const { return m_particleWords; }
+  void SetIdleInitialized(bool on) override { m_idleInitialized = on ? 1 : 0; }
+  float GetRealDir() const override { return m_direction; }
+  void SetAwareOfObject(cXObject* object) override { m_aware = object; }
+  void SetAwareOfObjectKilled(cXObject* object) override {
+    if (m_aware == object) m_aware = nullptr;
+  }
+  void ClearAwareOfObject(cXObject* object) override {
+    if (object == nullptr || m_aware == object) m_aware = nullptr;
+  }
+  void ClearAwareOfObject() { m_aware = nullptr; }
 
- private:
-  std::vector<std::string> m_particleEffects;
+  // ---- Life cycle and queries ----
+  AwarenessManager* GetAwarenessManager() const { return m_pAwareness; }
+  const std::map<std::pair<uint32_t, bool>, uint32_t>& GetOverlayAnims() const {
+    return m_overlayAnims;
+  }
+  int GetType() const { return m_type; }
+  cXPerson* GetPerson() const { return m_pPerson; }
+  // Takes over another animator's placement, facing, locomotion and player control.
+  void CopyFrom(const SAnimator2& other);
+  bool GetIdleInitialized() const { return m_idleInitialized != 0; }
+  cXObject* GetAwareOfObject() const { return m_aware; }
+  int GetPixelated() const { return m_pixelated; }
+  bool GetPlayerControl() const { return (m_flags & kFlagPlayerControl) != 0; }
+  void SetPlayerControl(bool on) { SetFlag(kFlagPlayerControl, on); }
+  bool IsRouting() const { return m_followState == 1; }
+  bool IsInVehicle() const { return m_locomotionState == kInVehicle; }
+  bool IsKiteSurfing() const { return m_locomotionState == kKiteSurfing || m_kiteSurfing; }
+  void SetKiteSurfing(bool on) { m_kiteSurfing = on; }
+  bool IsDirectControlEnabled() const { return m_animState >= 9 && m_animState <= 20; }
+  bool IsSimulatorControlled() const { return !GetPlayerControl(); }
+  int GetPortalMode() const { return m_portalMode; }
+  void SetPortalMode(int mode) { m_portalMode = static_cast<int8_t>(mode); }
+  void EnableSmoothRoute() { SetFlag(kFlagSmoothRouteOff, false); }
+  void DisableSmoothRoute() { SetFlag(kFlagSmoothRouteOff, true); }
+  bool IsSmoothRouteEnabled() const { return (m_flags & kFlagSmoothRouteOff) == 0; }
+  bool IsSmoothRoute() const { return IsSmoothRouteEnabled(); }
+  void SetWalkRunStyle(int style) { m_walkRunStyle = style; }
+  int GetWalkRunStyle() const { return m_walkRunStyle; }
+  const float* GetAnimDisplacements() const { return m_displacement; }
+  int GetGridSnaps() const { return m_gridSnaps; }
+  void setAnimationDirectionToPersonDirection();
+  float getPersonDirection() const;
+  void DetachMonitoredTrack();
+  // Releases the animations kept for the next primitives.
+  void ClearPreloadedAnims();
+  int GetPreloadClears() const { return m_preloadClears; }
+  void SetDesiredAnimState(int state) { m_desiredAnimState = state; }
+  void SetDesiredFacing(float angle);
+
+  // ---- The frame ----
+  // Chooses the animation state from follow mode, control and the executing track.
+  void setAnimationState();
+  // Calls the handler of the current animation state (see the table in the source).
+  virtual void handleAnimState();
+  void updateRenderAnimation();
+  int GetCurrentLocomotionState();
+  void UpdateLocomotionState(int state);
+  int GetAnimState() const { return m_animState; }
+  void SetAnimState(int state) { m_animState = state; }
+  float GetTimeMultiplier() const { return m_timeMultiplier; }
+  void SetSpeedFactor(float factor) { m_speedFactor = factor; }
+  // The handlers the table names, counted: PENDING(SAnimator2): idles, walk/run, turns,
+  // sidesteps and the rest come with their own animation work; until then each is counted.
+  enum Handler {
+    kHandleIdle, kHandleWalkRun, kHandleTurn, kHandleSidestep, kHandleSkillIdle,
+    kHandleImpatient, kHandleRunStop, kHandleFreeMove, kHandleSitToIdle, kStopIdleOverlay,
+    kHandlerCount
+  };
+  int GetHandlerCount(Handler h) const { return m_handlerCalls[h]; }
+
+  // ---- Clocks ----
+  void SetSkillName(AnimRef anim);
+  void UpdateProcessSkillEvents(float stepMs);
+  void UpdateProcessOverlayEvents(float stepMs);
+  // The skill clock's step: the notes of the milliseconds advanced over fire; a looping idle's
+  // clock wraps past its last note.
+  void AdvanceSkillClock(float stepMs, bool looping);
+  // Overlay track i's clock step for its animation of `duration` milliseconds.
+  void AdvanceOverlayClock(int i, AnimRef anim, int duration, float stepMs);
+  void CheckForInstanceLoss(bool backwards);
+  int GetSkillElapsedMs() const { return m_skillElapsedMs; }
+  void SetSkillElapsedMs(int ms) { m_skillElapsedMs = ms; }
+  float GetSkillTimeRemainder() const { return m_skillTimeRemainder; }
+  AnimRef GetSkillAnim() const { return m_skillAnim; }
+  int GetOverlayElapsedMs(int i) const { return m_overlayElapsedMs[i]; }
+  void SetSkillEventsActive(bool on) { m_skillEventsActive = on ? 1 : 0; }
+
+  // ---- Events ----
+  void QueueAnimEvent(int event) { m_animEventQueue.push_back(event); }
+  const std::vector<int>& GetAnimEventQueue() const { return m_animEventQueue; }
+  void processEvents(const AnimRef& anim, int start, int count, bool reverse, bool fx);
+  void eventHandler(const EAnimNote& note, int index, int offset);
+  virtual void PlayBySource(const char* name, short source, int offset);
+  void footstepEvent(const char* name);
+  void playRumble(const RumbleDataElement* pattern);
+  // The rumble throttle shared by every animator (real seconds).
+  static void ResetRumbleWindow();
+  bool MakeSureAllAnimEventsAreDone(AnimRef anim, int& clock);
+  int ProcessDequeueEvent(const AnimateNewParam* param, int value, StackElem* frame);
+  int ProcessNoDequeueEvent(const AnimateNewParam* param, int value, StackElem* frame);
+  void PreloadEvents(AnimRef anim);
+  void procBoneParticleEvt(const AnimParticleData* data, int kind);
+  void cleanupParticles(ParticleMap& map);
+  void cleanupParticlesDelayed(ParticleMap& map);
+  void cleanupParticlesImmediate(ParticleMap& map);
+  const ParticleMap& GetSkillParticles() const { return m_skillParticles; }
+  const ParticleMap& GetFxParticles() const { return m_fxParticles; }
+  int GetSkillEventCount() const { return m_skillEventCount; }
+  int GetSkillEventsHandled() const { return m_skillEventsHandled; }
+  uint32_t GetFlags() const { return m_flags; }
+  // The named effects of the burning and smelly moodlets. PENDING(EffectsAttachmentManager): the
+  // effect attachments by name; until they come the animator keeps the names of the running ones.
+  void SpawnParticleEffect(const char* name);
+  void EndParticleEffect(const char* name);
+  const std::vector<std::string>& GetParticleEffects() const { return m_particleEffects; }
+  const uint32_t* GetParticleWords() const { return m_particleWords; }
+  // The sounds and footsteps played (name, offset), for the person's own record of its notes.
+  int GetFootstepCount() const { return m_footsteps; }
+
+  // ---- Primitives ----
+  int TryAnimateOverlay(StackElem* frame, const AnimateNewParam* param);
+  int resolveSkillForPrimitive(StackElem* frame, const AnimateNewParam* param, AnimRef& out);
+  int resolveSkillForPrimitive(StackElem* frame, const IdleAnimateParam* param, AnimRef& out);
+  int loadSkillAnim(AnimRef anim);
+  int SelectAlgorithmicIdle(AnimRef& out);
+  bool startSkill(AnimRef anim, bool backwards, unsigned int trackFlags, float startTime,
+                  bool mirrored);
+  void stopCurAnim(bool resetClock);
+  bool isAnimationDone();
+  bool ShouldEndSkillTrack();
+  bool ProcessAnimatePrimitiveNotEntered(int& out, const AnimateNewParam* param, AnimRef& anim,
+                                         StackElem* frame, bool overrideCarry, bool mirrored);
+  int BackgroundBehavior(const AnimateNewParam* param, short index, AnimRef& anim);
+  int FXAnimationBehavior(const AnimateNewParam* param, short index, AnimRef& anim,
+                          StackElem* frame);
+  int TurnOffAnim();
+  void UpdateAnimationValidity();
+  bool GetSkillRunning() const { return m_skillRunning != 0; }
+  int GetLastCostume() const { return m_lastCostume; }
+  void SetLastCostume(int costume) { m_lastCostume = costume; }
+  // Outfit change bookkeeping: set when a change is waiting for the person's model.
+  bool GetChangingOutfitMark() const { return m_changingOutfit; }
+
+  // ---- Props ----
+  void AddProp(unsigned int id, bool flag);
+  void RemoveProp(unsigned int index);
+  int getIndexOfPropID(unsigned int id) const;
+  void RemoveAllProps();
+  const std::vector<EPropItem*>& GetProps() const { return m_props; }
+  const PropRef* GetDress() const { return m_dress; }
+  RuqTukDescription* GetNonCostumedTukDescription() const { return m_pNonCostumedDescription; }
+  void SetNonCostumedTukDescription(RuqTukDescription* description);
+
+ protected:
+  void SetFlag(uint32_t bit, bool on) { m_flags = on ? (m_flags | bit) : (m_flags & ~bit); }
+  EAnimController* Controller() const;
+  const ERNoteTracks* NoteTrack(AnimRef anim) const;
+  int NoteCount(AnimRef anim) const;
+  int AnimLengthMs(AnimRef anim) const;
+  float FrameDt() const;
+  bool HasInstance() const;
+  int WriteEventValue(const AnimateNewParam* param, int value, StackElem* frame);
+  void Count(Handler h) { ++m_handlerCalls[h]; }
+  bool IsSelectedPerson() const;
+  cXObject* ControllingObject() const;
+
+  EMat4 m_bone2Matrix;
+  EMat4 m_transform;
+  cXPerson* m_pPerson = nullptr;
   int m_type;
-  cXObject* m_person = nullptr;
+  int32_t m_followState = 0;
+  int32_t m_routeIndex = 0;
+  int32_t m_followMode = 0;
+  int m_followTicks = 0;
+  EVec3 m_position{0.0f, 0.0f, 0.0f};
+  uint8_t m_snapToGrid = 0;
+  std::map<uint32_t, int> m_preloadedAnims;
+  uint32_t m_pendingOptionalAnim = 0;
+  int m_animState = kAnimIdle;
+  float m_direction = 0.0f;
+  float m_turnStartDirection = 0.0f;
+  float m_elevation = kUnplacedElevation;
+  EVec3 m_motionVelocity{0.0f, 0.0f, 0.0f};
+  int m_desiredAnimState = kAnimFreeIdle;
+  float m_desiredFacing = kNoFacing;
+  float m_cameraZoomRatio = 0.0f;
+  int32_t m_skillElapsedMs = 0;
+  int32_t m_fxElapsedMs = 0;
+  float m_skillTimeRemainder = 0.0f;
+  AnimRef m_skillAnim;
+  AnimRef m_fxAnim;
+  std::vector<int> m_animEventQueue;
+  uint8_t m_skillRunning = 0;
+  int32_t m_skillEventCount = 0;
+  int32_t m_skillEventsHandled = 0;
+  float m_timeMultiplier = 1.0f;
+  float m_appliedPlayRate = -1.0f;
+  float m_speedFactor = 1.0f;
+  int m_walkRunStyle = 0;
+  float m_motionParam = 0.0f;
+  float m_speed = -1.0f;
+  int32_t m_shuffleDir = 0;
+  int32_t m_idleCount = 0;
+  uint8_t m_idleInitialized = 0;
+  int32_t m_idleState = 0;
+  float m_impatienceTimer = 0.0f;
+  int32_t m_lastCostume = 0;
+  uint8_t m_surfaceOutfit = 0;
+  int16_t m_carryState = 0;
+  std::vector<EPropItem*> m_props;
+  uint8_t m_censored = 0;
+  int32_t m_animateEntered = 0;
+  ParticleMap m_skillParticles;
+  ParticleMap m_fxParticles;
+  uint32_t m_currentSkillAnimId;
+  uint32_t m_savedSkillAnimId = 0;
+  float m_skillEndTime = 0.0f;
+  float m_skillTime = 0.0f;
+  uint8_t m_skillRestorePending = 0;
+  uint8_t m_checkDrawCurtain = 0;
+  int8_t m_portalMode = 0;
+  uint32_t m_optionalMotionSet = 0;
+  uint8_t m_optionalIdleIndex = 0;
+  RuqTukDescription* m_pNonCostumedDescription = nullptr;
+  // PENDING(RuqTukDescription): the description's own stream; until it lands the kept
+  // description's block is carried through the record as the bytes read.
+  std::vector<uint8_t> m_descriptionBlock;
+  float m_turnStartFacing = kNoFacing;
+  int32_t m_boneIndices[kBoneCount];
+  uint32_t m_flags = 0;
+  AwarenessManager* m_pAwareness = nullptr;
+  EACTrack* m_pMonitoredTrack = nullptr;
+  uint8_t m_forceCompute = 1;
+  uint8_t m_skillEventsActive = 0;
+  std::map<std::pair<uint32_t, bool>, uint32_t> m_overlayAnims;
+  int32_t m_overlayElapsedMs[kOverlayTracks] = {};
+  float m_overlayTimeRemainder[kOverlayTracks] = {};
+  int m_locomotionState = kOnGround;
+  uint8_t m_updateTukPosition = 1;
+
+  // Kept for the callers that read them back.
   cXObject* m_aware = nullptr;
-  bool m_idleInitialized = false;
   bool m_kiteSurfing = false;
   int m_pixelated = 0;
-  int m_resets = 0;
   int m_preloadClears = 0;
-  const PropRef* m_dress = nullptr;
-  bool m_following = false;
-  int m_followTicks = 0;
-  int m_portalMode = 0;
-  bool m_smoothRoute = false;
-  int m_walkStyle = 0;
-  int m_displacement[3] = {};
   int m_gridSnaps = 0;
-  int m_directionSyncs = 0;
+  float m_displacement[3] = {};
+  const PropRef* m_dress = nullptr;
+  bool m_changingOutfit = false;
+  std::vector<std::string> m_particleEffects;
   uint32_t m_particleWords[2] = {};
+  int m_handlerCalls[kHandlerCount] = {};
+  int m_footsteps = 0;
 };

@@ -14,6 +14,7 @@
 #include "engine/graphics/EShaderManager.h"
 #include "engine/ngc/EVibrate.h"
 #include "engine/resource/EDatasetManager.h"
+#include "game/animation/SAnimator2.h"
 #include "game/app/EGlobal.h"
 #include "game/app/GameSound.h"
 #include "game/app/GameData.h"
@@ -67,6 +68,27 @@ TheTuksStateMachine* LiveModeFlow() {
 
 void LiveModeStopRumble() {
   if (EVibrate* rumble = _globals.GetVibrate()) rumble->StopAllVibration();
+}
+
+// Each live person's animator runs its frame, and its rumble notes reach the game's rumble (player 0's
+// controller, when the options allow it).
+void LiveModeUpdateAnimators() {
+  AnimatorServices& services = SAnimator2::Services();
+  if (services.vibrateAll == nullptr) {
+    services.vibrateAll = [](int controller, float one, float two, float timeOne, float timeTwo) {
+      if (EVibrate* rumble = _globals.GetVibrate())
+        rumble->VibrateAll(static_cast<uint8_t>(controller), one, two, timeOne, timeTwo);
+    };
+    services.rumbleEnabled = [] {
+      const OptionsRecon* options = _globals.GetOptions();
+      return options != nullptr && options->GetRumble();
+    };
+  }
+  ObjectModule* objects = GetObjectModule();
+  if (objects == nullptr) return;
+  for (cXObject* o = objects->GetFirst(); o != nullptr; o = o->GetNext())
+    if (o->IsPerson())
+      if (SAnimator2* animator = static_cast<cXPerson*>(o)->GetSAnimator()) animator->Update();
 }
 
 void LiveModeUIOn() {
@@ -193,8 +215,10 @@ void ELiveMode::Update() {
       _globals.SetCam(camera);
     }
     // PENDING(EHouse): EHouse::Update of the house render root, whose object render models and
-    // person animators advance the controllers; until it lands every live object's controller
-    // advances here. The outdoor lighting of the hour is the house update's.
+    // person animators advance the controllers; until it lands every person's animator and then
+    // every live object's controller advance here. The outdoor lighting of the hour is the house
+    // update's.
+    LiveModeUpdateAnimators();
     if (ObjectModule* objects = GetObjectModule()) objects->UpdateAnimControllers();
     _globals.GetCurHouse()->UpdateLighting(GameTime::Now().GetSecondsSinceEpoch());
   }

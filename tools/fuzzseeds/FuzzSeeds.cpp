@@ -22,6 +22,7 @@
 #include "game/simulator/needs/MoodletSocialKinds.h"
 #include "game/simulator/objects/QueltVariableSet.h"
 #include "game/simulator/objects/cXObject.h"
+#include "game/ruq/RuqTukDescription.h"
 #include "game/simulator/persons/ClothingItem.h"
 #include "game/simulator/persons/InventoryItems.h"
 #include "game/simulator/persons/LotHelper.h"
@@ -436,30 +437,42 @@ Seeds InteractionSeeds() {
 
 // The live person's record: person data, three queued interactions (one a join with its objects,
 // one must-run, one hidden), two increments, an object record and the running flag, at versions on
-// both sides of the join value's move (116); the first byte is the version.
+// both sides of the join value's move (116); and a person whose animator holds two props, a running
+// skill clock and its own description kept under a costume, at versions on both sides of the
+// description's arrival (97). The first byte is the version.
 Seeds PersonSeeds() {
   ActionRecordWorld world;
+  KeepPersonFuzzProps();
   Seeds seeds;
-  for (int version : {115, 116, 226}) {
+  for (int version : {96, 97, 115, 116, 226}) {
     cXPerson person(nullptr);
+    person.CreateSAnimator();
     for (int i = 0; i < 36; ++i) person.SetPersonData(i, static_cast<short>(i * 7 - 20));
-    Interaction join(world.Object(1), world.Object(2), 4, 60);
-    join.SetIconObject(world.Object(3));
-    join.SetJoin(true);
-    Interaction mustRun(world.Object(1), world.Object(3), 1, 40);
-    mustRun.SetMustRun(true);
-    Interaction hidden(world.Object(1), world.Object(2), 2, 10);
-    hidden.SetHidden(true);
-    for (Interaction* a : {&join, &mustRun, &hidden}) person.GetActionQueue().Enqueue(*a);
-    person.GetCommodityIncrements() = {{0x01000002, 0.25f, 80.0f}, {0x01000001, -0.5f, -20.0f}};
-    person.GetObjectRecords() = {{world.Object(2), 2, true}};
-    person.SetCurrentAction(Interaction(world.Object(1), world.Object(3), 5, 70));
-    person.GetFBA().SetCurrentCommodity(0x01000003);
-    std::vector<uint8_t> bytes = {uint8_t(version - 100)};
+    if (version < 100) {
+      SAnimator2* animator = person.GetSAnimator();
+      animator->AddProp(0x1234ABCD, true);
+      animator->AddProp(0x00C0FFEE, false);
+      animator->SetNonCostumedTukDescription(new RuqTukDescription(0));
+    } else {
+      Interaction join(world.Object(1), world.Object(2), 4, 60);
+      join.SetIconObject(world.Object(3));
+      join.SetJoin(true);
+      Interaction mustRun(world.Object(1), world.Object(3), 1, 40);
+      mustRun.SetMustRun(true);
+      Interaction hidden(world.Object(1), world.Object(2), 2, 10);
+      hidden.SetHidden(true);
+      for (Interaction* a : {&join, &mustRun, &hidden}) person.GetActionQueue().Enqueue(*a);
+      person.GetCommodityIncrements() = {{0x01000002, 0.25f, 80.0f}, {0x01000001, -0.5f, -20.0f}};
+      person.GetObjectRecords() = {{world.Object(2), 2, true}};
+      person.SetCurrentAction(Interaction(world.Object(1), world.Object(3), 5, 70));
+      person.GetFBA().SetCurrentCommodity(0x01000003);
+    }
+    std::vector<uint8_t> bytes = {uint8_t(version - kFirstPersonFuzzVersion)};
     const std::vector<uint8_t> record = WritePersonObject(person, version);
     bytes.insert(bytes.end(), record.begin(), record.end());
     seeds.push_back(bytes);
   }
+  SAnimator2::Services() = AnimatorServices();
   return seeds;
 }
 

@@ -14,7 +14,6 @@
 class CameraDirector;
 class EBound3;
 class ITuksObjectModel;
-class SAnimator2;
 class cXObject;
 
 struct PresentationHooks {
@@ -70,8 +69,9 @@ struct PresentationHooks {
   // The object model behind a render instance; null (the default) while the instance is no
   // object model (not loaded yet).
   ITuksObjectModel* (*objectModel)(void* instance) = nullptr;
-  // The person's animator; default none.
-  SAnimator2* (*animator)(cXObject* person) = nullptr;
+  // StartParticleEffectFromQueltPrimitive of the person's animator with the tree's two words: 1
+  // when it started; default 0 (no animator).
+  int (*startParticleEffect)(cXObject* person, uint32_t first, uint32_t second) = nullptr;
   // The person's facing angle in radians (from its animator); default from its direction (data
   // field 1) in eighths of a turn.
   float (*facingAngle)(cXObject* person) = nullptr;

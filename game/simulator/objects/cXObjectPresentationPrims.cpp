@@ -7,7 +7,6 @@
 
 #include "base/EBound3.h"
 #include "base/EMat4.h"
-#include "game/animation/SAnimator2.h"
 #include "game/simulator/files/QuickStringSet.h"
 #include "game/simulator/objects/AnimTable.h"
 #include "game/simulator/objects/Behavior.h"
@@ -461,9 +460,6 @@ int cXObject::TryParticleEffect(StackElem* frame, const uint8_t* operands) {
   const uint32_t second = (static_cast<uint32_t>(operands[4]) << 24) |
                           (static_cast<uint32_t>(operands[5]) << 16) |
                           (static_cast<uint32_t>(operands[6]) << 8) | operands[7];
-  SAnimator2* animator =
-      sPresentationHooks.animator != nullptr ? sPresentationHooks.animator(this) : nullptr;
-  return animator != nullptr && animator->StartParticleEffectFromQueltPrimitive(first, second) == 1
-             ? kTreeTrue
-             : kTreeFalse;
+  const auto start = sPresentationHooks.startParticleEffect;
+  return start != nullptr && start(this, first, second) == 1 ? kTreeTrue : kTreeFalse;
 }

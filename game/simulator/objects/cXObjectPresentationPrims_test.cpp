@@ -2,7 +2,6 @@
 #include <string>
 #include <vector>
 
-#include "game/animation/SAnimator2.h"
 #include "game/simulator/objects/LiveObjectTestSupport.h"
 #include "game/world/camera/CameraDirector.h"
 #include "game/world/instances/ITuksObjectModel.h"
@@ -403,11 +402,15 @@ TEST_F(PresentationPrimTest, ParticleEffectsOfPersons) {
   EXPECT_EQ(m_me->GetError(), cXObject::kErrNotAPerson);
   m_me->m_person = true;
   EXPECT_EQ(Run(61, {1, 2, 3, 4, 5, 6, 7, 8}), kTreeFalse);  // no animator
-  static SAnimator2 s_animator;
-  cXObject::sPresentationHooks.animator = [](cXObject*) { return &s_animator; };
+  static uint32_t s_words[2];
+  cXObject::sPresentationHooks.startParticleEffect = [](cXObject*, uint32_t first, uint32_t second) {
+    s_words[0] = first;
+    s_words[1] = second;
+    return 1;
+  };
   EXPECT_EQ(Run(61, {1, 2, 3, 4, 5, 6, 7, 8}), kTreeTrue);
-  EXPECT_EQ(s_animator.GetParticleWords()[0], 0x01020304u);
-  EXPECT_EQ(s_animator.GetParticleWords()[1], 0x05060708u);
+  EXPECT_EQ(s_words[0], 0x01020304u);
+  EXPECT_EQ(s_words[1], 0x05060708u);
 }
 
 }  // namespace

@@ -752,7 +752,10 @@ PrimitiveLinks::PrimitiveLinks()
   // interactor.
   PresentationHooks& presentation = cXObject::sPresentationHooks;
   presentation.isSelectedPerson = &PresentationIsSelectedPerson;
-  presentation.animator = &PrimitiveAnimator;
+  presentation.startParticleEffect = [](cXObject* person, uint32_t first, uint32_t second) {
+    SAnimator2* animator = PrimitiveAnimator(person);
+    return animator != nullptr ? animator->StartParticleEffectFromQueltPrimitive(first, second) : 0;
+  };
   presentation.inConversation = &PresentationInConversation;
   presentation.stockAnimRef = &PresentationStockAnimRef;
 

@@ -1,5 +1,6 @@
 #include <memory>
 
+#include "game/animation/AnimParams.h"
 #include "game/animation/SAnimator2.h"
 #include "game/simulator/files/PropTable.h"
 #include "game/simulator/needs/CommodityKind.h"
@@ -63,11 +64,12 @@ int cXPerson::TryElement(StackElem* frame, int code, const uint8_t* operands) {
     case 37: return TryTestInteractingWith(frame, operands);
     case 38: return kTreeError;
     case 44: {
-      // PENDING(AnimateNewParam): the behaviour byte of the animate parameter.
-      const int behavior = static_cast<int8_t>(operands[6]);
+      // Behaviours 7 and 8 animate an object (this one or the stack object), the rest the person.
+      const AnimateNewParam* param = AnimateNewParam::From(operands);
+      const int behavior = param->GetBehavior();
       if (behavior == 7 || behavior == 8 || m_animator == nullptr)
         return cXObject::TryElement(frame, code, operands);
-      return m_animator->TryAnimate();
+      return m_animator->TryAnimate(frame, param);
     }
     case 62: return TrySocialMode(frame, operands);
     case 64: return TryIdleAnimate(frame, operands);
@@ -116,7 +118,7 @@ int cXPerson::TryIdleForInput(StackElem* frame, const uint8_t* operands) {
 int cXPerson::TryIdleAnimate(StackElem* frame, const uint8_t* operands) {
   // PENDING(EGlobal): the player's direct control of the selected person answers true at once.
   if (m_animator != nullptr) {
-    const int r = m_animator->TryIdleAnimate();
+    const int r = m_animator->TryIdleAnimate(frame, IdleAnimateParam::From(operands));
     if (r == kTreeYield || r == kTreeError) return r;
   }
   const int behavior = static_cast<int8_t>(operands[6]);

@@ -1,0 +1,672 @@
+#include "game/animation/SAnimator2.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/anim/EAnimController.h"
+#include "engine/core/EEngine.h"
+#include "engine/core/QTimer.h"
+#include "engine/graphics/EModelManager.h"
+#include "engine/resource/EAnimManager.h"
+#include "engine/resource/ENoteTracksManager.h"
+#include "engine/resource/ERAnim.h"
+#include "engine/resource/ERNoteTracks.h"
+#include "game/animation/AwarenessManager.h"
+#include "game/ruq/RuqTukDescription.h"
+#include "game/simulator/files/ReconBuffer.h"
+#include "game/simulator/goals/SpawnerManager.h"
+#include "game/simulator/objects/ResFile.h"
+#include "game/simulator/persons/Globs.h"
+#include "game/simulator/persons/cSimulator.h"
+#include "game/simulator/persons/Neighbor.h"
+#include "game/simulator/persons/cXPerson.h"
+#include "game/simulator/social/SocialManager.h"
+#include "game/world/instances/EBoneParticle.h"
+#include "game/world/instances/ETuk.h"
+
+namespace {
+
+constexpr float kAnimatorPi = 3.14159265358979f;
+constexpr int kAnimatorObjectDirection = 1;    // object attribute 1: facing in eighths of a turn
+constexpr int kAnimatorObjectIdleAttribute = 2;
+constexpr uint16_t kAnimatorTopicLeftWater = 76;  // the conversation topic of a person leaving the water
+
+}  // namespace
+
+AnimatorServices& SAnimator2::Services() {
+  static AnimatorServices s_services;
+  return s_services;
+}
+
+SAnimator2::SAnimator2(int type)
+    : m_type(type), m_currentSkillAnimId(EResourceManager::CalcId("UNDEFINED")) {
+  m_bone2Matrix.Id();
+  m_transform.Id();
+  for (int32_t& index : m_boneIndices) index = -1;
+  m_pAwareness = new AwarenessManager;
+}
+
+SAnimator2::~SAnimator2() {
+  // PENDING(ETuksDataManager): a queued model operation of the render instance is flushed first.
+  if (EAnimController* controller = Controller()) controller->UnsetAllTrackCleanup(1);
+  m_dress = nullptr;
+  RemoveAllProps();
+  cleanupParticlesImmediate(m_skillParticles);
+  cleanupParticlesImmediate(m_fxParticles);
+  m_pendingOptionalAnim = 0;
+  m_optionalMotionSet = 0;
+  if (m_pNonCostumedDescription != nullptr) {
+    if (m_pPerson != nullptr)
+      if (RuqTukDescription* own = m_pPerson->GetTukDescription())
+        own->CopyFrom(*m_pNonCostumedDescription);
+    delete m_pNonCostumedDescription;
+    m_pNonCostumedDescription = nullptr;
+  }
+  delete m_pAwareness;
+  m_pAwareness = nullptr;
+  ClearPreloadedAnims();
+}
+
+bool SAnimator2::Initialize(cXPerson* person) {
+  m_pPerson = person;
+  SetFlag(kFlagPlayerControl, false);
+  m_turnStartFacing = kNoFacing;
+  m_direction = 0.0f;
+  m_timeMultiplier = m_speedFactor = 1.0f;
+  m_motionParam = m_speed = 0.0f;
+  m_shuffleDir = 2;
+  m_idleCount = 0;
+  SetIdleInitialized(false);
+  m_carryState = 0;
+  m_currentSkillAnimId = m_savedSkillAnimId = 0;
+  m_skillRestorePending = 0;
+  m_optionalMotionSet = 0;
+  m_optionalIdleIndex = 0;
+  m_snapToGrid = 0;
+  ClearPreloadedAnims();
+  m_pAwareness->Init(this, Controller());
+  return true;
+}
+
+void SAnimator2::CopyFrom(const SAnimator2& other) {
+  m_transform = other.m_transform;
+  m_position = other.m_position;
+  m_snapToGrid = other.m_snapToGrid;
+  m_direction = other.m_direction;
+  m_turnStartDirection = other.m_turnStartDirection;
+  m_elevation = other.m_elevation;
+  m_motionVelocity = other.m_motionVelocity;
+  m_censored = other.m_censored;
+  m_locomotionState = other.m_locomotionState;
+  m_updateTukPosition = other.m_updateTukPosition;
+  // What the person set on the animator it replaces stays with it as well.
+  m_idleInitialized = other.m_idleInitialized;
+  m_aware = other.m_aware;
+  m_pixelated = other.m_pixelated;
+  m_kiteSurfing = other.m_kiteSurfing;
+  SetPlayerControl(other.GetPlayerControl());
+}
+
+void SAnimator2::Reset() {
+  m_optionalMotionSet = 0;
+  SetFlag(kFlagDCMotionSet | kFlagSMMotionSet | kFlagLongIdlePending, false);
+  m_dress = nullptr;
+  RemoveAllProps();
+  SetFlag(kFlagImpatientIdle | kFlagImpatientStarted, false);
+  // PENDING(SAnimator2): the person's route point list is emptied with route following.
+  m_followState = m_followMode = m_routeIndex = 0;
+  m_skillRunning = 0;
+  m_animEventQueue.clear();
+  m_skillElapsedMs = m_fxElapsedMs = 0;
+  if (m_skillAnim.id != 0) {
+    int clock = m_skillElapsedMs;
+    MakeSureAllAnimEventsAreDone(m_skillAnim, clock);
+  }
+  m_skillAnim = AnimRef();
+  m_fxAnim = AnimRef();
+  m_flags &= kFlagPlayerControl;
+  m_direction = 0.0f;
+  m_cameraZoomRatio = 0.0f;
+  ClearPreloadedAnims();
+  m_pAwareness->Reset();
+}
+
+EAnimController* SAnimator2::Controller() const {
+  return m_pPerson != nullptr ? &m_pPerson->GetAnimController() : nullptr;
+}
+
+bool SAnimator2::HasInstance() const {
+  return m_pPerson != nullptr && m_pPerson->GetTukInstance() != nullptr;
+}
+
+bool SAnimator2::IsSelectedPerson() const {
+  return m_pPerson != nullptr && m_pPerson->IsSelected();
+}
+
+float SAnimator2::FrameDt() const { return _dt * m_timeMultiplier * m_speedFactor; }
+
+float SAnimator2::getPersonDirection() const {
+  if (m_pPerson == nullptr) return 0.0f;
+  float angle = static_cast<float>(m_pPerson->GetData(kAnimatorObjectDirection) - 2) * (-kAnimatorPi / 4.0f);
+  if (angle < -kAnimatorPi) angle += 2.0f * kAnimatorPi;
+  if (angle > kAnimatorPi) angle -= 2.0f * kAnimatorPi;
+  return angle;
+}
+
+void SAnimator2::setAnimationDirectionToPersonDirection() { m_direction = getPersonDirection(); }
+
+void SAnimator2::SetDesiredFacing(float angle) {
+  if (m_desiredFacing != kNoFacing) {
+    float difference = angle - m_desiredFacing;
+    while (difference <= -kAnimatorPi) difference += 2.0f * kAnimatorPi;
+    while (difference > kAnimatorPi) difference -= 2.0f * kAnimatorPi;
+    if (std::fabs(difference) > kAnimatorPi / 8.0f) m_turnStartFacing = kNoFacing;
+  }
+  m_desiredFacing = angle;
+}
+
+void SAnimator2::DetachMonitoredTrack() {
+  if (m_pMonitoredTrack != nullptr)
+    if (EAnimController* controller = Controller())
+      controller->SetTrackBlendSmooth(m_pMonitoredTrack, 0.0f, 0.1f, 0.01f);
+  m_pMonitoredTrack = nullptr;
+}
+
+bool SAnimator2::GetBonePos(BoneIdx bone, EVec3& out) {
+  EAnimController* controller = Controller();
+  const int node = bone >= 0 && bone < kBoneCount ? m_boneIndices[bone] : -1;
+  if (controller == nullptr || node < 0 || node >= controller->GetNodeCount()) return false;
+  out = controller->CalcNodePos(node);
+  return true;
+}
+
+void SAnimator2::GetBonePosAndDirForParticle(unsigned int bone, EMat4& out) {
+  EAnimController* controller = Controller();
+  if (controller != nullptr && static_cast<int>(bone) < controller->GetNodeCount())
+    controller->CalcNodeOrient(static_cast<int>(bone), out);
+  else
+    out.Id();
+}
+
+void SAnimator2::ClearPreloadedAnims() {
+  if (_animman.IsEnabled())
+    for (const auto& kept : m_preloadedAnims)
+      _animman.DelRefAsync(kept.first, EResourceManager::kDelRefNormal);
+  m_preloadedAnims.clear();
+  ++m_preloadClears;
+}
+
+// ---- The frame ----
+
+void SAnimator2::Update() {
+  if (m_pPerson == nullptr) return;
+  SpawnerManager* spawner = GetSpawnerManager();
+  if (spawner == nullptr || !spawner->IsTukSpawned(m_pPerson)) {
+    if (!m_pPerson->GetMiscFlag(kMiscAnimateOnce)) return;
+    m_pPerson->SetMiscFlag(kMiscAnimateOnce, false);
+  }
+  EAnimController* controller = Controller();
+  // 1. PENDING(SAnimator2): CheckAnimPreload with preloading.
+  // 2. The outfit-change curtain after a load. PENDING(ETuk): the render instance's curtain.
+  if (m_checkDrawCurtain == 1) m_checkDrawCurtain = 0;
+  // 3. The time multiplier: 0 while the simulator is paused, stopped or stalled.
+  cSimulator* simulator = GetSimulator();
+  if (simulator == nullptr || simulator->IsPausedAtAll() || simulator->IsStopped() ||
+      simulator->IsStalled())
+    m_timeMultiplier = 0.0f;
+  else
+    m_timeMultiplier = simulator->GetSpeedMultiplier();
+  m_pAwareness->SetTimeMultiplier(m_timeMultiplier);
+  // 4. The play rate of every track follows it, set only when it changed.
+  if (m_timeMultiplier != m_appliedPlayRate) {
+    if (controller != nullptr && controller->HasTracks()) controller->SetAllTrackSpeed(m_timeMultiplier);
+    m_appliedPlayRate = m_timeMultiplier;
+  }
+  // 5.
+  m_pAwareness->AwarenessCheck(m_animState);
+  // 6. Movement. PENDING(SAnimator2): moveAnimation and the free-move states of direct control.
+  UpdateLocomotionState(GetCurrentLocomotionState());
+  // 7. Particle clean-up asked for by new skill and effect animations.
+  if ((m_flags & kFlagCleanupSkillParticles) != 0) {
+    cleanupParticlesDelayed(m_skillParticles);
+    SetFlag(kFlagCleanupSkillParticles, false);
+  }
+  if ((m_flags & kFlagCleanupFxParticles) != 0) {
+    cleanupParticlesDelayed(m_fxParticles);
+    SetFlag(kFlagCleanupFxParticles, false);
+  }
+  // 8, 9. The note clocks advance by the executing track's speed.
+  float trackSpeed = 0.0f;
+  if (controller != nullptr && controller->HasTracks() && controller->GetExecutingTrack() != nullptr)
+    trackSpeed = std::fabs(controller->GetTrackSpeed(kTrackFlagExecuting));
+  const float stepMs = 1000.0f * _dt * m_speedFactor * trackSpeed;
+  if (m_skillEventsActive != 0) UpdateProcessSkillEvents(stepMs);
+  UpdateProcessOverlayEvents(stepMs);
+  // 10.
+  if (m_followState == 0) m_motionParam = 0.0f;
+  // 11. PENDING(SAnimator2): updateCarryAnimation with carrying.
+  // 12, 13.
+  setAnimationState();
+  updateRenderAnimation();
+  // 14. PENDING(SAnimator2): the props' models and the censor with the person's drawing.
+  UpdateAnimationValidity();
+}
+
+void SAnimator2::setAnimationState() {
+  int s = m_animState;
+  if (m_followMode == kFollowAwarenessStart) {
+    s = kAnimAwarenessTurn;
+  } else if (m_followMode == kFollowAwarenessMiddle) {
+    s = kAnimAwarenessMove;
+  } else if (m_followMode == kFollowAwarenessEnd) {
+    s = kAnimAwarenessEndTurn;
+  } else if (m_followMode > kFollowAwarenessEnd) {
+    // unchanged
+  } else if (m_followState == 1) {
+    switch (m_followMode) {
+      case kFollowMiddle: s = kAnimWalkRun; break;
+      case kFollowStandToTurn: s = kAnimStandTurn; break;
+      case kFollowSidestep: s = kAnimSidestep; break;
+      case kFollowMoveToTurn: s = kAnimMoveTurn; break;
+      case kFollowDone:
+        if (getPersonDirection() != m_direction) s = kAnimMoveTurn;
+        break;
+      default: break;
+    }
+  } else if (s == kAnimImpatientIdle) {
+    const int idle = m_pPerson != nullptr ? m_pPerson->GetIdleState() : 0;
+    // PENDING(DirectInteractor): the direct interactor is told to treat the person as autonomous.
+    if (idle == 1 || idle == 2) m_desiredAnimState = s = kAnimFreeIdle;
+  } else if (!IsSimulatorControlled()) {
+    if (m_pPerson != nullptr && m_pPerson->GetData(kAnimatorObjectIdleAttribute) != 0)
+      s = kAnimObjectIdle;
+    else if (s < kAnimFreeIdle)
+      s = kAnimFreeIdle;
+  } else {
+    EAnimController* controller = Controller();
+    const uint32_t flags =
+        controller != nullptr && controller->HasTracks() ? controller->ExecutingFlags() : 0;
+    // PENDING(cXPerson): social mode (IsInSocialMode answers false in this system).
+    const bool social = false;
+    if ((flags & kTrackFlagExecuting) == 0 || (flags & kTrackFlagDefault) != 0)
+      s = social ? kAnimSocial : kAnimIdle;
+    else if ((flags & kTrackFlagSkillIdle) != 0)
+      s = social ? kAnimSocial : kAnimSkillIdle;
+    else
+      s = kAnimPrimitive;
+  }
+  if (s != m_animState) {
+    // The optional motion sets are never loaded in this system (no low-motive walk).
+    m_optionalMotionSet = 0;
+    m_animState = s;
+  }
+}
+
+void SAnimator2::handleAnimState() {
+  switch (m_animState) {
+    case kAnimIdle:
+    case kAnimObjectIdle:
+    case kAnimFreeIdle: Count(kHandleIdle); break;
+    case kAnimWalkRun: Count(kStopIdleOverlay), Count(kHandleWalkRun); break;
+    case kAnimStandTurn:
+    case kAnimMoveTurn:
+    case kAnimFreeTurn:
+    case kAnimAwarenessTurn:
+    case kAnimAwarenessEndTurn: Count(kStopIdleOverlay), Count(kHandleTurn); break;
+    case kAnimSidestep: Count(kStopIdleOverlay), Count(kHandleSidestep); break;
+    case kAnimPrimitive:
+    case kAnimSocial:
+    case kAnimAwarenessMove: Count(kStopIdleOverlay); break;
+    case kAnimSkillIdle: Count(kHandleSkillIdle); break;
+    case kAnimImpatientIdle: Count(kStopIdleOverlay), Count(kHandleImpatient); break;
+    case kAnimRunStop: Count(kStopIdleOverlay), Count(kHandleRunStop); break;
+    case kAnimFreeMoveOptional:
+    case kAnimFreeMove: Count(kStopIdleOverlay), Count(kHandleFreeMove); break;
+    case kAnimSitToIdle: Count(kHandleSitToIdle); break;
+    default: break;  // kite surfing and above: nothing
+  }
+}
+
+void SAnimator2::updateRenderAnimation() {
+  if (m_pPerson == nullptr) return;
+  // PENDING(SAnimator2): kite surfing and swirling have their own handlers.
+  if (!IsKiteSurfing() && !IsInVehicle()) handleAnimState();
+  // PENDING(SAnimator2): a person carried by another takes its carrier's hand (node 56).
+  if (m_snapToGrid != 0) {
+    m_snapToGrid = 0;
+    // PENDING(SAnimator2): the teleport to the person's tile with positions and elevation.
+    const EVec3 at = m_pPerson->GetObjectPosition();
+    m_position = at;
+  }
+  if (m_elevation == kUnplacedElevation) {
+    // PENDING(SAnimator2): UpdatePos with the elevation raycasts; until then the person's place.
+    m_position = m_pPerson->GetObjectPosition();
+    m_elevation = m_position.z;
+  }
+  m_pAwareness->HandleAwarenessAnimations(m_animState);
+  // PENDING(SAnimator2): positionCharacter once the person has a render instance with a model.
+  for (auto* map : {&m_skillParticles, &m_fxParticles})
+    for (auto& bone : *map)
+      for (auto& effect : bone.second) effect.second->Update();
+}
+
+int SAnimator2::GetCurrentLocomotionState() {
+  if (m_pPerson == nullptr) return m_locomotionState;
+  const int previous = m_locomotionState;
+  int state = m_pPerson->GetPersonData(cXPerson::kWaterState);
+  if (m_position.x == 0.0f && m_position.y == 0.0f && m_position.z == 0.0f) return state;
+  // PENDING(SAnimator2): the surface under an outdoor person (swim outfit, swimming) once the
+  // person's surface type can be asked.
+  if (state == kKiteSurfing && !m_pPerson->IsSelected()) state = kSwimming;
+  // PENDING(ServiceNPC): a service person of type 3 always stays on the ground.
+  if (state != previous) m_pPerson->SetPersonData(cXPerson::kWaterState, static_cast<short>(state));
+  return state;
+}
+
+void SAnimator2::UpdateLocomotionState(int state) {
+  if (state == m_locomotionState) return;
+  const int previous = m_locomotionState;
+  m_locomotionState = state;
+  m_motionVelocity = EVec3(0.0f, 0.0f, 0.0f);
+  SetFlag(kFlagWalkRunStarted, false);
+  // PENDING(SAnimator2): entering and leaving kite surfing and vehicles.
+  if (previous == kSwimming && m_pPerson != nullptr)
+    if (Neighbor* record = m_pPerson->GetNeighbor())
+      if (Simulation::Socializing::SocialManager* social = record->GetSocialManager())
+        social->AddTopic(kAnimatorTopicLeftWater, nullptr);
+}
+
+// ---- Clocks ----
+
+void SAnimator2::SetSkillName(AnimRef anim) {
+  m_skillElapsedMs = 0;
+  m_skillTimeRemainder = 0.0f;
+  m_skillAnim = anim;
+  SetFlag(kFlagCleanupSkillParticles, true);
+}
+
+void SAnimator2::UpdateProcessSkillEvents(float stepMs) {
+  if (m_skillAnim.id == 0 && m_fxAnim.id == 0) return;
+  EAnimController* controller = Controller();
+  const bool tracks = controller != nullptr && controller->HasTracks();
+  if (m_skillAnim.id != 0) AdvanceSkillClock(stepMs, tracks && controller->ExecutingTrackIsLooping());
+  if (m_fxAnim.id != 0) {
+    if (tracks && controller->IsTrackValid(static_cast<eTrackFlags>(0x8000))) {
+      const int whole = static_cast<int>(stepMs);
+      if (whole != 0) {
+        processEvents(m_fxAnim, m_fxElapsedMs, whole, (m_flags & kFlagFxNoteOption) != 0, true);
+        m_fxElapsedMs += whole;
+      }
+    } else {
+      MakeSureAllAnimEventsAreDone(m_fxAnim, m_fxElapsedMs);
+      cleanupParticlesDelayed(m_fxParticles);
+      SetFlag(kFlagCleanupFxParticles, false);
+      m_fxAnim = AnimRef();
+    }
+  }
+}
+
+void SAnimator2::AdvanceSkillClock(float stepMs, bool looping) {
+  const ERNoteTracks* notes = NoteTrack(m_skillAnim);
+  // Without notes the clock does not move.
+  if (notes == nullptr || notes->GetNoteTracks().GetSize() == 0) return;
+  const EAnimNoteVector& list = notes->GetNoteTracks();
+  const int last = list[list.GetSize() - 1]->time;
+  const float acc = m_skillTimeRemainder + stepMs;
+  const int whole = static_cast<int>(acc);
+  m_skillTimeRemainder = acc - static_cast<float>(whole);
+  const bool reverse = (m_flags & kFlagSkillNoteOption) != 0;
+  if (whole != 0) {
+    processEvents(m_skillAnim, m_skillElapsedMs, whole, reverse, false);
+    m_skillElapsedMs += whole;
+  }
+  if (looping && (m_flags & kFlagIdleOneShot) == 0 && m_skillElapsedMs > last) {
+    // The clock wraps at the last note. It already holds this frame's milliseconds, so the
+    // overshoot past the last note is counted once: its notes fire now and the clock goes on from
+    // it (the next frame does not ask for them again).
+    const int overshoot = m_skillElapsedMs - last;
+    m_skillElapsedMs = 0;
+    processEvents(m_skillAnim, 0, overshoot, reverse, false);
+    m_skillElapsedMs = overshoot;
+  }
+}
+
+void SAnimator2::UpdateProcessOverlayEvents(float stepMs) {
+  EAnimController* controller = Controller();
+  if (controller == nullptr || !controller->HasTracks()) return;
+  const int count = std::min(kOverlayTracks, controller->GetOverlayTrackCount());
+  for (int i = 0; i < count; ++i) {
+    const auto flag = static_cast<eTrackFlags>(controller->GetOverlayTrackFlag(i));
+    if (controller->GetOverlayTrack(i) == nullptr || !controller->IsTrackValid(flag)) continue;
+    AnimRef anim;
+    anim.id = controller->GetTrackAnimId(flag);
+    if (anim.id == 0 || NoteCount(anim) == 0) continue;
+    AdvanceOverlayClock(i, anim, AnimLengthMs(anim), stepMs);
+  }
+}
+
+void SAnimator2::AdvanceOverlayClock(int i, AnimRef anim, int duration, float stepMs) {
+  m_overlayTimeRemainder[i] += stepMs;
+  const int whole = static_cast<int>(m_overlayTimeRemainder[i]);
+  m_overlayTimeRemainder[i] -= static_cast<float>(whole);
+  int& clock = m_overlayElapsedMs[i];
+  if (whole != 0 && clock < duration) {
+    processEvents(anim, clock, whole, false, false);
+    clock += whole;
+    // Past the end the clock parks at duration + 1, so the notes fire once.
+    if (clock > duration) clock = duration + 1;
+  }
+}
+
+void SAnimator2::CheckForInstanceLoss(bool backwards) {
+  if (m_skillEventsActive == 0 || HasInstance()) return;
+  m_skillEventsActive = 0;
+  m_skillTime = static_cast<float>(m_skillElapsedMs) / 1000.0f;
+  if (backwards) {
+    m_skillEndTime = 0.0f;
+    return;
+  }
+  AnimRef current;
+  current.id = m_currentSkillAnimId;
+  const ERNoteTracks* notes = NoteTrack(current);
+  if (notes != nullptr && notes->GetNoteTracks().GetSize() > 0) {
+    const EAnimNoteVector& list = notes->GetNoteTracks();
+    m_skillEndTime = static_cast<float>(list[list.GetSize() - 1]->time) / 1000.0f;
+  } else {
+    m_skillEndTime = static_cast<float>(AnimLengthMs(m_skillAnim)) / 1000.0f;
+  }
+}
+
+const ERNoteTracks* SAnimator2::NoteTrack(AnimRef anim) const {
+  if (anim.id == 0) return nullptr;
+  return static_cast<const ERNoteTracks*>(g_notetracksman.GetRef(anim.id));
+}
+
+int SAnimator2::NoteCount(AnimRef anim) const {
+  const ERNoteTracks* notes = NoteTrack(anim);
+  return notes != nullptr ? notes->GetNoteTracks().GetSize() : 0;
+}
+
+int SAnimator2::AnimLengthMs(AnimRef anim) const {
+  const auto* resource = anim.id != 0 ? static_cast<const ERAnim*>(_animman.GetRef(anim.id)) : nullptr;
+  return resource != nullptr ? resource->GetDuration() : 0;
+}
+
+bool SAnimator2::DequeueAnimEvent(int* out) {
+  if (m_animEventQueue.empty()) return false;
+  *out = m_animEventQueue.front();
+  m_animEventQueue.erase(m_animEventQueue.begin());
+  return true;
+}
+
+// ---- Props ----
+
+namespace {
+
+bool AnimatorPropModelKnown(uint32_t id) {
+  if (SAnimator2::Services().propModelKnown != nullptr)
+    return SAnimator2::Services().propModelKnown(id);
+  return _modelman.IsValid(id);
+}
+
+void AnimatorReferencePropModel(EPropItem* item) {
+  if (_modelman.IsEnabled() && _modelman.IsValid(item->modelId)) {
+    _modelman.AddRefAsync(item->modelId);
+    item->referenced = true;
+  }
+}
+
+}  // namespace
+
+void SAnimator2::AddProp(unsigned int id, bool flag) {
+  auto* item = new EPropItem;
+  item->modelId = id;
+  item->flag = flag;
+  AnimatorReferencePropModel(item);
+  m_props.push_back(item);
+}
+
+void SAnimator2::RemoveProp(unsigned int index) {
+  // getIndexOfPropID answers -1 (here the largest index) for an id that is not held: nothing.
+  if (index >= m_props.size()) return;
+  EPropItem* item = m_props[index];
+  if (item->referenced && _modelman.IsEnabled())
+    _modelman.DelRefAsync(item->modelId, EResourceManager::kDelRefNormal);
+  delete item;
+  m_props.erase(m_props.begin() + index);
+}
+
+int SAnimator2::getIndexOfPropID(unsigned int id) const {
+  for (size_t i = 0; i < m_props.size(); ++i)
+    if (m_props[i]->modelId == id) return static_cast<int>(i);
+  return -1;
+}
+
+void SAnimator2::RemoveAllProps() {
+  while (!m_props.empty()) RemoveProp(static_cast<unsigned>(m_props.size() - 1));
+}
+
+namespace {
+
+uint32_t AnimatorCorrectPropID(const PropRef* entry, const cXPerson* person) {
+  const uint32_t adult = entry->adultId;
+  const bool isAdult = person != nullptr && person->GetTukType() >= 2;
+  return isAdult && adult != 0 ? adult : static_cast<uint32_t>(entry->id);
+}
+
+}  // namespace
+
+void SAnimator2::Dress(const PropRef* entry) {
+  if (entry == nullptr) return;
+  const uint32_t id = AnimatorCorrectPropID(entry, m_pPerson);
+  if (id == 0) return;
+  Undress(entry);
+  AddProp(id, static_cast<uint32_t>(entry->flag) != 0);
+  m_dress = entry;
+}
+
+bool SAnimator2::PreloadDress(const PropRef* entry) {
+  if (entry == nullptr) return false;
+  const uint32_t id = AnimatorCorrectPropID(entry, m_pPerson);
+  if (id != 0 && _modelman.IsEnabled()) _modelman.PreloadResource(id);
+  return true;
+}
+
+void SAnimator2::Undress(const PropRef* entry) {
+  if (entry == nullptr) return;
+  const int index = getIndexOfPropID(AnimatorCorrectPropID(entry, m_pPerson));
+  if (index >= 0) RemoveProp(static_cast<unsigned>(index));
+  if (m_dress == entry) m_dress = nullptr;
+}
+
+void SAnimator2::SetNonCostumedTukDescription(RuqTukDescription* description) {
+  if (description == m_pNonCostumedDescription) return;
+  delete m_pNonCostumedDescription;
+  m_pNonCostumedDescription = description;
+  m_descriptionBlock.clear();
+}
+
+// ---- The record ----
+
+void SAnimator2::ReconStream(ReconBuffer* buffer, int version) {
+  const bool reading = buffer->IsReading();
+  // 1, 2. The props: a count, then each prop's flag and model id.
+  short count = static_cast<short>(m_props.size());
+  buffer->Recon16(&count);
+  if (reading) {
+    if (buffer->Failed()) return;
+    // Each prop takes at least five bytes (a flag and a model id): a count the rest of the
+    // record cannot hold is damage, and the person's load fails.
+    const int left = buffer->GetSize() - buffer->GetPosition();
+    if (count < 0 || count > left / 5) {
+      buffer->Fail();
+      return;
+    }
+    RemoveAllProps();
+    for (int i = 0; i < count; ++i) {
+      bool flag = false;
+      unsigned int id = 0;
+      buffer->ReconBool(&flag);
+      buffer->Recon32(&id);
+      if (buffer->Failed()) return;
+      // A prop whose model the model manager does not know is dropped.
+      if (AnimatorPropModelKnown(id)) AddProp(id, flag);
+    }
+  } else {
+    for (EPropItem* item : m_props) {
+      bool flag = item->flag;
+      unsigned int id = item->modelId;
+      buffer->ReconBool(&flag);
+      buffer->Recon32(&id);
+    }
+  }
+  // 3 to 7. The skill clock. A clock read from a save and not yet resumed is saved again as it
+  // was read (running, with its animation), so that a save right after a load keeps it.
+  const bool pending = m_skillRestorePending != 0;
+  bool running = m_skillRunning != 0 || pending;
+  float remainder = m_skillTimeRemainder;
+  int elapsed = m_skillElapsedMs;
+  unsigned int skillId = pending ? m_savedSkillAnimId : m_currentSkillAnimId;
+  int events = m_skillEventCount;
+  buffer->ReconBool(&running);
+  buffer->ReconFloat(&remainder);
+  buffer->ReconInt(&elapsed);
+  buffer->Recon32(&skillId);
+  buffer->ReconInt(&events);
+  if (reading) {
+    if (buffer->Failed()) return;
+    m_savedSkillAnimId = skillId;
+    if (running) {
+      m_skillTimeRemainder = remainder;
+      m_skillElapsedMs = elapsed;
+      m_skillEventCount = events;
+      m_skillRestorePending = 1;
+    } else {
+      m_savedSkillAnimId = 0;
+    }
+  }
+  // 8, 9. The person's own description while a costume is worn, from version 97 on; a record
+  // written at an older version holds none either, so that it reads back whole.
+  if (version >= kFirstVersionWithDescription) {
+    bool hasDescription = m_pNonCostumedDescription != nullptr;
+    buffer->ReconBool(&hasDescription);
+    if (hasDescription) {
+      // PENDING(RuqTukDescription): the description's own stream (DoStream(buffer, 12, true)).
+      // Until it lands the block is length-prefixed and carried as the bytes read.
+      int length = static_cast<int>(m_descriptionBlock.size());
+      buffer->Recon32(&length);
+      if (reading) {
+        if (buffer->Failed()) return;
+        const int left = buffer->GetSize() - buffer->GetPosition();
+        if (length < 0 || length > left) {
+          buffer->Fail();
+          return;
+        }
+        SetNonCostumedTukDescription(new RuqTukDescription(0));
+        m_descriptionBlock.assign(static_cast<size_t>(length), 0);
+      }
+      if (length > 0) buffer->Recon8(m_descriptionBlock.data(), length);
+    }
+  }
+  if (reading) m_checkDrawCurtain = 1;
+}

@@ -1,0 +1,112 @@
+// The animate primitive on a person whose controller plays the animation: the frame's note clock
+// queues the numbered notes, and the primitive hands them back one a call before it answers true.
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "engine/anim/AnimControllerTestSupport.h"
+#include "engine/resource/ENoteTracksManager.h"
+#include "game/animation/SAnimator2.h"
+#include "game/simulator/goals/SpawnerManager.h"
+#include "game/simulator/objects/AnimTable.h"
+#include "game/simulator/persons/SimulatorTestBits.h"
+#include "game/simulator/persons/cXPerson.h"
+#include "game/simulator/persons/cXPersonAnimRefs.h"
+#include "game/simulator/vm/TreeStack.h"
+#include "game/world/instances/ETuk.h"
+#include "tools/soundfx/NoteTrackWriter.h"
+
+namespace {
+
+// A global animation table whose every entry is one animation.
+class OneAnimTable : public AnimTable {
+ public:
+  explicit OneAnimTable(uint32_t id) { m_ref.id = id; }
+  int Load(unsigned int, short) override { return 0; }
+  short GetID() override { return 0; }
+  AnimRef GetEntry(int i) override { return i >= 0 ? m_ref : AnimRef(); }
+  const char* GetEntryName(int) override { return nullptr; }
+  int CountEntries() override { return 1; }
+
+ private:
+  AnimRef m_ref;
+};
+
+class AnimatePrimitiveTest : public animtest::AnimControllerTest {
+ protected:
+  void AddOtherTypes(ResourceArchiveTestDisc& disc) override {
+    NoteTrackFile notes;
+    notes.name = "A_WAVE_EVENTS";
+    notes.notes = {{200, 6, "3"}, {600, 6, "9"}, {900, 0, "end"}};
+    disc.AddType("notetracks", {{"A_WAVE_EVENTS", WriteNoteTrackFile(notes)}});
+  }
+  void StartOtherManagers() override { g_notetracksman.Init("notetracks"); }
+  void StopOtherManagers() override { g_notetracksman.Shutdown(); }
+};
+
+TEST_F(AnimatePrimitiveTest, TheAnimateNodeHandsBackEachNumberedNoteAndThenAnswersTrue) {
+  CharacterFile skeleton = animtest::FourNodeSkeleton();
+  skeleton.name = "AURIG_CONSOLE";
+  AddCharacter(skeleton);
+  AddAnim(animtest::AnimBuilder("A_WAVE_EVENTS", 60).PlayMode(kAnimPlayHold));  // one second
+  Run([&] {
+    EResource* notes = g_notetracksman.AddRef("A_WAVE_EVENTS", nullptr, 0);
+    EResource* wave = _animman.AddRef("A_WAVE_EVENTS", nullptr, 0);
+    ASSERT_NE(notes, nullptr);
+    ASSERT_NE(wave, nullptr);
+    SimulatorTestWorld world;
+    world.simulator.ReleasePause();
+    world.simulator.SetSpeed(cSimulator::kSpeedNormal);
+    SpawnerManager spawner;
+    GlobalSkillTables tables;
+    GlobalSkillTables* previous = GlobalSkillTables::sTables;
+    GlobalSkillTables::sTables = &tables;
+    tables.Replace(GlobalSkillTables::kGlobal, new OneAnimTable(animtest::Id("A_WAVE_EVENTS")));
+    std::vector<std::pair<int, int>> answers;  // (answer, parameter 0) of every call not yielding
+    {
+      cXPerson tuk(nullptr);
+      tuk.SetObjectID(1);
+      ETuk instance;
+      tuk.SetTukInstance(&instance);
+      // A person's controller is bound to the Tuks' skeleton when the person is made.
+      EAnimController& controller = tuk.GetAnimController();
+      ASSERT_NE(controller.GetCharacter(), nullptr);
+      spawner.RegisterTuk(&tuk, true);
+      {
+        SAnimator2 animator;
+        animator.Initialize(&tuk);
+        StackElem frame;
+        ASSERT_TRUE(frame.AllocArrays(0, 1));
+        AnimateNewParam param;
+        param.bytes[1] = 2;    // animation 2 of the global table
+        param.bytes[4] = 1;    // global animations
+        param.bytes[8] = 255;  // no overlay
+        param.bytes[9] = 255;  // not social
+        int yields = 0;
+        for (int f = 0; f < 90; ++f) {
+          const int answer = animator.TryAnimate(&frame, &param);
+          if (answer == 2) {
+            ++yields;
+          } else {
+            answers.emplace_back(answer, frame.GetParam(0));
+            if (answer != 0) break;
+          }
+          animator.Update();
+          animtest::AnimControllerTest::Advance(controller, 1.0f / 30.0f);
+        }
+        EXPECT_GT(yields, 20) << "the primitive waits for the animation";
+        EXPECT_EQ(animator.GetSkillEventCount(), 3);
+        frame.ReleaseArrays();
+      }
+      spawner.UnregisterTuk(&tuk);
+      tuk.SetTukInstance(nullptr);
+    }
+    EXPECT_EQ(answers, (std::vector<std::pair<int, int>>{{0, 3}, {0, 9}, {1, 9}}));
+    GlobalSkillTables::sTables = previous;
+    _animman.DelRef(wave, EResourceManager::kDelRefNormal);
+    g_notetracksman.DelRef(notes, EResourceManager::kDelRefNormal);
+  });
+}
+
+}  // namespace

@@ -1,0 +1,371 @@
+// The notes of the person's animations: the window of notes a clock advanced over, what each kind
+// of note does, the bone particles, the rumble throttle, the flushing of skipped notes and the
+// event exits of the animate primitive.
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/core/EControllerManager.h"
+#include "engine/core/QTimer.h"
+#include "engine/resource/EResourceManager.h"
+#include "engine/resource/ERNoteTracks.h"
+#include "engine/resource/EffectsAttachmentManager.h"
+#include "engine/resource/EffectsEmitterManager.h"
+#include "engine/resource/REffectsAttachment.h"
+#include "game/animation/SAnimator2.h"
+#include "game/simulator/objects/ObjectFolder.h"
+#include "game/simulator/persons/cXPerson.h"
+#include "game/simulator/vm/TreeStack.h"
+#include "game/world/instances/EBoneParticle.h"
+
+namespace {
+
+// The rumble throttle shared by every animator, in real seconds.
+float s_animRumbleEndTime = 0.0f;
+float s_animNextRumbleStartTime = 0.0f;
+
+constexpr int kEventsCarriedData = 3;
+constexpr short kEventsErrBadVariable = 8;
+
+// The effect attachment of the name, referenced; null when there is none. Release with
+// ReleaseAnimEffectAttachment.
+REffectsAttachment* AnimEffectAttachmentByName(const char* name, bool* added) {
+  *added = false;
+  if (name == nullptr || *name == '\0') return nullptr;
+  auto* found = static_cast<REffectsAttachment*>(g_effectsAttachmentMan.GetRef(name));
+  if (found != nullptr || !g_effectsAttachmentMan.IsEnabled()) return found;
+  found = static_cast<REffectsAttachment*>(g_effectsAttachmentMan.AddRef(name, nullptr, 0));
+  *added = found != nullptr;
+  return found;
+}
+
+void ReleaseAnimEffectAttachment(REffectsAttachment* attachment, bool added) {
+  if (attachment != nullptr && added)
+    g_effectsAttachmentMan.DelRef(attachment, EResourceManager::kDelRefNormal);
+}
+
+// A rumble row of the objects database: a 16-bit strength (0 to 255), two bytes, and the duration
+// in seconds as a float (big-endian, as the database holds it).
+void ReadAnimRumbleRow(const RumbleDataElement* pattern, float* strength, float* duration) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(pattern);
+  *strength = static_cast<float>((bytes[0] << 8) | bytes[1]);
+  const uint32_t bits = static_cast<uint32_t>(bytes[4]) << 24 |
+                        static_cast<uint32_t>(bytes[5]) << 16 |
+                        static_cast<uint32_t>(bytes[6]) << 8 | bytes[7];
+  std::memcpy(duration, &bits, sizeof(float));
+}
+
+}  // namespace
+
+void SAnimator2::ResetRumbleWindow() { s_animRumbleEndTime = s_animNextRumbleStartTime = 0.0f; }
+
+void SAnimator2::processEvents(const AnimRef& anim, int start, int count, bool reverse, bool fx) {
+  SetFlag(kFlagProcessingNotes, fx);
+  const ERNoteTracks* track = NoteTrack(anim);
+  if (track == nullptr) return;
+  const EAnimNoteVector& notes = track->GetNoteTracks();
+  const int n = notes.GetSize();
+  // A note's effective time: sound notes fire kSoundNoteLead milliseconds early, and what falls
+  // before the start is played with the (negative) rest as its offset.
+  auto effective = [](const EAnimNote& note, int* offset) {
+    int t = note.time - (note.kind == static_cast<uint32_t>(kNoteSound) ? kSoundNoteLead : 0);
+    *offset = t < 0 ? t : 0;
+    return t < 0 ? 0 : t;
+  };
+  if (!reverse) {
+    for (int i = 0; i < n; ++i) {
+      int offset = 0;
+      const int t = effective(*notes[i], &offset);
+      if (t >= start && (count < 0 || t < start + count)) eventHandler(*notes[i], i, offset);
+    }
+    return;
+  }
+  if (n == 0) return;
+  // Backwards, time runs from the end of the animation to its start, mirrored about the last
+  // note's time.
+  const int end = notes[n - 1]->time - start;
+  for (int i = n - 1; i >= 0; --i) {
+    int offset = 0;
+    const int t = effective(*notes[i], &offset);
+    if (t <= end && (count < 0 || t > end - count)) eventHandler(*notes[i], i, offset);
+  }
+}
+
+void SAnimator2::eventHandler(const EAnimNote& note, int index, int offset) {
+  (void)index;
+  ++m_skillEventsHandled;
+  const char* text = note.name;
+  switch (static_cast<int>(note.kind)) {
+    case kNoteFootstep: footstepEvent(text); break;
+    case kNoteSound:
+      PlayBySource(text, m_pPerson != nullptr ? m_pPerson->GetObjectID() : short(0), offset);
+      break;
+    case kNoteEvent: QueueAnimEvent(std::atoi(text != nullptr ? text : "")); break;
+    case kNoteRumble: {
+      ObjectFolder* folder = GetObjectFolder();
+      if (const RumbleDataElement* pattern = folder != nullptr ? folder->GetRumbleByName(text) : nullptr)
+        playRumble(pattern);
+      break;
+    }
+    case kNoteEffectOnce:
+    case kNoteEffectLasting:
+    case kNoteAttachEffect:
+    case kNoteDetachEffect: {
+      bool added = false;
+      REffectsAttachment* attachment = AnimEffectAttachmentByName(text, &added);
+      if (attachment != nullptr && attachment->GetNodes().GetSize() > 0) {
+        const bool foreground = IsSelectedPerson();
+        for (int i = 0; i < attachment->GetNodes().GetSize(); ++i) {
+          const AttachmentNode& node = attachment->GetNodes()[i];
+          const auto bone = static_cast<int8_t>(node.n1);
+          const uint32_t emitter = node.n3;
+          if (emitter == 0 || bone < 0) continue;
+          AnimParticleData data;
+          data.bone = bone;
+          data.effectId = emitter;
+          data.flags = static_cast<uint16_t>(node.n0 |
+                                             (foreground ? EBoneParticle::kSendEmitterPosToForeground : 0));
+          procBoneParticleEvt(&data, static_cast<int>(note.kind));
+        }
+      }
+      ReleaseAnimEffectAttachment(attachment, added);
+      break;
+    }
+    // Frame effects (bloom, motion blur, depth of field) need the selected person in social mode,
+    // which never holds in this system: nothing happens.
+    default: break;
+  }
+}
+
+void SAnimator2::PlayBySource(const char* name, short source, int offset) {
+  if (name == nullptr) return;
+  if (auto play = cXObject::sPresentationHooks.playBySource)
+    play(EResourceManager::CalcId(name, true), source, offset, false, name);
+}
+
+void SAnimator2::footstepEvent(const char* name) {
+  // PENDING(SAnimator2): playFootprint (the footprint decal and the footstep of the surface).
+  (void)name;
+  ++m_footsteps;
+}
+
+void SAnimator2::playRumble(const RumbleDataElement* pattern) {
+  if (pattern == nullptr || !IsSelectedPerson()) return;
+  AnimatorServices& services = Services();
+  const int controller = services.playerController != nullptr
+                             ? services.playerController()
+                             : (_pCtrlMan != nullptr ? _pCtrlMan->GetPlayerControllerIndex(0) : -1);
+  if (controller < 0) return;
+  if (services.rumbleEnabled == nullptr || !services.rumbleEnabled()) return;
+  float strength = 0.0f, duration = 0.0f;
+  ReadAnimRumbleRow(pattern, &strength, &duration);
+  if (!(duration > 0.001f)) return;
+  const float now = services.realTime != nullptr ? services.realTime() : QTimer::RealTime();
+  // Rumbles may start during 2 s from the first one of a window, then none for the next 3 s.
+  if (now >= s_animRumbleEndTime && now <= s_animNextRumbleStartTime) return;
+  if (now > s_animNextRumbleStartTime) {
+    s_animRumbleEndTime = now + 2.0f;
+    s_animNextRumbleStartTime = now + 5.0f;
+  }
+  const float s = strength / 255.0f;
+  if (services.vibrateAll != nullptr) services.vibrateAll(controller, s, s, duration, duration);
+}
+
+bool SAnimator2::MakeSureAllAnimEventsAreDone(AnimRef anim, int& clock) {
+  const int length = AnimLengthMs(anim);
+  if (m_skillElapsedMs <= length) {
+    processEvents(anim, clock, length - clock + 1, (m_flags & kFlagSkillNoteOption) != 0, false);
+    clock = length + 1;
+  }
+  return m_animEventQueue.empty();
+}
+
+int SAnimator2::WriteEventValue(const AnimateNewParam* param, int value, StackElem* frame) {
+  bool written = false;
+  if (frame != nullptr) {
+    if (param->GetUseLocalForEvents()) {
+      const int local = param->GetEventLocal();
+      written = local < frame->GetNumLocals() && frame->SetLocal(local, static_cast<short>(value));
+    } else {
+      written = frame->GetNumParams() > 0 && frame->SetParam(0, static_cast<short>(value));
+    }
+  }
+  if (written) return 1;
+  if (m_pPerson != nullptr) m_pPerson->RaiseError(kEventsErrBadVariable);
+  return -1;
+}
+
+int SAnimator2::ProcessDequeueEvent(const AnimateNewParam* param, int value, StackElem* frame) {
+  return WriteEventValue(param, value, frame) < 0 ? -1 : 0;
+}
+
+int SAnimator2::ProcessNoDequeueEvent(const AnimateNewParam* param, int value, StackElem* frame) {
+  (void)value;
+  const ERNoteTracks* track = NoteTrack(m_skillAnim);
+  const int n = track != nullptr ? track->GetNoteTracks().GetSize() : 0;
+  if (isAnimationDone()) {
+    // The notes the clock never reached are walked in playing order; numbered ones write their
+    // value, so the last one written stays.
+    if (m_skillEventsHandled < m_skillEventCount && track != nullptr) {
+      const EAnimNoteVector& notes = track->GetNoteTracks();
+      if (!param->GetBackwards()) {
+        for (int i = m_skillEventsHandled; i < n; ++i) {
+          ++m_skillEventsHandled;
+          if (notes[i]->kind == static_cast<uint32_t>(kNoteEvent) &&
+              WriteEventValue(param, std::atoi(notes[i]->name), frame) < 0)
+            return -1;
+        }
+      } else {
+        for (int i = std::min(n - 1, m_skillEventCount - m_skillEventsHandled - 1); i >= 0; --i) {
+          ++m_skillEventsHandled;
+          if (notes[i]->kind == static_cast<uint32_t>(kNoteEvent) &&
+              WriteEventValue(param, std::atoi(notes[i]->name), frame) < 0)
+            return -1;
+        }
+      }
+    }
+    m_skillRunning = 0;
+    // PENDING(SAnimator2): clearSuspendedCarry with carrying.
+    if (m_pPerson != nullptr) m_pPerson->SetPersonData(kEventsCarriedData, 0);
+    return 1;
+  }
+  const float dt = FrameDt();
+  if (m_skillEventsActive == 0 && !HasInstance() && dt != 0.0f && track != nullptr) {
+    // Without a render instance the notes are matched against the instance-less skill time.
+    const EAnimNoteVector& notes = track->GetNoteTracks();
+    const bool backwards = (m_flags & kFlagSkillNoteOption) != 0;
+    if (!backwards) {
+      const int from = static_cast<int>(1000.0f * m_skillTime);
+      const int to = static_cast<int>(1000.0f * (m_skillTime + dt));
+      for (int i = 0; i < n; ++i) {
+        if (notes[i]->time >= to) break;
+        if (notes[i]->time < from) continue;
+        ++m_skillEventsHandled;
+        if (notes[i]->kind == static_cast<uint32_t>(kNoteEvent) &&
+            WriteEventValue(param, std::atoi(notes[i]->name), frame) < 0)
+          return -1;
+      }
+    } else {
+      const int from = static_cast<int>(1000.0f * (m_skillTime - dt));
+      const int to = static_cast<int>(1000.0f * m_skillTime);
+      for (int i = n - 1; i >= 0; --i) {
+        if (notes[i]->time < from) break;
+        if (notes[i]->time >= to) continue;
+        ++m_skillEventsHandled;
+        if (notes[i]->kind == static_cast<uint32_t>(kNoteEvent) &&
+            WriteEventValue(param, std::atoi(notes[i]->name), frame) < 0)
+          return -1;
+      }
+    }
+  }
+  m_skillTime += (m_flags & kFlagSkillNoteOption) != 0 ? -dt : dt;
+  return 2;
+}
+
+void SAnimator2::PreloadEvents(AnimRef anim) {
+  const ERNoteTracks* track = NoteTrack(anim);
+  if (track == nullptr) return;
+  const EAnimNoteVector& notes = track->GetNoteTracks();
+  for (int i = 0; i < notes.GetSize(); ++i) {
+    const int kind = static_cast<int>(notes[i]->kind);
+    if (kind != kNoteEffectOnce && kind != kNoteEffectLasting && kind != kNoteAttachEffect) continue;
+    bool added = false;
+    REffectsAttachment* attachment = AnimEffectAttachmentByName(notes[i]->name, &added);
+    if (attachment != nullptr && g_effectsEmitterMan.IsEnabled())
+      for (int j = 0; j < attachment->GetNodes().GetSize(); ++j)
+        if (const uint32_t emitter = attachment->GetNodes()[j].n3; emitter != 0)
+          g_effectsEmitterMan.PreloadResource(emitter);
+    ReleaseAnimEffectAttachment(attachment, added);
+  }
+}
+
+// ---- Bone particles ----
+
+void SAnimator2::procBoneParticleEvt(const AnimParticleData* data, int kind) {
+  if (data == nullptr) return;
+  ParticleMap& map = (m_flags & kFlagProcessingNotes) != 0 ? m_fxParticles : m_skillParticles;
+  const auto bone = static_cast<uint32_t>(data->bone);
+  auto boneIt = map.find(bone);
+  if (boneIt == map.end()) {
+    if (kind == kNoteDetachEffect) return;
+    boneIt = map.emplace(bone, std::map<uint32_t, EBoneParticle*>()).first;
+  } else {
+    auto effectIt = boneIt->second.find(data->effectId);
+    if (effectIt != boneIt->second.end()) {
+      if (kind == kNoteAttachEffect) {
+        effectIt->second->RestartEffect();
+      } else {
+        EBoneParticle* particle = effectIt->second;
+        boneIt->second.erase(effectIt);
+        particle->SetStopImmediate(false);
+        delete particle;
+      }
+      return;
+    }
+    if (kind == kNoteDetachEffect) return;
+  }
+  auto* particle = new EBoneParticle(m_pPerson, *data, kind > kNoteEffectOnce);
+  particle->SetForeground(IsSelectedPerson());
+  boneIt->second[data->effectId] = particle;
+}
+
+void SAnimator2::AttachParticleEffect(unsigned int bone, unsigned int effectId, int flags) {
+  if (effectId == 0) return;
+  AnimParticleData data;
+  data.bone = static_cast<int32_t>(bone);
+  data.effectId = effectId;
+  data.flags = static_cast<uint16_t>(flags & 0xFFFF);
+  if (IsSelectedPerson()) data.flags |= EBoneParticle::kSendEmitterPosToForeground;
+  procBoneParticleEvt(&data, kNoteAttachEffect);
+}
+
+void SAnimator2::DetachParticleEffect(unsigned int bone, unsigned int effectId, int flags) {
+  if (effectId == 0) return;
+  AnimParticleData data;
+  data.bone = static_cast<int32_t>(bone);
+  data.effectId = effectId;
+  data.flags = static_cast<uint16_t>(flags & 0xFFFF);
+  if (IsSelectedPerson()) data.flags |= EBoneParticle::kSendEmitterPosToForeground;
+  procBoneParticleEvt(&data, kNoteDetachEffect);
+}
+
+void SAnimator2::cleanupParticles(ParticleMap& map) {
+  bool anyContinues = false;
+  for (auto& bone : map) {
+    bool continues = false;
+    for (auto& effect : bone.second) continues = continues || effect.second->GetContinueOnSkillStart();
+    if (continues) {
+      anyContinues = true;
+      continue;
+    }
+    for (auto& effect : bone.second) delete effect.second;
+    bone.second.clear();
+  }
+  if (!anyContinues) map.clear();
+}
+
+void SAnimator2::cleanupParticlesDelayed(ParticleMap& map) {
+  for (auto& bone : map)
+    for (auto& effect : bone.second) effect.second->SetStopImmediate(false);
+  cleanupParticles(map);
+}
+
+void SAnimator2::cleanupParticlesImmediate(ParticleMap& map) {
+  for (auto& bone : map)
+    for (auto& effect : bone.second) {
+      effect.second->SetStopImmediate(true);
+      effect.second->SetContinueOnSkillStart(false);
+    }
+  cleanupParticles(map);
+}
+
+void SAnimator2::SpawnParticleEffect(const char* name) {
+  if (name != nullptr) m_particleEffects.emplace_back(name);
+}
+
+void SAnimator2::EndParticleEffect(const char* name) {
+  for (auto it = m_particleEffects.begin(); it != m_particleEffects.end(); ++it)
+    if (name != nullptr && *it == name) {
+      m_particleEffects.erase(it);
+      return;
+    }
+}
