@@ -5,6 +5,8 @@
 #include "engine/resource/EResourceManager.h"
 #include "game/app/EGlobal.h"
 #include "game/app/GameData.h"
+#include "game/simulator/files/BString2.h"
+#include "game/simulator/objects/QueltDialogPrimitive.h"
 #include "game/simulator/persons/ActionQueue.h"
 #include "game/simulator/persons/HouseholdServices.h"
 #include "game/simulator/persons/LiveModeHUD.h"
@@ -108,6 +110,20 @@ void AddLiveModeHooks(HouseholdServices* household) {
   SetLiveModeHUD(&s_liveModeScreens);
   SetActionQueueHUD(&s_liveModeActionQueue);
   if (household != nullptr) household->fundsChanged = &InGameTarget::NotifyFamilyFundChanged;
+  // A behaviour's dialog of the notification kind goes to the notification screen.
+  QueltDialogPrimitive::sHooks.addNotification = [](int kind, const BString2& text,
+                                                    uint32_t shader) {
+    const InGameTarget* arbiter = _gd.GetInGameTarget();
+    std::shared_ptr<UI::TNSTarget> tns = arbiter != nullptr ? arbiter->GetTNS() : nullptr;
+    if (tns == nullptr) return false;
+    UI::stTNSParams params;
+    params.kind = kind;
+    params.rawText = text.c_str();
+    params.firstIcon = shader != 0 ? shader : UIObjectBase::get_placeholder_shader_id();
+    params.secondIcon = params.firstIcon;
+    tns->AddToQueue(params);
+    return true;
+  };
   UISimulatorSupport::s_superMoodStart = [] {
     const std::shared_ptr<UI::LiveModeTarget> panel = LiveModePanel();
     return panel != nullptr ? panel->GetSuperMoodStartValue()
@@ -119,4 +135,5 @@ void RemoveLiveModeHooks() {
   SetLiveModeHUD(nullptr);
   SetActionQueueHUD(nullptr);
   UISimulatorSupport::s_superMoodStart = nullptr;
+  QueltDialogPrimitive::sHooks.addNotification = nullptr;
 }

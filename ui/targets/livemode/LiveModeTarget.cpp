@@ -155,6 +155,8 @@ void LiveModeTarget::SetVariable(const char* name, const char* value) {
   if (std::strcmp(name, "pvn7_hud_live_mode_ready") == 0) {
     SetFlashReady(kScreen);
     FirstUpdate();
+    // A speed told before the movie was up reaches it now.
+    if (m_speedState >= 0) NotifySimulatorSpeedChanged(uint32_t(m_speedState));
   } else if (std::strcmp(name, "HLM_Choice") == 0) {
     OnMouseClick(value != nullptr ? value : "");
   } else if (std::strcmp(name, "HLM_addWish") == 0) {
@@ -376,6 +378,7 @@ void LiveModeTarget::NotifySimulatorSpeedChanged(uint32_t state) {
   const cSimulator* simulator = GetSimulator();
   if (state == 1 && simulator != nullptr && !simulator->IsFastForwardEnable()) state = 0;
   if (state > 2) state = 2;
+  m_speedState = int32_t(state);
   char text[16];
   std::snprintf(text, sizeof text, "%d", int(state));
   CallOne("Engine_setSpeed_Flash", text);

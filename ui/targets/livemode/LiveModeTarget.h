@@ -168,6 +168,8 @@ class LiveModeTarget : public UIObjectBase {
   stTukValue m_funds;
   stTukValue m_points;
   uint32_t m_flags = 0;
+  // The last speed state told, sent again once the movie is ready (-1: none told).
+  int32_t m_speedState = -1;
 };
 
 }  // namespace UI

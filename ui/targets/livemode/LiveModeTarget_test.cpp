@@ -66,6 +66,24 @@ TEST_F(LiveModeTargetTest, FundsChangesAnimateAndTheLastChangeIsAnswered) {
   EXPECT_EQ(TakeSounds(), (std::vector<std::string>{"UI_SELL"}));
 }
 
+// The speed state: fast shows as normal while the simulator's fast forward is off; states above 2
+// show as paused.
+TEST_F(LiveModeTargetTest, TheSpeedShownFollowsFastForward) {
+  const struct {
+    bool fastForward;
+    uint32_t state;
+    const char* shown;
+  } cases[] = {{true, 1, "1"}, {false, 1, "0"}, {true, 0, "0"}, {true, 2, "2"}, {true, 7, "2"}};
+  for (const auto& c : cases) {
+    m_world.simulator.SetFastForwardEnable(c.fastForward);
+    TakeCalls();
+    Panel().NotifySimulatorSpeedChanged(c.state);
+    EXPECT_EQ(TakeCalls("Engine_setSpeed"),
+              (std::vector<std::string>{std::string("Engine_setSpeed_Flash|") + c.shown}))
+        << c.state << (c.fastForward ? " with" : " without") << " fast forward";
+  }
+}
+
 // Lifetime happiness: a gain of exactly 50 shows no win; 51 does.
 TEST_F(LiveModeTargetTest, AHappinessGainOfFiftyIsNoWin) {
   m_record->SetLifetimeHappinessScore(100.0f);
