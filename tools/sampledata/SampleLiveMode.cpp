@@ -50,7 +50,7 @@ std::string LmSendDeferred(const std::string& variable, const std::string& label
 }
 
 // ---- "HLM" ----
-constexpr int kHlmTop = 400;
+constexpr int kHlmTop = 412;
 constexpr int kHlmSlots = 4;
 // Characters: shapes 1 to 5, their clips 6 to 10, the empty clip 11, texts from 12.
 constexpr int kHlmTextMoney = 12, kHlmTextPoints = 13, kHlmTextDay = 14, kHlmTextTime = 15,
@@ -101,7 +101,7 @@ std::string HlmFunctions() {
 }
 
 std::vector<KelGeoEntry> HlmGeometry() {
-  return {{1, {KelGeoRectangle(0, 0, 600, 70, 0xD0182838u)}},
+  return {{1, {KelGeoRectangle(0, 0, 600, 60, 0xD0182838u)}},
           {2, {KelGeoRectangle(0, 0, 160, 14, 0xFF404850u)}},
           {3, {KelGeoRectangle(0, 0, 160, 14, 0xFF48C050u)}},
           {4, {KelGeoRectangle(0, 0, 12, 12, 0xFF50D060u)}},
@@ -217,18 +217,18 @@ std::string SampleLiveModePanelMovieSource() {
   const int top = kHlmTop;
   std::string s = "movie version:7 width:640 height:480 period:33 characters:" +
                   std::to_string(kHlmTextMoodPoints + kHlmSlots - 1) + "\n";
-  s += "shape 1 bounds:0,0,600,70\nshape 2 bounds:0,0,160,14\nshape 3 bounds:0,0,160,14\n"
+  s += "shape 1 bounds:0,0,600,60\nshape 2 bounds:0,0,160,14\nshape 3 bounds:0,0,160,14\n"
        "shape 4 bounds:0,0,12,12\nshape 5 bounds:0,0,12,12\n";
-  s += SampleTextField(kHlmTextMoney, 470, top + 26, 610, top + 44, 14, 0xF0E090, 1, "");
-  s += SampleTextField(kHlmTextPoints, 540, top + 46, 610, top + 64, 12, 0xC0D0E0, 1, "");
-  s += SampleTextField(kHlmTextHappiness, 440, top + 46, 540, top + 64, 12, 0xC0D0E0, 0,
+  s += SampleTextField(kHlmTextMoney, 470, top + 20, 610, top + 38, 14, 0xF0E090, 1, "");
+  s += SampleTextField(kHlmTextPoints, 540, top + 40, 610, top + 56, 12, 0xC0D0E0, 1, "");
+  s += SampleTextField(kHlmTextHappiness, 440, top + 40, 540, top + 56, 12, 0xC0D0E0, 0,
                        "HLM_happiness");
-  s += SampleTextField(kHlmTextDay, 300, top + 6, 470, top + 24, 14, 0xFFFFFF, 0, "");
-  s += SampleTextField(kHlmTextTime, 470, top + 6, 610, top + 24, 14, 0xFFFFFF, 1, "");
-  s += SampleTextField(kHlmTextSpeed, 300, top + 46, 460, top + 64, 12, 0xC0D0E0, 0, "");
-  s += SampleTextField(kHlmTextMood, 36, top + 6, 196, top + 22, 12, 0xC0D0E0, 0, "HLM_mood");
+  s += SampleTextField(kHlmTextDay, 300, top + 2, 470, top + 20, 14, 0xFFFFFF, 0, "");
+  s += SampleTextField(kHlmTextTime, 470, top + 2, 610, top + 20, 14, 0xFFFFFF, 1, "");
+  s += SampleTextField(kHlmTextSpeed, 300, top + 40, 440, top + 56, 12, 0xC0D0E0, 0, "");
+  s += SampleTextField(kHlmTextMood, 36, top + 2, 196, top + 16, 12, 0xC0D0E0, 0, "HLM_mood");
   for (int i = 0; i < kHlmSlots; ++i) {
-    const int x = 36 + (i % 2) * 130, y = top + 40 + (i / 2) * 16;
+    const int x = 36 + (i % 2) * 130, y = top + 34 + (i / 2) * 13;
     s += SampleTextField(kHlmTextName + i, x + 16, y - 3, x + 84, y + 13, 11, 0xFFFFFF, 0, "");
     s += SampleTextField(kHlmTextMoodPoints + i, x + 84, y - 3, x + 128, y + 13, 10, 0xC0D0E0, 0,
                          "");
@@ -239,12 +239,12 @@ std::string SampleLiveModePanelMovieSource() {
   s += "sprite 11\nframe\nend\n";
   s += "timeline\nframe\n";
   s += LmPlace(1, 6, "panel", 20, top);
-  s += LmPlace(2, 7, "moodBack", 36, top + 22);
-  s += LmPlace(3, 8, "moodFill", 36, top + 22);
+  s += LmPlace(2, 7, "moodBack", 36, top + 17);
+  s += LmPlace(3, 8, "moodFill", 36, top + 17);
   int depth = 4;
   for (int i = 0; i < kHlmSlots; ++i) {
     const std::string n = std::to_string(i);
-    const int x = 36 + (i % 2) * 130, y = top + 40 + (i / 2) * 16;
+    const int x = 36 + (i % 2) * 130, y = top + 34 + (i / 2) * 13;
     s += LmPlace(depth++, 9, "pos" + n, x, y);
     s += LmPlace(depth++, 10, "neg" + n, x, y);
     s += LmPlace(depth++, kHlmTextName + i, "name" + n, 0, 0);
