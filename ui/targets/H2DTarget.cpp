@@ -198,12 +198,17 @@ void H2DTarget::DisplaySimulatorSpeed() {
   const cSimulator* simulator = GetSimulator();
   if (simulator == nullptr) return;
   const int speed = simulator->GetSpeed();
+  uint32_t state = kDisplayNormal;
   if (simulator->IsPaused() || speed == cSimulator::kSpeedPause)
-    DisplayFastForwardState(kDisplayPaused);
+    state = kDisplayPaused;
   else if (cSimulator::IsInFastFowardState(speed))
-    DisplayFastForwardState(kDisplayFast);
-  else
-    DisplayFastForwardState(kDisplayNormal);
+    state = kDisplayFast;
+  DisplayFastForwardState(state);
+  // The simulator's own pause and resume tell the panel too; what it shows follows the speed.
+  const InGameTarget* arbiter = _gd.GetInGameTarget();
+  std::shared_ptr<UI::LiveModeTarget> panel = arbiter != nullptr ? arbiter->GetLiveMode() : nullptr;
+  if (panel != nullptr && panel->GetSpeedState() != int32_t(state))
+    panel->NotifySimulatorSpeedChanged(state);
 }
 
 bool H2DTarget::IsFastCommandHeld() const {

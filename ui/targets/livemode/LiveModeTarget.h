@@ -80,6 +80,8 @@ class LiveModeTarget : public UIObjectBase {
   void ScreenToTop() const;
   void MoveHud(bool in);
   float GetSuperMoodStartValue() const { return m_superMoodStart; }
+  // The speed state last sent (-1 before any).
+  int32_t GetSpeedState() const { return m_speedState; }
 
   // ---- Moodlets (the moodlet manager) ----
   bool AddMoodlet(uint32_t id, uint32_t shader, int change, uint32_t period,
