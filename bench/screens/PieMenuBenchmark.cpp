@@ -9,6 +9,13 @@
 //   ready (the movie assembled into its bundle beforehand, as the disc holds it), and it is deleted
 //   again. The goal: at most 50 ms.
 //
+// - BM_LiveModeFrame: live mode's screens up as a level runs them: the HUD controller with its
+//   HUD screen "H2D" and the arbiter, and the arbiter's standing screens "PM1", "HLM" (with two
+//   moodlets), "LAR" (an action with its progress) and "TNS" (a notification shown); one frame:
+//   the updates (the HUD's clock and speed, the arbiter's refresh rotation and clock texts), every
+//   movie's step and the drawing into a render context that records every call. The goal: at
+//   most 2 ms.
+//
 //   taskset -c 2 build/bench/bench/screens/bench_screens
 #include <benchmark/benchmark.h>
 
@@ -20,7 +27,9 @@
 
 #include "base/core/EClockMan.h"
 #include "base/memory/HeapLayout.h"
+#include "engine/core/EEngine.h"
 #include "engine/graphics/ERC.h"
+#include "engine/resource/EResourceManager.h"
 #include "game/app/EGlobal.h"
 #include "game/app/GameData.h"
 #include "game/app/GameUi.h"
@@ -28,12 +37,17 @@
 #include "game/interactor/InteractorManager.h"
 #include "game/simulator/objects/ObjDefinitionFields.h"
 #include "game/simulator/persons/InteractionTestBits.h"
+#include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/persons/SimulatorTestBits.h"
+#include "game/simulator/persons/cSimulator.h"
 #include "game/simulator/persons/cXPerson.h"
 #include "tools/kelmovie/KelGeometryWriter.h"
 #include "tools/kelmovie/KelMovieAsm.h"
 #include "tools/sampledata/SampleData.h"
+#include "tools/sampledata/SampleHud.h"
+#include "tools/sampledata/SampleInGameScreen.h"
+#include "tools/sampledata/SampleLiveMode.h"
 #include "tools/sampledata/SamplePieMenu.h"
 #include "ui/core/UICommandTables.h"
 #include "ui/core/UIDrawTable.h"
@@ -43,7 +57,11 @@
 #include "ui/host/KelAuxAsyncLoad.h"
 #include "ui/host/KelViewer.h"
 #include "ui/targets/FlashPiMenu.h"
+#include "ui/targets/HUDTarget.h"
 #include "ui/targets/InGameTarget.h"
+#include "ui/targets/livemode/LiveModeTarget.h"
+#include "ui/targets/livemode/TNSTarget.h"
+#include "ui/targets/livemode/UpperLeftTarget.h"
 #include "ui/targets/livemode/PieMenu.h"
 
 namespace {
@@ -195,6 +213,12 @@ class PieBench {
     m_screens = new UIScreenManager();
     m_bundles.Add("pvn7_root", SampleMovieSource("pvn7_root"), {});
     m_bundles.Add("PM1", SamplePieMenuMovieSource(), SamplePieMenuGeometry());
+    // The arbiter's other standing screens and the HUD's screen.
+    m_bundles.Add("HLM", SampleLiveModePanelMovieSource(), {});
+    m_bundles.Add("LAR", SampleUpperLeftMovieSource(), {});
+    m_bundles.Add("TNS", SampleNotificationsMovieSource(), {});
+    m_bundles.Add("H2D", SampleHudMovieSource(), {});
+    m_bundles.Add("IGO", SampleInGameScreenMovieSource(), {});
     KelAuxSetMovieBundles(&m_bundles);
     m_viewer->Load("pvn7_root", false);
     for (int i = 0; i < 3; ++i) Frame(nullptr);
@@ -304,6 +328,51 @@ void BM_PieMenuOpen(benchmark::State& state) {
 // The sample root movie loads each screen into a new level, and the player keeps a bounded number
 // of levels: a few openings make the measure.
 BENCHMARK(BM_PieMenuOpen)->Unit(benchmark::kMillisecond)->Iterations(8);
+
+void BM_LiveModeFrame(benchmark::State& state) {
+  PieBench bench;
+  auto hud = std::make_unique<HUDTarget>();
+  _gd.SetHUDTarget(hud.get());
+  InGameTarget* arbiter = _gd.GetInGameTarget();
+  auto ready = [arbiter] {
+    return arbiter->GetPieMenu() != nullptr && arbiter->GetPieMenu()->IsFlashReady() &&
+           arbiter->GetLiveMode() != nullptr && arbiter->GetLiveMode()->IsFlashReady() &&
+           arbiter->GetAction() != nullptr && arbiter->GetAction()->IsFlashReady() &&
+           arbiter->GetTNS() != nullptr && arbiter->GetTNS()->IsFlashReady();
+  };
+  for (int i = 0; i < 120 && !ready(); ++i) bench.Frame(nullptr);
+  if (!ready()) {
+    state.SkipWithError("the live-mode screens' movies never came up");
+    _gd.SetHUDTarget(nullptr);
+    return;
+  }
+  // The simulation runs, as in live mode.
+  GetSimulator()->Resume();
+  const unsigned short name[] = {'C', 'o', 'z', 'y', 0};
+  arbiter->GetLiveMode()->AddMoodlet(1, 0, 20, 3, name, true);
+  arbiter->GetLiveMode()->AddMoodlet(2, 0, -10, 0, name, false);
+  arbiter->GetAction()->ActionStart(EResourceManager::CalcId("ICON", true), false, true);
+  UI::stTNSParams message;
+  message.kind = 12;
+  message.rawText = name;
+  arbiter->GetTNS()->AddToQueue(message);
+  for (int i = 0; i < 8; ++i) bench.Frame(nullptr);
+  // The frames take no time of the game's clock, so the notification stays on screen.
+  const float savedDt = _dt;
+  _dt = 0.0f;
+  for (auto _ : state) {
+    ERC rc;  // records every call, draws nothing
+    rc.Init(kRCDisplayList);
+    bench.Frame(&rc);
+    rc.Terminate();
+    delete rc.DetachList();
+  }
+  _dt = savedDt;
+  state.counters["shown"] = double(arbiter->GetTNS()->GetShown().size());
+  hud.reset();
+  _gd.SetHUDTarget(nullptr);
+}
+BENCHMARK(BM_LiveModeFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

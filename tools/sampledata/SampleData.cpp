@@ -21,6 +21,7 @@
 #include "tools/objdb/ObjectDatabaseWriter.h"
 #include "tools/sampledata/SampleHousehold.h"
 #include "tools/sampledata/SampleHud.h"
+#include "tools/sampledata/SampleLiveMode.h"
 #include "tools/sampledata/SampleInGameScreen.h"
 #include "tools/sampledata/SampleLoadingScreen.h"
 #include "tools/sampledata/SampleMainMenu.h"
@@ -420,6 +421,7 @@ std::vector<SampleResource> SampleResources() {
   SampleAddInGameScreen(&out);
   SampleAddLoadingScreen(&out);
   SampleAddHud(&out);
+  SampleAddLiveModeScreens(&out);
   SampleAddSounds(&out);
   SampleAddTexts(&out);
   return out;

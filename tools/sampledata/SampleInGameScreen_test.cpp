@@ -14,6 +14,7 @@
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/cSimulator.h"
 #include "tools/sampledata/SampleData.h"
+#include "tools/sampledata/SampleLiveMode.h"
 #include "tools/sampledata/SamplePauseMenu.h"
 #include "tools/sampledata/SamplePieMenu.h"
 #include "ui/core/UI2D.h"
@@ -51,8 +52,11 @@ class SampleInGameScreenTest : public ::testing::Test {
     m_bundles.Add("pvn7_root", SampleMovieSource("pvn7_root"));
     m_bundles.Add("IGO", SampleInGameScreenMovieSource());
     m_bundles.Add("PA1", SamplePauseMenuMovieSource());
-    // The arbiter's standing pie menu loads with the level.
+    // The arbiter's standing screens load with the level.
     m_bundles.Add("PM1", SamplePieMenuMovieSource());
+    m_bundles.Add("HLM", SampleLiveModePanelMovieSource());
+    m_bundles.Add("LAR", SampleUpperLeftMovieSource());
+    m_bundles.Add("TNS", SampleNotificationsMovieSource());
     KelAuxSetMovieBundles(&m_bundles);
     m_viewer->Load("pvn7_root", false);
     Frames(3);

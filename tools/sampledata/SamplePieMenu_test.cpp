@@ -11,6 +11,7 @@
 #include "base/memory/HeapLayout.h"
 #include "game/interactor/ObjectActionMenu.h"
 #include "tools/sampledata/SampleData.h"
+#include "tools/sampledata/SampleLiveMode.h"
 #include "ui/core/UIRootMovieTestBits.h"
 #include "ui/core/UIRouter.h"
 #include "ui/core/UIScreenManager.h"
@@ -35,6 +36,10 @@ class SamplePieMenuTest : public PieMenuTest {
     m_screens = new UIScreenManager();
     m_bundles.Add("pvn7_root", SampleMovieSource("pvn7_root"));
     m_bundles.Add("PM1", SamplePieMenuMovieSource());
+    // The arbiter's other standing screens, which it makes on the next frames.
+    m_bundles.Add("HLM", SampleLiveModePanelMovieSource());
+    m_bundles.Add("LAR", SampleUpperLeftMovieSource());
+    m_bundles.Add("TNS", SampleNotificationsMovieSource());
     KelAuxSetMovieBundles(&m_bundles);
     m_viewer->Load("pvn7_root", false);
     Frames(3);

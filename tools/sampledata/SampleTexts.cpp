@@ -46,6 +46,23 @@ const std::vector<SampleText> kSampleTexts = {
     {"money_greater_than_999", true, "§<1000s>,<100s>", "<1000s> <100s> §"},
     // The HUD's clock: the game fills in the time.
     {"hud_clock", false, "<hour>:<minutes> <meridian>", "<hours24>h<minutes>"},
+    // The live-mode panel and the upper-left panel.
+    {"HLM_mood", false, "Mood", "Humeur"},
+    {"HLM_points", true, "points", "points"},
+    {"HLM_happiness", false, "Happiness", "Bonheur"},
+    {"HLM_speed_normal", false, "Normal speed", "Vitesse normale"},
+    {"HLM_speed_fast", false, "Fast", "Rapide"},
+    {"HLM_speed_paused", false, "Paused", "En pause"},
+    {"SM1_Hour", true, "h", "h"},
+    {"LAR_action", false, "Busy", "Occupé"},
+    // The weekdays the in-game screens show, Monday first.
+    {"day_1", true, "Monday", "lundi"},
+    {"day_2", true, "Tuesday", "mardi"},
+    {"day_3", true, "Wednesday", "mercredi"},
+    {"day_4", true, "Thursday", "jeudi"},
+    {"day_5", true, "Friday", "vendredi"},
+    {"day_6", true, "Saturday", "samedi"},
+    {"day_7", true, "Sunday", "dimanche"},
     // The pause menu.
     {"PA1_Pause_Menu", true, "Paused", "Pause"},
     {"PA1_Quit", true, "Quit", "Quitter"},

@@ -60,11 +60,12 @@ float UISimulatorSupport::GetMoodFlashValue(int mood, float superMoodStart) {
   return std::clamp(value, 0.0f, 1.0f);
 }
 
+float (*UISimulatorSupport::s_superMoodStart)() = nullptr;
+
 float UISimulatorSupport::GetMoodFlashValue(const Neighbor* n) {
   if (n == nullptr || n->GetMoodManager() == nullptr) return 0.0f;
-  // PENDING(UI::LiveModeTarget): GetSuperMoodStartValue of the in-game target's live-mode target;
-  // the default start holds until the live-mode screens exist.
-  return GetMoodFlashValue(n->GetMoodManager()->GetMoodValue(), kDefaultSuperMoodStart);
+  const float start = s_superMoodStart != nullptr ? s_superMoodStart() : kDefaultSuperMoodStart;
+  return GetMoodFlashValue(n->GetMoodManager()->GetMoodValue(), start);
 }
 
 int UISimulatorSupport::GetItemQualityFlashValue(int quality) {

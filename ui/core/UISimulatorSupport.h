@@ -71,6 +71,9 @@ class UISimulatorSupport {
 
   // The person's mood as a bar value 0..1: the ordinary range fills the bar up to the super-mood
   // start, the super-mood range the rest. 0 without a person or mood manager.
+  // The live-mode panel's super-mood start (installed by the live-mode screens; the default
+  // without one).
+  static float (*s_superMoodStart)();
   static float GetMoodFlashValue(const Neighbor* n);
   static float GetMoodFlashValue(int mood, float superMoodStart);
   // 1 for qualities 0-2, 2 for 3-5, 3 for 6, 0 otherwise.

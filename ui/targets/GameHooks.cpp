@@ -4,6 +4,7 @@
 #include "game/app/GameData.h"
 #include "game/app/GameUi.h"
 #include "game/simulator/objects/cXObject.h"
+#include "game/simulator/persons/HouseholdServices.h"
 #include "game/statemachine/BootScreenPane.h"
 #include "game/statemachine/StateMachineScreens.h"
 #include "ui/core/CURTarget.h"
@@ -47,6 +48,7 @@
 #include "ui/targets/TRCTarget.h"
 #include "ui/targets/YulpHomeButton.h"
 #include "ui/targets/livemode/PieMenu.h"
+#include "ui/targets/livemode/LiveModeHooks.h"
 
 namespace {
 
@@ -402,6 +404,9 @@ void InstallGameUi() {
     if (InGameTarget* arbiter = _gd.GetInGameTarget()) arbiter->ResetAllExcept(keep);
   };
   AddPieMenuHooks(&ui);
+  HouseholdServices household = GetHouseholdServices();
+  AddLiveModeHooks(&household);
+  SetHouseholdServices(&household);
   ui.setupDefaultUIData = &SerializeUIGameData::SetupDefaultUIData;
   ui.registerUIDataSections = &SerializeUIGameData::Register;
   SetGameUi(ui);

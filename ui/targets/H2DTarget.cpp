@@ -28,6 +28,7 @@
 #include "ui/targets/G2DTarget.h"
 #include "ui/targets/HUDTarget.h"
 #include "ui/targets/InGameTarget.h"
+#include "ui/targets/livemode/LiveModeTarget.h"
 #include "ui/targets/livemode/PieMenu.h"
 
 float H2DTarget::m_fSuperHudFade_MaxAlpha = 100.0f;
@@ -84,7 +85,7 @@ H2DTarget::H2DTarget() {
   for (uint32_t command : {kCommandBack, kCommandHud, kCommandFast})
     addCmdToKelButtonFilter(m_filter, command);
   _gd.SetH2DTarget(this);
-  // PENDING(cXPerson): the selected Tuk, if any, is attached to the HUD (AttachToHUD(true)).
+  if (cXPerson* person = _globals.GetSelectedPerson()) person->AttachToHUD(true);
   UIDB::UIDBSetInt("DisableAnalogNavigation", 1);
   CURTarget* cursor = CURTarget::Instance();
   if (!H2DStopReadingPointer()) {
@@ -188,7 +189,26 @@ void H2DTarget::DisplayFastForwardState(uint32_t state) {
     return;
   }
   m_displayedState = state;
-  // PENDING(UI::LiveModeTarget): NotifySimulatorSpeedChanged(state) on the live-mode panel.
+  const InGameTarget* arbiter = _gd.GetInGameTarget();
+  if (std::shared_ptr<UI::LiveModeTarget> panel = arbiter != nullptr ? arbiter->GetLiveMode() : nullptr)
+    panel->NotifySimulatorSpeedChanged(state);
+}
+
+void H2DTarget::DisplaySimulatorSpeed() {
+  const cSimulator* simulator = GetSimulator();
+  if (simulator == nullptr) return;
+  const int speed = simulator->GetSpeed();
+  uint32_t state = kDisplayNormal;
+  if (simulator->IsPaused() || speed == cSimulator::kSpeedPause)
+    state = kDisplayPaused;
+  else if (cSimulator::IsInFastFowardState(speed))
+    state = kDisplayFast;
+  DisplayFastForwardState(state);
+  // The simulator's own pause and resume tell the panel too; what it shows follows the speed.
+  const InGameTarget* arbiter = _gd.GetInGameTarget();
+  std::shared_ptr<UI::LiveModeTarget> panel = arbiter != nullptr ? arbiter->GetLiveMode() : nullptr;
+  if (panel != nullptr && panel->GetSpeedState() != int32_t(state))
+    panel->NotifySimulatorSpeedChanged(state);
 }
 
 bool H2DTarget::IsFastCommandHeld() const {
@@ -319,14 +339,19 @@ void H2DTarget::Update() {
     } else {
       m_startUp = kStartUpDone;
       if (cSimulator* simulator = GetSimulator()) simulator->ReleasePause();
-      // PENDING(DirectInteractor): the speed controls are enabled here
-      // (EnableSpeedControls(true)) once the player steers the selected Tuk. Until then the
-      // selected Tuk lives by itself with its household, and the controls would hold the
-      // normal speed every frame (fast needs the fast command held, or the Tuk asleep or at
-      // work), so the household keeps the speed it was saved with.
     }
     ++m_startUp;
     return;
+  }
+  // The speed controls take over once the player first holds the fast command with a Tuk
+  // selected. Until then the household keeps the speed it was saved with (the controls would hold
+  // the normal speed every frame), and the panel shows that speed.
+  // PENDING(DirectInteractor): enabled at the end of the start-up once the player steers the Tuk.
+  if (!m_speedControlsEnabled) {
+    if (_globals.GetSelectedPerson() != nullptr && IsFastCommandHeld())
+      EnableSpeedControls(true);
+    else if (_globals.GetSelectedPerson() != nullptr)
+      DisplaySimulatorSpeed();
   }
   UpdateSpeedControls();
   UpdateCancel();

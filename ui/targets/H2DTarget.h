@@ -10,10 +10,10 @@
 // "H2D_R2", "HUD_rgKey", "HUD_SetCurrTab", "HUD_SetNoTab". Movie functions it calls on the root:
 // "hudShowButtons", "hudHideButtons", "hudSetAlpha" with "rspSetAlpha", and through its key grid
 // "hudSel" and "hudDeSelectAll".
-// PENDING(ObjectModule): the speed controls start once live mode selects the player's Tuk (see
-// Update); until then the speed is the game's. PENDING(cXPerson): the selected Tuk attached to the
-// HUD and the direct-control interactor's object action menu after a cancel; PENDING(UI::LiveModeTarget): the speed state shown on the live-mode panel; PENDING(EHouse): the
-// wall display mode.
+// The speed controls take over when the player first holds the fast command with a Tuk selected;
+// until then the speed is the game's, shown on the live-mode panel.
+// PENDING(DirectInteractor): the direct-control interactor's object action menu after a cancel;
+// PENDING(EHouse): the wall display mode.
 #pragma once
 
 #include <cstdint>
@@ -101,6 +101,8 @@ class H2DTarget : public UIObjectBase {
   int32_t GetStartUpCounter() const { return m_startUp; }
 
  private:
+  // The simulator's own speed on the panel while the controls are off.
+  void DisplaySimulatorSpeed();
   void UpdatePointer();
   void UpdateCancel();
   void PlaySpeedSound(const char* name);

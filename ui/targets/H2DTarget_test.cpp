@@ -135,6 +135,38 @@ TEST_F(H2DTargetTest, ReleasingTheFastCommandSlowsDownWithOneSound) {
   _globals.SetSelectedPerson(nullptr);
 }
 
+// With a Tuk selected and the controls still off, the game keeps the speed it was saved with and
+// the display shows it; the first hold of the fast command switches the controls on: fast with
+// "UI_SPEED_1_TO_2", and on release normal with "UI_SPEED_2_TO_1".
+TEST_F(H2DTargetTest, TheFirstHoldOfTheFastCommandHandsTheSpeedToThePlayer) {
+  ObjSelector selector;
+  auto person = std::make_unique<cXPerson>(&selector);
+  _globals.SetSelectedPerson(person.get());
+  m_simulator.SetSpeed(cSimulator::kSpeedFastest);
+  H2DTarget h2d;
+  h2d.Update();
+  h2d.Update();
+  TakeSounds();
+  for (int frame = 0; frame < 10; ++frame) {
+    Controls(0);
+    h2d.Update();
+  }
+  EXPECT_FALSE(h2d.AreSpeedControlsEnabled());
+  EXPECT_EQ(m_simulator.GetSpeed(), cSimulator::kSpeedFastest);
+  EXPECT_EQ(h2d.GetDisplayedFastForwardState(), H2DTarget::kDisplayFast);
+  EXPECT_TRUE(TakeSounds().empty());
+  Controls(kNunchukC);
+  h2d.Update();
+  EXPECT_TRUE(h2d.AreSpeedControlsEnabled());
+  EXPECT_EQ(m_simulator.GetSpeed(), cSimulator::kSpeedFast);
+  EXPECT_EQ(TakeSounds(), (std::vector<std::string>{"UI_SPEED_1_TO_2"}));
+  Controls(0);
+  h2d.Update();
+  EXPECT_EQ(m_simulator.GetSpeed(), cSimulator::kSpeedNormal);
+  EXPECT_EQ(TakeSounds(), (std::vector<std::string>{"UI_SPEED_2_TO_1"}));
+  _globals.SetSelectedPerson(nullptr);
+}
+
 // The displayed fast-forward state: a repeated state re-arms a six-frame count, at whose end the
 // display falls back to normal unless it shows the pause.
 TEST_F(H2DTargetTest, ARepeatedDisplayStateFallsBackToNormalAfterSixFrames) {

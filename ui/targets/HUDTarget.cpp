@@ -13,6 +13,7 @@
 #include "game/simulator/objects/JobHUDControls.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/cSimulator.h"
+#include "game/simulator/persons/cXPerson.h"
 #include "game/statemachine/StateMachineFlow.h"
 #include "game/world/camera/CameraDirector.h"
 #include "ui/core/UIDB.h"
@@ -211,8 +212,8 @@ bool HUDTarget::IsCameraHidingHud() {
   return (director->IsInControl() && director->IsLetterBoxed()) || director->IsForceDisableHud();
 }
 
-void HUDTarget::UpdateActivePlayer(bool) {
-  // PENDING(cXPerson): AttachToHUD with the flag on the selected Tuk, if any.
+void HUDTarget::UpdateActivePlayer(bool attach) {
+  if (cXPerson* person = _globals.GetSelectedPerson()) person->AttachToHUD(attach);
 }
 
 void HUDTarget::OnPlayerHUDShow() {

@@ -24,7 +24,10 @@
 #include "ui/targets/FlashPiMenu.h"
 #include "ui/targets/NewTrcTarget.h"
 #include "ui/targets/PauseMenuTarget.h"
+#include "ui/targets/livemode/LiveModeTarget.h"
 #include "ui/targets/livemode/PieMenu.h"
+#include "ui/targets/livemode/TNSTarget.h"
+#include "ui/targets/livemode/UpperLeftTarget.h"
 
 namespace {
 
@@ -235,8 +238,7 @@ bool InGameTarget::CanOtherEventBlockTarget(int32_t id) const {
 bool InGameTarget::CanMemoryTargetBlockTarget(int32_t id) const {
   if (m_pieMenu != nullptr && m_pieMenu->IsMenuVisible() && ShouldBlockTarget(id, kPieMenu))
     return true;
-  // PENDING(UI::UpperLeftTarget): the upper-left panel while occupied (14).
-  return false;
+  return m_action != nullptr && m_action->IsOccupated() && ShouldBlockTarget(id, kActionPanel);
 }
 
 bool InGameTarget::IsNewGame() { return _globals.GetTransitionType() == 1; }
@@ -271,7 +273,7 @@ bool InGameTarget::CanActiveInGameTargetBlockTarget(int32_t id) const {
 }
 
 bool InGameTarget::CanCreateTarget(int32_t id) {
-  // PENDING(UI::UpperLeftTarget): a relationship waiting to hide is hidden first.
+  if (m_action != nullptr && m_action->IsRelationWaitingToHide()) m_action->HideRelation(false);
   const bool allowed = IsTargetEnabled(id) && !CanOtherEventBlockTarget(id) &&
                        !CanMemoryTargetBlockTarget(id) && !CanActiveInGameTargetBlockTarget(id);
   if (!allowed) cXObject::SetOverrideDialogReturnCode(kTreeFalse);
@@ -299,13 +301,20 @@ bool InGameTarget::CreateTarget(int32_t id) {
   return false;
 }
 
+void InGameTarget::NotifyFamilyFundChanged() {
+  const InGameTarget* arbiter = _gd.GetInGameTarget();
+  if (arbiter != nullptr && arbiter->m_liveMode != nullptr)
+    arbiter->m_liveMode->NotifyFamilyFundChanged();
+  // PENDING(UI::BuildBuyTarget): the build/buy screen in slot 6 hears of it too.
+}
+
 // ---- Slots ----
 
 void InGameTarget::SetTarget(int32_t id, std::shared_ptr<UIObjectBase> target) {
   if (!IsTargetIDValid(id)) return;
   m_slots[id] = std::move(target);
-  // PENDING(UI::LiveModeTarget), PENDING(UI::TNSTarget): brought to the top for the records
-  // that ask for it.
+  if (m_liveMode != nullptr && ShouldLiveModeToTop(id)) m_liveMode->ScreenToTop();
+  if (m_tns != nullptr && ShouldTNSToTop(id)) m_tns->ScreenToTop();
   m_result.Reset();
 }
 
@@ -328,15 +337,21 @@ UI::PauseMenuTarget* InGameTarget::GetPauseMenu() const {
 void InGameTarget::ResetAllExcept(int32_t keep) {
   if (m_pieMenu != nullptr) m_pieMenu->CloseMenu(false, false, true);
   if (FlashPiMenu* builder = _gd.GetPlayerPiMenu()) builder->ResetDirectControlData();
-  // PENDING(UI::UpperLeftTarget), PENDING(UI::LiveModeTarget): the action panel ended and its
-  // relationship hidden, the live-mode panel reset and refreshed.
+  if (m_action != nullptr) {
+    m_action->ActionEnd();
+    m_action->HideRelation(false);
+  }
+  if (m_liveMode != nullptr) m_liveMode->ResetAndRefresh();
   for (int32_t id = 0; id < kSlots; ++id)
     if (id != keep) DestoryTarget(id);
 }
 
 void InGameTarget::KillAll() {
   ResetAll();
+  m_liveMode.reset();
+  m_action.reset();
   m_pieMenu.reset();
+  m_tns.reset();
   // PENDING(UI::TownViewTable), PENDING(UI::BuildBuyUtils), PENDING(UI::NeedTable),
   // PENDING(UI::RelationshipUtil), PENDING(LifetimeHappinessDialog): their singletons go too.
   LifeSpan::DestroySingleton();
@@ -359,16 +374,24 @@ void InGameTarget::Update() {
     // One standing screen per frame.
     if (m_loadStage == 0 && m_pieMenu == nullptr)
       m_pieMenu = std::shared_ptr<UI::PieMenu>(new (MainHeap()) UI::PieMenu());
-    // PENDING(UI::LiveModeTarget), PENDING(UI::UpperLeftTarget), PENDING(UI::TNSTarget),
-    // PENDING(UI::TownViewTarget): stages 1 to 4 make the live-mode panel, the upper-left panel,
-    // the notification screen and, in a new game (IsNewGame), the town view.
+    else if (m_loadStage == 1)
+      m_liveMode = std::shared_ptr<UI::LiveModeTarget>(new (MainHeap()) UI::LiveModeTarget());
+    else if (m_loadStage == 2)
+      m_action = std::shared_ptr<UI::UpperLeftTarget>(new (MainHeap()) UI::UpperLeftTarget());
+    else if (m_loadStage == 3)
+      m_tns = std::shared_ptr<UI::TNSTarget>(new (MainHeap()) UI::TNSTarget());
+    // PENDING(UI::TownViewTarget): stage 4 makes the town view in a new game (IsNewGame).
     ++m_loadStage;
     return;
   }
   if (_globals.GetSelectedPerson() == nullptr) return;
   RefreshTargets();
-  // PENDING(UI::LiveModeTarget): while the simulator runs unpaused and the live-mode panel's movie
-  // is ready, UpdateDayOfWeek and then UpdateTime.
+  const cSimulator* simulator = GetSimulator();
+  if (simulator != nullptr && !simulator->IsPaused() && m_liveMode != nullptr &&
+      m_liveMode->IsFlashReady()) {
+    UpdateDayOfWeek();
+    UpdateTime();
+  }
 }
 
 const char* InGameTarget::GetWeekdayKey(int weekday) const {
@@ -387,7 +410,7 @@ void InGameTarget::UpdateDayOfWeek() {
   m_lastRefresh.day = day;
   const ELocString text = EGlobal::GetNewUIString(GetWeekdayKey(GetDayOfWeekNumeral()), true);
   UIDB::UIDBSetString("dayofweek", text.c_str());
-  // PENDING(UI::LiveModeTarget): RefreshDay on the live-mode panel.
+  if (m_liveMode != nullptr) m_liveMode->RefreshDay();
 }
 
 void InGameTarget::UpdateTime() {
@@ -407,15 +430,16 @@ void InGameTarget::UpdateTime() {
   }
   std::memcpy(m_lastRefresh.time, converted, length);
   m_lastRefresh.time[length] = 0;
-  // PENDING(UI::LiveModeTarget): RefreshTime(text) on the live-mode panel while CanRefresh holds.
+  if (m_liveMode != nullptr && CanRefresh()) m_liveMode->RefreshTime(m_lastRefresh.time);
   // The minute is remembered either way.
   m_lastRefresh.minute = minute;
 }
 
 void InGameTarget::RefreshTargets() {
   if (!CanRefresh()) m_refreshStep = 3;
-  // PENDING(UI::LiveModeTarget), PENDING(UI::UpperLeftTarget), PENDING(UI::TNSTarget): steps 0
-  // to 2 refresh the level's screens.
+  if (m_refreshStep == 0 && m_liveMode != nullptr) m_liveMode->Refresh(false);
+  if (m_refreshStep == 1 && m_action != nullptr) m_action->Refresh();
+  if (m_refreshStep == 2 && m_tns != nullptr) m_tns->Refresh();
   if (m_refreshStep == 3) ExitNDelete();
   m_refreshStep = (m_refreshStep + 1) % 4;
 }

@@ -10,8 +10,7 @@
 // It also holds the screens that live for the whole level, loaded one per frame after the level
 // starts and refreshed one per frame in rotation, keeps the weekday and clock texts of the UI
 // database current, and keeps the result a screen opened by an object's behaviour leaves for it.
-// PENDING(UI::LiveModeTarget), PENDING(UI::UpperLeftTarget), PENDING(UI::TNSTarget): three of the
-// four standing screens (the pie menu is made); PENDING(LifetimeHappinessDialog), PENDING(ETuksCam):
+// PENDING(LifetimeHappinessDialog), PENDING(ETuksCam):
 // situations 29 and 26; PENDING(UI::TukSwitcherTarget), PENDING(UI::KickOutTarget), and the other
 // screens' factories come with their screens.
 #pragma once
@@ -26,8 +25,11 @@
 #include "ui/core/UIStringGenerator.h"
 
 namespace UI {
+class LiveModeTarget;
 class PauseMenuTarget;
 class PieMenu;
+class TNSTarget;
+class UpperLeftTarget;
 enum ePauseMenuFlags : int32_t;
 }  // namespace UI
 
@@ -171,6 +173,13 @@ class InGameTarget : public UIObjectBase {
   UI::PauseMenuTarget* GetPauseMenu() const;
   // The standing pie menu; null before the first loading frame.
   std::shared_ptr<UI::PieMenu> GetPieMenu() const { return m_pieMenu; }
+  // The live-mode panel, the upper-left action panel and the notification screen; null before
+  // their loading frames.
+  std::shared_ptr<UI::LiveModeTarget> GetLiveMode() const { return m_liveMode; }
+  std::shared_ptr<UI::UpperLeftTarget> GetAction() const { return m_action; }
+  std::shared_ptr<UI::TNSTarget> GetTNS() const { return m_tns; }
+  // The household's funds changed: the live-mode panel shows them (through the game's arbiter).
+  static void NotifyFamilyFundChanged();
   stQueltResult& GetQueltResult() { return m_result; }
   void ResetAll() { ResetAllExcept(kNone); }
   void ResetAllExcept(int32_t keep);
@@ -194,7 +203,10 @@ class InGameTarget : public UIObjectBase {
   void ExitNDelete();
 
   stQueltResult m_result;
+  std::shared_ptr<UI::LiveModeTarget> m_liveMode;
+  std::shared_ptr<UI::UpperLeftTarget> m_action;
   std::shared_ptr<UI::PieMenu> m_pieMenu;
+  std::shared_ptr<UI::TNSTarget> m_tns;
   std::shared_ptr<UIObjectBase> m_slots[kSlots];
   uint32_t m_loadStage = 0;
   int32_t m_refreshStep = 0;

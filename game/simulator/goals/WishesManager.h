@@ -23,6 +23,22 @@ struct Notification {
 // What a notification did: 0 nothing, 2 satisfied a wish that was not active, 3 fulfilled a wish.
 using tNotifyResult = int16_t;
 constexpr tNotifyResult kNotifyNothing = 0;
+
+class Node;
+// One wish node for one person: the wish tree, the node in it and the wish's target (0: any).
+struct NodeIdentifier {
+  uint16_t treeId = 0;
+  const Node* node = nullptr;
+  int16_t target = 0;
+  bool IsSameNode(const NodeIdentifier& other) const {
+    return treeId == other.treeId && node == other.node;
+  }
+  // PENDING(WishesDatabase): the nodes' event ids are compared; until the wish trees exist each
+  // node is its own event. With a target of its own, the other's target must match.
+  bool CanBeSatisfiedBy(const NodeIdentifier& other) const {
+    return node == other.node && (target == 0 || target == other.target);
+  }
+};
 }  // namespace Wishes
 
 namespace Simulation {
@@ -60,6 +76,14 @@ class WishesManager {
   void PickRandomLifetimeWish() { ++m_lifetimeWishPicks; }
   int GetLifetimeWishPicks() const { return m_lifetimeWishPicks; }
   int GetCompletedWishesCount() const { return 0; }
+  // What the live-mode panel asks. PENDING(WishesManager): no wish is offered or active yet, so
+  // the panel's lists stay empty, no lifetime wish is chosen and nothing is accepted.
+  bool HasLifetimeWish() const { return false; }
+  float GetLifetimeWishPercentage() const { return 0.0f; }
+  bool Add2ActiveBookmark(const Wishes::NodeIdentifier&) { return false; }
+  bool DeleteFromActiveBookmark(const Wishes::NodeIdentifier&) { return false; }
+  void ReloadUI() {}
+  void ShowAllWishes() {}
   bool IsLifetimeWishCompleted() const { return false; }
   // Asked by the behaviour machine to switch to another wish tree: does nothing and answers 0.
   int ForceNewTree(short tree) {

@@ -18,6 +18,7 @@
 #include "game/simulator/needs/MoodletSocialKinds.h"
 #include "game/simulator/needs/QuickdataBounds.h"
 #include "game/simulator/persons/Globs.h"
+#include "game/simulator/persons/LiveModeHUD.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/persons/cSimulator.h"
@@ -823,8 +824,7 @@ void MoodletManager::RemoveElement(MoodletNames name, bool withSources) {
 }
 
 void MoodletManager::RemoveInstance(MoodletInstance* instance) {
-  // PENDING(LiveModeScreen): delete the name from the moodlet list when this is the selected
-  // person and the live-mode screen is up.
+  if (IsShownInUI()) GetLiveModeHUD()->DeleteMoodlet(uint32_t(instance->MoodletGuid()));
   m_moodlets.erase(std::find(m_moodlets.begin(), m_moodlets.end(), instance));
   const auto waiting = std::find(m_effectsToApply.begin(), m_effectsToApply.end(), instance);
   if (waiting != m_effectsToApply.end()) {
@@ -942,16 +942,33 @@ int MoodletManager::GetExactTimeLeft(const MoodletInstance* instance) const {
   return int(std::ceil(float(instance->TimeoutCount()) / 60.0f / 60.0f));
 }
 
+bool MoodletManager::IsShownInUI() const {
+  const cXObject* person = m_actor != nullptr ? m_actor->GetPerson() : nullptr;
+  const PresentationHooks& hooks = cXObject::sPresentationHooks;
+  LiveModeHUD* hud = GetLiveModeHUD();
+  return person != nullptr && hooks.isSelectedPerson != nullptr &&
+         hooks.isSelectedPerson(person) && hud != nullptr && hud->CanShowMoodlets();
+}
+
 void MoodletManager::AddMoodletToUI(MoodletInstance* instance) {
-  // PENDING(LiveModeScreen): when this is the selected person and the live-mode screen can take
-  // it, clear the waiting flag and add the entry (name, shader, effect, whole hours left, name
-  // text, positive). Until then the instance waits for the list.
-  instance->SetWaitingToAddToUI(true);
+  // Until the selected person's live-mode panel can take it, the instance waits for the list.
+  if (!IsShownInUI()) {
+    instance->SetWaitingToAddToUI(true);
+    return;
+  }
+  instance->SetWaitingToAddToUI(false);
+  const Moodlet* type = instance->GetMoodlet();
+  const int timeout = instance->TimeoutCount();
+  const uint32_t hours = timeout > 0 ? uint32_t(timeout / 60 / 60) : 0;
+  GetLiveModeHUD()->AddMoodlet(uint32_t(instance->MoodletGuid()),
+                               type != nullptr ? type->Shader() : 0, instance->EffectValue(), hours,
+                               instance->MoodletName(), instance->IsPositive());
 }
 
 void MoodletManager::UpdateUI(const MoodletInstance* instance) const {
-  // PENDING(LiveModeScreen): the entry's remaining time from GetExactTimeLeft.
-  (void)instance;
+  if (instance == nullptr || !IsShownInUI()) return;
+  GetLiveModeHUD()->UpdateMoodlet(uint32_t(instance->MoodletGuid()),
+                                  uint32_t(std::max(0, GetExactTimeLeft(instance))));
 }
 
 void MoodletManager::UpdateUIWithLoadedMoodlets() {

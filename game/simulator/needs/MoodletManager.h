@@ -205,6 +205,8 @@ class MoodletManager : public AlarmListener {
   // Game hours left, rounded up; 0 for null.
   int GetExactTimeLeft(const MoodletInstance* instance) const;
 
+  // The person is the selected one and its live-mode panel takes moodlets.
+  bool IsShownInUI() const;
   void AddMoodletToUI(MoodletInstance* instance);
   void UpdateUI(const MoodletInstance* instance) const;
   void UpdateUIWithLoadedMoodlets();

@@ -15,6 +15,7 @@
 #include "game/simulator/needs/EventManager.h"
 #include "game/simulator/needs/MoodManager.h"
 #include "game/simulator/objects/cXObject.h"
+#include "game/simulator/persons/LiveModeHUD.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/SimulatorTestBits.h"
 #include "game/simulator/routing/PassiveInfluenceSystem.h"
@@ -129,6 +130,51 @@ TEST_F(MoodletsTest, APersonsTreeSpawnsAMoodletOnItsRecord) {
   EXPECT_FALSE(m_tuk.HasMoodlet(kHungry));
   EXPECT_EQ(spawn(3), kTreeFalse) << "nothing to re-time";
   EXPECT_EQ(person.GetError(), 0);
+}
+
+// The live-mode panel as the moodlets reach it: each call as "add id change hours", "update id
+// hours" or "delete id".
+class MoodletTestPanel : public LiveModeHUD {
+ public:
+  void NotifySimulatorSpeedChanged(uint32_t) override {}
+  bool CanShowMoodlets() override { return true; }
+  bool AddMoodlet(uint32_t id, uint32_t, int change, uint32_t period, const unsigned short*,
+                  bool) override {
+    calls.push_back("add " + std::to_string(id) + " " + std::to_string(change) + " " +
+                    std::to_string(period));
+    return true;
+  }
+  void DeleteMoodlet(uint32_t id) override { calls.push_back("delete " + std::to_string(id)); }
+  void UpdateMoodlet(uint32_t id, uint32_t period) override {
+    calls.push_back("update " + std::to_string(id) + " " + std::to_string(period));
+  }
+  void AddNotification(const UI::stTNSParams&) override {}
+  std::vector<std::string> calls;
+};
+
+// The selected person's moodlets reach the live-mode panel as they come and go, with their whole
+// hours left; another person's wait for the list until that person is the selected one.
+TEST_F(MoodletsTest, TheSelectedPersonsMoodletsReachTheLiveModePanel) {
+  MoodletTestPersonObject person(&m_tuk);
+  m_tuk.SetPerson(&person);
+  MoodletTestPanel panel;
+  SetLiveModeHUD(&panel);
+  static const cXObject* s_selected = nullptr;
+  const PresentationHooks saved = cXObject::sPresentationHooks;
+  cXObject::sPresentationHooks.isSelectedPerson = [](const cXObject* p) { return p == s_selected; };
+  ASSERT_TRUE(Moodlets().AddElement(kHungry, -10, 2 * 3600 + 59, kOriginUnspecified));
+  EXPECT_TRUE(panel.calls.empty()) << "not the selected person";
+  EXPECT_TRUE(Moodlets().GetElement(kHungry)->IsWaitingToAddToUI());
+  s_selected = &person;
+  Moodlets().UpdateUIWithLoadedMoodlets();
+  EXPECT_FALSE(Moodlets().GetElement(kHungry)->IsWaitingToAddToUI());
+  Moodlets().RemoveElement(kHungry);
+  EXPECT_EQ(panel.calls, (std::vector<std::string>{"add " + std::to_string(int(kHungry)) + " -10 2",
+                                                   "delete " + std::to_string(int(kHungry))}));
+  cXObject::sPresentationHooks = saved;
+  SetLiveModeHUD(nullptr);
+  s_selected = nullptr;
+  m_tuk.SetPerson(nullptr);
 }
 
 // A moodlet that hurts makes the person's object radiate its misery (a moving source of tuning

@@ -31,6 +31,13 @@ class ActionQueueHUD {
   virtual void ActionStart(uint32_t icon, bool showSlidingBar, bool showIconProgress) = 0;
   virtual void ActionEnd() = 0;
   virtual void ShowRelation(bool show, cXObject* other, bool immediately) = 0;
+  // The running action's sliding bar and progress display, for the selected person.
+  virtual void ShowActionSlider(bool show) {}
+  virtual void ShowActionProgressBar(bool show) {}
+  // A person is cleaned up: a relationship shown with it goes.
+  virtual void NotifyTukDeletion(const cXObject* person) {}
+  // The socialising relationship changed.
+  virtual void NotifyRelationChanged() {}
 };
 void SetActionQueueHUD(ActionQueueHUD* hud);
 ActionQueueHUD* GetActionQueueHUD();

@@ -16,6 +16,7 @@
 #include "game/simulator/persons/AlarmManager.h"
 #include "game/simulator/persons/GameTime.h"
 #include "game/simulator/persons/Globs.h"
+#include "game/simulator/persons/LiveModeHUD.h"
 #include "game/simulator/persons/House.h"
 #include "game/simulator/persons/cXPerson.h"
 #include "game/simulator/routing/PassiveInfluenceSystem.h"
@@ -162,7 +163,14 @@ void cSimulator::SetFastForwardEnable(bool enable) {
   int speed = m_globals[kSpeed];
   if (!enable && IsInFastFowardState(speed)) speed = kSpeedNormal;
   SetSpeed(static_cast<TukSpeed>(speed));
-  // PENDING(LiveModeHUD): NotifySimulatorSpeedChanged(2) at -4, (0) at 0, (1) at -2 and -3.
+  if (LiveModeHUD* hud = GetLiveModeHUD()) {
+    if (speed == kSpeedPause)
+      hud->NotifySimulatorSpeedChanged(2);
+    else if (speed == kSpeedNormal)
+      hud->NotifySimulatorSpeedChanged(0);
+    else if (IsInFastFowardState(speed))
+      hud->NotifySimulatorSpeedChanged(1);
+  }
 }
 
 void cSimulator::IncPause() {
@@ -178,7 +186,7 @@ void cSimulator::ReleasePause() {
 void cSimulator::Pause() {
   m_globals[kPauseFlags] = static_cast<short>(m_globals[kPauseFlags] | 1);
   m_speedMultiplier = 0.0f;
-  // PENDING(LiveModeHUD): NotifySimulatorSpeedChanged(2).
+  if (LiveModeHUD* hud = GetLiveModeHUD()) hud->NotifySimulatorSpeedChanged(2);
 }
 
 void cSimulator::Resume() {
@@ -188,7 +196,7 @@ void cSimulator::Resume() {
   }
   m_globals[kPauseFlags] = static_cast<short>(m_globals[kPauseFlags] & ~1);
   UpdateSpeed();
-  // PENDING(LiveModeHUD): NotifySimulatorSpeedChanged(0).
+  if (LiveModeHUD* hud = GetLiveModeHUD()) hud->NotifySimulatorSpeedChanged(0);
 }
 
 void cSimulator::ApplyInitalObjectDepreciation() {

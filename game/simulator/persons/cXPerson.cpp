@@ -251,8 +251,17 @@ void cXPerson::PreSave() {
   Neighborhood::SavePersistentData(this);
 }
 
+void cXPerson::AttachToHUD(bool attach) {
+  const PresentationHooks& hooks = cXObject::sPresentationHooks;
+  if (attach && hooks.isSelectedPerson != nullptr && hooks.isSelectedPerson(this))
+    m_actionQueue.EnableHUDAccess();
+  else
+    m_actionQueue.DisableHUDAccess();
+}
+
 void cXPerson::CleanupUI() {
-  // PENDING(UI::UpperLeftTarget): NotifyTukDeletion when the arbiter has its action screen.
+  if (ActionQueueHUD* hud = GetActionQueueHUD(); hud != nullptr && hud->HasActionScreen())
+    hud->NotifyTukDeletion(this);
 }
 
 void cXPerson::CleanupForDelete() {

@@ -182,6 +182,9 @@ class cXPerson : public cXObject {
   void SetIsInVehicle(bool on) { m_personData[kWaterState] = on ? 3 : 0; }
   // The selected person carries the selection highlight (hilite bit 2).
   bool IsSelected() const { return (GetHilite() & 2) != 0; }
+  // The action queue is mirrored on the HUD while attached; only the game-wide selected person
+  // attaches (anything else detaches).
+  void AttachToHUD(bool attach);
   // Whether the player may select the person: in the world and, while a person is selected, of
   // the selected person's family (same family number); with nobody selected, a resident of the
   // current house.

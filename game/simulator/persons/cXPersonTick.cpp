@@ -465,13 +465,15 @@ void cXPerson::SetCurrentActionText(const BString2& text) { m_actionQueue.SetAct
 
 void cXPerson::ShowActionSlidingBar(bool show) {
   if (!m_currentActionRunning || m_actionQueue.Count() == 0) return;
-  // PENDING(UI::UpperLeftTarget): ShowActionSilder(show) for the selected person.
+  if (ActionQueueHUD* hud = GetActionQueueHUD(); hud != nullptr && IsSelected())
+    hud->ShowActionSlider(show);
   m_actionQueue.PeekNC(0).SetShowSlidingBar(show);
 }
 
 void cXPerson::ShowActionIconProgress(bool show) {
   if (!m_currentActionRunning || m_actionQueue.Count() == 0) return;
-  // PENDING(UI::UpperLeftTarget): ShowActionProgressBar(show) for the selected person.
+  if (ActionQueueHUD* hud = GetActionQueueHUD(); hud != nullptr && IsSelected())
+    hud->ShowActionProgressBar(show);
   m_actionQueue.PeekNC(0).SetShowIconProgress(show);
 }
 
