@@ -1,6 +1,6 @@
 // The neighbourhood's person records ('NBRS': per slot a presence flag and the whole person
 // record with its moodlets and their timers, sources and instance tails, commodities, skills,
-// family ties, inventory and knowledge) read at the version the first two bytes give (100 to
+// family ties, inventory, knowledge and social manager) read at the version the first two bytes give (100 to
 // 229). Records that read write bytes that read back whole into the same persons. Commodities are
 // written in the order their hash map holds them, which depends on the order they were added, so
 // persons are compared with their commodities sorted.
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fuzz/FuzzFile.h"
+#include "game/simulator/social/SocialManager.h"
 #include "tools/fuzzseeds/PersonRecordWorld.h"
 
 namespace {
@@ -48,6 +49,8 @@ std::vector<uint8_t> PersonContents(Neighbor& tuk, int version) {
   out.insert(out.end(), raw, raw + sizeof(identity));
   for (int16_t id : tuk.KnownRecipes()) out.push_back(uint8_t(id));
   for (int16_t id : tuk.KnownCompositions()) out.push_back(uint8_t(id));
+  const std::vector<uint8_t> social = PersonPartBytes(tuk.GetSocialManager(), version);
+  out.insert(out.end(), social.begin(), social.end());
   return out;
 }
 

@@ -1,5 +1,5 @@
-// The simulator's saved record (globals, clock, seeds, lot values, the relationships of a town of
-// three, the spawned persons) and the life-span setting, read at the version the first two bytes
+// The simulator's saved record (globals, clock, seeds, lot values, the relationships and
+// conversations of a town of three, the spawned persons) and the life-span setting, read at the version the first two bytes
 // give (0 to 255). Reading settles the
 // record (the clock, the pause flags, the speed), so the record written after a read reads back
 // whole and is written again with the very same bytes.

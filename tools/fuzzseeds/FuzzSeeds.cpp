@@ -30,6 +30,7 @@
 #include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/persons/ObjectItem.h"
 #include "game/simulator/persons/OwnableItem.h"
+#include "game/simulator/social/SocialManager.h"
 #include "game/simulator/persons/TokenItem.h"
 #include "game/simulator/social/RelMatrix.h"
 #include "platform/gx/gx.h"
@@ -333,7 +334,8 @@ Seeds PersonRecordSeeds() {
   using namespace Simulation::Moodlets;
   PersonRecordWorld world;
   Seeds seeds;
-  for (int version : {120, 149, 150, 154, 165, 167, 172, 200, 214, 226}) {
+  for (int version :
+       {120, 149, 150, 154, 160, 161, 165, 166, 167, 172, 186, 187, 200, 214, 226}) {
     auto* tuk = new Neighbor;
     MoodletManager& m = *tuk->GetMoodletManager();
     m.AddElement(MoodletNames(93), -10, 700, 3, Origin(12));
@@ -374,6 +376,18 @@ Seeds PersonRecordSeeds() {
     auto* child = new Neighbor(Neighbor::kChild);
     child->SetID(3);
     child->SetGUID(510);
+    // The social manager: topics, action memory, a cool-down, party guests, passive topics.
+    Simulation::Socializing::SocialManager& social = *tuk->GetSocialManager();
+    social.AddTopic(31);
+    social.AddTopic(243, child);
+    social.RegisterActionPerformed(12);
+    social.RegisterActionPerformed(40);
+    social.SetWhenSocialDoneToMe(40);
+    social.AddUsedTopicalSocial(12);
+    social.AddShortTermDesireToSocializeWith(child, 1.5f);
+    social.AddPartyWoo(child);
+    social.HandlePassiveActiveTopics({185, 248});
+    social.SetHasWonFight(true);
     std::vector<Neighbor*> slots = {tuk, nullptr, child};
     std::vector<uint8_t> bytes = {uint8_t((version - 100) >> 8), uint8_t(version - 100)};
     const std::vector<uint8_t> records = WritePersonRecords(slots, version);
@@ -672,7 +686,7 @@ Seeds SimulatorRecordSeeds() {
   RelationshipTown town(true);
   LifeSpan::GetSingleton()->SetLifespan(kLifeSpanLong);
   Seeds seeds;
-  for (int version : {60, 64, 100, 101, 159, 160, 170, 171, 191, 192, 226}) {
+  for (int version : {60, 64, 100, 101, 159, 160, 170, 171, 186, 187, 191, 192, 226}) {
     std::vector<uint8_t> bytes = {uint8_t(version >> 8), uint8_t(version)};
     const std::vector<uint8_t> record = WriteSimulatorRecord(world.Simulator(), version);
     bytes.insert(bytes.end(), record.begin(), record.end());

@@ -19,6 +19,7 @@
 #include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/persons/SimulatorTestBits.h"
 #include "game/simulator/persons/cSimulator.h"
+#include "game/simulator/social/Conversation.h"
 #include "game/simulator/social/RelationshipManager.h"
 #include "platform/dvd/DVDTestDisc.h"
 #include "tools/quickdata/MoodletTableWriter.h"
@@ -65,9 +66,10 @@ class PersonRecordWorld {
   Simulation::Events::EventManager m_bus;
 };
 
-// The town the simulator record's relationships are read in: three grown-ups (GUIDs 100, 200 and
-// 300) and the relationship manager. With `related`, the first two are spouses, the second and
-// third friends in a friendly exchange, and the first and third dislike each other.
+// The town the simulator record's relationships and conversations are read in: three grown-ups
+// (GUIDs 100, 200 and 300), the relationship manager and the conversation manager. With
+// `related`, the first two are spouses, the second and third friends in a friendly exchange (a
+// conversation with two topics), and the first and third dislike each other.
 class RelationshipTown {
  public:
   explicit RelationshipTown(bool related) {
@@ -91,8 +93,15 @@ class RelationshipTown {
     bc->SetWhenLastTalked(3600);
     m_relationships.GetRelationship(c, a, true)->GetLTR()->UpdateLiking(-30.0f);
     m_relationships.IncrementUserDirectedSameSexGenderPrefences();
+    m_conversations.CreateConversation(c, b);
+    Conversation* talk = m_conversations.GetConversation(0);
+    talk->AddEventTopic(31, b, c);
+    talk->AddEventTopic(116, c, c);
   }
-  ~RelationshipTown() { m_town.GetNeighborList().DeleteAll(); }
+  ~RelationshipTown() {
+    m_conversations.Clear();
+    m_town.GetNeighborList().DeleteAll();
+  }
   RelationshipTown(const RelationshipTown&) = delete;
   RelationshipTown& operator=(const RelationshipTown&) = delete;
   Neighbor* Person(int i) { return m_town.GetNeighborList().Slots()[size_t(i)]; }
@@ -100,6 +109,7 @@ class RelationshipTown {
  private:
   Simulation::Socializing::RelationshipManager m_relationships;
   Neighborhood m_town;
+  Simulation::Socializing::ConversationManager m_conversations;
 };
 
 // The person records of the neighbourhood's 'NBRS' payload: per slot a presence flag and, for a

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <tuple>
+#include <utility>
 
 #include "tools/resindex/ByteWriter.h"
 
@@ -133,13 +134,21 @@ void AddTables(const Set& set, const TableAdder& addTable, const BlobAdder& addB
       w.U16(r.action).U16(0).U32(0x5400u + r.action);
       w.U8(r.actionClass).U8(0).U8(0).U8(0);
       w.U32(0).U32(0);                             // 12, 16: any actor, any target
-      w.U8(1).U8(0).U8(r.commodity).U8(0);         // 20 to 23
-      Zeros(w, 20);                                // 24 to 43: no trait lists
-      w.U32(0).U32(0);                             // 44, 48
-      w.U8(0).U8(0).U16(uint16_t(-100)).U16(100);  // 52 to 57
-      Zeros(w, 14);                                // 58 to 71
+      w.U8(1).U8(r.neverAutonomous).U8(r.commodity).U8(0);  // 20 to 23
+      Zeros(w, 20);                                         // 24 to 43: no trait lists
+      w.U8(r.notWhenPregnant).U8(0).U16(0).U32(0);          // 44, 48: the test's name
+      w.U8(r.coolDownDays).U8(0);                           // 52
+      w.U16(uint16_t(r.minLiking)).U16(uint16_t(r.maxLiking));
+      Zeros(w, 14);  // 58 to 71
       w.U8(r.minLoops).U8(r.maxLoops).U8(0).U8(r.maxChances);
-      rows.push_back({RowName(i), w.take(), {}});
+      w.U8(r.recharges).U8(r.leaveAfter).U8(0).U8(r.jealousyLevel);  // 76 to 79
+      w.U8(0).U8(0).U8(0).U8(r.repeatable);                          // 80 to 83
+      Zeros(w, kActionRowSize - 84);
+      std::vector<QdPointer> pointers;
+      AddText(r.actorAges, 12, pointers);
+      AddText(r.targetAges, 16, pointers);
+      AddText(r.testName, 48, pointers);
+      rows.push_back({RowName(i), w.take(), pointers});
     }
     addTable("SocialActionData", kActionRowSize, rows);
   }
@@ -147,10 +156,15 @@ void AddTables(const Set& set, const TableAdder& addTable, const BlobAdder& addB
     std::vector<QdRow> rows;
     for (size_t i = 0; i < set.topics.size(); ++i) {
       const TopicRow& r = set.topics[i];
-      rows.push_back(
-          {RowName(i),
-           ByteWriter().U16(r.topic).U16(0).I32(r.lifetimeHours).U32(r.importance).take(),
-           {}});
+      ByteWriter w;
+      w.U16(r.topic).U8(r.shareable).U8(0).I32(r.lifetimeHours).U32(r.importance);
+      w.U8(r.forgettable);
+      Zeros(w, 7 + 4 + 4);  // 13 to 27: the test's name at 20
+      w.U8(0).U8(r.oncePerConversation);
+      Zeros(w, kTopicRowSize - 30);
+      std::vector<QdPointer> pointers;
+      AddText(r.testName, 20, pointers);
+      rows.push_back({RowName(i), w.take(), pointers});
     }
     addTable("SocialActiveTopicData", kTopicRowSize, rows);
   }
@@ -210,8 +224,22 @@ void AddTables(const Set& set, const TableAdder& addTable, const BlobAdder& addB
       const RHSRow& r = set.rhs[i];
       ByteWriter w;
       w.U16(r.action).U8(r.commodity).U8(0).U16(r.stcChange).U16(0);
-      Zeros(w, kRHSRowSize - 8);
+      Zeros(w, 60);  // 8 to 67: texts and lists
+      w.U16(r.actorTopic).U16(r.targetTopic).U16(0).U16(r.removeTopic);  // 68 to 75
+      Zeros(w, 16);                                                      // 76 to 91
+      w.U8(0).U8(0).U8(uint8_t(r.charismaPoints)).U8(0);                 // 92 to 95
+      Zeros(w, kRHSRowSize - 96);
       std::vector<QdPointer> pointers;
+      AddText(r.actorIntroAnim, 8, pointers);
+      AddText(r.targetIntroAnim, 12, pointers);
+      AddText(r.actorOutroAnim, 32, pointers);
+      AddText(r.targetOutroAnim, 36, pointers);
+      AddVector(r.addInteractionFlags, 60, pointers, addBlob);
+      AddVector(r.removeInteractionFlags, 64, pointers, addBlob);
+      AddVector(r.actorMoodletsAdd, 76, pointers, addBlob);
+      AddVector(r.actorMoodletsRemove, 80, pointers, addBlob);
+      AddVector(r.targetMoodletsAdd, 84, pointers, addBlob);
+      AddVector(r.targetMoodletsRemove, 88, pointers, addBlob);
       AddTexts(r.actorLoopAnims, 20, pointers, addBlob);
       AddTexts(r.targetLoopAnims, 24, pointers, addBlob);
       AddVector(r.loopBytes, 28, pointers, addBlob);
@@ -284,6 +312,71 @@ std::vector<LTRRow> SampleLTRRows() {
     romance.forcedLikingMax = 90;
   }
   return rows;
+}
+
+Set SampleSocialSet() {
+  Set set;
+  set.ltr = SampleLTRRows();
+  // Neutral, Friendly, Funny and Amorous are positive; Awkward is shared by the pair.
+  set.commodityDefs = {{1, 1, 0, 0}, {2, 0, 0, 1}, {3, 0, 0, 1}, {4, 0, 0, 1}, {5, 1, 0, 1},
+                       {6, 1, 0, 1}, {7, 1, 0, 1}, {8, 0, 1, 1}, {9, 0, 0, 1}};
+  auto context = [](const char* name, const char* commodity, uint32_t min, uint32_t max,
+                    float liking) {
+    STCRow row{name, commodity, min, max};
+    row.likingChangeLow = row.likingChangeMid = row.likingChangeHigh = liking;
+    row.likingThresholdLow = -100;
+    row.likingThresholdHigh = 100;
+    return row;
+  };
+  STCRow ok{"OK", "Neutral", 0, 0};
+  ok.moodThreshold = -100;
+  set.stc = {ok,
+             context("Friendly", "Friendly", 2, 100, 2.0f),
+             context("Very Friendly", "Friendly", 100, 10000, 3.0f),
+             context("Amusing", "Funny", 2, 100, 2.0f),
+             context("Funny", "Funny", 100, 300, 3.0f),
+             context("Hilarious", "Funny", 300, 10000, 4.0f),
+             context("Impolite", "Insulting", 2, 100, -3.0f),
+             context("Insulting", "Insulting", 100, 300, -5.0f),
+             context("Unforgivably rude", "Insulting", 300, 10000, -8.0f),
+             context("Dull", "Boring", 2, 10000, -1.0f)};
+  auto action = [](uint16_t code, uint8_t commodity, uint8_t chances, uint8_t recharges) {
+    ActionRow row;
+    row.action = code;
+    row.commodity = commodity;
+    row.maxChances = chances;
+    row.recharges = recharges;
+    row.minLoops = 1;
+    row.maxLoops = 3;
+    row.repeatable = 1;
+    return row;
+  };
+  set.actions = {action(kSampleChat, 5, 3, 1), action(kSampleJoke, 6, 2, 1),
+                 action(kSampleJab, 4, 2, 0)};
+  auto rule = [](uint16_t code, uint8_t response, float score, int8_t outOfChances) {
+    LHSRow row;
+    row.action = code;
+    row.responseCommodity = response;
+    row.score = score;
+    row.outOfChances = outOfChances;
+    return row;
+  };
+  auto reaction = [](uint16_t code, uint8_t commodity, uint16_t stc) {
+    RHSRow row;
+    row.action = code;
+    row.commodity = commodity;
+    row.stcChange = stc;
+    return row;
+  };
+  for (auto [code, commodity] : {std::pair<uint16_t, uint8_t>{kSampleChat, 5},
+                                 {kSampleJoke, 6},
+                                 {kSampleJab, 4}}) {
+    set.lhs.push_back(rule(code, 2, 2.0f, 1));  // out of chances: boring
+    set.lhs.push_back(rule(code, commodity, 1.0f, 0));
+    set.rhs.push_back(reaction(code, commodity, 40));
+    set.rhs.push_back(reaction(code, 2, 10));
+  }
+  return set;
 }
 
 }  // namespace SocialTables

@@ -70,12 +70,28 @@ struct ActionRow {
   uint8_t maxChances = 0;
   uint8_t minLoops = 0;
   uint8_t maxLoops = 0;
+  uint8_t recharges = 0;
+  uint8_t coolDownDays = 0;
+  int16_t minLiking = -100;
+  int16_t maxLiking = 100;
+  uint8_t jealousyLevel = 0;
+  uint8_t leaveAfter = 0;
+  uint8_t repeatable = 0;
+  uint8_t notWhenPregnant = 0;
+  uint8_t neverAutonomous = 0;
+  std::string actorAges = {};   // e.g. "ya"; empty: any actor
+  std::string targetAges = {};  // empty: any target
+  std::string testName = {};
 };
 
 struct TopicRow {
   uint16_t topic = 0;
   int32_t lifetimeHours = 0;
   uint32_t importance = 0;
+  uint8_t forgettable = 0;
+  uint8_t shareable = 0;
+  uint8_t oncePerConversation = 0;
+  std::string testName = {};
 };
 
 // A row of "SocialATActionData" (key: a topic) or "SocialSTCActionData" (key: a context).
@@ -123,6 +139,15 @@ struct RHSRow {
   std::vector<uint8_t> loopBytes;
   std::string beforeCallback;
   std::string afterCallback;
+  std::string actorIntroAnim, targetIntroAnim, actorOutroAnim, targetOutroAnim;
+  std::vector<uint32_t> addInteractionFlags;
+  std::vector<uint32_t> removeInteractionFlags;
+  uint16_t actorTopic = 0;
+  uint16_t targetTopic = 0;
+  uint16_t removeTopic = 0;
+  std::vector<uint8_t> actorMoodletsAdd, actorMoodletsRemove, targetMoodletsAdd,
+      targetMoodletsRemove;
+  int8_t charismaPoints = 0;
 };
 
 // Every table of a set; empty lists write no table.
@@ -155,5 +180,11 @@ std::vector<uint8_t> SocialImage(const Set& set);
 // on, and the three romances held by their flags ("Partner" 0x2000, "Fiancee" 0x10000, "Spouse"
 // 0x20000), each making B the partner of A.
 std::vector<LTRRow> SampleLTRRows();
+
+// The sample's social actions: a Friendly chat, a Funny joke and an Insulting jab (their codes
+// below), each with a rule answering it in kind and, once its chances are used up, a Boring rule;
+// the nine commodities, the short-term contexts of those commodities, and the long-term states.
+constexpr uint16_t kSampleChat = 12, kSampleJoke = 31, kSampleJab = 41;
+Set SampleSocialSet();
 
 }  // namespace SocialTables

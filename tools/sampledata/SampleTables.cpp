@@ -134,10 +134,10 @@ const std::vector<SampleTables::Moodlet>& SampleTables::Moodlets() {
 
 namespace {
 
-// The long-term states of relationships.
+// The social tables: the long-term states of relationships, the commodities and short-term
+// contexts, and a Friendly, a Funny and an Insulting action with their rules.
 void WriteSampleSocialTables(ObjectDatabaseWriter& db) {
-  SocialTables::Set set;
-  set.ltr = SocialTables::SampleLTRRows();
+  const SocialTables::Set set = SocialTables::SampleSocialSet();
   SocialTables::AddTables(
       set,
       [&db](const std::string& table, uint32_t rowSize, std::vector<QdRow> rows) {

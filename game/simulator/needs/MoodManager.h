@@ -52,6 +52,7 @@ class MoodManager : public Events::EventListener, public AlarmListener {
 
   int GetMoodValue() const { return m_moodValue; }
   void SetMoodValue(int value) { m_moodValue = value; }
+  void SetMoodFlavor(int flavour) { m_moodFlavor = flavour; }
   int GetMoodFlavor() const { return m_moodFlavor; }
   bool IsInNegativeMood() const { return m_moodValue <= kMoodWeakNegativeValue; }
   float GetAxisTarget(MoodAxis axis) const { return m_targets[axis]; }

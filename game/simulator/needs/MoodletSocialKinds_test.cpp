@@ -126,7 +126,7 @@ TEST_F(SocialMoodletsTest, TopicsComeWithNewInstancesOnly) {
   ASSERT_TRUE(Add(kWinner));
   EXPECT_EQ(Topics(47), 1);
   ASSERT_TRUE(Add(kGreatest));
-  EXPECT_EQ(Topics(47), 2);
+  EXPECT_EQ(Topics(47), 1) << "the same topic about the same person is refreshed, not doubled";
   ASSERT_TRUE(Add(kRude));
   EXPECT_EQ(Topics(228), 1);
   ASSERT_TRUE(Add(kEngagedFollow));

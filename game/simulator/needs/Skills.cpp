@@ -8,6 +8,7 @@
 #include "game/simulator/needs/QuickdataBounds.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/Neighbor.h"
+#include "game/simulator/social/SocialManager.h"
 
 namespace Simulation::Skills {
 
@@ -134,10 +135,21 @@ void Skill::WishNotifySkillUp(unsigned char before, unsigned char now) {
 }
 
 void Skill::AddSkillTopic(bool firstLevel, SkillNames skill) {
-  // PENDING(SocialManager): on the first level athletic adds topic 36, cooking 141, fishing 142;
-  // on any level painting 33, writing 34, guitar 35, charisma 190.
-  (void)firstLevel;
-  (void)skill;
+  // On the first level athletic adds topic 36, cooking 141, fishing 142; on any level painting
+  // 33, writing 34, guitar 35, charisma 190.
+  uint16_t topic = 0;
+  switch (skill) {
+    case kAthletic: topic = firstLevel ? 36 : 0; break;
+    case kCooking: topic = firstLevel ? 141 : 0; break;
+    case kFishing: topic = firstLevel ? 142 : 0; break;
+    case kPainting: topic = 33; break;
+    case kWriting: topic = 34; break;
+    case kGuitar: topic = 35; break;
+    case kCharisma: topic = 190; break;
+    default: break;
+  }
+  Socializing::SocialManager* social = m_owner != nullptr ? m_owner->GetSocialManager() : nullptr;
+  if (topic != 0 && social != nullptr) social->AddTopic(topic);
 }
 
 uint32_t Skill::GetCategory() const {

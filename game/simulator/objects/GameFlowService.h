@@ -79,6 +79,10 @@ class GameFlowService {
   virtual EVec3 GetTripDestination() { return EVec3(0.0f, 0.0f, 0.0f); }
   // Whether the in-game screen has its upper-left action panel; its action shader.
   virtual bool HasUpperLeftPanel() { return false; }
+  // The upper-left panel's relation: UpperLeftTarget::ShowRelation(mode, person, flag) shows the
+  // selected person's relation with the person; NotifyRelationChanged refreshes it.
+  virtual void ShowRelation(int mode, cXObject* person, int flag) {}
+  virtual void NotifyRelationChanged() {}
   virtual void SetActionShaderId(uint32_t shader) {}
 
   // --- The HUD screen and the full screens the custom-UI primitive opens (each asked only while

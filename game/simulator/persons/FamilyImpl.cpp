@@ -18,6 +18,7 @@
 #include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/persons/cSimulator.h"
 #include "game/simulator/persons/cXPerson.h"
+#include "game/simulator/social/SocialManager.h"
 
 namespace {
 
@@ -206,8 +207,7 @@ void FamilyImpl::AddTopic(Simulation::Socializing::ActiveTopics::Names topic) {
   if (GetObjectSimLink()->IsAuthorMode()) return;
   for (Neighbor* record : MemberRecords()) {
     if (!record->IsYoungAdultOrAbove() || record->GetSocialManager() == nullptr) continue;
-    // PENDING(SocialManager): AddTopic(topic) gives the person the active topic.
-    (void)topic;
+    record->GetSocialManager()->AddTopic(static_cast<uint16_t>(topic));
   }
 }
 
@@ -215,8 +215,7 @@ void FamilyImpl::RemoveTopic(Simulation::Socializing::ActiveTopics::Names topic)
   if (GetObjectSimLink()->IsAuthorMode()) return;
   for (Neighbor* record : MemberRecords()) {
     if (record->GetSocialManager() == nullptr) continue;
-    // PENDING(SocialManager): RemoveEventTopic(topic) drops the event topic.
-    (void)topic;
+    record->GetSocialManager()->RemoveEventTopic(static_cast<uint16_t>(topic));
   }
 }
 

@@ -18,7 +18,9 @@
 #include "game/simulator/persons/AlarmManager.h"
 #include "game/simulator/persons/House.h"
 #include "game/simulator/persons/Neighborhood.h"
+#include "game/simulator/social/ActiveTopicTests.h"
 #include "game/simulator/social/Conversation.h"
+#include "game/simulator/social/SocialCallbacks.h"
 #include "game/simulator/routing/WorldPathPlanner.h"
 #include "game/simulator/social/RelationshipManager.h"
 #include "game/simulator/social/SocialManagerData.h"
@@ -123,7 +125,8 @@ void Globs::InitGameSingletons() {
   const ERQuickdata* database = ObjectsDatabase();
   pSocialManagerData = new Simulation::Socializing::SocialManagerData(database);
   pSocialTests = new Simulation::Socializing::SocialTests;
-  // PENDING(SocialCallbacks), PENDING(ActiveTopicTests): made here, in this order.
+  pSocialCallbacks = new Simulation::Socializing::SocialCallbacks;
+  pActiveTopicTests = new Simulation::Socializing::ActiveTopicTests;
   Simulation::Moodlets::MoodletManager::CreateMoodletTable(database);
   // PENDING(OpportunityManager): InitData of the static opportunity data.
   Simulation::Skills::SkillManager::CreateSkillTable(database);
@@ -141,7 +144,10 @@ void Globs::ResetGameSingletons() {
   pHouse = nullptr;
   delete pNeighborhood;
   pNeighborhood = nullptr;
-  // PENDING(ActiveTopicTests), PENDING(SocialCallbacks): deleted here, in this order.
+  delete pActiveTopicTests;
+  pActiveTopicTests = nullptr;
+  delete pSocialCallbacks;
+  pSocialCallbacks = nullptr;
   delete pSocialTests;
   pSocialTests = nullptr;
   delete pSocialManagerData;

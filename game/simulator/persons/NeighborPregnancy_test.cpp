@@ -106,7 +106,7 @@ TEST_F(NeighborPregnancyTest, TheEighthHourShowsThePregnancyToThePartner) {
     const auto& topics = partner->GetSocialManager()->GetTopics();
     ASSERT_FALSE(topics.empty());
     EXPECT_EQ(topics.back().first, c.partnerTopic);
-    EXPECT_EQ(topics.back().second, woman);
+    EXPECT_EQ(topics.back().second, woman->GetGUID());
   }
 }
 

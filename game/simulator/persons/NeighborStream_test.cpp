@@ -293,11 +293,20 @@ TEST_F(NeighborStreamTest, Version154CarriesThePartnerBeforeItsPersonData) {
 TEST_F(NeighborStreamTest, TheLastRecordReadDecidesTheLifeSpan) {
   Neighbor* first = FilledAdult();
   Neighbor* second = town.AddTuk(0x5201, Neighbor::kAdult);
-  LifeSpan::GetSingleton()->SetLifespan(kLifeSpanShort);
-  std::vector<uint8_t> bytes = NbrStreamBytes(*first, 226);
-  LifeSpan::GetSingleton()->SetLifespan(kLifeSpanLong);
-  std::vector<uint8_t> more = NbrStreamBytes(*second, 226);
-  bytes.insert(bytes.end(), more.begin(), more.end());
+  // The two records one after the other in one stream, as the save writes them (a record's
+  // 16-bit texts align to the stream's even positions, so records are not written apart).
+  auto both = [&](ReconBuffer* b) {
+    LifeSpan::GetSingleton()->SetLifespan(kLifeSpanShort);
+    first->DoStream(b, 226);
+    LifeSpan::GetSingleton()->SetLifespan(kLifeSpanLong);
+    second->DoStream(b, 226);
+  };
+  ReconBuffer counter;
+  both(&counter);
+  std::vector<uint8_t> bytes(size_t(counter.GetPosition()));
+  ReconBuffer writer(bytes.data(), int(bytes.size()), ReconBuffer::kWrite);
+  both(&writer);
+  ASSERT_FALSE(writer.Failed());
   LifeSpan::GetSingleton()->SetLifespan(kLifeSpanNormal);
   Neighbor a, b;
   ReconBuffer reader(bytes.data(), int(bytes.size()), ReconBuffer::kRead);

@@ -23,6 +23,7 @@
 #include "game/simulator/persons/cSimulator.h"
 #include "game/simulator/persons/cXPerson.h"
 #include "game/simulator/routing/WorldPathPlanner.h"
+#include "game/simulator/social/Conversation.h"
 #include "game/simulator/social/RelMatrix.h"
 #include "game/weather/WeatherManager.h"
 
@@ -414,8 +415,8 @@ int Neighborhood::LoadHouse(NghResFile* file, int house, Globs::TransitionType t
         static_cast<cXPerson*>(person)->MoveToMiddleOfLot();
     }
   }
-  // PENDING(ConversationManager): the conversations fix themselves up after the load
-  // (OnLoadFixUp).
+  // The loaded conversations find their persons again; those that cannot are dropped.
+  if (auto* conversations = GetConversationManager()) conversations->OnLoadFixUp();
   GlobalDispatch(144, 0);
   return result;
 }

@@ -317,11 +317,17 @@ class RecordSocial : public PersonSocial {
             : nullptr;
     return row != nullptr && row->leaveAfter == 0;
   }
-  // PENDING(SocialRule): the texts of the current effect's outcome row; without the rules there is
-  // no valid effect.
+  // The opening (pair 0) or closing (pair 1) animation name of the current effect's outcome row,
+  // the actor's when the tested person acts.
   bool HasRuleText(int pair, bool testPartner) override {
-    (void)pair, (void)testPartner;
-    return false;
+    const Simulation::Socializing::Conversation* c = Social()->GetConversation();
+    if (c == nullptr || !c->HasValidEffect()) return false;
+    const Simulation::Socializing::SocialRHSData* rhs = c->GetCurrentEffect().GetRHS();
+    const Neighbor* tested = testPartner ? c->GetConversationPartnerOf(m_record) : m_record;
+    const bool actor = c->IsActor(tested);
+    const char* text = pair == 0 ? (actor ? rhs->actorIntroAnim : rhs->targetIntroAnim).get()
+                                 : (actor ? rhs->actorOutroAnim : rhs->targetOutroAnim).get();
+    return text != nullptr && text[0] != '\0';
   }
 
  private:
@@ -523,6 +529,25 @@ bool PresentationInConversation(cXObject* object) {
   Simulation::Socializing::SocialManager* social =
       record != nullptr ? record->GetSocialManager() : nullptr;
   return social != nullptr && social->GetConversation() != nullptr;
+}
+
+// The thought-balloon data of a social action: its row of the social data (null without one).
+void* PresentationSocialActionBalloon(int action) {
+  const Simulation::Socializing::SocialManagerData* data = GetSocialManagerData();
+  const Simulation::Socializing::SocialActionData* row =
+      data != nullptr ? data->GetActionQuickData().GetSocialAction(action) : nullptr;
+  return const_cast<Simulation::Socializing::SocialActionData*>(row);
+}
+
+// That of the person's conversation's current social action.
+void* PresentationConversationBalloon(cXObject* object) {
+  cXPerson* person = AsPerson(object);
+  Neighbor* record = person != nullptr ? person->GetNeighbor() : nullptr;
+  Simulation::Socializing::SocialManager* social =
+      record != nullptr ? record->GetSocialManager() : nullptr;
+  const Simulation::Socializing::Conversation* c =
+      social != nullptr ? social->GetConversation() : nullptr;
+  return c != nullptr ? PresentationSocialActionBalloon(c->GetCurrentAction()) : nullptr;
 }
 
 // The stock animation tables looked up without a person (nothing is reported for a miss).
@@ -747,9 +772,7 @@ PrimitiveLinks::PrimitiveLinks()
   m_previousHouseholds = SetHouseholdService(&m_households);
   m_previousTokenName = gUIStringHooks.tokenName;
   gUIStringHooks.tokenName = &PrimitiveTokenName;
-  // PENDING(SocialManagerData): the thought-balloon data of the social actions
-  // (conversationBalloon, socialActionBalloon). PENDING(DirectInteractor): the player's direct
-  // interactor.
+  // PENDING(DirectInteractor): the player's direct interactor.
   PresentationHooks& presentation = cXObject::sPresentationHooks;
   presentation.isSelectedPerson = &PresentationIsSelectedPerson;
   presentation.startParticleEffect = [](cXObject* person, uint32_t first, uint32_t second) {
@@ -757,6 +780,8 @@ PrimitiveLinks::PrimitiveLinks()
     return animator != nullptr ? animator->StartParticleEffectFromQueltPrimitive(first, second) : 0;
   };
   presentation.inConversation = &PresentationInConversation;
+  presentation.conversationBalloon = &PresentationConversationBalloon;
+  presentation.socialActionBalloon = &PresentationSocialActionBalloon;
   presentation.stockAnimRef = &PresentationStockAnimRef;
 
   PrimitiveHooks& hooks = cXObject::sPrimitiveHooks;

@@ -20,6 +20,7 @@
 #include "game/simulator/persons/House.h"
 #include "game/simulator/persons/cXPerson.h"
 #include "game/simulator/routing/PassiveInfluenceSystem.h"
+#include "game/simulator/social/Conversation.h"
 #include "game/simulator/social/RelationshipManager.h"
 
 const float cSimulator::SPEED_MULTIPLIER_REGULAR = 1.0f;
@@ -37,6 +38,8 @@ namespace {
 // near.
 constexpr uint32_t kLotPreloadObjectGuid = 0xA09E02A9u;
 constexpr int kListenEntryPoint = 33;
+// From this version the simulator's record holds the conversations.
+constexpr int kConversationStreamVersion = 187;
 constexpr int kBuildModeEntryPoint = 34;
 
 int CurrentLanguage() { return _quickdataman.GetCurrentLanguage(); }
@@ -276,7 +279,7 @@ bool cSimulator::SimulateOneTick() {
     UpdateGameTime(2, hourChanged, dayChanged);
     if (AlarmManager* alarms = GetAlarmManager()) alarms->UpdateAlarmManager();
     // PENDING(SpawnerManager): UpdateSpawnerManager.
-    // PENDING(ConversationManager): UpdateConversations.
+    if (auto* conversations = GetConversationManager()) conversations->UpdateConversations();
   } else if (m_globals[kSpeed] != kSpeedPause) {
     SetSpeed(kSpeedNormal);
   }
@@ -677,7 +680,16 @@ void cSimulator::DoStream(ReconBuffer* b, int version) {
       none.DoStream(b, version);
     }
   }
-  // PENDING(ConversationManager): version >= 187, its DoStream.
+  // The conversations are there with or without a manager: without one, an empty manager's.
+  if (version >= kConversationStreamVersion) {
+    using Simulation::Socializing::ConversationManager;
+    if (ConversationManager* conversations = GetConversationManager()) {
+      conversations->DoStream(b, version);
+    } else {
+      ConversationManager none;
+      none.DoStream(b, version);
+    }
+  }
   // The spawner's data is there with or without a manager: without one, an empty manager's.
   if (SpawnerManager* spawner = GetSpawnerManager()) {
     spawner->DoStream(b, version);

@@ -227,9 +227,10 @@ TEST(SimulatorTest, TheRecordRestoresGlobalsSeedTickAndPause) {
     for (int i = 0; i < 5; ++i) sim.SimulateOneTick();
     SetSRandSeed(4242);
     record = WriteSimulatorRecord(sim, 226);
-    // Without a manager an empty one's relationships (no person, the same-sex counter), then the
-    // spawner's data last: without a manager an empty one's, a count and three empty sets.
-    EXPECT_EQ(record.size(), 48u * 2 + 4 + 2 + 4 + 4 + 4 + 4 + 12 + 4 + 4 + 4 + 3 * 4);
+    // Without a manager an empty one's relationships (no person, the same-sex counter) and
+    // conversations (a count), then the spawner's data last: without a manager an empty one's, a
+    // count and three empty sets.
+    EXPECT_EQ(record.size(), 48u * 2 + 4 + 2 + 4 + 4 + 4 + 4 + 12 + 4 + 4 + 4 + 4 + 3 * 4);
   }
   SimulatorTestWorld world;
   cSimulator& sim = world.simulator;

@@ -23,6 +23,7 @@
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/persons/cSimulator.h"
+#include "game/simulator/social/SocialManager.h"
 #include "game/world/instances/ETuk.h"
 #include "platform/libc/libc.h"
 
@@ -281,8 +282,9 @@ void cXPerson::CleanupForDelete() {
   Neighbor* record = town != nullptr ? town->FindNeighborByID(GetNeighborID()) : nullptr;
   if (record != nullptr && record->GetPerson() == this) {
     record->BabiesUnderCare().clear();
-    // PENDING(SocialManager): LeaveConversation(true); PENDING(EGlobal): in author mode the record
-    // goes to another spawned person with the same GUID.
+    if (auto* social = record->GetSocialManager()) social->LeaveConversation(true);
+    // PENDING(EGlobal): in author mode the record goes to another spawned person with the same
+    // GUID.
     record->SetPerson(nullptr);
   }
   ClearCaregivers();

@@ -17,6 +17,7 @@
 #include "game/simulator/persons/cSimulator.h"
 #include "game/simulator/persons/cXPerson.h"
 #include "game/simulator/routing/XRoute.h"
+#include "game/simulator/social/SocialManager.h"
 #include "game/world/camera/CameraDirector.h"
 
 namespace {
@@ -127,7 +128,8 @@ bool cXPerson::Simulate(int now) {
       if (auto* moodlets = m_neighbor->GetMoodletManager())
         moodlets->UpdateMoodlets(m_lastSimulateTime.GetDeltaSeconds());
     }
-    // PENDING(SocialManager): its social-effectiveness update is reset.
+    if (m_neighbor != nullptr && m_neighbor->GetSocialManager() != nullptr)
+      m_neighbor->GetSocialManager()->ResetSocialEffectivenessUpdate();
   }
   if (!frozen) {
     AddOrRemoveCoolMoodlet(m_currentActionRunning, m_neighbor);

@@ -11,6 +11,7 @@
 #include "game/simulator/persons/cXPerson.h"
 #include "game/simulator/routing/Room.h"
 #include "game/simulator/routing/RoomManager.h"
+#include "game/simulator/social/SocialManager.h"
 
 namespace {
 
@@ -87,8 +88,10 @@ bool cXPerson::DoTeleport() {
     Reset(true);
   }
   // PENDING(SAnimator2): the animator teleports to the tile; PENDING(ETuksCam): the camera centres
-  // on the selected person. PENDING(SocialManager): the record leaves its conversation.
+  // on the selected person. The record leaves its conversation.
   if (m_neighbor != nullptr) m_neighbor->SetIsSleeping(false);
+  if (m_neighbor != nullptr && m_neighbor->GetSocialManager() != nullptr)
+    m_neighbor->GetSocialManager()->LeaveConversation(true);
   Place(tile, 1, nullptr, 0);
   m_teleportOnNextInteraction = true;
   return true;

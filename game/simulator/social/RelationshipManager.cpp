@@ -548,7 +548,8 @@ void Relationship::UndoRelationship(Neighbor* person) {
 }
 
 void Relationship::UpdateSocializingUI() {
-  // PENDING(SocialManager): person A's social display is refreshed.
+  if (SocialManager* social = m_a != nullptr ? m_a->GetSocialManager() : nullptr)
+    social->UpdateSocializingUI();
 }
 
 InformationLearnedAboutTuk* Relationship::GetInformationAbout(const Neighbor* person) {

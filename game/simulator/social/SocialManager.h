@@ -1,14 +1,18 @@
-// A person's side of social life, owned by the person record: its conversation, the reservation
-// of a conversation with another person, the topics it has to talk about, and the steps of a
-// social action that the behaviour machine runs (start, before, after, done, leave).
-// PENDING(SocialManager): the availability tests of socials (situation, data and candidate
-// filters), the social pie menu, autonomy, action memory (chances, recharges), action stacking,
-// forced socials, woohoo, cheating reactions, the active-topic store and the save stream.
+// A person's side of social life, owned by the person record: whether the person can socialise
+// with a target at all, whether an action passes the data and situation filters, the steps of a
+// social action that the behaviour machine runs (start, before, after, done, leave), the memory of
+// the actions used (chances, recharges, cool-downs, topical use), the reservation of a
+// conversation with another person, the reaction to witnessed cheating, the person's topics, the
+// cached social animation and the save stream of all of it.
+// PENDING(SocialActionCandidate): the social pie menu (GenerateActionMenus) and the candidates'
+// stack parameters of a forced social. PENDING(SocialAutonomy): the autonomous choice of a target
+// and an action.
 #pragma once
 
 #include <cstdint>
 #include <map>
-#include <utility>
+#include <memory>
+#include <set>
 #include <vector>
 
 class ReconBuffer;
@@ -17,6 +21,8 @@ class Neighbor;
 namespace Simulation::Socializing {
 
 class Conversation;
+class TukActiveTopics;
+struct SocialActionData;
 
 // A reservation between two persons.
 enum tSocialReservationContext : int {
@@ -26,48 +32,80 @@ enum tSocialReservationContext : int {
   kMayStartWithReserved = 3,
 };
 
+namespace Action {
+// Social actions are numbered 1 to 362.
+constexpr int kFirst = 1;
+constexpr int kLast = 362;
+inline bool IsValid(int action) { return action >= kFirst && action <= kLast; }
+}  // namespace Action
+
 class SocialManager {
  public:
-  explicit SocialManager(Neighbor* record = nullptr) : m_record(record) {}
+  // The social motive and the motives whose failure keeps a person from socialising.
+  static constexpr uint32_t kSocialMotive = 0x0100000B;
+  // The version from which the manager saves anything, and those of its later items.
+  static constexpr int kStreamFirstVersion = 161;
+  static constexpr int kStreamMemoryVersion = 167;
+  static constexpr int kStreamPartyVersion = 187;
+  static constexpr int kNoAnimKind = 3;
+
+  explicit SocialManager(Neighbor* record = nullptr);
   ~SocialManager();
-  // Its part of the person record's save stream.
-  // PENDING(SocialManager): the manager's own payload; until it exists nothing is streamed.
-  void DoStream(ReconBuffer* stream, int version) { (void)stream, (void)version; }
   SocialManager(const SocialManager&) = delete;
   SocialManager& operator=(const SocialManager&) = delete;
   Neighbor* GetNeighbor() const { return m_record; }
 
+  // --- State and access.
   Conversation* GetConversation() const { return m_conversation; }
   void SetConversation(Conversation* conversation) { m_conversation = conversation; }
+  TukActiveTopics* GetTukActiveTopics() const { return m_topics.get(); }
+  Neighbor* GetConversationPartner() const;
+  // The conversation is in progress, or the person holds any reservation.
+  bool IsHavingActiveConversation() const;
   void SetLeaveConversationAfterSocialAction(bool on) { m_leaveAfterAction = on; }
+  bool GetLeaveConversationAfterSocialAction() const { return m_leaveAfterAction; }
   void SetNbSocialActionsToWaitFor(int count) { m_actionsToWaitFor = count; }
+  int GetNbSocialActionsToWaitFor() const { return m_actionsToWaitFor; }
+  bool ReachedNbOfSocialActionsInConversation() const {
+    return m_actionsPerformed >= m_actionsToWaitFor;
+  }
+  bool ShouldStayInCurrentConversation() const;
+  void SetWhenLastSocialized();
+  int32_t GetWhenLastSocialized() const { return m_lastSocialized; }
+  void SetPlayerIntendedSocialCommodity(const Neighbor* target, int commodity);
+  // The commodity last directed at the target by the player; 0 for none.
+  int GetPlayerIntendedSocialCommodity(const Neighbor* target) const;
   int GetOpportunityID() const { return m_opportunity; }
+  int32_t GetDaredevilWatchThisTime() const { return m_daredevilTime; }
+  void SetDaredevilWatchThisTime(int32_t seconds) { m_daredevilTime = seconds; }
+  void SetHasWonFight(bool on) { m_hasWonFight = on; }
+  bool GetHasWonFight() const { return m_hasWonFight; }
+  int GetSocialFeedback(Neighbor* target) const;
+  // The selected person's relation panel is told that the relation changed.
+  void UpdateSocializingUI();
+  void AddPartyWoo(const Neighbor* guest);
+  const std::set<int32_t>& GetPartyGuests() const { return m_partyGuests; }
+  uint8_t& MenuCounter(int commodity) { return m_menuCounters[(commodity - 1) & 7]; }
 
-  // PENDING(SocialManager): the situation tests (ages, ghosts, motives, reservations); until then
-  // a person can socialise with any other person.
+  // --- Availability.
   bool CanSocializeWith(const Neighbor* target, bool autonomous) const;
-  // PENDING(SocialManagerData): the action's data and candidate filters; without the social data
-  // no action passes them.
+  bool IsInSocialMotiveFailure(bool desperate) const;
   bool IsActionAvailable(int action, Neighbor* target) const;
-  // Whether the current or most suitable rule for the action is accepted; without rules, false.
   bool IsActionAccepted(int action, Neighbor* target) const;
-  // Whether the owner's moodlets raise or lower the effectiveness of the code.
-  // PENDING(SocialManager): the effectiveness of the owner's moodlets; none yet (false).
-  bool HasIncreasedEffectiveness(uint16_t code) const {
-    (void)code;
-    return false;
-  }
-  bool HasDecreasedEffectiveness(uint16_t code) const {
-    (void)code;
-    return false;
-  }
-  // The chances left to try the action in the current conversation.
-  // PENDING(SocialManager): the action memory; until it exists no chance is used, so every action
-  // has the chances of its row (0 without one).
-  int GetNumChancesLeft(int action) const;
-  // PENDING(SocialActionCandidate): the social pie menu; none is generated (0).
-  int GenerateActionMenus(Neighbor* target);
+  // The action's row (through the social data) passes the data filter for the target; `topic` is
+  // the topic the action is offered for (0 for none).
+  bool TestActionData(int action, Neighbor* target, int topic, bool autonomous) const;
+  bool TestCandidateAction(int action, Neighbor* target, bool flag) const;
+  bool IsAutonomousAction(const SocialActionData* row, const Neighbor* target,
+                          bool autonomous) const;
+  // For every listed trait (0 entries skipped) the owner has it itself, or the target has it and
+  // the owner's relationship knows it.
+  bool AreTraitsKnownByActor(const std::vector<uint32_t>& traits, Neighbor* target) const;
+  static bool HasATrait(const Neighbor* person, const std::vector<uint32_t>& traits);
+  bool IsSocialActionValidWithBabyInArms(const SocialActionData* row) const;
+  bool IsCommodityAvailable(int commodity, const Neighbor* target) const;
 
+  // --- Running a social.
   // Starts (or reserves) a social with the target; true when the session started or the target
   // was reserved.
   bool StartSocializingWith(Neighbor* target, int action, int topic, unsigned short topicParameter,
@@ -77,14 +115,35 @@ class SocialManager {
   void SocialActionDone(Neighbor* target, int returnCode);
   // Leaves the conversation (which ends it for both members); with clear, the reservation goes.
   void LeaveConversation(bool clearReservation);
-  // PENDING(Conversation): the feedback of the last interaction; 0.
-  int GetSocialFeedback(Neighbor* target) const;
+  void StartActionStacking(Neighbor* target);
+  void StopActionStacking();
+  // Queues the social action (tree 25) at the head of the actor's queue; false for a null target,
+  // an action outside 1 to 362 or a person without a live person object.
+  bool ForceSocialAction(int action, Neighbor* target, bool swap);
+  // Queues woohoo (tree 8) on the double bed the owner's tree finds; false when none is found.
+  bool DoWooHoo(const Neighbor* partner, bool flag);
+  // The bed's object id from the owner's "Social - Find Double Bed" tree; 0 when none.
+  short FindABedForWooHoo();
+  // PENDING(SocialActionCandidate): the social pie menu; none is generated (0).
+  int GenerateActionMenus(Neighbor* target);
 
-  // A new loop animation when the conversation is in progress with the target; whether it asked.
-  bool SetRandomAnimLoopIndex(Neighbor* target);
-  void ResetSocialAnimRefID() { m_animKind = kNoAnimKind; }
+  // --- Action memory.
+  void RegisterActionPerformed(int action);
+  int HowRecently(int action) const;
+  int GetNumChancesLeft(int action) const;
+  int GetNumRechargesLeft(int action) const;
+  void UpdateChancesLeft(int action);
+  void ClearActionMemory();
+  int GetNbActionsPerformed() const { return m_actionsPerformed; }
+  void SetWhenSocialDoneToMe(int action);
+  int32_t GetWhenSocialDoneToMe(int action) const;
+  void AddUsedTopicalSocial(int action);
+  bool HasTopicalSocialAlreadyBeenUsed(int action) const {
+    return m_topicalUsed.count(action) != 0;
+  }
+  void ClearTopicalSocialsAlreadyUsed() { m_topicalUsed.clear(); }
 
-  // Reservations.
+  // --- Reservations.
   void ReserveConversationWith(Neighbor* target);
   void ClearConversationReservation();
   void SetReservation(Neighbor* person, tSocialReservationContext context) {
@@ -102,40 +161,101 @@ class SocialManager {
     return m_reservationContext == kMayStartWithReserved && m_reserved == person;
   }
   Neighbor* GetReservedTuk() const { return m_reserved; }
+  tSocialReservationContext GetReservationContext() const { return m_reservationContext; }
 
-  // PENDING(TukActiveTopics): the topics are kept as (topic, subject) in the order added.
-  void AddTopic(uint16_t topic, Neighbor* subject);
-  // Drops the topic about the subject (the owner when null).
-  void RemoveEventTopic(uint16_t topic, Neighbor* subject);
-  const std::vector<std::pair<uint16_t, Neighbor*>>& GetTopics() const { return m_topics; }
-  // The owner's short-term desire to socialise with another person, by that person's GUID: an
-  // add makes the entry with the amount or adds to it, a removal erases it, a missing one is 0.
+  // --- Jealousy and feedback.
+  // The observer (the owner) sees the cheater with the other person at the jealousy level;
+  // whether it reacted.
+  bool CheckCheating(Neighbor* cheater, Neighbor* other, int level);
+  void OnIWasCheatedOn(Neighbor* cheater, Neighbor* other, int level);
+  void OnSomeoneICareAboutWasCheatedOn(Neighbor* partner, Neighbor* cheater, Neighbor* other,
+                                       int level);
+  void UpdateRelationshipOnJealousy(Neighbor* cheater, Neighbor* other, int level);
+  void DisplayCheatingFeedback(int level);
+  // Runs the owner's "Social - Feedback Display" tree with the feedback.
+  void DisplaySocialFeedback(int feedback);
+  int GetLastFeedbackShown() const { return m_lastFeedback; }
+
+  // --- Topics. A null subject (or holder) is the owner.
+  void AddTopic(uint16_t topic, Neighbor* subject = nullptr, Neighbor* holder = nullptr);
+  void RemoveEventTopic(uint16_t topic, Neighbor* subject = nullptr);
+  void HandlePassiveActiveTopics(const std::vector<int>& topics);
+  // The event topics, forgettable then unforgettable, as (kind, subject GUID).
+  std::vector<std::pair<int, int32_t>> GetTopics() const;
+
+  // --- Effectiveness.
+  // Once until reset (each simulate step resets it): the masks are rebuilt from the owner's
+  // traits and moodlets. The masks are a cache of those, so the update is allowed on a const
+  // manager.
+  void UpdateSocialEffectiveness() const;
+  void ResetSocialEffectivenessUpdate() { m_effectivenessUpdated = false; }
+  bool HasIncreasedEffectiveness(uint16_t mask) const;
+  bool HasDecreasedEffectiveness(uint16_t mask) const;
+
+  // --- Animation.
+  // Kind 0 opening, 1 loop, 2 closing; whether an animation came out.
+  bool GetSocialAnimRef(short kind, uint32_t& out);
+  // A new loop animation when the conversation is in progress with the target; whether it asked.
+  bool SetRandomAnimLoopIndex(Neighbor* target);
+  void ResetSocialAnimRefID() {
+    m_animId = 0;
+    m_animKind = kNoAnimKind;
+  }
+
+  // --- Short-term desire to socialise with another person, by that person's GUID: an add makes
+  // the entry with the amount or adds to it, a removal erases it, a missing one is 0.
   void AddShortTermDesireToSocializeWith(const Neighbor* other, float amount);
   void RemoveShortTermDesireToSocializeWith(const Neighbor* other);
   float GetShortTermDesireToSocializeWith(const Neighbor* other) const;
-  // The owner learns that its partner cheated: nothing when it already feels betrayed or there is
-  // no cheater; at level 1 nothing more; otherwise the betrayed moodlet (origin 125) remembering
-  // the cheater, and the two topics about the cheater.
-  // PENDING(SocialManager): the cheating feedback, the relationship's jealousy update, the events
-  // and the wish notices.
-  void OnIWasCheatedOn(Neighbor* cheater, Neighbor* other, int jealousyLevel);
+
+  // The person's topics, then nineteen items (the later ones from versions 167 and 187); nothing
+  // up to version 160. Reading fails the stream for a count the data cannot hold and skips action
+  // codes outside 1 to 362.
+  void DoStream(ReconBuffer* stream, int version);
+
+  // The last person that autonomously approached the player's selected person, and when.
+  static int32_t smGuidOfTukAttemptedSocialWithPlayer;
+  static int32_t smWhenSomeoneAttemptedSocialWithPlayer;
 
  private:
-  static constexpr int kNoAnimKind = 3;
   static constexpr int kInitialActionsToWaitFor = 4;
-  // The social motive, where the person has it, goes up by 20.
   static void RaiseSocialMotive(Neighbor* person);
+  // The conversation is removed (ending it for both members); nothing else.
+  void LeaveConversationOnly();
+  const SocialActionData* ActionRow(int action) const;
+  bool OwnerAutonomous() const;
 
   Neighbor* m_record;
+  std::unique_ptr<TukActiveTopics> m_topics;
+  std::map<int32_t, int32_t> m_playerIntended;
+  int32_t m_lastSocialized = 0;
+  mutable uint16_t m_increased = 0;
+  mutable uint16_t m_decreased = 0;
+  std::map<int32_t, int32_t> m_chancesLeft;
+  std::map<int32_t, int32_t> m_doneToMe;
+  uint32_t m_animId = 0;
+  int16_t m_animKind = kNoAnimKind;
+  int32_t m_opportunity = 0;
+  std::set<int32_t> m_topicalUsed;
+  int32_t m_daredevilTime = 0;
+  std::map<int32_t, float> m_shortTermDesire;
+  int32_t m_actionsToWaitFor = kInitialActionsToWaitFor;
+  int32_t m_actionsPerformed = 0;
+  std::map<int32_t, int32_t> m_lastPerformed;
+  std::map<int32_t, int32_t> m_rechargesLeft;
+  std::set<int32_t> m_partyGuests;
+  std::vector<int> m_passiveTopics;
+  bool m_hasWonFight = false;
   Conversation* m_conversation = nullptr;
+  uint8_t m_menuCounters[8] = {};
+  bool m_leaveAfterAction = false;
+  mutable bool m_effectivenessUpdated = false;
   Neighbor* m_reserved = nullptr;
   tSocialReservationContext m_reservationContext = kNoReservation;
-  bool m_leaveAfterAction = false;
-  int m_actionsToWaitFor = kInitialActionsToWaitFor;
-  int m_opportunity = 0;
-  int m_animKind = kNoAnimKind;
-  std::vector<std::pair<uint16_t, Neighbor*>> m_topics;
-  std::map<int32_t, float> m_shortTermDesire;
+  int m_lastFeedback = 0;
 };
+
+// Whole hours from the time to now.
+int GetHoursSinceLastSocialAction(int32_t seconds);
 
 }  // namespace Simulation::Socializing

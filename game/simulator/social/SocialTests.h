@@ -21,6 +21,10 @@ class SocialTests {
   // Whether the named test passes for the actor and the target (with the conversation's topic).
   bool SpecificActionTest(const char* testName, Neighbor* actor, Neighbor* target,
                           const std::shared_ptr<ActiveTopic>& topic, bool showFeedback) const;
+  // The test the action's row names (none without a row), for the owner and the target, with the
+  // topic the action is offered for (0 for none).
+  bool SpecificActionTest(int action, Neighbor* actor, Neighbor* target, int topic,
+                          bool autonomous) const;
 };
 
 }  // namespace Simulation::Socializing

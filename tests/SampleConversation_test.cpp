@@ -1,0 +1,185 @@
+// The Larkspur adults talk, headless, over the sample's own social tables: twenty sessions of its
+// Friendly chat, Funny joke and Insulting jab, the two taking turns. The table of what each
+// session left (response, short-term context, liking, long-term state, chances and recharges,
+// feedback, jealousy broadcast) is the record of the run; a visitor's reservation is handed over
+// in the middle.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "game/simulator/needs/MoodletManager.h"
+#include "game/simulator/needs/Skills.h"
+#include "game/simulator/objects/ObjectDataTestSupport.h"
+#include "game/simulator/persons/Globs.h"
+#include "game/simulator/persons/Neighbor.h"
+#include "game/simulator/persons/Neighborhood.h"
+#include "game/simulator/persons/SimulatorTestBits.h"
+#include "game/simulator/social/Conversation.h"
+#include "game/simulator/social/NameToIdTables.h"
+#include "game/simulator/social/RelationshipManager.h"
+#include "game/simulator/social/SocialManager.h"
+#include "game/simulator/social/SocialManagerData.h"
+#include "game/simulator/social/SocialRuleManager.h"
+#include "platform/libc/libc.h"
+#include "tools/objdb/ObjectDatabaseWriter.h"
+#include "tools/quickdata/SocialTablesWriter.h"
+#include "tools/sampledata/SampleHousehold.h"
+
+namespace {
+
+using namespace Simulation::Socializing;
+
+const char* STCName(int stc) {
+  for (const auto& row : STC::kNameToIdTable)
+    if (row.id == stc) return row.name;
+  return "?";
+}
+
+const char* LTRName(int ltr) {
+  for (const auto& row : LTR::kNameToIdTable)
+    if (row.id == ltr) return row.name;
+  return "?";
+}
+
+class SampleConversationTest : public ObjectDataTest {
+ protected:
+  void SetUp() override {
+    SampleHousehold::WriteCatalogue(m_db);
+    ASSERT_TRUE(Start(m_db));
+    const ERQuickdata* objects = m_databases[0];
+    Simulation::Moodlets::MoodletManager::CreateMoodletTable(objects);
+    Simulation::Skills::SkillManager::CreateSkillTable(objects);
+    m_data = std::make_unique<SocialManagerData>(objects);
+    Globs::pSocialManagerData = m_data.get();
+    relationships.CreateDataStructures(objects);
+    SocialRuleManager::CreateDataStructures(objects);
+  }
+  void TearDown() override {
+    conversations.Clear();
+    town.GetNeighborList().DeleteAll();
+    SocialRuleManager::DestroyDataStructures();
+    Globs::pSocialManagerData = nullptr;
+    m_data.reset();
+    Simulation::Skills::SkillManager::DestroySkillTable();
+    Simulation::Moodlets::MoodletManager::DestroyMoodletTable();
+    ObjectDataTest::TearDown();
+  }
+  Neighbor* Adult(int32_t guid, bool female) {
+    auto* person = new Neighbor(Neighbor::kAdult);
+    person->SetGUID(guid);
+    person->SetID(short(guid & 0x7FFF));
+    if (female) person->SetNeighborPersonData(PersistentData::kGender, 1);
+    town.GetNeighborList().Slots().push_back(person);
+    return person;
+  }
+
+  ObjectDatabaseWriter m_db;
+  SimulatorTestWorld world;
+  RelationshipManager relationships;
+  ConversationManager conversations;
+  Neighborhood town;
+  std::unique_ptr<SocialManagerData> m_data;
+};
+
+TEST_F(SampleConversationTest, TheLarkspurAdultsTalkTwentySessions) {
+  world.simulator.SetGameTime(2010, 1, 1, 9, 0, 0);
+  clib::srand(2010);
+  Neighbor* first = Adult(0x1001, false);
+  Neighbor* second = Adult(0x1002, true);
+  Neighbor* visitor = Adult(0x1003, false);
+  SocialManager& one = *first->GetSocialManager();
+  SocialManager& two = *second->GetSocialManager();
+  SocialManager& guest = *visitor->GetSocialManager();
+  // The two are spouses, as the sample's save makes them.
+  ASSERT_TRUE(
+      relationships.GetRelationship(first, second, true)->TryForceChangeState(LTR::kSpouse));
+  using SocialTables::kSampleChat, SocialTables::kSampleJab, SocialTables::kSampleJoke;
+  const int plan[20] = {kSampleChat, kSampleChat, kSampleJoke, kSampleChat, kSampleChat,
+                        kSampleJoke, kSampleJoke, kSampleChat, kSampleJab,  kSampleChat,
+                        kSampleJoke, kSampleJab,  kSampleJab,  kSampleChat, kSampleJoke,
+                        kSampleChat, kSampleJab,  kSampleChat, kSampleJoke, kSampleChat};
+  std::ostringstream table;
+  // Per session: the actor (A the first Tuk), the action, the response commodity, the
+  // short-term context and its value, the liking, the long-term state, the actor's chances and
+  // recharges left of the action, the feedback, and the second of the day of the last jealousy
+  // broadcast.
+  table << " # A act r stc                 value liking ltr      c r f   jeal\n";
+  for (int i = 0; i < 20; ++i) {
+    const bool firstActs = i % 2 == 0;
+    Neighbor* actor = firstActs ? first : second;
+    Neighbor* audience = firstActs ? second : first;
+    SocialManager& social = *actor->GetSocialManager();
+    const int action = plan[i];
+    ASSERT_TRUE(social.StartSocializingWith(audience, action, 0, 0, 0)) << i;
+    Conversation* talk = social.GetConversation();
+    ASSERT_NE(talk, nullptr);
+    const int response = talk->GetCurrentEffect().GetLHS()->responseCommodity;
+    ASSERT_TRUE(social.PreActionUpdate(audience)) << i;
+    if (i == 10) {
+      // The visitor wants the first Tuk while its session animates: a reservation only.
+      ASSERT_TRUE(guest.StartSocializingWith(first, kSampleChat, 0, 0, 0));
+      EXPECT_EQ(guest.GetConversation(), nullptr);
+      EXPECT_EQ(guest.GetReservationContext(), kReservingOther);
+      EXPECT_EQ(one.GetReservationContext(), kReservedByOther);
+    }
+    ASSERT_TRUE(social.PostActionUpdate(audience)) << i;
+    const int feedback = talk->GetFeedbackAfterInteraction();
+    const int32_t jealousy = talk->GetJealousyTime();
+    social.SocialActionDone(audience, 0);
+    audience->GetSocialManager()->SocialActionDone(actor, 0);
+    Relationship* r = relationships.GetRelationship(first, second, false);
+    ASSERT_NE(r, nullptr);
+    char row[128];
+    std::snprintf(row, sizeof row, "%2d %s %3d %d %-17s %5d %6.1f %-8s %d %d %d %6d\n", i + 1,
+                  firstActs ? "A" : "B", action, response,
+                  STCName(r->GetSTC()->GetCurrentSTC()),
+                  int(r->GetSTC()->GetCurrentCommodityValue()), r->GetLTR()->GetLiking(),
+                  LTRName(r->GetLTR()->GetCurrentLTR()), social.GetNumChancesLeft(action),
+                  social.GetNumRechargesLeft(action), feedback, int(jealousy % 86400));
+    table << row;
+    if (i == 10) {
+      // The first Tuk's action ended well: the visitor may start, and takes it over.
+      EXPECT_EQ(guest.GetReservationContext(), kMayStartWithReserved);
+      ASSERT_TRUE(guest.StartSocializingWith(first, kSampleChat, 0, 0, 0));
+      EXPECT_TRUE(guest.GetConversation()->IsInProgressWith(first));
+      EXPECT_EQ(two.GetConversation(), nullptr) << "the second Tuk was left";
+      guest.SocialActionDone(first, 6);
+      guest.LeaveConversation(true);
+      EXPECT_FALSE(one.HasConversationReservation());
+    }
+    world.simulator.SetGameTime(GameTime::Now().GetSecondsSinceEpoch() + 60);
+  }
+  RecordProperty("sessions", table.str());
+  const char* const kSessions =
+      " # A act r stc                 value liking ltr      c r f   jeal\n"
+      " 1 A  12 5 Friendly             41   78.3 Spouse   2 1 1   9000\n"
+      " 2 B  12 5 Friendly             41   80.3 Spouse   2 1 1   9060\n"
+      " 3 A  31 6 Amusing              41   82.3 Spouse   1 1 1   9120\n"
+      " 4 B  12 5 Friendly             41   84.3 Spouse   1 1 1   9180\n"
+      " 5 A  12 5 Friendly             41   86.3 Spouse   2 0 1   9240\n"
+      " 6 B  31 6 Amusing              41   88.3 Spouse   1 1 1   9300\n"
+      " 7 A  31 6 Amusing              41   90.3 Spouse   1 0 1   9360\n"
+      " 8 B  12 5 Friendly             41   92.3 Spouse   1 0 1   9420\n"
+      " 9 A  41 4 Impolite             41   89.3 Spouse   1 0 8   9480\n"
+      "10 B  12 5 Friendly             41   91.3 Spouse   0 0 1   9540\n"
+      "11 A  31 6 Amusing              41   93.3 Spouse   0 0 1   9600\n"
+      "12 B  41 4 Impolite             41   90.3 Spouse   1 0 8   9660\n"
+      "13 A  41 4 Impolite             41   87.3 Spouse   1 0 8   9720\n"
+      "14 B  12 5 Friendly             41   89.3 Spouse   2 1 1   9780\n"
+      "15 A  31 6 Amusing              41   91.3 Spouse   1 1 1   9840\n"
+      "16 B  12 5 Friendly             41   93.3 Spouse   1 1 1   9900\n"
+      "17 A  41 4 Impolite             41   90.3 Spouse   0 0 8   9960\n"
+      "18 B  12 5 Friendly             41   92.3 Spouse   0 1 1  10020\n"
+      "19 A  31 6 Amusing              41   94.3 Spouse   1 0 1  10080\n"
+      "20 B  12 2 Dull                 11   93.3 Spouse   0 1 5  10140\n";
+  EXPECT_EQ(table.str(), kSessions);
+  const Relationship* r = relationships.GetRelationship(first, second, false);
+  EXPECT_TRUE(r->GetLTR()->HasInteractionFlag(LongTermRelationship::kFlagAcquainted));
+  EXPECT_EQ(one.GetConversation(), two.GetConversation());
+  EXPECT_EQ(conversations.GetConversationCount(), 1u);
+}
+
+}  // namespace
