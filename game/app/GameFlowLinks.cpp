@@ -1,5 +1,7 @@
 #include "game/app/GameFlowLinks.h"
 
+#include "game/ruq/RuqServices.h"
+
 #include "game/statemachine/ELiveMode.h"
 
 #include "game/app/ECheats.h"
@@ -234,4 +236,11 @@ void InstallGameFlowLinks() {
   household.selectedFamilyNumber = [] { return int(_gd.GetSelectedFamily()); };
   household.isAuthorMode = [] { return _gd.IsAuthorMode(); };
   SetHouseholdServices(&household);
+  // The appearance tables come from the creation database the game-wide state holds.
+  // PENDING(EGlobal): the default names' UI texts, the creation targets and the UI database.
+  RuqServices appearance;
+  appearance.quickdata = [] {
+    return static_cast<const ERQuickdata*>(_globals.GetCreateATukQuickdata());
+  };
+  SetRuqServices(&appearance);
 }
