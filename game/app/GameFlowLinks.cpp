@@ -1,5 +1,6 @@
 #include "game/app/GameFlowLinks.h"
 
+#include "game/ruq/RuqDescriptionService.h"
 #include "game/ruq/RuqServices.h"
 
 #include "game/statemachine/ELiveMode.h"
@@ -243,4 +244,5 @@ void InstallGameFlowLinks() {
     return static_cast<const ERQuickdata*>(_globals.GetCreateATukQuickdata());
   };
   SetRuqServices(&appearance);
+  InstallRuqDescriptionService();
 }

@@ -398,10 +398,12 @@ void RuqTukDescription::Verify() {
   char message[256];
   if (m_skinColor >= 4) {
     std::snprintf(message, sizeof(message), "Bad skin color: %d.  Resetting to %d", m_skinColor, 0);
+    AssertWithInfo(message);
     m_skinColor = 0;
   }
   if (m_skinTone >= 6) {
     std::snprintf(message, sizeof(message), "Bad skin tone: %d.  Resetting to %d", m_skinTone, 2);
+    AssertWithInfo(message);
     m_skinTone = 2;
   }
   for (Character::eBodyPart part = Character::kHead; part < Character::kBodyPartCount; ++part) {

@@ -227,6 +227,21 @@ TEST(RuqTukDescriptionTest, NamesAreRepairedAndAlwaysEnded) {
   EXPECT_EQ(Name(d.GetLastName()), std::string(31, 'b'));
   EXPECT_EQ(d.GetSkinColor(), 0);
   EXPECT_EQ(d.GetSkinTone(), 2);
+  // Each repair is reported with the names; the tone's report comes last.
+  EXPECT_EQ(d.GetLastReport(),
+            "Bad skin tone: 6.  Resetting to 2 default_player1_first_name " + std::string(31, 'b') +
+                "\n");
+  // Colour 3 and tone 5 are kept and not reported; colour 4 alone is.
+  RuqTukDescription edge(Character::kAdultMale);
+  edge.SkinColor() = 3;
+  edge.SkinTone() = 5;
+  edge.Verify();
+  EXPECT_EQ(edge.GetSkinColor(), 3);
+  EXPECT_EQ(edge.GetSkinTone(), 5);
+  EXPECT_EQ(edge.GetLastReport().find("Bad skin"), std::string::npos);
+  edge.SkinColor() = 4;
+  edge.Verify();
+  EXPECT_EQ(edge.GetLastReport().rfind("Bad skin color: 4.  Resetting to 0 ", 0), 0u);
 
   // A read name of 32 non-zero units ends with 0 in its last unit.
   RuqTukDescription source(Character::kAdultFemale);

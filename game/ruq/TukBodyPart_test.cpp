@@ -3,12 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <tuple>
 
 #include "game/ruq/RuqTestTables.h"
 #include "game/ruq/RuqTukDescription.h"
 #include "game/ruq/TukBodyPartKinds.h"
 #include "game/simulator/files/ReconBuffer.h"
 #include "game/simulator/persons/ClothingItem.h"
+#include "game/simulator/persons/Globs.h"
+#include "game/simulator/persons/Neighbor.h"
+#include "game/simulator/persons/Neighborhood.h"
+#include "game/simulator/persons/SimulatorTestBits.h"
 #include "game/weather/Weather.h"
 #include "platform/libc/libc.h"
 
@@ -182,6 +188,14 @@ TEST(TukBodyPartTest, ModeledPartsRepairModelsAndStream) {
   ReconBuffer writer(bytes, 64, ReconBuffer::kWrite);
   torso->DoStream(&writer, 2);
   EXPECT_EQ(writer.GetPosition(), 0);
+  // The part flags lead the record, least significant byte first as every streamed number.
+  ReconBuffer flagsWriter(bytes, 64, ReconBuffer::kWrite);
+  torso->DoStream(&flagsWriter, 6);
+  EXPECT_EQ(flagsWriter.GetPosition(), 10);
+  const uint32_t flags = torso->GetClothingFlags();
+  ASSERT_NE(flags, 0u);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(bytes[i], uint8_t(flags >> (8 * i))) << i;
+  EXPECT_EQ(bytes[4], 2);  // the clothing-set index
   Part hair = Make(Character::kHair);
   ReconBuffer six(bytes, 64, ReconBuffer::kWrite);
   hair->DoStream(&six, 6);
@@ -250,6 +264,32 @@ TEST(TukBodyPartTest, HeadHairFacialFeatureAndTorsoRules) {
   beard->SetCurrentHitPoints(5);
   hair->CopyFrom(beard.get());
   EXPECT_EQ(hair->GetCurrentHitPoints(), 33);
+}
+
+// The unlock rank of a facial-feature set (bits 8 to 11, in hundreds) against person-data field 14
+// of the record the creation screens show: rank 3 needs 300.
+TEST(TukBodyPartTest, ARankedSetShowsFromThreeHundred) {
+  Appearance::TablesSpec spec = Appearance::SampleAppearance();
+  spec.ageGroups[0].parts[Character::kFacialFeature][2].flags |= 3u << 8;  // "formal", rank 3
+  RuqTestTables tables(spec);
+  SimulatorTestWorld world;
+  Neighborhood town;
+  town.GetNeighborList().Slots().push_back(new Neighbor(Neighbor::kAdult));  // ID 1
+  Neighborhood* savedTown = Globs::pNeighborhood;
+  Globs::pNeighborhood = &town;
+  RuqServices services = GetRuqServices();
+  services.uidbGetInt = [](const char* name) { return std::string(name) == "RUQ_neighborID" ? 1 : 0; };
+  SetRuqServices(&services);
+  Part beard = Make(Character::kFacialFeature, Character::kAdultMale);
+  for (const auto& [rank, formal, swim] : {std::tuple{0, 0, 2}, std::tuple{299, 0, 2},
+                                             std::tuple{300, 2, 3}}) {
+    town.FindNeighborByID(1)->SetNeighborPersonData(14, short(rank));
+    beard->SetClothingSetIndex(2);
+    EXPECT_EQ(beard->GetClothingSetUIIndex(), formal) << rank;
+    beard->SetClothingSetIndex(3);
+    EXPECT_EQ(beard->GetClothingSetUIIndex(), swim) << rank;
+  }
+  Globs::pNeighborhood = savedTown;
 }
 
 }  // namespace
