@@ -70,6 +70,22 @@ TEST_F(RuqDescriptionServiceTest, PlayerMadePersonsKeepTheirDescriptionsThroughA
   EXPECT_EQ(Text(loaded->GetUserName()), "Wren");
   EXPECT_EQ(Text(loaded->GetUserLastName()), "Larkspur");
 
+  // A player-made selector without a description is saved with a default one, so that each
+  // record reads back whole.
+  ObjSelector* bare = m_folder->AddUserSelector(0x6105, 7, false);
+  ASSERT_NE(bare, nullptr);
+  bare->SetUserMadePerson(true);
+  ASSERT_EQ(bare->GetTukDescription(), nullptr);
+  ASSERT_EQ(m_folder->SaveUserData(&m_file), 0);
+  m_folder->DeleteUserSelectors();
+  ASSERT_EQ(m_folder->LoadUserData(&m_file), 0);
+  ASSERT_NE(m_folder->GetSelectorByGUID(0x6105), nullptr);
+  ASSERT_NE(m_folder->GetSelectorByGUID(0x6105)->GetTukDescription(), nullptr);
+  EXPECT_EQ(m_folder->GetSelectorByGUID(0x6105)->GetTukDescription()->GetSpecies(),
+            Character::kAdultMale);
+  ASSERT_NE(m_folder->GetSelectorByGUID(guid), nullptr);
+  EXPECT_EQ(m_folder->GetSelectorByGUID(guid)->GetTukDescription()->GetSkinColor(), 1);
+
   // Without the service a load only restores the selectors (the description is skipped over).
   SetPersonDescriptionService({});
   m_folder->DeleteUserSelectors();

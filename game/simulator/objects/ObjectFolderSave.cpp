@@ -283,18 +283,26 @@ int ObjectFolder::SaveUserData(iResFile* file) {
                    [&](const ObjSelector* a, const ObjSelector* b) { return defID(a) < defID(b); });
   ObjectModule* objects =
       GetObjectSimLink() != nullptr ? GetObjectSimLink()->GetObjectModule() : nullptr;
+  const PersonDescriptionService& descriptions = GetPersonDescriptionService();
   for (size_t i = 0; i < users.size(); ++i) {
     UserDataSaveLoad record;
     record.guid = users[i]->GetGUID();
     const cXObject* person = objects != nullptr ? objects->GetPersonByGUID(record.guid) : nullptr;
     record.baby = person != nullptr && person->IsBaby();
-    if (HasPersonDescriptionService()) record.description = users[i]->GetTukDescription();
+    // The selector's description, or a default one, so that a load always finds a description
+    // after the identifier.
+    RuqTukDescription* made = nullptr;
+    if (HasPersonDescriptionService()) {
+      record.description = users[i]->GetTukDescription();
+      if (record.description == nullptr) record.description = made = descriptions.create(0);
+    }
     const int result = ReconSaveObject(&record, file, kUserTag, static_cast<short>(i + 1),
                                        kObjectSaveVersionForUsers);
+    if (made != nullptr) descriptions.destroy(made);
     if (result != 0) return result;
-    // PENDING(RuqTukDescription): with the description's thumbnail ID (not -1), the person's
-    // picture is written through ThumbnailLoader as 'thmb' under GetResIDFromThumbID(ID), and on
-    // success StoreThumbGUID(ID, GUID) records the slot's GUID in the save file.
+    // PENDING(ThumbnailLoader): a description with a thumbnail ID (not -1) has the person's
+    // picture written as 'thmb' under GetResIDFromThumbID(ID), and on success StoreThumbGUID(ID,
+    // GUID) records the slot's GUID in the save file; the descriptions carry no thumbnail ID yet.
   }
   return 0;
 }
