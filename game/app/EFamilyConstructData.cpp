@@ -7,6 +7,7 @@
 #include "game/ruq/RuqTukDescription.h"
 #include "game/simulator/files/BString2.h"
 #include "game/simulator/objects/ObjSelector.h"
+#include "game/simulator/objects/PersonDescriptionService.h"
 #include "game/simulator/persons/Family.h"
 #include "game/simulator/persons/FamilyImpl.h"
 #include "game/simulator/persons/Globs.h"
@@ -51,9 +52,10 @@ void FamilyDataEmptySlot(ENeighborhoodCustomChar& slot) {
   slot.SetTukInSlot(false);
   slot.SetGUID(0);
   slot.SetNeighborID(0);
-  slot.GetCustomTukDescription()->GetFirstName()[0] = 0;
-  slot.GetCustomTukDescription()->GetLastName()[0] = 0;
-  // PENDING(RuqTukDescription): ClearTuk with the description's own age and gender flags.
+  RuqTukDescription* description = slot.GetCustomTukDescription();
+  description->GetFirstName()[0] = 0;
+  description->GetLastName()[0] = 0;
+  description->ClearTuk(description->GetAgeGenderFlags(), false, true);
 }
 
 }  // namespace
@@ -154,11 +156,24 @@ int32_t GameData::CreateAFamilyAddFamilyMember(Family* family, bool flag) {
   return record->GetGUID();
 }
 
-bool GameData::SaveTukDescriptionToNeighbor(Neighbor* record, RuqTukDescription*) {
-  if (record == nullptr || record->GetSelector() == nullptr) return false;
-  // PENDING(RuqTukDescription): the selector's description copies the given one and the record
-  // takes its person type and data from it; without one a copy is attached.
-  return true;
+bool GameData::SaveTukDescriptionToNeighbor(Neighbor* record, RuqTukDescription* description) {
+  if (record == nullptr || record->GetSelector() == nullptr || description == nullptr) return false;
+  ObjSelector* selector = record->GetSelector();
+  if (RuqTukDescription* own = selector->GetTukDescription()) {
+    // The selector's description copies the given one and the record takes its person type.
+    own->CopyFrom(*description);
+    record->SetTukType(own->GetTukType());
+    // PENDING(Neighbor): CopyDataFromTukDescription, the record's data from the description.
+    return true;
+  }
+  // Without one, the selector gets (and owns) a copy made through the description service.
+  const PersonDescriptionService& descriptions = GetPersonDescriptionService();
+  if (HasPersonDescriptionService()) {
+    RuqTukDescription* copy = descriptions.create(description->GetSpecies());
+    copy->CopyFrom(*description);
+    AdoptPersonDescription(selector, copy);
+  }
+  return false;
 }
 
 namespace {

@@ -1,5 +1,8 @@
 #include "game/app/GameFlowLinks.h"
 
+#include "game/ruq/RuqDescriptionService.h"
+#include "game/ruq/RuqServices.h"
+
 #include "game/statemachine/ELiveMode.h"
 
 #include "game/app/ECheats.h"
@@ -234,4 +237,12 @@ void InstallGameFlowLinks() {
   household.selectedFamilyNumber = [] { return int(_gd.GetSelectedFamily()); };
   household.isAuthorMode = [] { return _gd.IsAuthorMode(); };
   SetHouseholdServices(&household);
+  // The appearance tables come from the creation database the game-wide state holds.
+  // PENDING(EGlobal): the default names' UI texts, the creation targets and the UI database.
+  RuqServices appearance;
+  appearance.quickdata = [] {
+    return static_cast<const ERQuickdata*>(_globals.GetCreateATukQuickdata());
+  };
+  SetRuqServices(&appearance);
+  InstallRuqDescriptionService();
 }

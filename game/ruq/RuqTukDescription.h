@@ -1,49 +1,173 @@
-// A person's appearance description: body, face, clothing and the person kind it describes.
-// PENDING(RuqTukDescription): the description itself, its creation from parents and its
-// re-randomising for a new age.
+// The complete description of how one person looks: age and gender, first and last name, the 25
+// body parts with their clothing, models, styles and textures, five dress sets (outfits), skin
+// colour and tone, seven morph values, and the person's genetics, traits and wishes. It is built
+// complete for a species, copied, repaired and streamed to and from save games (marker 0xFEED,
+// version 12; versions 9 to 11 are read too).
 #pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "game/ruq/RuqUtils.h"
+#include "game/simulator/goals/TraitManager.h"
+#include "game/simulator/goals/WishesManager.h"
+
+class Genetics;
+class ReconBuffer;
+class TukBodyPart;
+
+namespace Tuk {
+// The indices one outfit gives each body part, by body-part index.
+struct DressSetInfo {
+  uint8_t clothingSet[Character::kBodyPartCount] = {};
+  uint8_t modelCode[Character::kBodyPartCount] = {};
+  uint8_t model[Character::kBodyPartCount] = {};
+  uint8_t style[Character::kBodyPartCount] = {};
+  uint8_t texture[Character::kBodyPartCount] = {};
+};
+constexpr int kMorphRegionCount = 7;
+}  // namespace Tuk
 
 class RuqTukDescription {
  public:
   static constexpr int kNameLength = 32;
-  // Gender values.
-  static constexpr unsigned kGenderMale = 0x1000;
-  static constexpr unsigned kGenderFemale = 0x2000;
+  static constexpr unsigned kGenderMale = Character::kMale;
+  static constexpr unsigned kGenderFemale = Character::kFemale;
+  static constexpr uint16_t kMarker = 0xFEED;
+  static constexpr int kVersion = 12;
+  // Description flag 0: the skin uses precomposited game-state textures. Flag 1: the hair shows its
+  // hair-bottom model.
+  static constexpr int kPrecompositedSkin = 0;
+  static constexpr int kHairBottomDisplayed = 1;
+  static const char* const s_ageGroupNames[Character::kSpeciesCount];
 
-  RuqTukDescription() = default;
-  explicit RuqTukDescription(int species) : m_species(species) {}
-  RuqTukDescription(const RuqTukDescription&) = delete;
+  RuqTukDescription() : RuqTukDescription(Character::kAdultMale) {}
+  explicit RuqTukDescription(int species);
+  RuqTukDescription(const RuqTukDescription& other);
   RuqTukDescription& operator=(const RuqTukDescription&) = delete;
-  // The age in years the description gives (the flag is unused here) and the current dress set.
-  int GetAgeFromDescription(bool flag) const { return (void)flag, m_age; }
-  void SetAge(int years) { m_age = years; }
-  int GetCurrentDressSet() const { return m_dressSet; }
-  void SetCurrentDressSet(int set) { m_dressSet = set; }
-  int GetSpecies() const { return m_species; }
-  unsigned GetGender() const { return m_gender; }
-  void SetGender(unsigned gender) { m_gender = gender; }
-  // The first and last names: 32 16-bit characters each, terminated.
+  virtual ~RuqTukDescription();
+
+  // ---- Identity and age.
+  virtual unsigned GetAgeGenderFlags() const { return m_ageGenderFlags; }
+  virtual unsigned GetAge() const { return m_ageGenderFlags & Character::kAgeMask; }
+  virtual void SetAge(Character::eAgeGenderFlags age);
+  virtual unsigned GetGender() const { return m_ageGenderFlags & Character::kGenderMask; }
+  virtual void SetGender(unsigned gender);
+  virtual Character::eSpecies GetSpecies() const;
+  virtual int GetTukType() const;
+  virtual const char* GetTypeCode() const;
+  bool GetFlag(int bit) const { return bit >= 0 && bit < 32 && (m_flags >> bit & 1u) != 0; }
+  void SetFlag(int bit, bool on);
+  uint32_t GetFlags() const { return m_flags; }
+  // PENDING(RuqTukDescription::GetAgeFromDescription): the age in days of the life stage comes
+  // with the description operations; until then it is the value SetAge(int) stored.
+  int GetAgeFromDescription(bool random) const { return (void)random, m_ageInDays; }
+  void SetAge(int days) { m_ageInDays = days; }
+
   unsigned short* GetFirstName() { return m_firstName; }
   unsigned short* GetLastName() { return m_lastName; }
   const unsigned short* GetFirstName() const { return m_firstName; }
   const unsigned short* GetLastName() const { return m_lastName; }
-  // Takes over everything the other description holds.
-  void CopyFrom(const RuqTukDescription& other) {
-    m_age = other.m_age;
-    m_dressSet = other.m_dressSet;
-    m_species = other.m_species;
-    m_gender = other.m_gender;
-    for (int i = 0; i < kNameLength; ++i) {
-      m_firstName[i] = other.m_firstName[i];
-      m_lastName[i] = other.m_lastName[i];
-    }
+  // Copies at most 31 characters of an 8-bit text and ends the name.
+  void SetFirstName(const char* name);
+  void SetLastName(const char* name);
+  int GetFamilyCreationOrder() const { return m_familyOrder; }
+  void SetFamilyCreationOrder(int order) { m_familyOrder = order; }
+  uint16_t GetMarker() const { return m_marker; }
+  int GetVersion() const { return m_version; }
+
+  // ---- Body parts.
+  virtual int GetBodyPartIndex(Character::eBodyPart part) const {
+    return RuqUtils::GetBodyPartIndex(part);
   }
+  virtual TukBodyPart* GetBodyPart(Character::eBodyPart part) const;
+  virtual TukBodyPart* GetBodyPartByIndex(unsigned char index) const;
+  virtual const char* GetBodyPartName(Character::eBodyPart part) const;
+  virtual unsigned char GetClothingSetIndex(Character::eBodyPart part) const;
+  virtual void SetClothingSetIndex(Character::eBodyPart part, unsigned char index);
+  virtual unsigned char GetTextureIndex(Character::eBodyPart part) const;
+  virtual void SetTextureIndex(Character::eBodyPart part, unsigned char index);
+  virtual unsigned char GetStyleIndex(Character::eBodyPart part) const;
+  virtual void SetStyleIndex(Character::eBodyPart part, unsigned char index);
+  virtual unsigned char GetModelCodeIndex(Character::eBodyPart part) const;
+  virtual void SetModelCodeIndex(Character::eBodyPart part, unsigned char index);
+
+  // ---- Dress sets.
+  int GetCurrentDressSet() const { return m_currentDressSet; }
+  void SetCurrentDressSet(int set);
+  const Tuk::DressSetInfo& GetDressSet(int set) const { return m_dressSets[ClampDressSet(set)]; }
+  Tuk::DressSetInfo& DressSet(int set) { return m_dressSets[ClampDressSet(set)]; }
+  void LoadCurrentDressSet();
+  void SaveCurrentDressSet();
+  void MakeDressSetsConsistent(int index);
+
+  // ---- Looks.
+  virtual float GetMorphTargetValue(int region) const;
+  virtual void SetMorphTargetValue(int region, float value);
+  virtual float GetMorphTargetWeightScaleFactor() const { return 1.0f; }
+  virtual unsigned char GetSkinColor() const { return m_skinColor; }
+  virtual unsigned char& SkinColor() { return m_skinColor; }
+  virtual unsigned char GetSkinTone() const { return m_skinTone; }
+  virtual unsigned char& SkinTone() { return m_skinTone; }
+  const char* GetSkinColorName() const;
+  signed char GetSkinDegradationState() const { return m_skinDegradation; }
+  short GetSkinHitPoints() const { return m_skinHitPoints; }
+  void SetEyesColor(int color);
+  int GetEyesColor() const;
+  void SetHairColor(int color);
+  int GetHairColor() const;
+
+  Simulation::TraitManager& GetTraitManager() { return m_traits; }
+  void SetTraitManager(const Simulation::TraitManager& traits) { m_traits.SetTraits(traits.GetTraits()); }
+  Simulation::WishesManager& GetWishesManager() { return m_wishes; }
+  Genetics* GetGenetics() const { return m_genetics.get(); }
+  const Tuk::TukPartsPVN6* GetBodyData() const { return m_bodyData; }
+  const Tuk::BodyPartTypeInfoTablePVN6* GetBodyPartTypeInfoTable() const { return m_typeInfo; }
+
+  // ---- Life cycle.
+  void Init();
+  virtual void ClearTuk(unsigned int ageGenderFlags, bool keepLooks, bool resetIdentity);
+  virtual void CopyFrom(const RuqTukDescription& other);
+  void CopyBodyPart(Character::eBodyPart part, const RuqTukDescription& other);
+  void InitQuickdataPointers();
+  void InitBodyPartData();
+  virtual void Verify();
+  virtual void VerifyESRB();
+  // Reads, writes or counts the description; version is the caller's and not used.
+  virtual void DoStream(ReconBuffer* stream, int version, bool withMarker);
+  // The marker when the stream reads (0 otherwise).
+  static uint16_t StreamReadUniqueIdentifier(ReconBuffer* stream, int version);
+  // Builds the diagnostic line of a report (the text and both names); kept, not shown.
+  void AssertWithInfo(const char* text) const;
+  const std::string& GetLastReport() const { return m_lastReport; }
 
  private:
-  int m_age = 0;
-  int m_dressSet = 0;
-  int m_species = 0;
-  unsigned m_gender = 0;
+  static int ClampDressSet(int set) { return set >= 0 && set < Tuk::kDressSetCount ? set : 0; }
+  void SetDefaultNames();
+  void FillDressSets();
+
   unsigned short m_firstName[kNameLength] = {};
   unsigned short m_lastName[kNameLength] = {};
+  int32_t m_familyOrder = -1;
+  uint16_t m_marker = kMarker;
+  signed char m_version = kVersion;
+  uint32_t m_flags = 0;
+  uint32_t m_ageGenderFlags = 0;
+  const Tuk::TukPartsPVN6* m_bodyData = nullptr;
+  const Tuk::BodyPartTypeInfoTablePVN6* m_typeInfo = nullptr;
+  TukBodyPart* m_table[Character::kBodyPartCount] = {};
+  Tuk::DressSetInfo m_dressSets[Tuk::kDressSetCount];
+  int m_currentDressSet = Tuk::kCasual;
+  float m_morphs[Tuk::kMorphRegionCount] = {};
+  unsigned char m_skinColor = 0;
+  unsigned char m_skinTone = 0;
+  signed char m_skinDegradation = 0;
+  short m_skinHitPoints = 0;
+  Simulation::TraitManager m_traits;
+  Simulation::WishesManager m_wishes;
+  std::unique_ptr<Genetics> m_genetics;
+  std::unique_ptr<TukBodyPart> m_parts[Character::kBodyPartCount];
+  int m_ageInDays = 0;
+  mutable std::string m_lastReport;
 };

@@ -1,5 +1,7 @@
 #include "tools/fuzzseeds/FuzzSeeds.h"
 
+#include "game/ruq/RuqTukDescription.h"
+
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -583,6 +585,24 @@ Seeds FamilyRecordSeeds() {
 
 // Inventories of every item kind at versions on both sides of each gate of the payload; the first
 // byte is the version less 100.
+// Descriptions as a user-made person's record carries them: the marker, then the stream.
+Seeds TukDescriptionSeeds() {
+  Seeds seeds;
+  for (int species : {0, 4, 7}) {
+    RuqTukDescription description(species);
+    description.SetFirstName("Ivy");
+    description.SetLastName("Larkspur");
+    description.SkinTone() = 3;
+    ReconBuffer counter;
+    description.DoStream(&counter, 0, true);
+    std::vector<uint8_t> bytes(static_cast<size_t>(counter.GetPosition()));
+    ReconBuffer writer(bytes.data(), static_cast<int>(bytes.size()), ReconBuffer::kWrite);
+    description.DoStream(&writer, 0, true);
+    seeds.push_back(bytes);
+  }
+  return seeds;
+}
+
 Seeds InventorySeeds() {
   Seeds seeds;
   for (int version : {121, 122, 134, 135, 142, 143, 187, 188, 221, 222, 226}) {
@@ -1276,6 +1296,7 @@ const std::vector<FuzzSeedSet> kSets = {
     {"iff", IffSeeds},
     {"indexblock", IndexBlockSeeds},
     {"interaction", InteractionSeeds},
+    {"tukdescription", TukDescriptionSeeds},
     {"inventory", InventorySeeds},
     {"kelgeometry", KelGeometrySeeds},
     {"kelmovie", KelMovieSeeds},

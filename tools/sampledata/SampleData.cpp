@@ -15,6 +15,7 @@
 #include "tools/gfxres/TextureWriter.h"
 #include "tools/kelmovie/KelGeometryWriter.h"
 #include "tools/kelmovie/KelMovieAsm.h"
+#include "tools/quickdata/AppearanceTablesWriter.h"
 #include "tools/quickdata/QuickdataImageBuilder.h"
 #include "tools/resindex/ByteWriter.h"
 #include "tools/resindex/GlobalIndexWriter.h"
@@ -130,7 +131,8 @@ void SampleFont(std::vector<SampleResource>* out) {
   out->push_back({"shaders", kSampleFontPage, SampleShader(kSampleFontPage, SampleId(kSampleFontPage))});
 }
 
-// The UI quick data: "ZARQUI" carries the localisation shaders' table (one shader id a row).
+// The UI quick data: "ZARQUI" carries the localisation shaders' table (one shader id a row);
+// "CREATEATUK" the service persons' table and the appearance tables.
 void SampleQuickdata(std::vector<SampleResource>* out) {
   {
     QuickdataImageBuilder zarqui;
@@ -145,9 +147,12 @@ void SampleQuickdata(std::vector<SampleResource>* out) {
     QuickdataImageBuilder image;
     image.SetName(name);
     // The creation database is also the object catalogue's: its service-person table (empty).
-    if (std::string(name) == ObjectDatabaseWriter::kCreationDatabase)
+    // It also holds the appearance tables the person descriptions read.
+    if (std::string(name) == ObjectDatabaseWriter::kCreationDatabase) {
       image.AddTable(ObjectDatabaseWriter::kServicePersonTable,
                      ObjectDatabaseWriter::kServicePersonRowSize, {});
+      Appearance::AddAppearanceTables(image, Appearance::SampleAppearance());
+    }
     image.AddLanguage({"Tuks"});
     out->push_back({"quickdatas", name, image.Build()});
   }

@@ -13,7 +13,12 @@
 #include "engine/resource/DataResourceTestFile.h"
 #include "engine/resource/EResourceLoader.h"
 #include "engine/resource/ResourceArchiveTestDisc.h"
+#include "engine/resource/ERQuickdata.h"
 #include "engine/resource/ResourceTestSupport.h"
+#include "game/ruq/RuqServices.h"
+#include "game/ruq/RuqTukDescription.h"
+#include "game/ruq/RuqUtils.h"
+#include "game/ruq/TukBodyPart.h"
 #include "ui/host/KelAuxAsyncLoad.h"
 #include "ui/host/KelAuxFlashBundles.h"
 #include "ui/player/KelLoader.h"
@@ -83,6 +88,33 @@ TEST(SampleDataLoadTest, TheGameFontReads) {
   ASSERT_EQ(fonts.size(), 1u);
   ERFont font;
   ASSERT_TRUE(font.Load(*disc.Open(fonts[0].bytes), 0));
+}
+
+// The creation database carries the appearance tables: a description made over it finds its
+// rows, and the adults' casual and swim outfits are whole.
+TEST(SampleDataLoadTest, TheCreationDatabaseHoldsTheAppearanceTables) {
+  ResourceArchiveTestDisc disc;
+  std::vector<uint8_t> bytes;
+  for (SampleResource& r : SampleOfType("quickdatas"))
+    if (r.name == "CREATEATUK") bytes = std::move(r.bytes);
+  ASSERT_FALSE(bytes.empty());
+  ERQuickdata image;
+  ASSERT_TRUE(image.Load(disc.Open(bytes), 0));
+  static const ERQuickdata* s_image = nullptr;
+  s_image = &image;
+  RuqServices services;
+  services.quickdata = [] { return s_image; };
+  SetRuqServices(&services);
+  EXPECT_NE(RuqUtils::GetBodyPartTypeInfoTable(), nullptr);
+  for (Character::eSpecies species : {Character::kAdultMale, Character::kAdultFemale}) {
+    RuqTukDescription tuk(species);
+    EXPECT_NE(tuk.GetBodyData(), nullptr) << species;
+    EXPECT_STREQ(tuk.GetBodyPart(Character::kTorso)->GetClothingSetName(), "base") << species;
+    tuk.SetCurrentDressSet(Tuk::kSwim);
+    EXPECT_STREQ(tuk.GetBodyPart(Character::kTorso)->GetClothingSetName(), "swim") << species;
+  }
+  SetRuqServices(nullptr);
+  s_image = nullptr;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "game/simulator/objects/NamespaceSelector.h"
 #include "game/simulator/objects/ObjDefinitionFields.h"
 #include "game/simulator/objects/ObjSelector.h"
+#include "game/simulator/objects/PersonDescriptionService.h"
 #include "game/simulator/objects/ResFile.h"
 #include "game/simulator/objects/SmartDataFactory.h"
 #include "game/simulator/objects/StubObject.h"
@@ -640,6 +641,7 @@ void ObjectFolder::DestroySelector(ObjSelector* selector) {
   selector->DropFnTable();
   selector->FreeUserNames();
   selector->DestroyThumbnail();
+  ReleasePersonDescription(selector);
   delete selector;
 }
 
@@ -678,9 +680,12 @@ ObjSelector* ObjectFolder::CreateNewUserSelector(bool baby) {
   const int guid = StubObject::MakeNewGUID();
   ++m_highestUserID;
   ObjSelector* selector = AddUserSelector(guid, m_highestUserID, baby);
-  // PENDING(RuqTukDescription): a new person description of species 0; until then the selector
-  // only records that it has one.
-  if (selector != nullptr) selector->SetUserMadePerson(true);
+  if (selector == nullptr) return nullptr;
+  selector->SetUserMadePerson(true);
+  // A new person description of species 0 (an adult male), which the selector owns.
+  const PersonDescriptionService& descriptions = GetPersonDescriptionService();
+  if (HasPersonDescriptionService())
+    AdoptPersonDescription(selector, descriptions.create(0));
   return selector;
 }
 

@@ -8,13 +8,16 @@
 #include "base/memory/MemoryHandle.h"
 
 #include "game/simulator/files/BString.h"
+#include "game/simulator/files/BString2.h"
 #include "game/simulator/files/ReconBuffer.h"
 #include "game/simulator/files/ReconBuilder.h"
 #include "game/simulator/files/iResFile.h"
 #include "game/simulator/objects/Behavior.h"
 #include "game/simulator/objects/ObjDefinitionFields.h"
 #include "game/simulator/objects/ObjSelector.h"
+#include "game/simulator/objects/PersonDescriptionService.h"
 #include "game/simulator/objects/ObjectFolder.h"
+
 #include "game/simulator/objects/ObjectModule.h"
 #include "game/simulator/objects/ObjectSimLink.h"
 #include "game/simulator/objects/cXObject.h"
@@ -241,21 +244,30 @@ constexpr uint32_t kUserTag = MakeReconTag('U', 's', 'e', 'r');
 constexpr int kUserBabyVersion = 211;
 constexpr short kDescriptionIdentifier = static_cast<short>(0xFEED);
 
-// One person made by the player: GUID, whether a baby, the person description.
+// One person made by the player: GUID, whether a baby, the person description. The description
+// streams itself after its identifier; a read stops when the identifier is not 0xFEED and keeps
+// the default description.
 struct UserDataSaveLoad {
   int guid = 0;
   bool baby = false;
   bool described = false;  // the description's identifier was found
+  RuqTukDescription* description = nullptr;  // the caller's; null without the description service
   void DoStream(ReconBuffer* buffer, int version) {
     buffer->Recon32(&guid);
     if (version > kUserBabyVersion) buffer->ReconBool(&baby);
-    // PENDING(RuqTukDescription): the description streams itself after its identifier (reading
-    // stops when the identifier is not 0xFEED and keeps a default description).
     short identifier = kDescriptionIdentifier;
     buffer->Recon16(&identifier);
     described = identifier == kDescriptionIdentifier;
+    if (described && description != nullptr)
+      GetPersonDescriptionService().stream(description, buffer, version);
   }
 };
+
+BString2 UserDataName(const unsigned short* units) {
+  uint32_t n = 0;
+  while (n < 32 && units[n] != 0) ++n;
+  return BString2(units, n);
+}
 
 }  // namespace
 
@@ -271,17 +283,26 @@ int ObjectFolder::SaveUserData(iResFile* file) {
                    [&](const ObjSelector* a, const ObjSelector* b) { return defID(a) < defID(b); });
   ObjectModule* objects =
       GetObjectSimLink() != nullptr ? GetObjectSimLink()->GetObjectModule() : nullptr;
+  const PersonDescriptionService& descriptions = GetPersonDescriptionService();
   for (size_t i = 0; i < users.size(); ++i) {
     UserDataSaveLoad record;
     record.guid = users[i]->GetGUID();
     const cXObject* person = objects != nullptr ? objects->GetPersonByGUID(record.guid) : nullptr;
     record.baby = person != nullptr && person->IsBaby();
+    // The selector's description, or a default one, so that a load always finds a description
+    // after the identifier.
+    RuqTukDescription* made = nullptr;
+    if (HasPersonDescriptionService()) {
+      record.description = users[i]->GetTukDescription();
+      if (record.description == nullptr) record.description = made = descriptions.create(0);
+    }
     const int result = ReconSaveObject(&record, file, kUserTag, static_cast<short>(i + 1),
                                        kObjectSaveVersionForUsers);
+    if (made != nullptr) descriptions.destroy(made);
     if (result != 0) return result;
-    // PENDING(RuqTukDescription): with the description's thumbnail ID (not -1), the person's
-    // picture is written through ThumbnailLoader as 'thmb' under GetResIDFromThumbID(ID), and on
-    // success StoreThumbGUID(ID, GUID) records the slot's GUID in the save file.
+    // PENDING(ThumbnailLoader): a description with a thumbnail ID (not -1) has the person's
+    // picture written as 'thmb' under GetResIDFromThumbID(ID), and on success StoreThumbGUID(ID,
+    // GUID) records the slot's GUID in the save file; the descriptions carry no thumbnail ID yet.
   }
   return 0;
 }
@@ -296,12 +317,27 @@ int ObjectFolder::LoadUserData(iResFile* file) {
     file->GetID(handle, &id);
     if (id > m_highestUserID) m_highestUserID = id;
     UserDataSaveLoad record;
+    const PersonDescriptionService& descriptions = GetPersonDescriptionService();
+    const bool withDescription = HasPersonDescriptionService();
+    RuqTukDescription* description = withDescription ? descriptions.create(0) : nullptr;
+    record.description = description;
     int version = 0;
-    if (!ReconLoadObject(&record, handle, kUserTag, &version)) return -1;
+    if (!ReconLoadObject(&record, handle, kUserTag, &version)) {
+      if (description != nullptr) descriptions.destroy(description);
+      return -1;
+    }
     ObjSelector* selector = AddUserSelector(record.guid, id, record.baby);
-    // PENDING(RuqTukDescription): the selector takes the description's first and last names and
-    // a copy of the description; until then it only records that it has one.
-    if (selector != nullptr) selector->SetUserMadePerson(true);
+    if (selector == nullptr) {
+      if (description != nullptr) descriptions.destroy(description);
+      continue;
+    }
+    selector->SetUserMadePerson(true);
+    // The selector takes the description's first and last names and owns the description.
+    if (description != nullptr) {
+      selector->SetUserName(UserDataName(descriptions.firstName(description)));
+      selector->SetUserLastName(UserDataName(descriptions.lastName(description)));
+      AdoptPersonDescription(selector, description);
+    }
   }
   return 0;
 }

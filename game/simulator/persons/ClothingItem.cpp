@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "game/ruq/TukBodyPart.h"
 #include "game/simulator/files/ReconBuffer.h"
 #include "game/simulator/persons/InventoryItems.h"
 #include "game/simulator/persons/InventoryTables.h"
@@ -23,27 +24,33 @@ ClothingItem::ClothingItem(short id, Character::eSpecies species) : m_id(id), m_
   m_bodyPart = RuqUtils::GetBodyPartByName(row->GetBodyPartName());
   m_setIndex =
       static_cast<uint8_t>(RuqUtils::GetClothingSetIndexByName(species, m_bodyPart, row->GetSetName()));
-  if (const ClothingSetData* set = GetClothingSetData()) {
-    m_hitPoints = set->hitPoints;
+  if (const Tuk::BodyPartGeometryPVN6* set = GetClothingSetData()) {
+    m_hitPoints = set->hitPointsPerState;
     m_damaged = false;
   }
 }
 
-const ClothingSetData* ClothingItem::GetClothingSetData() const {
+const Tuk::BodyPartGeometryPVN6* ClothingItem::GetClothingSetData() const {
   return RuqUtils::GetClothingSetData(m_species, m_bodyPart, m_setIndex);
 }
 
-const BodyPartTypeInfo* ClothingItem::GetBodyPartTypeInfo() const {
-  const BodyPartTypeInfo* table = RuqUtils::GetBodyPartTypeInfoTable();
-  const int index = RuqUtils::GetBodyPartIndex(m_bodyPart);
-  return table != nullptr && index >= 0 ? &table[index] : nullptr;
+const Tuk::BodyPartTypeInfoPVN6* ClothingItem::GetBodyPartTypeInfo() const {
+  return RuqUtils::GetBodyPartTypeInfo(m_bodyPart);
+}
+
+void ClothingItem::CopyFromTukBodyPart(const TukBodyPart* part) {
+  if (part == nullptr || part->GetType() != m_bodyPart) return;
+  m_setIndex = part->GetClothingSetIndex();
+  m_styleIndex = part->GetStyleIndex();
+  m_textureIndex = part->GetTextureIndex();
+  m_degradation = part->GetDegradationState();
 }
 
 bool ClothingItem::IsDyable() const {
-  const BodyPartTypeInfo* info = GetBodyPartTypeInfo();
-  const ClothingSetData* set = GetClothingSetData();
+  const Tuk::BodyPartTypeInfoPVN6* info = GetBodyPartTypeInfo();
+  const Tuk::BodyPartGeometryPVN6* set = GetClothingSetData();
   return info != nullptr && (info->flags & kClothingItemDyable) != 0 && set != nullptr &&
-         set->names.size() > 1;
+         set->textureVariationNames.size() > 1;
 }
 
 void ClothingItem::DoStream(ReconBuffer* b, int version) {

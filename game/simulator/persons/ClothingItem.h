@@ -7,6 +7,8 @@
 #include "game/ruq/RuqUtils.h"
 #include "game/simulator/persons/InventoryItem.h"
 
+class TukBodyPart;
+
 class ClothingItem : public InventoryItem {
  public:
   ClothingItem() = default;
@@ -33,9 +35,11 @@ class ClothingItem : public InventoryItem {
   void SetIsDamaged(bool on) { m_damaged = on; }
   int GetCurrentHitPoints() const { return m_hitPoints; }
   void SetCurrentHitPoints(int points) { m_hitPoints = points; }
-  const ClothingSetData* GetClothingSetData() const;
-  const BodyPartTypeInfo* GetBodyPartTypeInfo() const;
-  // PENDING(TukBodyPart): CopyFromTukBodyPart, once the render model's body parts exist.
+  const Tuk::BodyPartGeometryPVN6* GetClothingSetData() const;
+  const Tuk::BodyPartTypeInfoPVN6* GetBodyPartTypeInfo() const;
+  // Takes the part's clothing set, style, texture and degradation when it covers the item's body
+  // part; otherwise nothing.
+  void CopyFromTukBodyPart(const TukBodyPart* part);
 
   // The clothing ID of the first "ClothingItems" row with that body-part and set name (compared
   // on at most 100 characters); 0 when none.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/ruq/RuqTukDescription.h"
 #include "game/simulator/files/BString2.h"
 #include "game/simulator/goals/ServiceNpcFactory.h"
 #include "game/simulator/goals/SpawnerManager.h"
@@ -41,6 +42,13 @@ constexpr int kHlGuestPriority = 6;
 
 cXPerson* HlPerson(cXObject* object) { return dynamic_cast<cXPerson*>(object); }
 
+// A person's non-costumed description: the live person's own, else its selector's; or null.
+RuqTukDescription* HlDescription(cXObject* object) {
+  cXPerson* p = HlPerson(object);
+  if (p != nullptr && p->GetTukDescription() != nullptr) return p->GetTukDescription();
+  return object->GetSelector() != nullptr ? object->GetSelector()->GetTukDescription() : nullptr;
+}
+
 }  // namespace
 
 // --- Person records.
@@ -75,9 +83,16 @@ void HouseholdLinks::TakeLastName(cXObject* person, Neighbor* from) {
   Neighborhood* town = GetNeighborhood();
   ObjSelector* source = town != nullptr ? town->GetNeighborSelector(from->GetID()) : nullptr;
   if (source == nullptr || person->GetSelector() == nullptr) return;
-  person->GetSelector()->SetUserLastName(source->GetUserLastName());
-  // PENDING(RuqTukDescription): the description's own last name (at most 32 characters) when it
-  // is not costumed.
+  const BString2& last = source->GetUserLastName();
+  person->GetSelector()->SetUserLastName(last);
+  // The person's non-costumed description takes the same last name (ended within its 32 units).
+  if (RuqTukDescription* description = HlDescription(person)) {
+    unsigned short* name = description->GetLastName();
+    uint32_t n = 0;
+    for (; n < last.length() && n + 1 < uint32_t(RuqTukDescription::kNameLength); ++n)
+      name[n] = last[n];
+    name[n] = 0;
+  }
 }
 
 // --- Families.
@@ -219,7 +234,12 @@ bool HouseholdLinks::MakePregnant(Neighbor* mother, int32_t fatherGUID) {
 }
 
 void HouseholdLinks::PostBirthCleanUp(cXObject* person) {
-  // PENDING(RuqTukDescription): morph region 6 at 0, the outfit reloaded and the model rebuilt.
+  // The belly's morph goes back to 0 and the current outfit is reloaded.
+  if (RuqTukDescription* description = HlDescription(person)) {
+    description->SetMorphTargetValue(6, 0.0f);
+    description->LoadCurrentDressSet();
+  }
+  // PENDING(ETuk): the render person's model is rebuilt (UpdateTukModel).
   Neighbor* record = person->GetNeighbor();
   if (record == nullptr) return;
   record->SetNeighborPersonData(PersistentData::kPregnant, 0);

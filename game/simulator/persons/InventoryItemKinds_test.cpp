@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "game/ruq/RuqTestTables.h"
+
 #include <memory>
 #include <vector>
 
@@ -263,13 +265,22 @@ TEST_F(InventoryTest, MultiTileItemsAnswerPerTile) {
 TEST_F(InventoryTest, ClothingTakesItsPartSetAndHitPointsFromTheAppearanceData) {
   const auto hat = static_cast<Character::eBodyPart>(3);
   const auto species = static_cast<Character::eSpecies>(1);
-  RuqUtils::RegisterBodyPart("hat", hat);
-  RuqUtils::RegisterClothingSet(species, hat, "cap", {10, {"a"}});
-  RuqUtils::RegisterClothingSet(species, hat, "straw", {80, {"a", "b"}});
-  RuqUtils::RegisterBodyPartTypeInfo(hat, {0x80});
+  Appearance::TablesSpec spec = Appearance::SampleAppearance();
+  spec.types[hat].name = "hat";
+  spec.types[hat].flags |= 0x80;
+  Appearance::SetSpec cap;
+  cap.name = "cap";
+  cap.hitPoints = 10;
+  cap.variations = {"a"};
+  Appearance::SetSpec straw = cap;
+  straw.name = "straw";
+  straw.hitPoints = 80;
+  straw.variations = {"a", "b"};
+  spec.ageGroups[species].parts[hat] = {cap, straw};
+  RuqTestTables tables(spec);
   ClothingItem item(77, species);
   EXPECT_EQ(item.GetBodyPart(), hat);
-  EXPECT_EQ(item.GetClothingSetIndex(), 2);
+  EXPECT_EQ(item.GetClothingSetIndex(), 1);
   EXPECT_EQ(item.GetCurrentHitPoints(), 80);
   EXPECT_TRUE(item.IsDyable());
   EXPECT_EQ(item.GetGuid(), -1);

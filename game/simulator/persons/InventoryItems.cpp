@@ -1,5 +1,7 @@
 #include "game/simulator/persons/InventoryItems.h"
 
+#include "base/StdC.h"
+
 #include <algorithm>
 #include <memory>
 
@@ -231,7 +233,13 @@ int InventoryItems::AddClothingItem(short id) {
   const Character::eBodyPart part = RuqUtils::GetBodyPartByName(row->GetBodyPartName());
   for (int s = 0; s < Character::kSpeciesCount; ++s) {
     const auto species = static_cast<Character::eSpecies>(s);
-    if (RuqUtils::GetClothingSetIndexByName(species, part, row->GetSetName()) != 0)
+    // The first species that has a set of that name (the index alone is 0 for none and for the
+    // first set).
+    const int index = RuqUtils::GetClothingSetIndexByName(species, part, row->GetSetName());
+    const Tuk::BodyPartGeometryPVN6* set =
+        RuqUtils::GetClothingSetData(species, part, static_cast<unsigned char>(index));
+    if (set != nullptr && row->GetSetName() != nullptr &&
+        Qv::StdC::Strnicmp(Tuk::Text(set->name), row->GetSetName(), 128) == 0)
       return Append(new ClothingItem(id, species));
   }
   return -1;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/ruq/RuqTestTables.h"
+
 #include <memory>
 #include <vector>
 
@@ -175,9 +177,15 @@ TEST_F(InventoryTest, AFullInventoryRefusesEvenToGrowAStack) {
   EXPECT_EQ(inv.GetItem(0)->GetCount(), 1);
   EXPECT_EQ(inv.AddObjectItem(kVase, kQuality_Normal), -1);
   // Clothing does not test the capacity.
-  RuqUtils::RegisterBodyPart("hat", static_cast<Character::eBodyPart>(3));
-  RuqUtils::RegisterClothingSet(static_cast<Character::eSpecies>(2),
-                                static_cast<Character::eBodyPart>(3), "straw", {50, {"a"}});
+  Appearance::TablesSpec spec = Appearance::SampleAppearance();
+  spec.types[3].name = "hat";
+  Appearance::SetSpec straw;
+  straw.name = "straw";
+  straw.hitPoints = 50;
+  straw.variations = {"a"};
+  for (int species = 0; species < 8; ++species) spec.ageGroups[species].parts[3].clear();
+  spec.ageGroups[2].parts[3] = {straw};
+  RuqTestTables tables(spec);
   EXPECT_EQ(inv.AddClothingItem(77), 2);
 }
 

@@ -4,6 +4,8 @@
 // live-object manager that makes objects out of the world.
 #pragma once
 
+#include "game/ruq/RuqServices.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -177,10 +179,10 @@ class InventoryTest : public LiveObjectTest {
     Simulation::Skills::SkillManager::DestroySkillTable();
     Simulation::Skills::SkillManager::CreateSkillTable(m_folder->GetObjectsDatabase());
     Neighbor::ResetNbSkillBookAvailable();
-    RuqUtils::ResetTables();
+    SetRuqServices(nullptr);
   }
   void TearDown() override {
-    RuqUtils::ResetTables();
+    SetRuqServices(nullptr);
     Neighbor::ResetNbSkillBookAvailable();
     Simulation::Skills::SkillManager::DestroySkillTable();
     LiveObjectTest::TearDown();

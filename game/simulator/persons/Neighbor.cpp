@@ -43,8 +43,11 @@ Neighbor::Neighbor(short id, ObjSelector* selector) : m_id(id), m_selector(selec
     m_guid = selector->GetGUID();
     // PENDING(ObjSelector): the selector's short file name.
   }
-  // PENDING(RuqTukDescription): a service person's kind, else the description's own person kind.
-  SetTukType(kAdult);
+  // The person kind: the description's own when the selector has one, else an adult.
+  // PENDING(ServiceNpcFactory): a service person's selector gives its row's kind (0 to 6) first.
+  const RuqTukDescription* description =
+      selector != nullptr ? selector->GetTukDescription() : nullptr;
+  SetTukType(description != nullptr ? description->GetTukType() : kAdult);
 }
 
 void Neighbor::SetUpRecord() {

@@ -6,6 +6,7 @@
 #include "game/simulator/files/NghResFile.h"
 #include "game/simulator/goals/WishesManager.h"
 #include "game/simulator/needs/MoodletManager.h"
+#include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/persons/Family.h"
 #include "game/simulator/persons/FamilyImpl.h"
 #include "game/simulator/persons/Globs.h"
@@ -403,9 +404,11 @@ int Neighbor::CountRelationshipsOfType(int type, bool charactersOnly) const {
                                                  size >= 3 ? m_relations->GetValue(key, 2) : 0);
     if (!RelCountsAsRel(level, type)) continue;
     if (charactersOnly) {
-      // PENDING(RuqTukDescription): a character is a record with a person description.
+      // A character is a record whose selector holds a person description.
       const Neighbor* record = town != nullptr ? town->FindNeighborByID(key) : nullptr;
-      if (record == nullptr) continue;
+      if (record == nullptr || record->GetSelector() == nullptr ||
+          record->GetSelector()->GetTukDescription() == nullptr)
+        continue;
     }
     ++count;
   }

@@ -3,9 +3,11 @@
 
 #include <vector>
 
+#include "game/ruq/RuqTukDescription.h"
 #include "game/simulator/files/NghResFile.h"
 #include "game/simulator/files/ReconBuffer.h"
 #include "game/simulator/persons/LifeEventsTestBits.h"
+#include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/social/RelMatrix.h"
 
@@ -242,6 +244,12 @@ TEST_F(NeighborTiesTest, RelationshipLevelsAndCounts) {
   EXPECT_EQ(me->CountRelationshipsOfType(6, false), 1);
   EXPECT_EQ(me->CountRelationshipsOfType(2, false), 1);
   EXPECT_EQ(me->CountRelationshipsOfType(2, true), 0) << "key 7 names no record";
+  // Only a record whose selector holds a person description counts as a character.
+  EXPECT_EQ(me->CountRelationshipsOfType(6, true), 0);
+  RuqTukDescription look;
+  other->GetSelector()->SetTukDescription(&look);
+  EXPECT_EQ(me->CountRelationshipsOfType(6, true), 1);
+  other->GetSelector()->SetTukDescription(nullptr);
   // A loaded record recounts on its first friend-count query.
   Neighbor loaded;
   loaded.GetRelations()->SetValue(other->GetID(), 0, 50);

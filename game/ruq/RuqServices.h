@@ -1,0 +1,30 @@
+// What the appearance code asks of the game-wide state above the simulation: the game's quick-data
+// database, the UI texts of the default names, whether a creation screen is open, the UI database's
+// integers, the debug option that shows game-state textures in person creation, and the author-mode
+// flag that makes every clothing set choosable. The application installs its answers once at
+// start-up; a member left null means that part is absent and the default noted beside it holds.
+#pragma once
+
+class ERQuickdata;
+
+struct RuqServices {
+  // The game's quick-data database (the game-wide state's); default null, which makes the tables
+  // come from "CREATEATUK" when the quick-data manager has it loaded.
+  const ERQuickdata* (*quickdata)() = nullptr;
+  // The UI text of a key into out (count units, ended with 0); default the key itself.
+  void (*uiText)(const char* key, unsigned short* out, int count) = nullptr;
+  // Whether the game data holds a family-creation target, and a person-creation target; default
+  // false.
+  bool (*familyCreationOpen)() = nullptr;
+  bool (*personCreationOpen)() = nullptr;
+  // UIDB::UIDBGetInt; default 0.
+  int (*uidbGetInt)(const char* name) = nullptr;
+  // The debug option "display_game_assets_in_ruq"; default off.
+  bool (*displayGameAssets)() = nullptr;
+  // The game-wide flag that lists every clothing set in person creation; default off.
+  bool (*allClothingChoosable)() = nullptr;
+};
+
+// Installed at start-up (null restores the defaults); read on the application thread.
+void SetRuqServices(const RuqServices* services);
+const RuqServices& GetRuqServices();
