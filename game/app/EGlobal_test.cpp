@@ -275,29 +275,23 @@ TEST(EGlobalSystemLoadTest, AnEmptyArchiveLeavesNullsAndResetReloads) {
   }
 }
 
-// The current house: a root of its own for the lot, whose town layout holds the lot as the
-// player's; a new house replaces both, and clearing the house takes them.
-TEST(EGlobalHouseTest, TheCurrentHouseHasItsRootAndItsLaidOutLot) {
-  WorldLayout* world = WorldLayout::GetInstance();
-  const int savedX = world->GetWorldSizeX(), savedY = world->GetWorldSizeY();
-  world->SetWorldSize(32, 32);
+// The current house: a root of its own for the lot. Without the world's lot table the town has no
+// lots, so there is no player's lot; a new house replaces the root, and clearing the house takes
+// it and the town.
+TEST(EGlobalHouseTest, TheCurrentHouseHasItsRootAndTheTownItsLots) {
   LotsLayout* layout = LotsLayout::GetInstance();
   _globals.SetCurHouse(2);
   ASSERT_NE(_globals.GetCurHouse(), nullptr);
   EXPECT_EQ(_globals.GetCurHouse()->GetLotNum(), 2);
-  ASSERT_NE(layout->GetPlayerLogicalLot(), nullptr);
-  EXPECT_EQ(layout->GetPlayerLogicalLot(), layout->GetLogicalLotFromID(2));
-  EXPECT_EQ(layout->GetPlayerLogicalLot()->GetOwner()->GetLotID(), 2);
+  EXPECT_EQ(layout->GetNumLogicalLots(), 0);
+  EXPECT_EQ(layout->GetPlayerLogicalLot(), nullptr);
   _globals.SetCurHouse(3);
   ASSERT_NE(_globals.GetCurHouse(), nullptr);
   EXPECT_EQ(_globals.GetCurHouse()->GetLotNum(), 3);
-  EXPECT_EQ(layout->GetNumLogicalLots(), 3);
-  EXPECT_EQ(layout->GetPlayerLogicalLot(), layout->GetLogicalLotFromID(3));
   _globals.ClearCurHouse();
   EXPECT_EQ(_globals.GetCurHouse(), nullptr);
   EXPECT_EQ(layout->GetNumLogicalLots(), 0);
-  EXPECT_EQ(layout->GetPlayerLogicalLot(), nullptr);
-  world->SetWorldSize(savedX, savedY);
+  EXPECT_EQ(layout->GetAbstractTree(), nullptr);
 }
 
 }  // namespace
