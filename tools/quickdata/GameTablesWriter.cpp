@@ -144,7 +144,7 @@ void AddLotData(QuickdataImageBuilder& b, const std::vector<LotSpec>& lots) {
 
 std::vector<QdRow> TimeSliceRows(const std::vector<int>& starts) {
   std::vector<QdRow> rows;
-  char name[16];
+  char name[32];
   for (size_t i = 0; i < starts.size(); ++i) {
     std::snprintf(name, sizeof name, "slice%04zu", i);
     rows.push_back({name, ByteWriter().U32(uint32_t(starts[i]) & 0xFFFFu).take(), {}});
@@ -158,7 +158,7 @@ void AddTimeSlices(QuickdataImageBuilder& b, const std::vector<int>& starts) {
 
 std::vector<QdRow> VenuesTuningRows(const std::vector<VenueSpec>& specs) {
   std::vector<QdRow> rows;
-  char name[16];
+  char name[32];
   for (size_t i = 0; i < specs.size(); ++i) {
     const VenueSpec& v = specs[i];
     std::vector<int16_t> modifiers(90, 0);
