@@ -647,7 +647,13 @@ void EGlobal::SetCurHouse(int32_t lot) {
   // PENDING(EHouse): the root at the house origin with its options, then the town progression
   // manager's post-load. The new root lays the town out from the world's lot table; the house's
   // lot becomes the player's and the active lot.
+  // A world database without a lot table (a test rig's) lays the house's lot out alone.
   LotsLayout* layout = LotsLayout::GetInstance();
+  const ERQTable<LotData>* table = nullptr;
+  if (m_world == nullptr || !m_world->GetTable<LotData>("LotData", &table)) {
+    layout->LayOutHouseLotAlone(lot);
+    return;
+  }
   layout->InitializeLayout(m_world, m_cheats.player_start_lot_id);
   layout->SetPlayerLogicalLotToId(lot);
   if (lot >= 1) layout->ActivateLogicalLotFromIndex(unsigned(lot - 1));

@@ -275,23 +275,29 @@ TEST(EGlobalSystemLoadTest, AnEmptyArchiveLeavesNullsAndResetReloads) {
   }
 }
 
-// The current house: a root of its own for the lot. Without the world's lot table the town has no
-// lots, so there is no player's lot; a new house replaces the root, and clearing the house takes
-// it and the town.
-TEST(EGlobalHouseTest, TheCurrentHouseHasItsRootAndTheTownItsLots) {
+// The current house: a root of its own for the lot. Without the world's lot table the house's lot
+// is laid out alone, with its id, as the player's lot; a new house replaces both, and clearing the
+// house takes them.
+TEST(EGlobalHouseTest, TheCurrentHouseHasItsRootAndItsLaidOutLot) {
+  WorldLayout* world = WorldLayout::GetInstance();
+  const int savedX = world->GetWorldSizeX(), savedY = world->GetWorldSizeY();
+  world->SetWorldSize(32, 32);
   LotsLayout* layout = LotsLayout::GetInstance();
   _globals.SetCurHouse(2);
   ASSERT_NE(_globals.GetCurHouse(), nullptr);
   EXPECT_EQ(_globals.GetCurHouse()->GetLotNum(), 2);
-  EXPECT_EQ(layout->GetNumLogicalLots(), 0);
-  EXPECT_EQ(layout->GetPlayerLogicalLot(), nullptr);
+  ASSERT_NE(layout->GetPlayerLogicalLot(), nullptr);
+  EXPECT_EQ(layout->GetPlayerLogicalLot(), layout->GetLogicalLotFromID(2));
+  EXPECT_EQ(layout->GetPlayerLogicalLot()->GetOwner()->GetLotID(), 2);
   _globals.SetCurHouse(3);
   ASSERT_NE(_globals.GetCurHouse(), nullptr);
-  EXPECT_EQ(_globals.GetCurHouse()->GetLotNum(), 3);
+  EXPECT_EQ(layout->GetNumLogicalLots(), 3);
+  EXPECT_EQ(layout->GetPlayerLogicalLot(), layout->GetLogicalLotFromID(3));
   _globals.ClearCurHouse();
   EXPECT_EQ(_globals.GetCurHouse(), nullptr);
   EXPECT_EQ(layout->GetNumLogicalLots(), 0);
-  EXPECT_EQ(layout->GetAbstractTree(), nullptr);
+  EXPECT_EQ(layout->GetPlayerLogicalLot(), nullptr);
+  world->SetWorldSize(savedX, savedY);
 }
 
 }  // namespace

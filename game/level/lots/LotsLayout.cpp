@@ -295,6 +295,23 @@ LogicalLot* LotsLayout::GetClosestLogicalLot(const EVec2& p) const {
   return best;
 }
 
+LogicalLot* LotsLayout::LayOutHouseLotAlone(int id) {
+  ClearLots();
+  if (id < 1) return nullptr;
+  WorldLayout* world = WorldLayout::GetInstance();
+  if (world->GetWorldSizeX() <= 0 || world->GetWorldSizeY() <= 0) world->SetWorldSize(64, 64);
+  const int xSize = world->GetWorldSizeX(), ySize = world->GetWorldSizeY();
+  if (cFixedWorld* tiles = GetFixedWorld()) tiles->SetSize(xSize, ySize, false);
+  AbstractLot* house = AdoptLot(new AbstractLot(static_cast<short>(id)));
+  for (int i = 1; i < id; ++i) AddLogicalLot(nullptr, 0, 0, 0, 0);
+  LogicalLot* lot = AddLogicalLot(house, 0, 0, xSize, ySize);
+  lot->InitTileDataSet(1);
+  AddLot(house, 0.0f, 0.0f, float(xSize), float(ySize));
+  SetActiveLogicalLot(lot);
+  SetPlayerLogicalLot(lot);
+  return lot;
+}
+
 LogicalLot* LotsLayout::AddLogicalLot(AbstractLot* owner, int x, int y, int xSize, int ySize) {
   m_ownedLogicalLots.push_back(std::make_unique<LogicalLot>(owner, x, y, xSize, ySize));
   m_logicalLots.push_back(m_ownedLogicalLots.back().get());

@@ -141,6 +141,12 @@ class LotsLayout : public TileWorldServices, public AlarmListener {
   }
   const LogicalLotBuckets* GetBuckets() const { return m_buckets.get(); }
 
+  // A town without a lot table (no "LotData" in the world database): the house's lot alone, with
+  // its id, over the whole world (64 tiles each way when the world has no size), with empty
+  // logical lots below its id; it is the player's and the active lot and has a one-story tile
+  // data set. Null (and an empty town) below id 1.
+  LogicalLot* LayOutHouseLotAlone(int id);
+
   // Lots laid out by hand. The layout keeps an abstract lot made for it.
   AbstractLot* AdoptLot(AbstractLot* lot) {
     m_adoptedLots.emplace_back(lot);
