@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "game/level/lots/LotsTestTown.h"
 #include "game/level/lots/AbstractLot.h"
 #include "game/level/lots/LotsLayout.h"
 #include "game/simulator/files/MemoryCardCache.h"
@@ -57,7 +58,7 @@ class SampleHouseholdTest : public ObjectDataTest {
     m_savedLots = cFixedWorld::GetServices();
     cFixedWorld::SetServices(LotsLayout::GetInstance());
     cFixedWorld::CreateTheWorld();
-    LogicalLot* lot = LotsLayout::GetInstance()->LayOutHouseLot(SampleHousehold::kHouseNumber);
+    LogicalLot* lot = LayOutTestHouseLot(SampleHousehold::kHouseNumber);
     ASSERT_NE(lot, nullptr);
     lot->GetRoomManager()->ComputeRooms();
   }

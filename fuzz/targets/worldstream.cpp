@@ -1,7 +1,7 @@
-// The fixed world's stream of every lot's layers, read into a town of two logical lots. What reads
-// writes bytes that read back and write again the same; lot counts beyond the data and levels
-// beyond a lot's fail the read. The rooms computed from whatever walls were read leave no working
-// value in the room layer.
+// The fixed world's stream of every lot's story count and layers, read into a town of two logical
+// lots. What reads writes bytes that read back and write again the same; lot counts beyond the
+// data, story counts outside 1 to 4 and layers of other levels than the count fail the read. The
+// rooms computed from whatever walls were read leave no working value in the room layer.
 #include <cstdint>
 #include <vector>
 
@@ -16,7 +16,7 @@ namespace {
 
 constexpr int kFuzzWorldVersion = 226;
 
-// The town: a 16 by 16 world with lots (0, 0) 6 by 6 and (8, 2) 5 by 5, four levels each.
+// The town: a 16 by 16 world with lots (0, 0) 6 by 6 and (8, 2) 5 by 5, four levels at first.
 void FreshTown() {
   static bool made = false;
   LotsLayout* layout = LotsLayout::GetInstance();
@@ -51,12 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (reader.Failed()) return 0;
 
   const std::vector<uint8_t> written = WriteFuzzWorld();
-  // The lots read again into fresh data sets of the levels they have now.
-  LotsLayout* town = LotsLayout::GetInstance();
-  for (int i = 0; i < town->GetNumLogicalLots(); ++i) {
-    LogicalLot* lot = town->GetLogicalLotFromIndex(i);
-    lot->InitTileDataSet(lot->GetTileDataSet()->GetNbLevel());
-  }
+  // The lots read again: each lot's story count, the same as its set's now, keeps the set.
   std::vector<uint8_t> copy = written;
   ReconBuffer again(copy.data(), int(copy.size()), ReconBuffer::kRead);
   GetFixedWorld()->DoStream(&again, kFuzzWorldVersion);

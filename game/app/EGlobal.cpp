@@ -650,12 +650,18 @@ void EGlobal::SetCurHouse(int32_t lot) {
     _pEngine->SetCurrentLevel(m_ownedHouse->GetCurrentERLevel());
   m_curHouse = m_ownedHouse;
   // PENDING(EHouse): the root at the house origin with its options, then the town progression
-  // manager's post-load. The new root's town layout holds the lot, of the kind the world's lot
-  // table gives it.
-  LogicalLot* logical = LotsLayout::GetInstance()->LayOutHouseLot(lot);
-  const LotData* row = GetLotData(lot);
-  if (logical != nullptr && logical->GetOwner() != nullptr && row != nullptr)
-    logical->GetOwner()->SetLotKind(row->kind);
+  // manager's post-load. The new root lays the town out from the world's lot table; the house's
+  // lot becomes the player's and the active lot.
+  // A world database without a lot table (a test rig's) lays the house's lot out alone.
+  LotsLayout* layout = LotsLayout::GetInstance();
+  const ERQTable<LotData>* table = nullptr;
+  if (m_world == nullptr || !m_world->GetTable<LotData>("LotData", &table)) {
+    layout->LayOutHouseLotAlone(lot);
+    return;
+  }
+  layout->InitializeLayout(m_world, m_cheats.player_start_lot_id);
+  layout->SetPlayerLogicalLotToId(lot);
+  if (lot >= 1) layout->ActivateLogicalLotFromIndex(unsigned(lot - 1));
 }
 
 void EGlobal::ClearCurHouse() {

@@ -62,10 +62,10 @@ const std::vector<GameTables::LevelSpec> kLevels = {
     {"Seaside", 0x1, 0, 0.0f}, {"", 0x10, 60, 0.5f}, {"Dusk", 0x800, 0, 0.0f}};
 // The lots: a house, a park that is not a logical lot, a beach and a rabbit hole.
 const std::vector<LotSpec> kLots = {
-    {"a_house", 0, "town", 0, 0, 8, 8, "LogicalLot", "Private", "Editable", 0},
-    {"b_park", 0, "town", 8, 0, 8, 8, "Scenery", "Public", "Editable", 1},
-    {"c_beach", 0, "town", 16, 0, 8, 8, "LogicalLot", "Public", "Editable", 15},
-    {"d_cafe", 0, "town", 24, 0, 8, 8, "RabbitHole", "Public", "Editable", 14}};
+    {"a_house", 0, "A01", 0, 0, 8, 8, "LogicalLot", "Private", "Editable", 0},
+    {"b_park", 0, "A01", 8, 0, 8, 8, "Scenery", "Public", "Editable", 1},
+    {"c_beach", 0, "A01", 16, 0, 8, 8, "LogicalLot", "Public", "Editable", 15},
+    {"d_cafe", 0, "A01", 24, 0, 8, 8, "RabbitHole", "Public", "Editable", 14}};
 
 std::vector<uint8_t> TilesImage(uint32_t wallRowSize = 20) {
   QuickdataImageBuilder b;
@@ -271,20 +271,22 @@ TEST_F(EGlobalTablesTest, LotDataOfTheLogicalLotsAndTheHousesKind) {
     EXPECT_EQ(g.GetLotData(4), nullptr);
     EXPECT_EQ(g.GetLotData(0), nullptr);
 
-    WorldLayout* world = WorldLayout::GetInstance();
-    const int savedX = world->GetWorldSizeX(), savedY = world->GetWorldSizeY();
-    world->SetWorldSize(32, 32);
+    // Entering a lot lays the town out from the table: the lot is the player's and the active one.
     LotsLayout* layout = LotsLayout::GetInstance();
     for (const auto& [lot, kind] : {std::pair{2, 15}, std::pair{3, 14}, std::pair{1, 0}}) {
       g.SetCurHouse(lot);
+      EXPECT_EQ(layout->GetNumLogicalLots(), 3);
       ASSERT_NE(layout->GetPlayerLogicalLot(), nullptr);
+      EXPECT_EQ(layout->GetPlayerLogicalLot(), layout->GetLogicalLotFromID(lot));
+      EXPECT_EQ(layout->GetActiveLogicalLot(), layout->GetLogicalLotFromID(lot));
       EXPECT_EQ(layout->GetPlayerLogicalLot()->GetOwner()->GetLotKind(), kind) << lot;
     }
-    // A lot the table lacks stays a house lot.
+    // A lot the table lacks has none: the start option's lot 31 is beyond the town too.
     g.SetCurHouse(5);
-    EXPECT_EQ(layout->GetPlayerLogicalLot()->GetOwner()->GetLotKind(), 0);
+    EXPECT_EQ(layout->GetPlayerLogicalLot(), nullptr);
+    EXPECT_EQ(layout->GetActiveLogicalLot(), layout->GetLogicalLotFromID(1));
     g.ClearCurHouse();
-    world->SetWorldSize(savedX, savedY);
+    EXPECT_EQ(layout->GetNumLogicalLots(), 0);
   });
 }
 

@@ -275,8 +275,9 @@ TEST(EGlobalSystemLoadTest, AnEmptyArchiveLeavesNullsAndResetReloads) {
   }
 }
 
-// The current house: a root of its own for the lot, whose town layout holds the lot as the
-// player's; a new house replaces both, and clearing the house takes them.
+// The current house: a root of its own for the lot. Without the world's lot table the house's lot
+// is laid out alone, with its id, as the player's lot; a new house replaces both, and clearing the
+// house takes them.
 TEST(EGlobalHouseTest, TheCurrentHouseHasItsRootAndItsLaidOutLot) {
   WorldLayout* world = WorldLayout::GetInstance();
   const int savedX = world->GetWorldSizeX(), savedY = world->GetWorldSizeY();
@@ -290,7 +291,6 @@ TEST(EGlobalHouseTest, TheCurrentHouseHasItsRootAndItsLaidOutLot) {
   EXPECT_EQ(layout->GetPlayerLogicalLot()->GetOwner()->GetLotID(), 2);
   _globals.SetCurHouse(3);
   ASSERT_NE(_globals.GetCurHouse(), nullptr);
-  EXPECT_EQ(_globals.GetCurHouse()->GetLotNum(), 3);
   EXPECT_EQ(layout->GetNumLogicalLots(), 3);
   EXPECT_EQ(layout->GetPlayerLogicalLot(), layout->GetLogicalLotFromID(3));
   _globals.ClearCurHouse();

@@ -13,6 +13,8 @@
 #include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/persons/GameTime.h"
 #include "game/simulator/persons/HouseholdServices.h"
+#include "game/level/lots/LotsServices.h"
+#include "game/level/lots/WorldLayout.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/persons/cSimulator.h"
@@ -245,4 +247,19 @@ void InstallGameFlowLinks() {
   };
   SetRuqServices(&appearance);
   InstallRuqDescriptionService();
+  // What the town's lots ask of the game: whether the house is built and where the selected
+  // person stands (tile order).
+  LotsServices& lots = GetLotsServices();
+  lots.houseBuilt = [] { return _globals.GetCurHouse() != nullptr; };
+  lots.selectedPersonTile = [](EVec2* tile) {
+    const Neighbor* selected = _gd.GetPlayer().GetSelectedNeighbor();
+    const cXObject* person = selected != nullptr ? selected->GetPersonObject() : nullptr;
+    if (person == nullptr) return false;
+    *tile = EVec2(person->GetLocation().x.ToFloat(), person->GetLocation().y.ToFloat());
+    return true;
+  };
+  // The world layout's chunks list the objects in the world and follow their moves.
+  cXObject::sWorldHooks.instancesMoved = &WorldLayout::OnInstancesMoveCB;
+  cXObject::sWorldHooks.layoutAddObject = &WorldLayout::AddObject;
+  cXObject::sWorldHooks.layoutRemoveObject = &WorldLayout::RemoveObject;
 }

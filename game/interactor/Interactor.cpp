@@ -1,6 +1,7 @@
 #include "game/interactor/Interactor.h"
 
 #include "game/app/GameUi.h"
+#include "game/level/lots/LotsLayout.h"
 #include "game/world/ETuksCam.h"
 
 namespace InteractorModule {
@@ -62,11 +63,21 @@ void Interactor::SnapToPos(const EVec3& position) {
   m_snapped = true;
 }
 
+namespace {
+
+// The story count of the player's logical lot; 0 without one.
+int PlayerLotStories() {
+  const LogicalLot* lot = LotsLayout::GetInstance()->GetPlayerLogicalLot();
+  return lot != nullptr ? lot->GetNbStory() : 0;
+}
+
+}  // namespace
+
 void Interactor::OnChangeStory(int story) {
-  // PENDING(LotsLayout): the upper bound is the story count of the player's logical lot
-  // (LotsLayout::GetPlayerLogicalLot, LogicalLot::GetNbStory), and a valid story moves the cursor
-  // height to GetElevatedHeightOfStory(*this).
-  if (story < 1) {
+  // The upper bound is the story count of the player's logical lot. PENDING(LotsLayout): a valid
+  // story moves the cursor height to GetElevatedHeightOfStory(*this).
+  const int stories = PlayerLotStories();
+  if (story < 1 || (stories > 0 && story > stories)) {
     // PENDING(UISimulatorSupport): play_sound of EResourceManager::CalcId("UI_OUT_OF_BOUNDS",
     // true).
     return;
@@ -88,7 +99,9 @@ bool Interactor::BlockInteractorUpdate() {
 }
 
 void Interactor::ClampActualStoryToLot() {
-  // PENDING(LotsLayout): a story above the player's lot's story count becomes that count.
+  // A story above the player's lot's story count becomes that count.
+  const int stories = PlayerLotStories();
+  if (stories > 0 && m_actualStory > stories) m_actualStory = stories;
   if (m_actualStory < 1) m_actualStory = 1;
 }
 

@@ -10,6 +10,7 @@
 #include "game/app/ETuksApp.h"
 #include "game/app/GameData.h"
 #include "game/app/GameUi.h"
+#include "game/level/lots/LotsLayout.h"
 #include "game/level/streaming/StreamerMgr.h"
 #include "game/simulator/files/NghResFile.h"
 #include "game/simulator/objects/ObjectFolder.h"
@@ -197,7 +198,14 @@ bool LiveModeInitState::RunStage(ELiveMode* live) {
     case 13:
       if (!LiveInitLoaderIdle()) return false;
       SetStage(14);
-      // PENDING(LotsLayout): the lot tree's models and modifiers for the current game time.
+      // The lot tree's object maps, then its score modifiers for the current slice of the day,
+      // renewed at the start of every slice.
+      if (LotsLayout* layout = LotsLayout::GetInstance(); layout->GetAbstractTree() != nullptr) {
+        layout->GetAbstractTree()->BuildTreeLOMs();
+        const GameTime now = GameTime::Now();
+        layout->StartTimeSliceAlarms(now);
+        layout->BuildTreeModifiersAt(now);
+      }
       return false;
     case 14:
       m_datasetId = 0;

@@ -23,14 +23,22 @@ void PutLayer(std::vector<uint8_t>* out, const LotLayers& lot, const std::vector
 
 }  // namespace
 
+std::vector<uint8_t> WriteLotStream(const LotLayers& lot) {
+  std::vector<uint8_t> out;
+  PutWorld32(&out, uint32_t(lot.levels));  // the lot's story count
+  PutLayer(&out, lot, lot.floor, 1);
+  PutLayer(&out, lot, lot.room, 1);
+  PutLayer(&out, lot, lot.walls, kWallRecordSize);
+  PutLayer(&out, lot, lot.flags, 1);
+  return out;
+}
+
 std::vector<uint8_t> WriteWorldStream(const std::vector<LotLayers>& lots) {
   std::vector<uint8_t> out;
   PutWorld32(&out, uint32_t(lots.size()));
   for (const LotLayers& lot : lots) {
-    PutLayer(&out, lot, lot.floor, 1);
-    PutLayer(&out, lot, lot.room, 1);
-    PutLayer(&out, lot, lot.walls, kWallRecordSize);
-    PutLayer(&out, lot, lot.flags, 1);
+    const std::vector<uint8_t> one = WriteLotStream(lot);
+    out.insert(out.end(), one.begin(), one.end());
   }
   return out;
 }

@@ -40,8 +40,10 @@ struct LotLayers {
   std::vector<uint8_t> flags;
 };
 
-// The world stream's body.
+// The world stream's body: the lot count, then each lot's story count and layers.
 std::vector<uint8_t> WriteWorldStream(const std::vector<LotLayers>& lots);
+// One logical lot's stream: its story count, then its floor, room, wall and flag layers.
+std::vector<uint8_t> WriteLotStream(const LotLayers& lot);
 // The world resource: the packed-object header and the body.
 std::vector<uint8_t> WriteWorldResource(const std::vector<LotLayers>& lots, int version);
 

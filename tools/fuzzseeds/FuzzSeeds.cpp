@@ -526,6 +526,42 @@ Seeds WorldStreamSeeds() {
           arrayres::WriteWorldStream({plain, plain, extra})};
 }
 
+// One logical lot's stream: one, two and four stories, walled and plain.
+Seeds LogicalLotSeeds() {
+  arrayres::LotLayers walled{6, 6, 2, {}, {}, {}, {}};
+  walled.floor.assign(72, 3);
+  walled.walls.assign(72 * arrayres::kWallRecordSize, 0);
+  walled.walls[size_t(2 * 6 + 1) * 8] = 0x02;
+  walled.walls[size_t(2 * 6 + 1) * 8 + 3] = 1;
+  arrayres::LotLayers plain{
+      6, 6, 1, std::vector<uint8_t>(36, 1), {}, {}, std::vector<uint8_t>(36, 0x20)};
+  arrayres::LotLayers tall{6, 6, 4, std::vector<uint8_t>(144, 2), {}, {}, {}};
+  return {arrayres::WriteLotStream(walled), arrayres::WriteLotStream(plain),
+          arrayres::WriteLotStream(tall)};
+}
+
+// The town's "LotData": houses on Lot_A01 and Lot_B01, a park with a rabbit hole inside it, a
+// row of an unknown subdivision, and a table without logical lots.
+Seeds LotDataSeeds() {
+  Seeds seeds;
+  const std::vector<GameTables::LotSpec> town = {
+      {"a", 0, "A01", 0, 0, 32, 32, "LogicalLot", "Private", "EditableForPlayer", 0, 0, 5, 12,
+       2, 2},
+      {"b", 0, "B01", 0, 0, 16, 16, "LogicalLot", "Private", "Editable", 0},
+      {"c", 0, "A01", 32, 0, 32, 64, "Park", "Public", "Editable", 3},
+      {"d", 0, "A01", 40, 8, 8, 8, "RabbitHole", "Public", "Empty", 14},
+      {"e", 0, "Z99", 0, 0, 8, 8, "LogicalLot", "Public", "Editable", 0}};
+  for (size_t n : {town.size(), size_t(1), size_t(0)}) {
+    QuickdataImageBuilder world;
+    world.SetName("WORLD");
+    std::vector<GameTables::LotSpec> lots(town.begin(), town.begin() + std::ptrdiff_t(n));
+    if (n == 1) lots = {town[2]};
+    GameTables::AddLotData(world, lots);
+    seeds.push_back(world.Build());
+  }
+  return seeds;
+}
+
 // The older layers: a choice byte and the chosen resource (the lot table, a floor, wall and flag
 // level of the 16 by 16 world).
 // A street grid with lot entrances, an empty set, and damaged link records.
@@ -1302,6 +1338,8 @@ const std::vector<FuzzSeedSet> kSets = {
     {"kelmovie", KelMovieSeeds},
     {"languagefiles", LanguageFileSeeds},
     {"level", LevelFuzzSeeds},
+    {"logicallots", LogicalLotSeeds},
+    {"lotdata", LotDataSeeds},
     {"lotdatasets", LotDatasetSeeds},
     {"lzss", LzssSeeds},
     {"modelnodes", ModelNodeSeeds},

@@ -157,9 +157,9 @@ void AddLotData(QuickdataImageBuilder& b, const std::vector<LotSpec>& lots) {
   std::vector<QdRow> rows;
   for (const LotSpec& l : lots) {
     ByteWriter w;
-    w.U32(l.nameKey).U32(0).U32(0).I32(0).U32(0);
+    w.U32(l.nameKey).U32(l.descriptionKey).U32(l.iconShader).I32(l.terrainPrice).U32(0);
     w.U32(l.x).U32(l.y).U32(l.xSize).U32(l.ySize);
-    w.U32(0).U32(0).U32(0).I32(l.kind).U32(0).U32(0);
+    w.U32(0).U32(0).U32(0).I32(l.kind).U32(l.elevationX).U32(l.elevationY);
     rows.push_back({l.name,
                     w.take(),
                     {{16, QdTarget::String(l.subdivision)},
@@ -168,6 +168,41 @@ void AddLotData(QuickdataImageBuilder& b, const std::vector<LotSpec>& lots) {
                      {44, QdTarget::String(l.editState)}}});
   }
   b.AddTable("LotData", kLotRowSize, rows);
+}
+
+std::vector<QdRow> TimeSliceRows(const std::vector<int>& starts) {
+  std::vector<QdRow> rows;
+  char name[32];
+  for (size_t i = 0; i < starts.size(); ++i) {
+    std::snprintf(name, sizeof name, "slice%04zu", i);
+    rows.push_back({name, ByteWriter().U32(uint32_t(starts[i]) & 0xFFFFu).take(), {}});
+  }
+  return rows;
+}
+
+void AddTimeSlices(QuickdataImageBuilder& b, const std::vector<int>& starts) {
+  b.AddTable(kTimeSlicesTable, kTimeSlicesRowSize, TimeSliceRows(starts));
+}
+
+std::vector<QdRow> VenuesTuningRows(const std::vector<VenueSpec>& specs) {
+  std::vector<QdRow> rows;
+  char name[32];
+  for (size_t i = 0; i < specs.size(); ++i) {
+    const VenueSpec& v = specs[i];
+    std::vector<int16_t> modifiers(90, 0);
+    for (const auto& [index, value] : v.modifiers)
+      if (index >= 0 && index < 90) modifiers[size_t(index)] = value;
+    ByteWriter w;
+    w.U8(v.minPopulation).U8(v.maxPopulation).U16(v.insidePopulation);
+    for (int16_t m : modifiers) w.U16(uint16_t(m));
+    std::snprintf(name, sizeof name, "venue%04zu", i);
+    rows.push_back({name, w.take(), {}});
+  }
+  return rows;
+}
+
+void AddVenuesTuning(QuickdataImageBuilder& b, const std::vector<VenueSpec>& rows) {
+  b.AddTable(kVenuesTuningTable, kVenuesTuningRowSize, VenuesTuningRows(rows));
 }
 
 void AddRelationshipTable(QuickdataImageBuilder& b, const std::vector<RelationshipSpec>& specs) {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/quickdata/QuickdataImageBuilder.h"
@@ -121,8 +122,34 @@ struct LotSpec {
   std::string access = "Private";
   std::string editState = "Editable";
   int32_t kind = 0;
+  uint32_t descriptionKey = 0;
+  uint32_t iconShader = 0;
+  int32_t terrainPrice = 0;
+  uint32_t elevationX = 0, elevationY = 0;
 };
 void AddLotData(QuickdataImageBuilder& b, const std::vector<LotSpec>& lots);
+inline constexpr uint32_t kLotDataRowSize = 60;
+
+// "TimeSlices" of the objects database: the start of each slice of the day as hours x 100 +
+// minutes (1830 is 18:30), in ascending order (row names keep the order).
+inline constexpr const char* kTimeSlicesTable = "TimeSlices";
+inline constexpr uint32_t kTimeSlicesRowSize = 4;
+std::vector<QdRow> TimeSliceRows(const std::vector<int>& starts);
+void AddTimeSlices(QuickdataImageBuilder& b, const std::vector<int>& starts);
+
+// "VenuesTuningData" of the objects database: for each abstract lot index i >= 1 and each time
+// slice s, row s + (i - 1) x slices: the populations and the score modifier of each commodity
+// index (0 to 89; the ones not given are 0).
+struct VenueSpec {
+  uint8_t minPopulation = 0;
+  uint8_t maxPopulation = 0;
+  uint16_t insidePopulation = 0;
+  std::vector<std::pair<int, int16_t>> modifiers;  // (commodity index, modifier)
+};
+inline constexpr const char* kVenuesTuningTable = "VenuesTuningData";
+inline constexpr uint32_t kVenuesTuningRowSize = 184;
+std::vector<QdRow> VenuesTuningRows(const std::vector<VenueSpec>& rows);
+void AddVenuesTuning(QuickdataImageBuilder& b, const std::vector<VenueSpec>& rows);
 
 struct RelationshipSpec {
   std::string name;

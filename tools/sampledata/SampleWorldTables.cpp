@@ -28,18 +28,48 @@ const std::vector<PatternSpec> kSampleFences = {
 }  // namespace
 
 const std::vector<LotSpec>& SampleWorldTables::Lots() {
-  // The town is one subdivision; each lot is 16 by 16 tiles, side by side.
+  // The house fills its subdivision; the public lots are 16 by 16 tiles side by side.
   static const std::vector<LotSpec> lots = {
-      {"lot01_larkspur_house", 0, "town", 0, 0, 16, 16, "LogicalLot", "Private",
-       "EditableForPlayer", kHouseLotKind},
-      {"lot02_meadow_view", 0, "town", 16, 0, 16, 16, "LogicalLot", "Public", "Editable",
+      {"lot01_larkspur_house", 0, "A01", 0, 0, 64, 64, "LogicalLot", "Private",
+       "EditableForPlayer", kHouseLotKind, 0, 0, 150, 1, 1},
+      {"lot02_meadow_view", 0, "B01", 0, 0, 16, 16, "LogicalLot", "Public", "Editable",
        kViewLotKind},
-      {"lot03_gull_beach", 0, "town", 32, 0, 16, 16, "LogicalLot", "Public", "Editable",
+      {"lot03_gull_beach", 0, "B01", 16, 0, 16, 16, "LogicalLot", "Public", "Editable",
        kBeachLotKind},
-      {"lot04_lantern_cove", 0, "town", 48, 0, 16, 16, "LogicalLot", "Public", "Editable",
+      {"lot04_lantern_cove", 0, "B01", 32, 0, 16, 16, "LogicalLot", "Public", "Editable",
        kNightLotKind},
+      {"lot05_birch_house", 0, "B01", 0, 32, 32, 32, "LogicalLot", "Private", "Editable",
+       kHouseLotKind, 0, 0, 120, 1, 1},
+      {"lot06_willow_park", 0, "A02", 0, 0, 48, 48, "Park", "Public", "Editable", kParkLotKind},
   };
   return lots;
+}
+
+const std::vector<int>& SampleWorldTables::TimeSlices() {
+  static const std::vector<int> slices = {600, 1200, 1830};
+  return slices;
+}
+
+std::vector<GameTables::VenueSpec> SampleWorldTables::Venues() {
+  // One block of rows per abstract lot (in "LotData" order), one row per slice. The public lots
+  // draw a few Tuks for fun (commodity index 5) and company (index 7), most in the afternoon.
+  std::vector<GameTables::VenueSpec> rows;
+  for (const LotSpec& lot : Lots()) {
+    for (size_t slice = 0; slice < TimeSlices().size(); ++slice) {
+      GameTables::VenueSpec row;
+      if (lot.access == "Public") {
+        const int16_t score = int16_t(slice == 1 ? 30 : 10);
+        row.minPopulation = 0;
+        row.maxPopulation = 4;
+        row.modifiers = {{5, score}, {7, int16_t(score / 2)}};
+      } else {
+        row.minPopulation = 0;
+        row.maxPopulation = 8;
+      }
+      rows.push_back(row);
+    }
+  }
+  return rows;
 }
 
 const std::vector<PatternSpec>& SampleWorldTables::Walls() {
@@ -87,9 +117,10 @@ void SampleWorldTables::AddResources(std::vector<SampleResource>* out) {
       e.flags = (time >= 6.0f && time <= 18.0f) ? 1u : 0u;
       defaultDay.push_back(e);
     }
-    std::vector<LevelSpec> levels;
+    std::vector<LevelSpec> levels;  // of the logical lots: lot n is entry n - 1
     for (const LotSpec& lot : Lots())
-      levels.push_back({lot.kind == kBeachLotKind ? "Seaside" : "", 0, 0, 0.0f});
+      if (lot.type == "LogicalLot" || lot.type == "RabbitHole")
+        levels.push_back({lot.kind == kBeachLotKind ? "Seaside" : "", 0, 0, 0.0f});
     GameTables::AddWorld(world, sequences, levels, {{"Default", defaultDay}});
     GameTables::AddLotData(world, Lots());
     world.AddLanguage({"Tuks"});
@@ -106,6 +137,10 @@ void SampleWorldTables::WriteObjectsTables(ObjectDatabaseWriter& db) {
   const std::vector<CounterModelSpec> counters = {{0x434E0001u, 0x434E0002u, 0x434E0003u}};
   db.AddObjectsTableRows(GameTables::kCounterModelTable, GameTables::kCounterModelRowSize,
                          GameTables::CounterModelRows(counters));
+  db.AddObjectsTableRows(GameTables::kTimeSlicesTable, GameTables::kTimeSlicesRowSize,
+                         GameTables::TimeSliceRows(TimeSlices()));
+  db.AddObjectsTableRows(GameTables::kVenuesTuningTable, GameTables::kVenuesTuningRowSize,
+                         GameTables::VenuesTuningRows(Venues()));
 }
 
 void SampleWorldTables::AddUiTables(QuickdataImageBuilder& zarqui) {

@@ -28,16 +28,21 @@ class SampleWorldTables {
   static constexpr int32_t kViewLotKind = 1;
   static constexpr int32_t kNightLotKind = 14;
   static constexpr int32_t kBeachLotKind = 15;
+  static constexpr int32_t kParkLotKind = 2;
 
-  // The town's lots, lot n being entry n - 1: the Larkspur house, Meadow View, Gull Beach and
-  // Lantern Cove.
+  // The town's lots in "LotData" order: the Larkspur house on subdivision A01 (lot 1), Meadow
+  // View, Gull Beach and Lantern Cove on B01 (lots 2 to 4), the Birch house beside them (lot 5,
+  // a second house lot) and Willow Park on A02 (a public park without a logical lot).
   static const std::vector<GameTables::LotSpec>& Lots();
+  // The slices of the day ("TimeSlices") and the venues' scores in each ("VenuesTuningData").
+  static const std::vector<int>& TimeSlices();
+  static std::vector<GameTables::VenueSpec> Venues();
   static const std::vector<GameTables::PatternSpec>& Walls();
   static const std::vector<GameTables::SpriteSpec>& Sprites();
 
   // "TUKSTILES" and "WORLD".
   static void AddResources(std::vector<SampleResource>* out);
-  // The sprite and counter-model tables of the objects database.
+  // The sprite, counter-model, time-slice and venue tables of the objects database.
   static void WriteObjectsTables(ObjectDatabaseWriter& db);
   // The relationship table and the wish categories of the UI database.
   static void AddUiTables(QuickdataImageBuilder& zarqui);

@@ -63,15 +63,16 @@ TEST(SampleWorldTablesTest, TheGameWideStateFindsTheSampleTablesAndTheLotsKinds)
     EXPECT_STREQ(globals.GetWishesCategoryString(1, 2).GetKey(), "want_skill_cooking");
 
     const std::vector<GameTables::LotSpec>& lots = SampleWorldTables::Lots();
-    ASSERT_EQ(lots.size(), 4u);
+    ASSERT_EQ(lots.size(), 6u);
     const int32_t kinds[] = {SampleWorldTables::kHouseLotKind, SampleWorldTables::kViewLotKind,
-                             SampleWorldTables::kBeachLotKind, SampleWorldTables::kNightLotKind};
-    for (int lot = 1; lot <= 4; ++lot) {
+                             SampleWorldTables::kBeachLotKind, SampleWorldTables::kNightLotKind,
+                             SampleWorldTables::kHouseLotKind};
+    for (int lot = 1; lot <= 5; ++lot) {
       ASSERT_NE(globals.GetLotData(lot), nullptr) << lot;
       EXPECT_EQ(globals.GetLotData(lot)->kind, kinds[lot - 1]) << lot;
       EXPECT_NE(globals.GetLevelData(lot), nullptr) << lot;
     }
-    EXPECT_EQ(globals.GetLotData(5), nullptr);
+    EXPECT_EQ(globals.GetLotData(6), nullptr) << "the park has no logical lot";
     const Level::LightingSequence* fallback = globals.GetDefaultLightingSequence();
     ASSERT_NE(fallback, nullptr);
     EXPECT_EQ(globals.GetHouseLightingSequence(1), fallback);

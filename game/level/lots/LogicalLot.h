@@ -1,15 +1,19 @@
-// A logical lot: one buildable block of the town, x size by y size tiles at a world tile position,
-// with its tile data (floors, rooms, walls and flags on one to four levels) and its rooms.
-// A lot keeps its building shell and its swimming pool (objects that register themselves) and the
-// position of its main entrance way point.
-// PENDING(LogicalLot): the lot's object chunks and way-point list arrive with world streaming; its
-// portals are the object module's portals standing on the lot, and its stream so far holds only its
-// tile data.
+// A logical lot: the buildable part of a town lot (a house lot or a rabbit hole). It owns the
+// lot's tile data set (floors, walls, rooms, flags and heights on one to four stories), the room
+// manager that computes its rooms, the world-layout chunks under it (and through them its
+// objects), its way points and portals, and while it is the active lot the room render object
+// through which its walls and rooms are drawn. It knows its shell and swimming pool, its price,
+// its name and the abstract lot that owns it. Its bound is in tile order.
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "base/EBound3.h"
 #include "base/EVec2.h"
 #include "base/EVec3.h"
 #include "game/simulator/files/ReconBuffer.h"
@@ -19,44 +23,72 @@
 #include "game/simulator/routing/WayPoint.h"
 
 class AbstractLot;
+class ELotChunk;
 class FTilePt;
 class cXObject;
 class cXPortal;
 
 class LogicalLot {
  public:
-  LogicalLot(AbstractLot* owner, int xPos, int yPos, int xSize, int ySize)
-      : m_owner(owner), m_xPos(xPos), m_yPos(yPos), m_xSize(xSize), m_ySize(ySize) {
-    m_roomManager.SetLogicalLot(this);
-  }
+  // The definition GUIDs of the objects that survive an emptying of the lot (the mailbox first),
+  // ending with 0.
+  static const uint32_t PROTECTED_OBJS_ARRAY[3];
+  static constexpr uint32_t kMailboxGuid = 0x0402ED15u;
+
+  // A lot of the layout: bound (x0, y0, 1)-(x1, y1, 1), its name (cut to 63 bytes), owner, the
+  // lot-local tile where its ground elevation is sampled and its terrain price (ten times the
+  // row's); gathers its chunks and portals at once.
+  LogicalLot(const char* name, unsigned x0, unsigned y0, unsigned x1, unsigned y1,
+             AbstractLot* owner, unsigned elevationX, unsigned elevationY, int terrainPrice);
+  // A lot of x size by y size tiles at the world tile (x, y).
+  LogicalLot(AbstractLot* owner, int xPos, int yPos, int xSize, int ySize);
+  // An empty lot (a save's lot beyond the town's, read and dropped).
+  LogicalLot();
+  ~LogicalLot();
   LogicalLot(const LogicalLot&) = delete;
   LogicalLot& operator=(const LogicalLot&) = delete;
 
+  void Init();
+
   AbstractLot* GetOwner() const { return m_owner; }
+  const EBound3& GetBound() const { return m_bound; }
   // The lot's lowest world tile corner (x, y), in tiles.
-  EVec2 GetMinPos() const { return EVec2(float(m_xPos), float(m_yPos)); }
-  int GetXSize() const { return m_xSize; }
-  int GetYSize() const { return m_ySize; }
-  // Whether the position (tiles) lies on the lot.
+  EVec2 GetMinPos() const { return EVec2(m_bound.min.x, m_bound.min.y); }
+  int GetXSize() const { return int(m_bound.max.x - m_bound.min.x); }
+  int GetYSize() const { return int(m_bound.max.y - m_bound.min.y); }
+  // Whether the position (tiles) lies on the lot, half-open.
   bool Contains(const EVec2& position) const {
-    return position.x >= float(m_xPos) && position.x < float(m_xPos + m_xSize) &&
-           position.y >= float(m_yPos) && position.y < float(m_yPos + m_ySize);
+    return position.x >= m_bound.min.x && position.x < m_bound.max.x &&
+           position.y >= m_bound.min.y && position.y < m_bound.max.y;
   }
+  const std::string& GetLotName() const { return m_name; }
+  int GetTerrainPrice() const { return m_terrainPrice; }
+  const CTilePt& GetElevationTile() const { return m_elevationTile; }
+  const std::vector<ELotChunk*>& GetLotChunks() const { return m_chunks; }
 
   // The data set (may be empty); holders keep a replaced one alive until they drop it.
   std::shared_ptr<TileDataSet> GetTileDataSet() const { return m_dataSet; }
-  // A fresh data set of that many levels over the lot.
-  // PENDING(LogicalLot): the elevation tile is the lot's own (from the level); until then its
-  // first tile.
-  void InitTileDataSet(int levels) {
-    m_dataSet =
-        std::make_shared<TileDataSet>(m_xSize, m_ySize, m_xPos, m_yPos, levels, CTilePt(0, 0, 1));
-  }
+  // A data set of that many stories over the lot when the lot has none; a lot that has one keeps
+  // it, whatever the number asked for.
+  void InitTileDataSet(int stories);
+  // The story count, then the data set's layers. A read count outside 1 to 4 fails the read; a
+  // lot whose data set has another count is given a fresh one of the count read.
+  void DoStream(ReconBuffer* b, int version);
+  // The stream of a lot that is read and dropped.
+  static void StreamDropped(ReconBuffer* b, int version);
+  int GetNbStory() const { return m_dataSet ? m_dataSet->GetNbLevel() : 0; }
   RoomManager* GetRoomManager() { return &m_roomManager; }
 
-  // Collects the lot's portals that persons walk through and that have an other side, rebuilds
-  // each one's known portals (its other side and the portals of its room) and marks the rooms
-  // connected to portals.
+  // Activation: the room render object is made (when the lot makes one) and the lot's room
+  // manager becomes the player lot's; deactivation deletes the room render object.
+  void ActivateLot();
+  void DeactivateLot();
+  void* GetWallManager() const { return m_roomRender; }
+  void SetMakeRoomObject(bool make) { m_makeRoomObject = make ? 1 : 0; }
+
+  // Collects the lot's portals that persons walk through and that have an other side (a portal
+  // outside every room on a level above the ground is killed), rebuilds each one's known portals
+  // (its other side and the portals of its room) and marks the rooms connected to portals.
   void InitPortals();
   const std::vector<cXPortal*>& GetPortals() const { return m_portals; }
   // From every portal of the room (each search starting from the portal's short distance to the
@@ -84,40 +116,41 @@ class LogicalLot {
     return true;
   }
 
-  // Where persons arrive on the lot, as a world position (the spawner's and a teleport's): its
-  // main entrance point or, without one, the middle of the lot (world order: y, then x).
-  EVec3 GetEntrancePosition() const {
-    EVec3 position(0.0f, 0.0f, 0.0f);
-    if (GetMainEntrancePoint(&position)) return position;
-    return EVec3(float(m_yPos) + float(m_ySize) / 2.0f, float(m_xPos) + float(m_xSize) / 2.0f,
-                 0.0f);
-  }
+  // The objects of the lot's chunks: their lists, or the objects themselves, in chunk order.
+  void GetObjects(std::vector<const std::vector<cXObject*>*>& lists) const;
+  void GetObjects(std::vector<cXObject*>& out) const;
+  // The terrain price plus the current value of every object of the lot that is single-tile or
+  // the lead of its multi-tile group.
+  virtual int ComputeCurrentValue() const;
 
-  // The lot's data set; a lot without one streams through an empty one of every level, whose
-  // contents are dropped.
-  void DoStream(ReconBuffer* b, int version) {
-    if (m_dataSet) {
-      m_dataSet->DoStream(b, version);
-      return;
-    }
-    StreamDropped(b, version);
-  }
-  // The stream of a lot that is read and dropped.
-  static void StreamDropped(ReconBuffer* b, int version) {
-    TileDataSet dropped(0, 0, 0, 0, TileDataSet::kMaxLevels, CTilePt(0, 0, 1));
-    dropped.DoStream(b, version);
-  }
+  // The first mailbox under the owner's bound; null for none.
+  cXObject* GetMailBoxOnLot() const;
+  // The mailbox's world position; without one the centre of the bound in world order, height 1.
+  EVec3 GetMailBoxPosition() const;
+  // Where persons arrive on the lot, as a world position: its main entrance point or, without
+  // one, the mailbox position.
+  EVec3 GetEntrancePosition() const;
+
+  // Emptying. The protected objects are kept by (tile with level, GUID).
+  using ProtectedMap = std::map<std::pair<std::tuple<int, int, int>, uint32_t>, cXObject*>;
+  // Refused (false) while a player holds an object with a placement tool.
+  bool ResetToEmpty(bool keepProtected);
+  void PickupProtectedObjects(ProtectedMap& map);
+  void RepositionProtectedObjects(const ProtectedMap& map);
 
  private:
-  AbstractLot* m_owner;
-  int m_xPos;
-  int m_yPos;
-  int m_xSize;
-  int m_ySize;
+  EBound3 m_bound;
   std::shared_ptr<TileDataSet> m_dataSet;
+  std::vector<ELotChunk*> m_chunks;
   RoomManager m_roomManager;
+  void* m_roomRender = nullptr;
   cXObject* m_shell = nullptr;
   cXObject* m_pool = nullptr;
-  std::vector<cXPortal*> m_portals;
+  uint8_t m_makeRoomObject = 1;
+  std::string m_name;
+  AbstractLot* m_owner = nullptr;
   LotWaypointList m_waypoints;
+  CTilePt m_elevationTile{0, 0, 1};
+  int m_terrainPrice = 0;
+  std::vector<cXPortal*> m_portals;
 };

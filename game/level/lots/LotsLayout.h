@@ -1,10 +1,15 @@
-// The town's lots laid out over the world: the lot at a position, the tree's root lot, and the
-// logical lots (the buildable blocks that own tile data) in the layout's order, with the active
-// lot and the player's lot. The layout serves the fixed world its lots (TileWorldServices) from
-// the moment it exists.
-// PENDING(LotsLayout): the lot tree read from the level; until then lots are added as rectangles of
-// world tiles, the first match wins, and a position outside them lies on no lot. A house being
-// entered is laid out alone (LayOutHouseLot).
+// The town's map of lots, built from the "LotData" table of the world database: the tree of
+// abstract lots (the root spans the world), the list of logical lots in table order (a logical
+// lot's 1-based position is its lot id), a 10 x 10 bucket grid over the logical lots for position
+// lookups, the player's lot and the active lot (the one whose room render object exists), and one
+// daily alarm per row of the objects database's "TimeSlices" table, which re-scores the lot tree
+// when a slice of the day begins. The layout serves the fixed world its lots (TileWorldServices).
+//
+// Lot bounds, the buckets and tile positions are in tile order; object locations and world
+// positions have x and y exchanged (world order). Each query says which it takes.
+//
+// Tests and tools may also lay lots out by hand (AddLogicalLot, AddLot); those lots are found by
+// walking the list in order.
 #pragma once
 
 #include <memory>
@@ -12,106 +17,152 @@
 
 #include "game/level/lots/AbstractLot.h"
 #include "game/level/lots/LogicalLot.h"
+#include "game/level/lots/LotData.h"
 #include "game/level/lots/WorldLayout.h"
 #include "game/simulator/objects/cXObject.h"
+#include "game/simulator/persons/AlarmManager.h"
+#include "game/simulator/persons/GameTime.h"
 #include "game/simulator/persons/Neighbor.h"
-#include "game/simulator/persons/RandomUtil.h"
 #include "game/simulator/routing/TileWorldServices.h"
 #include "game/simulator/routing/cFixedWorld.h"
 
-class LotsLayout : public TileWorldServices {
+class ERQuickdata;
+
+// The start of a slice of the day: the low 16 bits hold hours x 100 + minutes. Big-endian.
+struct TimeSlices {
+  uint8_t word[4];
+  int Start() const { return (word[2] << 8) | word[3]; }
+};
+static_assert(sizeof(TimeSlices) == 4);
+
+// A 10 x 10 grid over the union of the logical lots' bounds; each cell lists the lots that
+// overlap it (edges included), in list order.
+class LogicalLotBuckets {
+ public:
+  static constexpr int kCells = 10;
+  // The list must not be empty.
+  explicit LogicalLotBuckets(const std::vector<LogicalLot*>& lots);
+  // The first lot of the position's cell that contains it half-open; null outside.
+  LogicalLot* Find(const EVec2& tile) const;
+  const EBound3& GetBound() const { return m_bound; }
+  const std::vector<LogicalLot*>& GetCell(int ix, int iy) const {
+    return m_cells[size_t(iy * kCells + ix)];
+  }
+
+ private:
+  // The cell index of a coordinate: -1 below the grid, kCells at or beyond its end.
+  static int CellOf(float value, float origin, float cell);
+  EVec3 m_cellSize;
+  EBound3 m_bound;
+  std::vector<std::vector<LogicalLot*>> m_cells;
+};
+
+class LotsLayout : public TileWorldServices, public AlarmListener {
  public:
   static LotsLayout* GetInstance() {
     static LotsLayout s_layout;
     return &s_layout;
   }
+  static LotsLayout* Instance() { return GetInstance(); }
   LotsLayout() { cFixedWorld::SetServices(this); }
-  ~LotsLayout() override {
-    if (cFixedWorld::GetServices() == this) cFixedWorld::SetServices(nullptr);
-  }
+  ~LotsLayout() override;
   LotsLayout(const LotsLayout&) = delete;
   LotsLayout& operator=(const LotsLayout&) = delete;
 
-  AbstractLot* GetAbstractTreeRoot() { return &m_root; }
-  // The lot whose rectangle [x0, x1) x [y0, y1) holds the position (tiles); null for none.
-  AbstractLot* GetLotAt(float x, float y) const { return GetLotAt(EVec2(x, y)); }
+  // The highest valid lot id: the number of logical lots of the last layout built.
+  static int kLastLotID;
+  // The two lot ids that stand for places outside the town.
+  static constexpr int kOutOfTownLots[2] = {54, 55};
+  static bool IsLotOutOfTown(int lot) { return lot == kOutOfTownLots[0] || lot == kOutOfTownLots[1]; }
+  // One of the two out-of-town lots, at random (the simulation's random numbers).
+  static int GetRandomOutOfTownLot();
+
+  // Builds the town from the world database's "LotData" (after emptying the layout): every row
+  // whose subdivision exists becomes an abstract lot in the tree, rows of type "LogicalLot" or
+  // "RabbitHole" also a logical lot. The player and the active index start at playerStartLotId - 1
+  // (0 below 1); then, with logical lots, the buckets are built and the first lot is activated.
+  void InitializeLayout(const ERQuickdata* world, int playerStartLotId);
+  // The same from rows in hand (their texts checked against the image when one is given).
+  void InitializeLayout(const LotData* rows, int count, const ERQuickdata* image,
+                        int playerStartLotId);
+
+  AbstractLot* GetAbstractTree() const { return m_root.get(); }
+  // The root of the tree; a lot standing for the whole world while none is built.
+  AbstractLot* GetAbstractTreeRoot() { return m_root != nullptr ? m_root.get() : &m_standInRoot; }
+  // The abstract lot of that running index in the tree; without a tree, the lot laid out by hand
+  // that carries the id.
+  AbstractLot* GetAbstractLotFromID(int id) const;
+
+  // Time slices: the current slice of "TimeSlices" (the last one before the first row's time;
+  // 0xFFFFFFFF without the table) and the count; the tree is re-scored for it.
+  static unsigned CurrentTimeSlice(const ERQuickdata* objects, const GameTime& now,
+                                   unsigned* count);
+  // (The objects database is the object folder's unless one is given.)
+  void BuildTreeModifiersAt(const GameTime& now, const ERQuickdata* objects = nullptr);
+  // One daily alarm per "TimeSlices" row at its time today (tomorrow when it has passed); each
+  // re-scores the tree for its slice.
+  void StartTimeSliceAlarms(const GameTime& now, const ERQuickdata* objects = nullptr);
+  void OnAlarmReceive(Alarm* alarm) override;
+  unsigned GetTimeSliceCount() const { return m_timeSliceCount; }
+  // The ids of the time-slice alarms, in row order.
+  const std::vector<unsigned>& GetTimeSliceAlarms() const { return m_sliceAlarms; }
+
+  // Logical lots by id (1-based) and index (0-based).
+  bool IsValidLot(int id) const { return id >= 1 && id <= kLastLotID && id <= GetNumLogicalLots(); }
+  LogicalLot* GetLogicalLotFromID(int id) const {
+    return IsValidLot(id) ? m_logicalLots[size_t(id - 1)] : nullptr;
+  }
+  int GetLogicalLotIDFromPtr(const LogicalLot* lot) const;
+  const std::vector<LogicalLot*>& GetLogicalLots() const { return m_logicalLots; }
+
+  // Player and active lot. The player index changes only through SetPlayerLogicalLotToId and an
+  // activation without a selected person; an index at or beyond the lot count gives no lot.
+  int GetPlayerLogicalLotId() const { return int(m_playerIndex) + 1; }
+  unsigned GetActiveLogicalLotIndex() const { return m_activeIndex; }
+  void SetPlayerLogicalLotToId(int id);
+  // Deactivates the active lot and activates the one at the index (not the active one, below the
+  // count, with the house built); then, on the player's lot, shows one of the tutorials of an
+  // empty lot and of building walls. True when the active lot changed.
+  bool ActivateLogicalLotFromIndex(unsigned index);
+  void ActivateLogicalLotFromPosition(const EVec2& tile);
+  bool IsPrivateLogicalLotChangeWillOccur(const EVec2& tile) const;
+  static void TutorialEmptyLotCallback(int answer);
+  static void TutorialBuildWallsback(int answer);
+
+  // Position queries in tile order.
+  bool IsInsideLogicalLot(const EVec2& position) const {
+    return GetLogicalLotPtrFromPosition(position) != nullptr;
+  }
+  bool IsOnSameLogicalLot(const EVec2& a, const EVec2& b) const {
+    return GetLogicalLotPtrFromPosition(a) == GetLogicalLotPtrFromPosition(b);
+  }
+  int GetLogicalLotIDFromPosition(const EVec3& position) const {
+    return GetLogicalLotIDFromPtr(GetLogicalLotPtrFromPosition(EVec2(position.x, position.y)));
+  }
+  const LogicalLotBuckets* GetBuckets() const { return m_buckets.get(); }
+
+  // A town without a lot table (no "LotData" in the world database): the house's lot alone, with
+  // its id, over the whole world (64 tiles each way when the world has no size), with empty
+  // logical lots below its id; it is the player's and the active lot and has a one-story tile
+  // data set. Null (and an empty town) below id 1.
+  LogicalLot* LayOutHouseLotAlone(int id);
+
+  // Lots laid out by hand. The layout keeps an abstract lot made for it.
+  AbstractLot* AdoptLot(AbstractLot* lot) {
+    m_adoptedLots.emplace_back(lot);
+    return lot;
+  }
+  // A lot rectangle [x0, x1) x [y0, y1) (tiles) of GetLotAt, after the others.
   void AddLot(AbstractLot* lot, float x0, float y0, float x1, float y1) {
     m_areas.push_back({lot, x0, y0, x1, y1});
   }
   void Clear() { m_areas.clear(); }
-
-  // The town's lot numbers: the nine house lots of the town map, then the two lots out of town,
-  // where households live that have left the town.
-  // PENDING(ERLevel): the lot numbers come from the level's "LotData" table; until then these.
-  static constexpr int kFirstLotID = 1;
-  static constexpr int kLastLotID = 11;
-  static constexpr int kOutOfTownLots[2] = {10, 11};
-  static bool IsLotOutOfTown(int lot) { return lot == kOutOfTownLots[0] || lot == kOutOfTownLots[1]; }
-  // One of the two out-of-town lots, at random (the simulation's random numbers).
-  static int GetRandomOutOfTownLot() {
-    return kOutOfTownLots[Simulation::RandomUtil::GetInt(0, 1)];
-  }
-
-  // Lot IDs count the logical lots from 1 in the layout's order.
-  bool IsValidLot(int id) const { return id >= 1 && id <= GetNumLogicalLots(); }
-  LogicalLot* GetLogicalLotFromID(int id) const {
-    return IsValidLot(id) ? m_logicalLots[size_t(id - 1)].get() : nullptr;
-  }
-  // The abstract lot with the ID among the lots the layout holds; null for none.
-  AbstractLot* GetAbstractLotFromID(int id) const {
-    for (const auto& lot : m_ownedLots)
-      if (lot->GetLotID() == id) return lot.get();
-    return nullptr;
-  }
-
-  // PENDING(LotsLayout): until the town's lots are read from the level's "LotData" table, the
-  // house being entered is the town: the layout is emptied and the house's lot is laid out over
-  // the whole world (so every position lies on it) as its abstract lot, which the layout owns, and
-  // its logical lot with its room manager, which becomes the player's and the active lot. Lot IDs
-  // below it get empty logical lots at the world's origin, so the house's lot keeps its ID. A
-  // world of no size is given kStandInWorldSize tiles each way first, and the fixed world takes
-  // the world's size. The house's logical lot (with an empty tile data set of one level until the
-  // house's load streams its own), null for a lot number below 1.
-  static constexpr int kStandInWorldSize = 64;
-  LogicalLot* LayOutHouseLot(int id) {
-    ClearLots();
-    if (id < 1) return nullptr;
-    WorldLayout* world = WorldLayout::GetInstance();
-    if (world->GetWorldSizeX() <= 0 || world->GetWorldSizeY() <= 0)
-      world->SetWorldSize(kStandInWorldSize, kStandInWorldSize);
-    const int xSize = world->GetWorldSizeX(), ySize = world->GetWorldSizeY();
-    if (cFixedWorld* tiles = GetFixedWorld()) tiles->SetSize(xSize, ySize, false);
-    m_ownedLots.push_back(std::make_unique<AbstractLot>(static_cast<short>(id)));
-    AbstractLot* house = m_ownedLots.back().get();
-    for (int i = 1; i < id; ++i) AddLogicalLot(nullptr, 0, 0, 0, 0);
-    LogicalLot* lot = AddLogicalLot(house, 0, 0, xSize, ySize);
-    lot->InitTileDataSet(1);
-    AddLot(house, 0.0f, 0.0f, float(xSize), float(ySize));
-    SetActiveLogicalLot(lot);
-    SetPlayerLogicalLot(lot);
-    return lot;
-  }
-  // Empties the layout of every lot.
-  void ClearLots() {
-    ClearLogicalLots();
-    Clear();
-    m_ownedLots.clear();
-  }
-
   // Adds a logical lot of x size by y size tiles at the world tile (x, y), after the others; the
   // layout owns it.
-  LogicalLot* AddLogicalLot(AbstractLot* owner, int x, int y, int xSize, int ySize) {
-    m_logicalLots.push_back(std::make_unique<LogicalLot>(owner, x, y, xSize, ySize));
-    return m_logicalLots.back().get();
-  }
-  void ClearLogicalLots() {
-    m_active = m_player = nullptr;
-    RoomManager::SetPlayerLotInstance(nullptr);
-    m_logicalLots.clear();
-  }
-  bool IsInsideLogicalLot(const EVec2& position) const {
-    return GetLogicalLotPtrFromPosition(position) != nullptr;
-  }
+  LogicalLot* AddLogicalLot(AbstractLot* owner, int x, int y, int xSize, int ySize);
+  void ClearLogicalLots();
+  // Empties the layout of every lot (the town's tree too).
+  void ClearLots();
   void SetActiveLogicalLot(LogicalLot* lot) { m_active = lot; }
   // The player's lot; its room manager becomes the player lot's.
   void SetPlayerLogicalLot(LogicalLot* lot) {
@@ -124,13 +175,9 @@ class LotsLayout : public TileWorldServices {
   int GetWorldSizeY() const override { return WorldLayout::GetInstance()->GetWorldSizeY(); }
   int GetNumLogicalLots() const override { return int(m_logicalLots.size()); }
   LogicalLot* GetLogicalLotFromIndex(int index) const override {
-    return index >= 0 && index < GetNumLogicalLots() ? m_logicalLots[size_t(index)].get() : nullptr;
+    return index >= 0 && index < GetNumLogicalLots() ? m_logicalLots[size_t(index)] : nullptr;
   }
-  LogicalLot* GetLogicalLotPtrFromPosition(const EVec2& position) const override {
-    for (const auto& lot : m_logicalLots)
-      if (lot->Contains(position)) return lot.get();
-    return nullptr;
-  }
+  LogicalLot* GetLogicalLotPtrFromPosition(const EVec2& position) const override;
   LogicalLot* GetActiveLogicalLot() const override { return m_active; }
   LogicalLot* GetPlayerLogicalLot() const override { return m_player; }
   std::shared_ptr<TileDataSet> GetTileDataSet(LogicalLot* lot) const override {
@@ -167,49 +214,37 @@ class LotsLayout : public TileWorldServices {
   bool GetMainEntrancePoint(LogicalLot* lot, EVec3* position) const override {
     return lot != nullptr && lot->GetMainEntrancePoint(position);
   }
-  AbstractLot* GetLotAt(const EVec2& position) const override {
-    for (const Area& a : m_areas)
-      if (position.x >= a.x0 && position.x < a.x1 && position.y >= a.y0 && position.y < a.y1)
-        return a.lot;
-    return nullptr;
-  }
-  // The logical lot whose rectangle lies nearest the position (0 inside it), the first of equals;
+  // The deepest abstract lot containing the world-order position: the root at the spawner's limbo
+  // and outside every lot; without a tree, the first lot laid out by hand whose rectangle holds
+  // the position, or null.
+  AbstractLot* GetLotAt(const EVec2& position) const override;
+  AbstractLot* GetLotAt(float x, float y) const { return GetLotAt(EVec2(x, y)); }
+  // The logical lot whose bound lies nearest the position (0 inside it), the first of equals;
   // null without lots.
-  LogicalLot* GetClosestLogicalLot(const EVec2& position) const override {
-    LogicalLot* best = nullptr;
-    float bestDistance = 0.0f;
-    for (const auto& lot : m_logicalLots) {
-      const EVec2 min = lot->GetMinPos();
-      const float maxX = min.x + float(lot->GetXSize()), maxY = min.y + float(lot->GetYSize());
-      const float dx = position.x < min.x  ? min.x - position.x
-                       : position.x > maxX ? position.x - maxX
-                                           : 0.0f;
-      const float dy = position.y < min.y  ? min.y - position.y
-                       : position.y > maxY ? position.y - maxY
-                                           : 0.0f;
-      const float distance = dx * dx + dy * dy;
-      if (best == nullptr || distance < bestDistance) best = lot.get(), bestDistance = distance;
-    }
-    return best;
-  }
+  LogicalLot* GetClosestLogicalLot(const EVec2& position) const override;
   LotWaypointList* GetLotWaypointList(LogicalLot* lot) const override {
     return lot != nullptr ? lot->GetLotWaypointList() : nullptr;
+  }
+  // Objects' lot registration: the lot object map of the lot and the id its objects carry.
+  void AddObjectToLOM(AbstractLot* lot, cXObject* object) override {
+    if (lot != nullptr) lot->AddObjectToLOM(object);
+  }
+  void RemoveObjectFromLOM(AbstractLot* lot, cXObject* object) override {
+    if (lot != nullptr) lot->RemoveObjectFromLOM(object);
+  }
+  short GetLotID(const AbstractLot* lot) const override {
+    return lot != nullptr ? lot->GetLotID() : short(0);
+  }
+  short GetLotID(const LogicalLot* lot) const override {
+    return lot != nullptr && lot->GetOwner() != nullptr ? lot->GetOwner()->GetLotID() : short(0);
+  }
+  void InitPortals(LogicalLot* lot) override {
+    if (lot != nullptr) lot->InitPortals();
   }
   // Appends the record of every person on the logical lot at the position (world order: y, x in
   // tiles) whose person-data field 80 (the rabbit hole it is in) equals value; the persons on a
   // logical lot are those registered on the lot that owns it.
-  void GetTuksInRabbitHole(const EVec3& position, short value, std::vector<Neighbor*>& out) const {
-    const LogicalLot* logical = GetLogicalLotPtrFromPosition(EVec2(position.y, position.x));
-    const AbstractLot* lot = logical != nullptr ? logical->GetOwner() : nullptr;
-    if (lot == nullptr) return;
-    for (cXObject* person : lot->GetTuks()) {
-      Neighbor* record = person->GetNeighbor();
-      if (record != nullptr && record->GetNeighborPersonData(kRabbitHoleField) == value)
-        out.push_back(record);
-    }
-  }
-  // PENDING(ERLevel): the level's three bit masks and its mask rectangle (TakeLevelMaskRectangle)
-  // arrive with the level resource.
+  void GetTuksInRabbitHole(const EVec3& position, short value, std::vector<Neighbor*>& out) const;
 
  private:
   static constexpr int kRabbitHoleField = 80;
@@ -217,10 +252,23 @@ class LotsLayout : public TileWorldServices {
     AbstractLot* lot;
     float x0, y0, x1, y1;
   };
-  AbstractLot m_root;
+  void BuildTreeModifiers(unsigned slice);
+  const ERQuickdata* m_objects = nullptr;
+  std::vector<unsigned> m_sliceAlarms;
+  void BuildFromRows(const std::vector<const LotData*>& rows, const ERQuickdata* image,
+                     int playerStartLotId);
+  void SyncPlayerLot();
+
+  std::vector<LogicalLot*> m_logicalLots;
+  unsigned m_playerIndex = 0;
+  unsigned m_timeSliceCount = 0;
+  unsigned m_activeIndex = 0;
+  std::unique_ptr<AbstractLot> m_root;
+  std::unique_ptr<LogicalLotBuckets> m_buckets;
+  AbstractLot m_standInRoot;
   std::vector<Area> m_areas;
-  std::vector<std::unique_ptr<LogicalLot>> m_logicalLots;
-  std::vector<std::unique_ptr<AbstractLot>> m_ownedLots;
+  std::vector<std::unique_ptr<LogicalLot>> m_ownedLogicalLots;
+  std::vector<std::unique_ptr<AbstractLot>> m_adoptedLots;
   LogicalLot* m_active = nullptr;
   LogicalLot* m_player = nullptr;
 };

@@ -21,6 +21,8 @@
 #include "game/simulator/objects/cXSwimmingPool.h"
 #include "game/simulator/objects/cXVehicle.h"
 #include "game/simulator/routing/PassiveInfluenceSystem.h"
+#include "game/simulator/routing/TileWorldServices.h"
+#include "game/simulator/routing/cFixedWorld.h"
 #include "platform/os/os.h"
 
 namespace {
@@ -379,6 +381,7 @@ short ObjectModule::AddObject(cXObject* object, short id, bool atTail) {
 }
 
 void ObjectModule::PostAddObject(cXObject* object) {
+  if (cXObject::sWorldHooks.layoutAddObject != nullptr) cXObject::sWorldHooks.layoutAddObject(object);
   if (cXObject::sWorldHooks.houseAddObject != nullptr) cXObject::sWorldHooks.houseAddObject(object);
 }
 
@@ -470,6 +473,7 @@ void ObjectModule::KillObject(short id) {
   const short impact = object->GetData(7);
   const int room = object->GetRoom();
   const short lot = object->GetLogicalLotFromObjData();
+  const FTilePt at = object->GetLocation();
   if (auto* mt = dynamic_cast<cXMTObject*>(object)) {
     mt->ForEachPart([](cXMTObject* part) {
       part->SetBeingKilled(true);
@@ -487,7 +491,15 @@ void ObjectModule::KillObject(short id) {
       cXObject::sWorldHooks.reCalcHouse != nullptr)
     cXObject::sWorldHooks.reCalcHouse();
   // PENDING(TileDataSet): unless killing all, types 5, 8 and 14 update the tile's room styles.
-  // PENDING(LogicalLot): a portal with a logical lot re-initialises the lot's portals.
+  // A portal on a logical lot leaves the lot's portals, which are gathered again (the portal is
+  // out of the world now; the lot is the one it stood on).
+  if (object->IsPortal() && !m_bulkKill) {
+    if (TileWorldServices* lots = cFixedWorld::GetServices()) {
+      if (LogicalLot* logical = lots->GetLogicalLotPtrFromPosition(
+              EVec2(float(at.x.Integer()), float(at.y.Integer()))))
+        lots->InitPortals(logical);
+    }
+  }
   KillOutOfWorldObject(id, false);
   if (impact != 0 && !m_bulkKill && lot != 0 && room != kNoRoom &&
       cXObject::sWorldHooks.roomScoreChanged != nullptr)
@@ -563,6 +575,8 @@ void ObjectModule::RemoveObject(cXObject* object) {
   }
   if (cXObject::sWorldHooks.houseRemoveObject != nullptr)
     cXObject::sWorldHooks.houseRemoveObject(object);
+  if (cXObject::sWorldHooks.layoutRemoveObject != nullptr)
+    cXObject::sWorldHooks.layoutRemoveObject(object);
   Drop(m_buildBuyBlockers, object);
   AddObjectsToDeleteList(object);
 }

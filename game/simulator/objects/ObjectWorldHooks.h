@@ -16,8 +16,8 @@ class RoomManager;
 class cXObject;
 
 struct ObjectWorldHooks {
-  // PENDING(WorldLayout): GetWorldSizeX/GetWorldSizeY; the world's size in tiles (the live-object
-  // manager's tile map and the lot's bounds).
+  // The world's size in tiles (the live-object manager's tile map and the lot's bounds), which
+  // WorldLayout::GetWorldSizeX/GetWorldSizeY keep here.
   int worldSizeX = 0;
   int worldSizeY = 0;
 
@@ -70,8 +70,11 @@ struct ObjectWorldHooks {
 
   // MoveObjectInWorld of the published passive influence system, installed while it exists.
   void (*moveInfluence)(cXObject* object) = nullptr;
-  // PENDING(WorldLayout): OnInstancesMoveCB with the world position the object left.
+  // WorldLayout::OnInstancesMoveCB with the world position the object left, and the world
+  // layout's chunk lists as an object enters and leaves the world; installed by the game.
   void (*instancesMoved)(cXObject* object, const EVec3& from) = nullptr;
+  void (*layoutAddObject)(cXObject* object) = nullptr;
+  void (*layoutRemoveObject)(cXObject* object) = nullptr;
   // The in-game pie menu: NotifyRemoveObj when an object leaves the world; SetSelectedObject(null)
   // when the menu was opened on an object that is killed; CloseMenu when the selected person
   // leaves the lot. Installed by the screens; default nothing.

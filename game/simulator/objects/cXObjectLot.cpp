@@ -1,7 +1,6 @@
 // An object's registration on the lot it stands on.
 #include "base/EVec2.h"
 #include "base/EVec3.h"
-#include "game/level/lots/AbstractLot.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/routing/TileWorldServices.h"
 #include "game/simulator/routing/cFixedWorld.h"
@@ -22,13 +21,16 @@ void cXObject::UpdateAndRegisterLot(const EVec3& previous, bool force) {
   AbstractLot* from = ObjectLotAt(previous);
   AbstractLot* to = ObjectLotAt(GetLocationVec());
   if (from == to && !force) return;
-  if (from != nullptr) from->RemoveObjectFromLOM(this);
+  TileWorldServices* lots = cFixedWorld::GetServices();
+  if (lots == nullptr) return;
+  if (from != nullptr) lots->RemoveObjectFromLOM(from, this);
   if (to != nullptr) {
-    to->AddObjectToLOM(this);
-    SetData(kObjectLotSlot, to->GetLotID());
+    lots->AddObjectToLOM(to, this);
+    SetData(kObjectLotSlot, lots->GetLotID(to));
   }
 }
 
 void cXObject::LeaveLot() {
-  if (AbstractLot* lot = ObjectLotAt(GetLocationVec())) lot->RemoveObjectFromLOM(this);
+  if (AbstractLot* lot = ObjectLotAt(GetLocationVec()))
+    cFixedWorld::GetServices()->RemoveObjectFromLOM(lot, this);
 }

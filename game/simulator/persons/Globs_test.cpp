@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "game/level/lots/LotsTestTown.h"
 #include "game/level/lots/AbstractLot.h"
 #include "game/level/lots/LotsLayout.h"
 #include "game/ruq/RuqTukDescription.h"
@@ -331,7 +332,7 @@ TEST_F(GameSetUpHooksTest, UpdateKindFourStoresTheLotData) {
 // The generic calls 79, 84 and 105 give the way points of a laid-out lot: the entrance closest to
 // the origin, the main entrance, and the first way point beyond the main entrance.
 TEST_F(GameSetUpHooksTest, TheLotCallsGiveTheEntrancePointsOfALaidOutLot) {
-  ASSERT_NE(LotsLayout::GetInstance()->LayOutHouseLot(1), nullptr);
+  ASSERT_NE(LayOutTestHouseLot(1), nullptr);
   waypoints::Town town;
   town.Add({1, 5.0f, 6.0f, 0.0f, 1});     // an entrance near the origin
   town.Add({2, 20.0f, 30.0f, 0.0f, 8});   // the main entrance

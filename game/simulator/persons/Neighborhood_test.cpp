@@ -275,7 +275,7 @@ TEST_F(NeighborhoodTest, MovingIntoAnOccupiedHouseSendsTheResidentsOutOfTown) {
         << residents->GetHouseNumber();
     lots.insert(residents->GetHouseNumber());
   }
-  EXPECT_EQ(lots, (std::set<int>{10, 11}));
+  EXPECT_EQ(lots, (std::set<int>{54, 55}));
   for (int lot : {0, 1, 9, 12}) EXPECT_FALSE(LotsLayout::IsLotOutOfTown(lot)) << lot;
   // Each family sent home tells the player's interactor of the story: the residents and the
   // newcomers, every round.

@@ -140,8 +140,8 @@ void cXPerson::MoveToMiddleOfLot() {
   found.CenterOnTile();
   if (!CanPlace(found, 1, nullptr, 0)) return;
   Place(found, 1, nullptr, 0);
-  // PENDING(WorldLayout): the move's instance callback registers the lot; until then the person
-  // registers on the lot it now stands on.
+  // The move's chunk callback registers the lot only when the chunk changed: the person registers
+  // on the lot it now stands on.
   UpdateAndRegisterLot(GetLocationVec(), true);
 }
 

@@ -3,6 +3,7 @@
 #include "base/file/ENgcFile.h"
 #include "engine/resource/ERQuickdata.h"
 #include "engine/resource/EResourceManager.h"
+#include "game/level/lots/LotsTestTown.h"
 #include "game/level/lots/AbstractLot.h"
 #include "game/level/lots/LotsLayout.h"
 #include "game/level/lots/WorldLayout.h"
@@ -212,7 +213,7 @@ TEST(PersonHouseLotTest, TheFamilysHouseLotIsHomeAndTheSelectedFamilyMovesToItsM
   const int savedX = world->GetWorldSizeX(), savedY = world->GetWorldSizeY();
   world->SetWorldSize(20, 20);
   LotsLayout* layout = LotsLayout::GetInstance();
-  AbstractLot* house = layout->LayOutHouseLot(2)->GetOwner();
+  AbstractLot* house = LayOutTestHouseLot(2)->GetOwner();
   struct Case {
     int family;
     int houseNumber;
@@ -292,7 +293,7 @@ TEST(PersonHouseLotTest, AFamilySentHomeGoesFromItsLotsEntrance) {
     const int savedX = world->GetWorldSizeX(), savedY = world->GetWorldSizeY();
     world->SetWorldSize(20, 12);
     LotsLayout* layout = LotsLayout::GetInstance();
-    AbstractLot* house = layout->LayOutHouseLot(2)->GetOwner();
+    AbstractLot* house = LayOutTestHouseLot(2)->GetOwner();
     s_lot = house;
     {
       SimulatorTestWorld sim;

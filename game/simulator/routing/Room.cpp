@@ -1,9 +1,10 @@
 #include "game/simulator/routing/Room.h"
 
+#include "game/simulator/routing/TileWorldServices.h"
+#include "game/simulator/routing/cFixedWorld.h"
+
 #include <algorithm>
 
-#include "game/level/lots/AbstractLot.h"
-#include "game/level/lots/LogicalLot.h"
 #include "game/simulator/objects/HierarchySite.h"
 #include "game/simulator/objects/IsoConversions.h"
 #include "game/simulator/objects/cXObject.h"
@@ -263,8 +264,8 @@ void Room::GetPeople(std::vector<cXObject*>& out) const {
   const RoomScoreServices* services = RoomManager::GetScoreServices();
   if (services == nullptr) return;
   const LogicalLot* lot = m_manager != nullptr ? m_manager->GetLogicalLot() : nullptr;
-  const short lotID = lot != nullptr && lot->GetOwner() != nullptr ? lot->GetOwner()->GetLotID()
-                                                                   : short(0);
+  const TileWorldServices* lots = cFixedWorld::GetServices();
+  const short lotID = lot != nullptr && lots != nullptr ? lots->GetLotID(lot) : short(0);
   std::vector<cXObject*> spawned;
   services->GetSpawnedPeople(spawned);
   for (cXObject* person : spawned) {

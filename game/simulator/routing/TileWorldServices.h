@@ -91,4 +91,19 @@ class TileWorldServices {
     (void)lot;
     return nullptr;
   }
+
+  // An object's registration on a lot: the lot's object map, and the lot id that the lot's
+  // objects carry (of an abstract lot, and of the lot owning a logical lot). A logical lot's
+  // portals gathered again. Default: nothing is kept; id 0.
+  virtual void AddObjectToLOM(AbstractLot* lot, cXObject* object) { (void)lot, (void)object; }
+  virtual void RemoveObjectFromLOM(AbstractLot* lot, cXObject* object) { (void)lot, (void)object; }
+  virtual short GetLotID(const AbstractLot* lot) const {
+    (void)lot;
+    return 0;
+  }
+  virtual short GetLotID(const LogicalLot* lot) const {
+    (void)lot;
+    return 0;
+  }
+  virtual void InitPortals(LogicalLot* lot) { (void)lot; }
 };

@@ -203,7 +203,8 @@ TEST_F(TileWorldTest, StreamedLotsFillTheLayoutInItsOrder) {
   arrayres::LotLayers second{3, 3, 1, std::vector<uint8_t>(9, 22), {}, {}, {}};
   EXPECT_EQ(arrayres::WriteWorldStream({first, second}), two);
 
-  // Two stored lots into a layout of three: the third gets an empty one-level data set.
+  // Two stored lots into a layout of three: the third keeps the data set it has, and a lot without
+  // one gets an empty one-level set.
   m_layout->ClearLogicalLots();
   AddLot(0, 0, 4, 4, 2);
   AddLot(8, 0, 3, 3, 1);
@@ -213,10 +214,16 @@ TEST_F(TileWorldTest, StreamedLotsFillTheLayoutInItsOrder) {
   ASSERT_TRUE(ReadWorld(World(), two));
   EXPECT_EQ(21, World().GetFloor(CTilePt(1, 1, 2)));
   EXPECT_EQ(22, World().GetFloor(CTilePt(9, 1, 1)));
-  ASSERT_NE(held, third->GetTileDataSet());
-  EXPECT_EQ(1, third->GetTileDataSet()->GetNbLevel());
-  EXPECT_EQ(0, World().GetFloor(CTilePt(16, 0, 1)));
-  EXPECT_EQ(5, held->GetFloorLayer().GetLocal(0, 0, 1));  // the old set lives while held
+  EXPECT_EQ(held, third->GetTileDataSet());
+  EXPECT_EQ(3, third->GetTileDataSet()->GetNbLevel());
+  EXPECT_EQ(5, World().GetFloor(CTilePt(16, 0, 1)));
+  m_layout->ClearLogicalLots();
+  AddLot(0, 0, 4, 4, 2);
+  AddLot(8, 0, 3, 3, 1);
+  LogicalLot* bare = m_layout->AddLogicalLot(nullptr, 16, 0, 2, 2);
+  ASSERT_TRUE(ReadWorld(World(), two));
+  ASSERT_NE(nullptr, bare->GetTileDataSet());
+  EXPECT_EQ(1, bare->GetTileDataSet()->GetNbLevel());
 
   // Four stored lots into that layout: the fourth is read and dropped.
   AddLot(24, 0, 2, 2, 1)->GetTileDataSet()->GetFloorLayer()[0].Fill(44);
@@ -240,10 +247,17 @@ TEST_F(TileWorldTest, StoredCountsBeyondTheDataOrTheLevelsFailTheLoad) {
   WorldBytes negative = stream;
   negative[3] = 0x80;
   EXPECT_FALSE(ReadWorld(World(), negative));
-  // Two stored levels into a lot of one.
+  // A lot's story count outside 1 to 4 (it follows the lot count).
+  for (uint8_t stories : {0, 5}) {
+    WorldBytes bad = stream;
+    bad[4] = stories;
+    EXPECT_FALSE(ReadWorld(World(), bad)) << int(stories);
+  }
+  // Two stored stories into a lot of one: the lot takes a fresh set of two.
   m_layout->ClearLogicalLots();
-  AddLot(0, 0, 4, 4, 1);
-  EXPECT_FALSE(ReadWorld(World(), stream));
+  LogicalLot* lot = AddLot(0, 0, 4, 4, 1);
+  EXPECT_TRUE(ReadWorld(World(), stream));
+  EXPECT_EQ(2, lot->GetTileDataSet()->GetNbLevel());
 }
 
 TEST_F(WorldFileTest, SavedWorldLoadsBackInBothLayouts) {
@@ -296,7 +310,7 @@ TEST_F(WorldFileTest, OlderLayersGiveEveryLotItsLevels) {
     AddByteLayer(file, c.flagId, 32, c.fileLevels, [](int, int, int) { return uint8_t(0xF0); });
 
     m_layout->ClearLogicalLots();
-    LogicalLot* lot = AddLot(4, 6, 5, 5, 2);
+    LogicalLot* lot = m_layout->AddLogicalLot(nullptr, 4, 6, 5, 5);
     ASSERT_EQ(0, World().LoadLayerInfo(&file, c.version));
     std::shared_ptr<TileDataSet> data = lot->GetTileDataSet();
     ASSERT_EQ(c.lotLevels, data->GetNbLevel());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "game/level/lots/LogicalLot.h"
@@ -307,4 +308,27 @@ TEST_F(PortalTest, TheLotLinksItsPortalsAndChoosesTheDoorTowardTheMover) {
   // Given up for this mover: no chain.
   doorA->SetRouteScore(1, cXPortal::kGivenUp);
   EXPECT_EQ(nullptr, m_lot->FindBestPortal(mover, lamp));
+}
+
+// A portal outside every room stands on the ground floor: there it joins the lot's portals; an end
+// above the ground outside the rooms is killed with its group, which leaves the lot's portals.
+TEST_F(PortalTest, APortalOutsideTheRoomsAboveTheGroundIsKilled) {
+  auto [low, high] = Stair(20);
+  Stand(high, Centre(18, 18));
+  ASSERT_EQ(high->GetRoom(), 0);
+  m_lot->InitPortals();
+  auto holds = [this](const cXPortal* p) {
+    const auto& portals = m_lot->GetPortals();
+    return std::find(portals.begin(), portals.end(), p) != portals.end();
+  };
+  EXPECT_TRUE(holds(high));
+  EXPECT_FALSE(low->IsBeingKilled());
+
+  high->SetLocation(Centre(18, 18), 2);
+  m_lot->InitPortals();
+  EXPECT_TRUE(low->IsBeingKilled());
+  EXPECT_TRUE(high->IsBeingKilled());
+  EXPECT_FALSE(holds(high));
+  EXPECT_FALSE(holds(low));
+  EXPECT_TRUE(holds(doorA));
 }

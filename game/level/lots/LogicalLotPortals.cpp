@@ -2,7 +2,9 @@
 // mover walks to first.
 #include "game/level/lots/LogicalLot.h"
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 #include "game/level/lots/AbstractLot.h"
 #include "game/simulator/objects/ObjectModule.h"
@@ -16,14 +18,23 @@ void LogicalLot::InitPortals() {
   m_portals.clear();
   ObjectModule* module = GetObjectSimLink()->GetObjectModule();
   if (module == nullptr) return;
-  for (cXObject* o : module->GetObjects()) {
+  std::vector<cXObject*> doomed;
+  const std::vector<cXObject*> objects = module->GetObjects();
+  for (cXObject* o : objects) {
     auto* p = dynamic_cast<cXPortal*>(o);
     if (p == nullptr || !p->IsWalkThrough() || !p->IsInWorld()) continue;
     const FTilePt& at = p->GetLocation();
     if (!Contains(EVec2(float(at.x.Integer()), float(at.y.Integer())))) continue;
     if (p->GetOtherSide() == nullptr) continue;
-    m_portals.push_back(p);
+    // A portal outside every room stands on the ground floor; one on another level leads nowhere
+    // and goes.
+    if (p->GetRoom() != 0 || p->GetLevel() == 1) {
+      m_portals.push_back(p);
+    } else if (std::find(doomed.begin(), doomed.end(), p->GetLeadObject()) == doomed.end()) {
+      doomed.push_back(p->GetLeadObject());
+    }
   }
+  for (cXObject* lead : doomed) module->KillObject(lead->GetObjectID());
   for (cXPortal* p : m_portals) {
     p->ClearKnownPortals();
     cXPortal* other = p->GetOtherSide();

@@ -1,0 +1,161 @@
+// The lot tree: nesting, the lot at a position, distances, attenuation and the choice of a lot
+// for a need by its children's scores.
+#include "game/level/lots/AbstractLot.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+#include "game/level/lots/LotsTestData.h"
+#include "game/simulator/persons/InteractionTestBits.h"
+#include "platform/libc/libc.h"
+
+namespace {
+
+using GameTables::VenueSpec;
+
+constexpr uint32_t kTreeScored = 0x01000002;  // commodity index 2
+
+class AbstractLotTest : public ::testing::Test {
+ protected:
+  void SetUp() override { AbstractLot::ResetAbstractLotIndex(); }
+  void TearDown() override { AbstractLot::ResetAbstractLotIndex(); }
+  LotsTestImages m_images;
+};
+
+TEST_F(AbstractLotTest, LotsNestUnderTheLotsThatContainThem) {
+  AbstractLot root(nullptr, 0, 0, 512, 512, 0);
+  auto* a = new AbstractLot("a", 0, 0, 16, 16, 0);
+  auto* c = new AbstractLot("c", 32, 0, 48, 16, 0);
+  auto* d = new AbstractLot("d", 100, 100, 120, 120, 0);
+  root.AddChild(a);
+  root.AddChild(d);
+  root.AddChild(c);
+  auto* b = new AbstractLot("b", 4, 4, 8, 8, 0);
+  root.AddChild(b);
+  EXPECT_EQ(b->GetParent(), a);
+  // A lot holding a and c takes both, in their order; d stays.
+  auto* big = new AbstractLot("big", 0, 0, 64, 32, 0);
+  root.AddChild(big);
+  ASSERT_EQ(root.GetChildren().size(), 2u);
+  EXPECT_EQ(root.GetChildren()[0], d);
+  EXPECT_EQ(root.GetChildren()[1], big);
+  ASSERT_EQ(big->GetChildren().size(), 2u);
+  EXPECT_EQ(big->GetChildren()[0], a);
+  EXPECT_EQ(big->GetChildren()[1], c);
+  EXPECT_EQ(a->GetParent(), big);
+  // Equal bounds: the later goes inside the earlier.
+  auto* twin = new AbstractLot("twin", 100, 100, 120, 120, 0);
+  root.AddChild(twin);
+  EXPECT_EQ(twin->GetParent(), d);
+  EXPECT_EQ(root.GetAbstractLotFromID(int(b->GetAbstractLotID())), b);
+  EXPECT_EQ(root.GetAbstractLotFromID(99), nullptr);
+  EXPECT_EQ(root.GetAbstractLotFromID(0), &root);
+}
+
+TEST_F(AbstractLotTest, TheLotAtAWorldPositionAndItsDistance) {
+  AbstractLot root(nullptr, 0, 0, 512, 512, 0);
+  auto* lot = new AbstractLot("lot", 10, 20, 30, 40, 0);
+  root.AddChild(lot);
+  // World order: (y, x).
+  EXPECT_EQ(root.GetLotAt(EVec2(20.0f, 10.0f)), lot);
+  EXPECT_EQ(root.GetLotAt(EVec2(39.9f, 29.9f)), lot);
+  EXPECT_EQ(root.GetLotAt(EVec2(40.0f, 15.0f)), &root) << "max edge";
+  EXPECT_EQ(root.GetLotAt(EVec2(25.0f, 30.0f)), &root) << "max edge";
+  EXPECT_EQ(root.GetLotAt(EVec2(5.0f, 5.0f)), &root);
+  // A point below the minimum y with x inside: the square of the y gap.
+  EXPECT_EQ(lot->GetPosToBoundarySquaredDistance(EVec2(12.0f, 15.0f)), 64.0f);
+  EXPECT_EQ(lot->GetPosToBoundarySquaredDistance(EVec2(25.0f, 15.0f)), 0.0f);
+  EXPECT_EQ(lot->GetPosToBoundarySquaredDistance(EVec2(43.0f, 34.0f)), 9.0f + 16.0f);
+}
+
+TEST_F(AbstractLotTest, AttenuationFallsWithDistance) {
+  const EVec3 o(0.0f, 0.0f, 0.0f);
+  const struct {
+    float dx, dy;
+    bool nearby;
+    float factor;
+  } cases[] = {{79.9f, 0.0f, false, 1.0f}, {80.0f, 0.0f, false, 0.75f}, {100.0f, 0.0f, false, 0.75f},
+               {160.0f, 0.0f, false, 0.5f}, {400.0f, 0.0f, false, 0.25f}, {60.0f, 40.0f, false, 0.75f},
+               {15.0f, 0.0f, true, 1.0f},   {16.0f, 0.0f, true, 0.75f},  {64.0f, 0.0f, true, 0.25f}};
+  for (const auto& c : cases)
+    EXPECT_EQ(AbstractLot::ApplyAttenuation(EVec3(c.dx, c.dy, 0.0f), o, c.nearby), c.factor)
+        << c.dx << "," << c.dy << " " << c.nearby;
+}
+
+// Eight public children scored -1 to 6 for the commodity (maximum population 5) and a private one
+// scored 50: the ones of score 0 or less and the private one are never chosen, and of the six
+// others the sorter of five drops the lowest.
+TEST_F(AbstractLotTest, TheBestChildIsDrawnAmongTheFiveBestScored) {
+  AbstractLot root(nullptr, 0, 0, 512, 512, 0);
+  std::vector<AbstractLot*> children;
+  for (unsigned i = 0; i < 9; ++i) {
+    children.push_back(new AbstractLot("c", 40 * i, 0, 40 * i + 8, 8, 0));
+    if (i < 8) children.back()->SetFlags(AbstractLot::kPublic);
+    root.AddChild(children.back());
+  }
+  std::vector<VenueSpec> venues;
+  for (int s : {-1, 0, 1, 2, 3, 4, 5, 6, 50}) venues.push_back({0, 5, 0, {{2, int16_t(s)}}});
+  root.BuildTreeModifiers(0, 1, m_images.Objects(nullptr, &venues));
+  ASSERT_EQ(children[7]->GetScoreModifier(Simulation::CommodityKind(kTreeScored)), 6);
+  std::set<AbstractLot*> drawn;
+  clib::srand(7);
+  for (int n = 0; n < 2000; ++n) drawn.insert(root.GetBestChildren(kTreeScored, nullptr));
+  EXPECT_EQ(drawn.count(children[0]), 0u);
+  EXPECT_EQ(drawn.count(children[1]), 0u);
+  EXPECT_EQ(drawn.count(children[8]), 0u) << "not public";
+  EXPECT_EQ(drawn.count(children[2]), 0u) << "the sixth best";
+  for (size_t i = 3; i < 8; ++i) EXPECT_EQ(drawn.count(children[i]), 1u) << i;
+  EXPECT_EQ(drawn.size(), 5u);
+  // The walk descends to a lot without a suitable child.
+  EXPECT_NE(root.FindBestLot(kTreeScored, nullptr), &root);
+  EXPECT_EQ(root.FindBestLot(0x01000003, nullptr), &root) << "no scores: the root itself";
+}
+
+// A table that gives its entries in order as its ordered entries.
+class OrderedTable : public TestTreeTable {
+ public:
+  ITreeTableEntry* GetNthOrderedEntry(int n) override { return GetNthEntry(n); }
+};
+
+struct AdvertisingObject {
+  explicit AdvertisingObject(short id) : object(&selector) {
+    table.AddRef();
+    selector.SetTreeTable(&table);
+    object.SetObjectID(id);
+  }
+  ~AdvertisingObject() { selector.DropTreeTable(); }
+  OrderedTable table;
+  ObjSelector selector;
+  cXObject object;
+};
+
+// An object founds a group for every commodity it advertises, with its best advertisement (0 when
+// all are negative); removing the last object of a group removes the group.
+TEST_F(AbstractLotTest, ObjectsFoundGroupsOfTheCommoditiesTheyAdvertise) {
+  AbstractLot lot("lot", 0, 0, 16, 16, 0);
+  AdvertisingObject bed(5);
+  bed.table.Add(0, "sleep")->Advertise(int(kTreeScored), 40);
+  NamedTestEntry* nap = bed.table.Add(1, "nap");
+  nap->Advertise(int(kTreeScored), 60);
+  nap->Advertise(0x01000004, -20);
+  lot.AddObjectToLOM(&bed.object);
+  EXPECT_TRUE(lot.CanSolveCommodity(kTreeScored));
+  ASSERT_NE(lot.GetLOMEntry(kTreeScored), nullptr);
+  ASSERT_EQ(lot.GetLOMEntry(kTreeScored)->groups.size(), 1u);
+  EXPECT_EQ(lot.GetLOMEntry(kTreeScored)->groups[0].score, 60);
+  EXPECT_EQ(lot.GetLOMEntry(kTreeScored)->groups[0].ids, std::vector<short>{5});
+  ASSERT_TRUE(lot.CanSolveCommodity(0x01000004));
+  EXPECT_EQ(lot.GetLOMEntry(0x01000004)->groups[0].score, 0) << "only negative: score 0";
+  EXPECT_FALSE(lot.CanSolveCommodity(0x01000003));
+  EXPECT_EQ(bed.object.GetData(72), -1) << "a lot without a logical lot";
+
+  lot.RemoveObjectFromLOM(&bed.object);
+  EXPECT_FALSE(lot.CanSolveCommodity(kTreeScored));
+  EXPECT_FALSE(lot.CanSolveCommodity(0x01000004));
+  lot.RemoveObjectFromLOM(&bed.object);
+  EXPECT_FALSE(lot.CanSolveCommodity(kTreeScored));
+}
+
+}  // namespace
