@@ -275,8 +275,14 @@ TEST_P(FailingTreeTest, TheFailingActionIsReportedAndCancelledAndTheTuksGoOnLivi
           ++cancelled[tuk];
           ASSERT_GT(tuk->GetStackSize(), 0);
           EXPECT_EQ(tuk->GetNthElem(0)->GetTreeID(), SampleHousehold::kTukIdleTree);
-          for (int i = 0; i < tuk->GetStackSize(); ++i)
-            EXPECT_NE(tuk->GetNthElem(short(i))->GetTreeID(), kBrokenSofaTree);
+          // The failed run is gone; a Tuk may start the sofa afresh in the same tick (its first
+          // node, the walk), as fun is still its lowest need.
+          for (int i = 0; i < tuk->GetStackSize(); ++i) {
+            const StackElem* elem = tuk->GetNthElem(short(i));
+            if (elem->GetTreeID() == kBrokenSofaTree) {
+              EXPECT_EQ(elem->GetCurNode(), 0);
+            }
+          }
         }
         for (size_t n = 0; n < std::size(others); ++n) {
           const float now = need(tuk, others[n]);

@@ -98,11 +98,13 @@ TEST_F(KBXTargetTest, BackingOutOrNoNeighbourNamesNobodyAndStillReturnsToPlay) {
   for (const Case& c : cases) {
     if (c.neighbour) KBXTarget::SetNeighborToBeNamed(m_newcomer);
     StateMachineFlow::m_stateRequest = StateMachineFlow::GAMESTATE_NONE;
+    // The description keeps the name it was made with (its default name).
+    const std::string firstName = Narrow(BString2(m_description.GetFirstName()));
     KBXTarget launcher;
     Set("K2Y_done", c.value);
     EXPECT_EQ(StateMachineFlow::GAMESTATE_LIVE, StateMachineFlow::GetFlowRequest()) << c.value;
     EXPECT_EQ("", Narrow(m_newSelector.GetUserName())) << c.value;
-    EXPECT_EQ("", Narrow(BString2(m_description.GetFirstName()))) << c.value;
+    EXPECT_EQ(firstName, Narrow(BString2(m_description.GetFirstName()))) << c.value;
   }
 }
 
