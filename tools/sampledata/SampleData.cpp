@@ -19,6 +19,7 @@
 #include "tools/resindex/ByteWriter.h"
 #include "tools/resindex/GlobalIndexWriter.h"
 #include "tools/objdb/ObjectDatabaseWriter.h"
+#include "tools/sampledata/SampleAnimations.h"
 #include "tools/sampledata/SampleHousehold.h"
 #include "tools/sampledata/SampleHud.h"
 #include "tools/sampledata/SampleInGameScreen.h"
@@ -421,6 +422,7 @@ std::vector<SampleResource> SampleResources() {
   SampleAddLoadingScreen(&out);
   SampleAddHud(&out);
   SampleAddSounds(&out);
+  SampleAddAnimations(&out);
   SampleAddTexts(&out);
   return out;
 }
