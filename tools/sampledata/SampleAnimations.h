@@ -1,10 +1,11 @@
-// The sample set's person animation: the Tuks' skeleton and the animation the shower's interaction
-// plays, with its note track.
+// The sample set's person animation: the Tuks' skeleton and the shower's animation, with its note
+// track.
 // - "AURIG_CONSOLE": the grown-up Tuks' skeleton (a root, a spine and two hands), to which every
 //   person's animation controller is bound when the person is made;
-// - "a_shower_wash": two seconds of washing under the shower that hold their last frame, with a
-//   note track of two footsteps and two numbered events, which the shower's animate node hands back
-//   to its tree one a call before it answers that the animation has ended.
+// - "a_shower_wash": two seconds of washing under the shower that hold their last frame (entry 1 of
+//   the shower's animation table), with a note track of two footsteps and two numbered events,
+//   which an animate node hands back to its tree one a call before it answers that the animation
+//   has ended.
 #pragma once
 
 #include <cstdint>
