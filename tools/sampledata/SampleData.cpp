@@ -20,6 +20,7 @@
 #include "tools/resindex/ByteWriter.h"
 #include "tools/resindex/GlobalIndexWriter.h"
 #include "tools/objdb/ObjectDatabaseWriter.h"
+#include "tools/sampledata/SampleAnimations.h"
 #include "tools/sampledata/SampleHousehold.h"
 #include "tools/sampledata/SampleHud.h"
 #include "tools/sampledata/SampleLiveMode.h"
@@ -428,6 +429,7 @@ std::vector<SampleResource> SampleResources() {
   SampleAddHud(&out);
   SampleAddLiveModeScreens(&out);
   SampleAddSounds(&out);
+  SampleAddAnimations(&out);
   SampleAddTexts(&out);
   return out;
 }

@@ -78,7 +78,7 @@ TEST_F(SampleDataTest, IndexListsEveryEngineType) {
   for (const char* started : {"shaders", "textures", "models", "fonts", "movies", "notetracks"})
     EXPECT_EQ(found.count(started), 1u) << started;
   // A type without resources has an empty block.
-  EXPECT_EQ(EIndexBlock(found.at("characters")).GetIndexSize(), 0u);
+  EXPECT_EQ(EIndexBlock(found.at("socialanimationsets")).GetIndexSize(), 0u);
 }
 
 TEST_F(SampleDataTest, EveryResourceLiesInItsArchiveUnderItsNamesHash) {

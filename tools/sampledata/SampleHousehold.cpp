@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/memory/MemoryHandle.h"
+#include "engine/resource/EResourceManager.h"
 #include "game/simulator/files/NghResFile.h"
 #include "game/simulator/files/ReconBuilder.h"
 #include "game/simulator/files/SimUtils.h"
@@ -26,6 +27,7 @@
 #include "tools/objdb/ObjectDatabaseWriter.h"
 #include "tools/quickdata/QuickdataImageBuilder.h"
 #include "tools/resindex/ByteWriter.h"
+#include "tools/sampledata/SampleAnimations.h"
 #include "tools/sampledata/SampleTables.h"
 
 namespace {
@@ -92,6 +94,10 @@ ObjDbTree HouseholdActionTree(const SampleHousehold::Entry& entry) {
   }
   return tree;
 }
+
+// The shower's adults' animation table: entry 1 is the Tuk's washing animation (entry 0, none, is
+// what an animate node takes to stop the animation).
+constexpr int16_t kHouseholdAnimTableID = 129;
 
 // The Tuk's main tree: it first lets itself live on its own (its autonomy allowed, person data 17,
 // and its may-route flag, bit 4 of its flags in data 8), then after each wait finds its best
@@ -227,6 +233,8 @@ void SampleHousehold::WriteCatalogue(ObjectDatabaseWriter& db) {
       ns.AddTree(e.actionTree, std::string(f.name) + " " + std::to_string(e.index),
                  HouseholdActionTree(e));
     }
+    if (f.guid == kShowerGuid)
+      ns.AddAnimTable(kHouseholdAnimTableID, {0, EResourceManager::CalcId(kSampleShowerAnim, true)});
     ns.AddTreeTable(kHouseholdTreeTableID, 0, entries)
         .AddSlotList(kHouseholdSlotListID, {HouseholdRoutingSlot()});
   }
