@@ -352,7 +352,8 @@ struct RoundTripManagers {
 };
 
 RoundTripManagers ManagersOf(Neighbor* r) {
-  RoundTripManagers out{r->GetGUID()};
+  RoundTripManagers out{};
+  out.guid = r->GetGUID();
   RelMatrix* matrix = r->GetRelations();
   for (int n = 0; n < matrix->CountKeys(); ++n) {
     const int key = matrix->GetNthKey(n);

@@ -172,7 +172,7 @@ TEST(EMirrorPortalTest, StopSelectsTheMirrorShaderForTheSurface) {
 // One flat-coloured quad of the room, corners in order around it.
 struct MirrorRoomQuad {
   EVec3 corners[4];
-  int colour[3];
+  int colour[3] = {0, 0, 0};
 };
 
 void MirrorRoomDrawQuad(ERC* rc, const MirrorRoomQuad& quad) {

@@ -27,9 +27,9 @@ struct RenderDraw {
   int id;
   int op;
   int level;
-  float tx;
-  float scale;
-  unsigned alpha;
+  float tx = 0.0f;
+  float scale = 0.0f;
+  unsigned alpha = 0;
   bool operator==(const RenderDraw& o) const {
     return id == o.id && op == o.op && level == o.level;
   }
