@@ -15,7 +15,7 @@ constexpr uint32_t kLTRRowSize = 88, kSTCRowSize = 84, kCommodityDefRowSize = 24
                    kStateActionsRowSize = 16, kLHSRowSize = 64, kRHSRowSize = 104;
 
 std::string RowName(size_t index) {
-  char name[16];
+  char name[24];  // room for any size_t
   std::snprintf(name, sizeof name, "r%04zu", index);
   return name;
 }
