@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/ByteOrder.h"
 #include "engine/core/EControllerManager.h"
 #include "engine/core/QTimer.h"
 #include "engine/resource/EResourceManager.h"
@@ -47,11 +48,8 @@ void ReleaseAnimEffectAttachment(REffectsAttachment* attachment, bool added) {
 // in seconds as a float (big-endian, as the database holds it).
 void ReadAnimRumbleRow(const RumbleDataElement* pattern, float* strength, float* duration) {
   const auto* bytes = reinterpret_cast<const uint8_t*>(pattern);
-  *strength = static_cast<float>((bytes[0] << 8) | bytes[1]);
-  const uint32_t bits = static_cast<uint32_t>(bytes[4]) << 24 |
-                        static_cast<uint32_t>(bytes[5]) << 16 |
-                        static_cast<uint32_t>(bytes[6]) << 8 | bytes[7];
-  std::memcpy(duration, &bits, sizeof(float));
+  *strength = static_cast<float>(LoadBE16(bytes));
+  *duration = BitsToFloat(LoadBE32(bytes + 4));
 }
 
 }  // namespace

@@ -74,10 +74,6 @@ bool Unterminated(const unsigned short* name) {
 
 }  // namespace
 
-const char* const RuqTukDescription::s_ageGroupNames[Character::kSpeciesCount] = {
-    "adult male",   "child male",   "teen male",   "elder male",
-    "adult female", "child female", "teen female", "elder female"};
-
 RuqTukDescription::RuqTukDescription(int species)
     : m_ageGenderFlags(
           RuqUtils::ConvertSpeciesToAgeGenderFlags(static_cast<Character::eSpecies>(species))),

@@ -40,7 +40,6 @@ class RuqTukDescription {
   // hair-bottom model.
   static constexpr int kPrecompositedSkin = 0;
   static constexpr int kHairBottomDisplayed = 1;
-  static const char* const s_ageGroupNames[Character::kSpeciesCount];
 
   RuqTukDescription() : RuqTukDescription(Character::kAdultMale) {}
   explicit RuqTukDescription(int species);

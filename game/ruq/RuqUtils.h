@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "base/BE.h"
+#include "base/ByteOrder.h"
 #include "base/RelPtr.h"
 
 class ERQuickdata;
@@ -242,8 +243,7 @@ uint32_t Tuk::QdList<T>::size() const {
   if (p == nullptr) return 0;
   const unsigned char* word = reinterpret_cast<const unsigned char*>(p) - 4;
   if (!RuqUtils::ImageHolds(word, 4)) return 0;
-  const int32_t count = static_cast<int32_t>((uint32_t(word[0]) << 24) | (uint32_t(word[1]) << 16) |
-                                             (uint32_t(word[2]) << 8) | uint32_t(word[3]));
+  const int32_t count = static_cast<int32_t>(LoadBE32(word));
   if (count <= 0 || !RuqUtils::ImageHolds(p, size_t(count) * sizeof(T))) return 0;
   return static_cast<uint32_t>(count);
 }

@@ -116,9 +116,7 @@ void TukBodyPart::Init(RuqTukDescription* owner) {
   }
   m_owner = owner;
   m_species = owner->GetSpecies();
-  m_setList = GetBodyPartIndex() == Character::kBodyPartNoRow
-                  ? nullptr
-                  : RuqUtils::GetClothingSetList(m_species, GetType());
+  m_setList = RuqUtils::GetClothingSetList(m_species, GetType());
   m_typeRow = RuqUtils::GetBodyPartTypeInfo(GetType());
   SetClothingSetIndex(m_clothingSetIndex);
 }

@@ -17,7 +17,6 @@
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/cXPerson.h"
 
-#include "engine/resource/ERCharacter.h"
 
 namespace {
 
