@@ -5,11 +5,14 @@
 
 #include "game/statemachine/ELiveMode.h"
 
+#include "engine/ngc/EVibrate.h"
+#include "game/animation/SAnimator2.h"
 #include "game/app/ECheats.h"
 #include "game/app/EGlobal.h"
 #include "game/app/GameData.h"
 #include "game/app/GameUi.h"
 #include "game/app/HoodManager.h"
+#include "game/app/OptionsRecon.h"
 #include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/persons/GameTime.h"
 #include "game/simulator/persons/HouseholdServices.h"
@@ -208,6 +211,17 @@ void GameFlowLinks::SetPreviousLot(int lot) { _globals.SetPreviousLot(lot); }
 void InstallGameFlowLinks() {
   static GameFlowLinks s_links;
   SetGameFlowService(&s_links);
+  // The animators' rumble notes reach the game's rumble (player 0's controller), when the options
+  // allow it.
+  AnimatorServices& animators = SAnimator2::Services();
+  animators.vibrateAll = [](int controller, float one, float two, float timeOne, float timeTwo) {
+    if (EVibrate* rumble = _globals.GetVibrate())
+      rumble->VibrateAll(static_cast<uint8_t>(controller), one, two, timeOne, timeTwo);
+  };
+  animators.rumbleEnabled = [] {
+    const OptionsRecon* options = _globals.GetOptions();
+    return options != nullptr && options->GetRumble();
+  };
   // The objects ask the game's debug options by name: a true/false option of the registry.
   cXObject::sPresentationHooks.debugOption = [](const char* name) {
     const ECheats* cheats = _globals.GetCheats();

@@ -70,20 +70,9 @@ void LiveModeStopRumble() {
   if (EVibrate* rumble = _globals.GetVibrate()) rumble->StopAllVibration();
 }
 
-// Each live person's animator runs its frame, and its rumble notes reach the game's rumble (player 0's
-// controller, when the options allow it).
+// Each live person's animator runs its frame (its rumble notes go to the rumble the game's links
+// install).
 void LiveModeUpdateAnimators() {
-  AnimatorServices& services = SAnimator2::Services();
-  if (services.vibrateAll == nullptr) {
-    services.vibrateAll = [](int controller, float one, float two, float timeOne, float timeTwo) {
-      if (EVibrate* rumble = _globals.GetVibrate())
-        rumble->VibrateAll(static_cast<uint8_t>(controller), one, two, timeOne, timeTwo);
-    };
-    services.rumbleEnabled = [] {
-      const OptionsRecon* options = _globals.GetOptions();
-      return options != nullptr && options->GetRumble();
-    };
-  }
   ObjectModule* objects = GetObjectModule();
   if (objects == nullptr) return;
   for (cXObject* o = objects->GetFirst(); o != nullptr; o = o->GetNext())

@@ -201,14 +201,9 @@ bool FlashPiMenu::ChooseAction(cXObject* object, Interaction* interaction, bool 
   if (interaction == nullptr || interaction->GetDisabled()) return false;
   ObjectModule* objects = GetObjectModule();
   if (objects == nullptr) return false;
-  bool personLives = false;
-  bool targetLives = false;
-  for (cXObject* live = objects->GetFirst(); live != nullptr; live = live->GetNext()) {
-    personLives = personLives || live == interaction->GetPerson();
-    targetLives = targetLives || live == interaction->GetStackObject();
-  }
   bool accepted = false;
-  if (personLives && targetLives) {
+  if (objects->IsValidObject(interaction->GetPerson()) &&
+      objects->IsValidObject(interaction->GetStackObject())) {
     InteractorManager& manager = InteractorManager::GetSingleton();
     if (InteractorModule::Interactor* interactor =
             manager.GetPlayerInteractor(0, InteractorModule::kInteractorNone))
