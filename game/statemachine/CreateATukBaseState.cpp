@@ -8,6 +8,7 @@
 #include "engine/graphics/ERFont.h"
 #include "engine/graphics/ERShader.h"
 #include "engine/resource/EDatasetManager.h"
+#include "engine/resource/HDDThread.h"
 #include "game/app/BG.h"
 #include "game/app/EGlobal.h"
 #include "game/app/ETuksApp.h"
@@ -80,7 +81,7 @@ void CreateATukBaseState::GetDatasetName(char* out) const {
 }
 
 void CreateATukBaseState::Startup() {
-  // PENDING(HDDThread): the hard-disk thread is raised to high priority here.
+  g_hddThread.SetPriorityHigh();
   // PENDING(AdultMaleTukAnimator): the adult-male bone translation table is built here.
   _globals.TraceStallTimer("CreateATukBaseState::Startup");
   StateMachineFlow::Startup();

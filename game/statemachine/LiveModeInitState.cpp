@@ -4,6 +4,7 @@
 #include "engine/resource/EDatasetManager.h"
 #include "engine/resource/EResourceLoader.h"
 #include "engine/ngc/EVibrate.h"
+#include "engine/resource/HDDThread.h"
 #include "game/app/BG.h"
 #include "game/app/EGlobal.h"
 #include "game/app/GameSound.h"
@@ -88,7 +89,7 @@ bool LiveModeInitState::DatasetLoaded() const {
 
 void LiveModeInitState::Reset() {
   // PENDING(cSoundModeManager): music and effects fade out over 0x20 when the mixer exists.
-  // PENDING(HDDThread): the hard-disk cache thread's priority becomes low.
+  g_hddThread.SetPriorityLow();
   if (GetGameUi().setUseButtonFilters != nullptr) GetGameUi().setUseButtonFilters(true);
   m_datasetId = 0;
   SetStage(0);

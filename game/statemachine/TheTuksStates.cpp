@@ -22,6 +22,7 @@
 #include "engine/resource/EDatasetManager.h"
 #include "engine/resource/EQuickdataManager.h"
 #include "engine/resource/EResourceLoader.h"
+#include "engine/resource/HDDThread.h"
 #include "game/app/BG.h"
 #include "game/app/EGlobal.h"
 #include "game/app/ETuksApp.h"
@@ -535,7 +536,7 @@ void TheTuksStartScreenStateMachine::Shutdown() {
 
 void StartScreenStartState::Startup() {
   TRCStateMachine::Monitor(true, 0);
-  // PENDING(HDDThread): the hard-disk thread is raised to high priority here.
+  g_hddThread.SetPriorityHigh();
   StartScreenVars* vars = TheTuksStartScreenStateMachine::GetVars();
   if (vars != nullptr) {
     vars->m_runningTime = 0.0f;
@@ -740,7 +741,7 @@ void TheTuksMainMenuState::LeavingMainMenuCleanup() const {
 }
 
 void TheTuksMainMenuState::Startup() {
-  // PENDING(HDDThread): the hard-disk thread is raised to high priority here.
+  g_hddThread.SetPriorityHigh();
   _globals.ClearPlayerCheats();
   StateMachine::Startup();
 }
