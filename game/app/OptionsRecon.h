@@ -125,6 +125,7 @@ class OptionsRecon {
   int8_t GetMusicVolume() const { return m_musicVolume; }
   void SetMusicVolume(int8_t volume) { m_musicVolume = volume; }
   int8_t GetThirdVolume() const { return m_thirdVolume; }
+  void SetThirdVolume(int8_t volume) { m_thirdVolume = volume; }
   int8_t GetVoiceVolume() const { return m_voiceVolume; }
   void SetVoiceVolume(int8_t volume) { m_voiceVolume = volume; }
   int8_t GetOldEffectsVolume() const { return m_oldEffectsVolume; }

@@ -1,6 +1,9 @@
 #include "game/audio/AmbientSoundPlayer.h"
 
+#include "game/app/GameSound.h"
 #include "game/audio/AmbientTestBits.h"
+#include "game/audio/GameSoundHooks.h"
+#include "game/audio/cAudioInfo.h"
 #include "game/simulator/objects/LiveObjectTestSupport.h"
 #include "game/simulator/persons/Globs.h"
 
@@ -203,6 +206,25 @@ TEST_F(TreeSoundTest, AKindFiveSoundStartsAtTheTreeNearestToAListener) {
   slot.SetPosition(EVec3(1.0f, 2.0f, 3.0f));
   slot.SetInitialSoundPosition();
   EXPECT_TRUE(SamePoint(slot.GetPosition(), EVec3(1.0f, 2.0f, 3.0f)));
+}
+
+// The game's audio world finds a live object's position by its identifier: world x from the
+// tile's second axis, y from its first; an identifier without an object has none, and an object
+// that is not a person gives no person facts.
+TEST_F(TreeSoundTest, TheGameAnswersTheMixerWithTheLiveObjectsPositions) {
+  const GameSound savedSound = GetGameSound();
+  const PresentationHooks savedPresentation = cXObject::sPresentationHooks;
+  InstallGameSound();
+  At(2, 12, 3, 7);
+  EVec3 position;
+  ASSERT_TRUE(cAudioInfo::GetObjectPosition(12, position));
+  EXPECT_TRUE(SamePoint(position, EVec3(7.0f, 3.0f, 0.0f)));
+  EXPECT_FALSE(cAudioInfo::GetObjectPosition(13, position));
+  EXPECT_FALSE(cAudioInfo::World().IsPerson(12));
+  EXPECT_EQ(0, cAudioInfo::GetObjectData(12, 0));
+  cAudioInfo::SetWorld(nullptr);
+  SetGameSound(savedSound);
+  cXObject::sPresentationHooks = savedPresentation;
 }
 
 }  // namespace

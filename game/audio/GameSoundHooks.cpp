@@ -8,17 +8,76 @@
 #include "game/audio/SyncAudio.h"
 #include "game/audio/cIGZSnd.h"
 #include "game/audio/cSoundPlayer.h"
+#include "game/simulator/needs/MoodManager.h"
+#include "game/simulator/objects/ObjectModule.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/objects/TransportHooks.h"
 #include "game/simulator/persons/Globs.h"
+#include "game/simulator/persons/Neighbor.h"
+#include "game/simulator/persons/cXPerson.h"
+#include "game/simulator/routing/RoomManager.h"
 
 namespace {
 
-// What the game's state tells the mixer: whether live mode exists, whether a lot is loaded (the
-// in-game ambient score starts only then) and whether a full-screen movie holds the sound. The
-// rest (persons and objects) keeps the empty world's answers.
+cXPerson* AudioPerson(int instance) {
+  ObjectModule* objects = GetObjectModule();
+  cXObject* object = objects != nullptr ? objects->GetObjectFromID(instance) : nullptr;
+  return object != nullptr && object->IsPerson() ? static_cast<cXPerson*>(object) : nullptr;
+}
+
+// What the game's state tells the mixer: the live objects' positions and the persons' facts the
+// track programs read, the selected person, whether live mode exists, whether a lot is loaded (the
+// in-game ambient score starts only then) and whether a full-screen movie holds the sound. Live
+// mode keeps no house-loading state, so it never answers that it loads a house.
+// PENDING(UI::CreateATukTarget): the person-creation flow states with the creation screen's
+// gender flags; until the screen exists the world is never in person creation.
 class GameAudioWorld : public cAudioWorld {
  public:
+  // A vehicle's world position with its first two components exchanged; any other object's
+  // (world x along the tile grid's second axis, y along the first, z the elevation / 16).
+  bool GetObjectPosition(int instance, EVec3& position) override {
+    ObjectModule* objects = GetObjectModule();
+    cXObject* object = objects != nullptr ? objects->GetObjectFromID(instance) : nullptr;
+    if (object == nullptr) return false;
+    position = object->IsVehicle() ? object->GetLocationVecInverted() : object->GetLocationVec();
+    return true;
+  }
+  bool IsPerson(int instance) override { return AudioPerson(instance) != nullptr; }
+  bool IsFemale(int instance) override {
+    cXPerson* person = AudioPerson(instance);
+    return person != nullptr && person->IsFemale();
+  }
+  bool IsAdult(int instance) override {
+    cXPerson* person = AudioPerson(instance);
+    Neighbor* record = person != nullptr ? person->GetNeighbor() : nullptr;
+    return record != nullptr && record->IsAdult();
+  }
+  int GetPersonData(int instance, int field) override {
+    cXPerson* person = AudioPerson(instance);
+    return person != nullptr ? person->GetPersonData(field) : 0;
+  }
+  bool GetRoomArea(int instance, int& area) override {
+    cXPerson* person = AudioPerson(instance);
+    RoomManager* (*managerAt)(const EVec3&) = cXObject::sWorldHooks.roomManagerAt;
+    if (person == nullptr || managerAt == nullptr) return false;
+    RoomManager* rooms = managerAt(person->GetLocationVec());
+    const Room* room =
+        rooms != nullptr ? rooms->GetRoom(static_cast<unsigned char>(person->GetRoom())) : nullptr;
+    if (room == nullptr) return false;
+    area = room->GetArea();
+    return true;
+  }
+  int GetMoodValue(int instance) override {
+    cXPerson* person = AudioPerson(instance);
+    Neighbor* record = person != nullptr ? person->GetNeighbor() : nullptr;
+    const Simulation::Mood::MoodManager* mood =
+        record != nullptr ? record->GetMoodManager() : nullptr;
+    return mood != nullptr ? mood->GetMoodValue() : 0;
+  }
+  int GetSelectedPerson() override {
+    const cXPerson* selected = _globals.GetSelectedPerson();
+    return selected != nullptr ? selected->GetID() : 0;
+  }
   bool HasLiveMode() override { return _gd.GetLiveMode() != nullptr; }
   bool HasCurrentHouse() override { return _globals.GetCurHouse() != nullptr; }
   bool IsMovieStartingOrPlaying() override {

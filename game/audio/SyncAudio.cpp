@@ -14,7 +14,7 @@ namespace {
 
 float SyncLevel(float level) { return level >= 0.0f && level <= 1.0f ? level : 1.0f; }
 
-// PENDING(EGlobal): the options record's effects volume; for now the sound player's copy of it.
+// The options record's effects volume, as the sound player reads it.
 float SyncEffectsVolume() {
   const cSoundPlayer* player = GetSoundPlayer();
   return static_cast<float>(player != nullptr ? player->GetSFXVolume() : 100);

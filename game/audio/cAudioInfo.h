@@ -3,17 +3,12 @@
 // time of day and the live mode's state.
 //
 // The speed and the simulator globals come from the game's simulator (none outside a lot). The
-// persons, the objects and the live mode are not built yet: they answer through cAudioWorld, which
-// the game installs (cAudioInfo::SetWorld). Without one there is no object and no live mode.
+// persons, the objects and the live mode answer through cAudioWorld, which the game installs
+// (cAudioInfo::SetWorld, in InstallGameSound). Without one there is no object and no live mode.
 #pragma once
 
 #include "base/EVec3.h"
 
-// PENDING(ObjectModule): object positions (a vehicle's with its first two components exchanged,
-// others from the tile location and elevation / 16), whether an object is a person.
-// PENDING(cXPerson): sex, age, the person-data array, the room's area, the mood value.
-// PENDING(GameData): the live mode's house loading, the current house, the full-screen movie state
-// and the person-creation flow states with the creation screen's gender flags.
 class cAudioWorld {
  public:
   virtual ~cAudioWorld() = default;

@@ -9,6 +9,7 @@
 #include "engine/resource/ERSoundEvent.h"
 #include "engine/resource/ESoundEventManager.h"
 #include "game/app/EGlobal.h"
+#include "game/app/OptionsRecon.h"
 #include "game/audio/cAudioInfo.h"
 #include "game/audio/cBoxX.h"
 #include "game/audio/cIGZSnd.h"
@@ -259,17 +260,44 @@ void cSoundPlayer::NotifyViewChange() {
   if (IsReady()) SendEvent(cBoxX::kViewChange);
 }
 
-void cSoundPlayer::SetOldFXVolume(int v) {
+int cSoundPlayer::GetSFXVolume() const {
+  const OptionsRecon* options = _globals.GetOptions();
+  return options != nullptr ? options->GetEffectsVolume() : m_options.sfx;
+}
+
+int cSoundPlayer::GetMusicVolume() const {
+  const OptionsRecon* options = _globals.GetOptions();
+  return options != nullptr ? options->GetMusicVolume() : m_options.music;
+}
+
+int cSoundPlayer::GetVOXVolume() const {
+  const OptionsRecon* options = _globals.GetOptions();
+  return options != nullptr ? options->GetVoiceVolume() : m_options.vox;
+}
+
+int cSoundPlayer::GetAmbientVolume() const {
+  const OptionsRecon* options = _globals.GetOptions();
+  return options != nullptr ? options->GetThirdVolume() : m_options.ambient;
+}
+
+void cSoundPlayer::StoreEffectsAndAmbient(int v) {
   m_options.sfx = static_cast<int8_t>(v);
   m_options.ambient = static_cast<int8_t>(v);
+  if (OptionsRecon* options = _globals.GetOptions()) {
+    options->SetEffectsVolume(static_cast<int8_t>(v));
+    options->SetThirdVolume(static_cast<int8_t>(v));
+  }
+}
+
+void cSoundPlayer::SetOldFXVolume(int v) {
+  StoreEffectsAndAmbient(v);
   if (!IsReady()) return;
   SendEvent(cBoxX::kSetOldFXVolume, v);
   SendEvent(cBoxX::kSetVOXVolume, v);
 }
 
 void cSoundPlayer::SetSFXVolume(int v) {
-  m_options.sfx = static_cast<int8_t>(v);
-  m_options.ambient = static_cast<int8_t>(v);
+  StoreEffectsAndAmbient(v);
   if (!IsReady()) return;
   SendEvent(cBoxX::kSetSFXVolume, v);
   SendEvent(cBoxX::kSetAmbientVolume, v);
@@ -277,6 +305,8 @@ void cSoundPlayer::SetSFXVolume(int v) {
 
 void cSoundPlayer::SetMusicVolume(int v) {
   m_options.music = static_cast<int8_t>(v);
+  OptionsRecon* options = _globals.GetOptions();
+  if (options != nullptr) options->SetMusicVolume(static_cast<int8_t>(v));
   if (!IsReady()) return;
   SendEvent(cBoxX::kSetMusicVolume, v);
   SendEvent(cBoxX::kSetAmbientVolume, v);
@@ -284,5 +314,7 @@ void cSoundPlayer::SetMusicVolume(int v) {
 
 void cSoundPlayer::SetVOXVolume(int v) {
   m_options.vox = static_cast<int8_t>(v);
+  OptionsRecon* options = _globals.GetOptions();
+  if (options != nullptr) options->SetVoiceVolume(static_cast<int8_t>(v));
   if (IsReady()) SendEvent(cBoxX::kSetVOXVolume, v);
 }

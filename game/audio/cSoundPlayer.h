@@ -66,11 +66,13 @@ class cSoundPlayer {
   bool IsPaused() const { return m_paused; }
   bool IsInitialized() const { return m_initialized; }
 
-  // The player's settings, percentages 0 to 100.
-  int GetSFXVolume() const { return m_options.sfx; }
-  int GetMusicVolume() const { return m_options.music; }
-  int GetVOXVolume() const { return m_options.vox; }
-  int GetAmbientVolume() const { return m_options.ambient; }
+  // The player's settings, percentages 0 to 100: the game-wide options record's effects, music,
+  // voice and ambient (third) volumes. The setters store into the record; without one the player
+  // keeps its own copy.
+  int GetSFXVolume() const;
+  int GetMusicVolume() const;
+  int GetVOXVolume() const;
+  int GetAmbientVolume() const;
   void SetOldFXVolume(int v);
   void SetSFXVolume(int v);
   void SetMusicVolume(int v);
@@ -80,6 +82,8 @@ class cSoundPlayer {
 
  private:
   bool IsReady() const { return m_initialized && m_soundSystemCreated; }
+  // Stores the effects volume, which is also the ambient volume.
+  void StoreEffectsAndAmbient(int v);
   bool SendEvent(int code, intptr_t first = 0, int second = 0);
   // Drops the requests before the resume position that `match` accepts, releasing their
   // resources; the resume position then is the end.
@@ -93,7 +97,7 @@ class cSoundPlayer {
   bool m_paused = false;
   std::list<SoundEventInfo>::iterator m_resume;
   std::list<SoundEventInfo> m_pending;
-  // PENDING(EGlobal): the options record's effects, music, voice and ambient volumes.
+  // The volumes while there is no options record.
   struct {
     int8_t sfx = 100;
     int8_t music = 100;

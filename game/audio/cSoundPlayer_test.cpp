@@ -13,6 +13,8 @@
 #include "engine/resource/ESoundTrackDataManager.h"
 #include "engine/resource/ResourceArchiveTestDisc.h"
 #include "engine/resource/ResourceTestSupport.h"
+#include "game/app/EGlobal.h"
+#include "game/app/OptionsRecon.h"
 #include "game/audio/SoundTestBits.h"
 
 namespace {
@@ -307,6 +309,37 @@ TEST_F(PlayerEdgeTest, WithoutAMixerTheModeIsLoading) {
   EXPECT_EQ(m_player->GetGameMode(), snd::kModeLoading);
   m_player->SetGameMode(snd::kModeDiscError);
   EXPECT_EQ(m_player->GetGameMode(), snd::kModeLoading);
+}
+
+}  // namespace
+
+namespace {
+
+// The volumes are the options record's: the setters write it (effects also as the ambient
+// volume) and the getters read it; without a record the player keeps its own copy.
+TEST(SoundPlayerVolumes, LiveInTheOptionsRecord) {
+  cSoundPlayer player;
+  ASSERT_EQ(_globals.GetOptions(), nullptr);
+  player.SetOldFXVolume(40);
+  EXPECT_EQ(player.GetSFXVolume(), 40);
+  EXPECT_EQ(player.GetAmbientVolume(), 40);
+  _globals.ReplaceOptions(new OptionsRecon());
+  OptionsRecon& options = *_globals.GetOptions();
+  EXPECT_EQ(player.GetSFXVolume(), 100) << "the record's, not the copy";
+  player.SetOldFXVolume(30);
+  player.SetMusicVolume(60);
+  player.SetVOXVolume(70);
+  EXPECT_EQ(options.GetEffectsVolume(), 30);
+  EXPECT_EQ(options.GetThirdVolume(), 30);
+  EXPECT_EQ(options.GetMusicVolume(), 60);
+  EXPECT_EQ(options.GetVoiceVolume(), 70);
+  options.SetMusicVolume(20);
+  EXPECT_EQ(player.GetMusicVolume(), 20);
+  player.SetSFXVolume(player.GetMusicVolume());
+  EXPECT_EQ(player.GetSFXVolume(), 20);
+  EXPECT_EQ(player.GetAmbientVolume(), 20);
+  EXPECT_EQ(player.GetVOXVolume(), 70);
+  _globals.ReplaceOptions(nullptr);
 }
 
 }  // namespace
