@@ -11,6 +11,7 @@
 #include "engine/core/EApp.h"
 #include "engine/utility/CheatMenuParams.h"
 #include "game/app/EGlobal.h"
+#include "game/app/OptionsRecon.h"
 #include "game/simulator/persons/GameTime.h"
 #include "game/simulator/vm/TreeTuk.h"
 
@@ -498,7 +499,8 @@ void ECheats::Init(EGlobal& globals) {
 
   ReadCheatsFile();
   WriteCheatsFile();
-  // PENDING(OptionsRecon): clear the rumble flag of the game-wide options record.
+  // The game-wide options record (which exists by now) starts with rumble off.
+  if (OptionsRecon* options = globals.GetOptions()) options->SetRumble(false);
   const bool test = _pApp != nullptr && _pApp->GetArg("-test_NGC") != nullptr;
   if (test || (_pApp != nullptr && _pApp->GetArg("-nomovies") != nullptr)) {
     z.skip_startup_movies = true;

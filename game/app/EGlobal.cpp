@@ -12,6 +12,7 @@
 #include "engine/graphics/EWindow.h"
 #include "engine/ngc/DvdErrorMessages.h"
 #include "engine/ngc/EVibrate.h"
+#include "engine/ngc/EWiiMemoryCard.h"
 #include "engine/resource/EQuickdataManager.h"
 #include "engine/resource/ERQuickdata.h"
 #include "engine/resource/EResourceManager.h"
@@ -20,6 +21,7 @@
 #include "game/app/EFamilyConstructData.h"
 #include "game/app/ETuksDataManager.h"
 #include "game/app/GameData.h"
+#include "game/app/GlobalTables.h"
 #include "game/level/lots/LotData.h"
 #include "game/level/lots/LotsLayout.h"
 #include "game/app/GameSound.h"
@@ -87,9 +89,14 @@ bool GlobalsSelectable(const cXPerson* person) {
          !person->GetMiscFlag(kGlobalsUnselectableMisc);
 }
 
-// PENDING(ObjectModule): IsSelectionSwitchingAllowed; switching is allowed while the object
-// module exists.
-bool GlobalsSwitchingAllowed() { return GetObjectModule() != nullptr; }
+// The object module's IsSelectionSwitchingAllowed: with an object module and a neighbourhood,
+// either author mode is on or the simulator has run at least 20 ticks (so not in a load's first
+// moments).
+bool GlobalsSwitchingAllowed() {
+  if (GetObjectModule() == nullptr || GetNeighborhood() == nullptr) return false;
+  const cSimulator* simulator = GetSimulator();
+  return _gd.IsAuthorMode() || (simulator != nullptr && simulator->GetTicks() >= 20);
+}
 
 }  // namespace
 
@@ -186,11 +193,41 @@ void EGlobal::InitSystemLoad() {
     // The game goes on without it; what reads the tables finds none.
     if (*slot.field == nullptr) OSReport("EGlobal: quick data %s did not load\n", slot.name);
   }
-  // PENDING(EGlobal): the localisation shaders of "ZARQUI" load here.
+  // The localisation shaders of "ZARQUI"; without the table the ones read before stay.
+  GlobalTables::ReadLocalizationShaders(m_zarqUi, &m_localizationShaders);
   // The language tables of the console's language, which every screen's texts come from.
   localization::LoadLanguageStrings(NGCGetLanguage());
-  // PENDING(EGlobal): the save banner texts and the 19 images of the 2D table follow, in that
-  // order.
+  // The save banner's two comments in the console's language (the disc banner's own without the
+  // texts).
+  const ELocString bannerTitle = GetNewUIString("ngc_ipl_banner_1", true);
+  const ELocString bannerSubtitle = GetNewUIString("ngc_ipl_banner_2", true);
+  if (bannerTitle.IsValid() && bannerSubtitle.IsValid())
+    _wiiMemCard.SetComments(bannerTitle.c_str(), bannerSubtitle.c_str());
+  // The frames and panes every screen draws, under their movie names.
+  if (GetGameUi().installGlobalImage != nullptr) {
+    static const char* const kGlobalImages[][2] = {
+        {"tile_pane_decor_titleboxcap", "TILE_PANE_DECOR_TITLEBOXCAP"},
+        {"tile_fx_tintsquare", "TILE_FX_TINTSQUARE"},
+        {"ui-tab_back", "UI_TAB_BACK"},
+        {"ui-tab_front", "UI_TAB_FRONT"},
+        {"tile_pane_bevel00_corner", "TILE_PANE_BEVEL00_CORNER"},
+        {"tile_pane_bevel00_side", "TILE_PANE_BEVEL00_SIDE"},
+        {"tile_pane_bevel00_fill", "TILE_PANE_BEVEL00_FILL"},
+        {"tile_pane_bevel01_corner", "TILE_PANE_BEVEL01_CORNER"},
+        {"tile_pane_bevel01_side", "TILE_PANE_BEVEL01_SIDE"},
+        {"tile_pane_bevel01_fill", "TILE_PANE_BEVEL01_FILL"},
+        {"tile_pane_bevel02_corner", "TILE_PANE_BEVEL02_CORNER"},
+        {"tile_pane_bevel02_side", "TILE_PANE_BEVEL02_SIDE"},
+        {"tile_pane_bevel02_fill", "TILE_PANE_BEVEL02_FILL"},
+        {"tile_pane_bevel03_corner", "TILE_PANE_BEVEL03_CORNER"},
+        {"tile_pane_bevel03_side", "TILE_PANE_BEVEL03_SIDE"},
+        {"tile_pane_bevel03_fill", "TILE_PANE_BEVEL03_FILL"},
+        {"tile_pane_bevel04_corner", "TILE_PANE_BEVEL04_CORNER"},
+        {"tile_pane_bevel04_side", "TILE_PANE_BEVEL04_SIDE"},
+        {"tile_pane_bevel04_fill", "TILE_PANE_BEVEL04_FILL"}};
+    for (const auto& image : kGlobalImages)
+      GetGameUi().installGlobalImage(image[0], EResourceManager::CalcId(image[1], true));
+  }
   LoadPreGlobalRequirements();
   // PENDING(EResourceManager): the preloads of the five resource types, the player-cheat clock and
   // the animators' static elements follow.
@@ -632,9 +669,14 @@ void EGlobal::CursorOffsetToFtile(float dx, float dy, FTilePt* tile) {
 }
 
 void EGlobal::GetCursorPosAsFtile(FTilePt* tile) const {
-  // PENDING(InteractorManager): the position of player 0's interactor; the origin until the
-  // interactors answer through a service.
-  CursorOffsetToFtile(0.0f - m_houseOriginX, 0.0f - m_houseOriginY, tile);
+  EVec2 position(0.0f, 0.0f);
+  if (m_playerCursor != nullptr && !m_playerCursor(&position)) position = EVec2(0.0f, 0.0f);
+  CursorOffsetToFtile(position.x - m_houseOriginX, position.y - m_houseOriginY, tile);
+}
+
+bool EGlobal::HasPlayerCursor() const {
+  EVec2 position(0.0f, 0.0f);
+  return m_playerCursor != nullptr && m_playerCursor(&position);
 }
 
 void EGlobal::SetCurHouse(int32_t lot) {

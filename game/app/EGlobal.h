@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "base/ELocString.h"
 #include "game/app/ZEMCheats.h"
@@ -261,6 +262,10 @@ class EGlobal {
   const SpriteIdToResIdNode* ConvertSpriteIdToResId(uint32_t id) const;
   // The first "RelationshipTable" row of "ZARQUI" with the GUID; null for GUID 0 or none.
   const RelationshipTable* GetRelationshipTableRow(uint32_t guid) const;
+  // The shader identifiers of the UI database's "LocalizationShaders", read by InitSystemLoad and
+  // kept until shut-down; empty while the table has not been read.
+  const std::vector<uint32_t>& GetLocalizationShaders() const { return m_localizationShaders; }
+  void FreeLocalizationShaders() { m_localizationShaders = {}; }
   // The first row of "WorldData" of "WORLD"; null when the table has none.
   const Level::WorldData* GetWorldData() const;
   // The level data of the lot (lots count from 1): entry lot - 1 of the world data's levels; null
@@ -359,6 +364,10 @@ class EGlobal {
   static bool IsBabyInArmsGUID(uint32_t guid);
   // The cursor's tile from player 0's interactor position (the origin without one).
   void GetCursorPosAsFtile(FTilePt* tile) const;
+  // Player 0's interactor position, as the interactors answer it (installed with them; false
+  // without an interactor).
+  void SetPlayerCursorQuery(bool (*query)(EVec2* position)) { m_playerCursor = query; }
+  bool HasPlayerCursor() const;
   // The tile of an offset from the house origin: each coordinate truncated towards zero, plus one
   // when the remainder is 0.5 or more; set as (rounded dy, rounded dx).
   static void CursorOffsetToFtile(float dx, float dy, FTilePt* tile);
@@ -406,6 +415,8 @@ class EGlobal {
   ERShader* m_whiteLine = nullptr;
   ERQuickdata* m_tuksUi = nullptr;
   ERQuickdata* m_zarqUi = nullptr;
+  std::vector<uint32_t> m_localizationShaders;
+  bool (*m_playerCursor)(EVec2* position) = nullptr;
   ERQuickdata* m_createATuk = nullptr;
   ERQuickdata* m_tuksObjects = nullptr;
   ERQuickdata* m_tuksTiles = nullptr;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/app/EGlobal.h"
+#include "game/app/GameData.h"
 #include "game/app/OptionsRecon.h"
 #include "game/simulator/objects/ObjDefinitionFields.h"
 #include "game/simulator/objects/ObjSelector.h"
@@ -57,6 +58,9 @@ class SelectionTest : public ::testing::Test {
   void SetUp() override {
     Globs::pNeighborhood = &town;
     globals.LoadIntroRequirements();
+    // Switching the selection waits for the simulator's first 20 ticks after a load.
+    GetSimulator()->ReleasePause();
+    for (int i = 0; i < 20; ++i) GetSimulator()->SimulateOneTick();
   }
   void TearDown() override {
     globals.SetSelectedPerson(nullptr);
@@ -130,6 +134,37 @@ TEST_F(SelectionTest, AdvancingWalksTheHouseholdAndSkipsUnselectableMembers) {
   Tuk(3)->SetMiscFlag(0x40, true);
   EXPECT_EQ(globals.FindNextInFamily(family, -1, Tuk(0), false), nullptr);
   EXPECT_EQ(EGlobal::GetFamilyIndexOfPerson(nullptr, family, Tuk(2)), 2);
+}
+
+// After a load the selection stays put for the simulator's first 20 ticks, unless author mode is
+// on; without a neighbourhood it never switches.
+TEST(SelectionSwitchingTest, WaitsForTwentyTicksOrAuthorMode) {
+  SimulatorTestWorld world;
+  Neighborhood town;
+  Globs::pNeighborhood = &town;
+  EGlobal globals;
+  globals.LoadIntroRequirements();
+  Family* family = town.MakeNewFamily();
+  SelectionTuk first(301, 10, town), second(302, 11, town);
+  town.AddToFamily(first.record, family);
+  town.AddToFamily(second.record, family);
+  globals.SetSelectedPerson(first.person.get());
+  GetSimulator()->ReleasePause();
+  for (int i = 0; i < 19; ++i) GetSimulator()->SimulateOneTick();
+  ASSERT_EQ(19, GetSimulator()->GetTicks());
+  globals.AdvanceSelectedPerson();
+  EXPECT_EQ(globals.GetSelectedPerson(), first.person.get());
+  _gd.SetAuthorMode(true);
+  globals.AdvanceSelectedPerson();
+  _gd.SetAuthorMode(false);
+  EXPECT_EQ(globals.GetSelectedPerson(), second.person.get());
+  GetSimulator()->SimulateOneTick();
+  globals.AdvanceSelectedPerson();
+  EXPECT_EQ(globals.GetSelectedPerson(), first.person.get());
+  Globs::pNeighborhood = nullptr;
+  globals.AdvanceSelectedPerson();
+  EXPECT_EQ(globals.GetSelectedPerson(), first.person.get());
+  globals.SetSelectedPerson(nullptr);
 }
 
 TEST_F(SelectionTest, ReversingWithoutFamiliesChangesNothing) {

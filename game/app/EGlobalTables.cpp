@@ -223,6 +223,17 @@ const SpriteIdToResIdNode* FindSprite(const ERQuickdata* objects, uint32_t id) {
   return nullptr;
 }
 
+bool ReadLocalizationShaders(const ERQuickdata* ui, std::vector<uint32_t>* shaders) {
+  const ERQTable<LocalizationShaders>* table = nullptr;
+  if (ui == nullptr || !ui->GetTable<LocalizationShaders>("LocalizationShaders", &table))
+    return false;
+  int count = 0;
+  const LocalizationShaders* rows = Rows<LocalizationShaders>(ui, "LocalizationShaders", &count);
+  shaders->clear();
+  for (int i = 0; i < count; ++i) shaders->push_back(rows[i].shaderId);
+  return true;
+}
+
 const RelationshipTable* FindRelationship(const ERQuickdata* ui, uint32_t guid) {
   if (guid == 0) return nullptr;
   int count = 0;

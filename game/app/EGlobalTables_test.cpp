@@ -41,6 +41,7 @@
 #include "tools/gfxres/ShaderWriter.h"
 #include "tools/quickdata/GameTablesWriter.h"
 #include "tools/quickdata/QuickdataImageBuilder.h"
+#include "tools/resindex/ByteWriter.h"
 
 namespace {
 
@@ -104,6 +105,9 @@ std::vector<uint8_t> ZarqImage() {
   QuickdataImageBuilder b;
   b.SetName("ZARQUI");
   GameTables::AddRelationshipTable(b, {{"r1", 0x54554B01, 0x5111}, {"r2", 0x54554B02, 0x5222}});
+  b.AddTable("LocalizationShaders", 4,
+             {{"l0", ByteWriter().U32(0xA0B0C0D1).take(), {}},
+              {"l1", ByteWriter().U32(0x00000042).take(), {}}});
   GameTables::AddWantCategories(
       b, {{"c1", 1, {{2, "want_cooking"}, {7, "want_logic"}, {2, "want_second_two"}}},
           {"c2", 4, {}}});
@@ -202,6 +206,8 @@ TEST_F(EGlobalTablesTest, SpritesAreFoundByIdentifierAndCountersListed) {
 
 TEST_F(EGlobalTablesTest, RelationshipRowsByGuid) {
   Run({}, [](EGlobal& g) {
+    // The localisation shaders were read at the system load, in row order.
+    EXPECT_EQ(g.GetLocalizationShaders(), (std::vector<uint32_t>{0xA0B0C0D1u, 0x42u}));
     const RelationshipTable* row = g.GetRelationshipTableRow(0x54554B02);
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->shaderId, 0x5222u);
@@ -322,6 +328,7 @@ TEST_F(EGlobalTablesTest, MissingTablesGiveNothing) {
     EXPECT_EQ(g.GetCounterModelTable(&count), nullptr);
     EXPECT_EQ(count, 0);
     EXPECT_EQ(g.GetRelationshipTableRow(0x54554B01), nullptr);
+    EXPECT_TRUE(g.GetLocalizationShaders().empty());
     EXPECT_EQ(g.GetWorldData(), nullptr);
     EXPECT_EQ(g.GetLevelData(1), nullptr);
     EXPECT_EQ(g.GetHouseLightingSequence(1), nullptr);

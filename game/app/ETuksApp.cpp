@@ -448,7 +448,7 @@ void ETuksApp::DisplayShader(ERShader* shader) {
 
 void ETuksApp::Shutdown() {
   Globs::Shutdown();
-  // PENDING(EQuickdataManager): the localisation shaders' block is freed here.
+  _globals.FreeLocalizationShaders();
   StateMachineManager::Shutdown();
   if (m_gameStateMan != nullptr) {
     // Deleting the modes ends with the game-wide state's Reset.

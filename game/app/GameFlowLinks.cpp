@@ -76,6 +76,30 @@ short GameFlowLinks::GetSelectedNeighborID() {
 void GameFlowLinks::AdvanceSelectedPerson() { _globals.AdvanceSelectedPerson(); }
 void GameFlowLinks::ReverseSelectedPerson() { _globals.ReverseSelectedPerson(); }
 
+bool GameFlowLinks::HasUpperLeftPanel() {
+  return GetGameUi().hasUpperLeftPanel != nullptr && GetGameUi().hasUpperLeftPanel();
+}
+
+void GameFlowLinks::ShowRelation(int mode, cXObject* person, int flag) {
+  if (GetGameUi().showRelation == nullptr) return;
+  GetGameUi().showRelation(mode != 0, person != nullptr ? person->GetNeighbor() : nullptr,
+                           flag != 0);
+}
+
+void GameFlowLinks::NotifyRelationChanged() {
+  if (GetGameUi().notifyRelationChanged != nullptr) GetGameUi().notifyRelationChanged();
+}
+
+void GameFlowLinks::SetActionShaderId(uint32_t shader) {
+  if (GetGameUi().setActionShaderId != nullptr) GetGameUi().setActionShaderId(shader);
+}
+
+bool GameFlowLinks::SwitchPerson(cXObject* person) {
+  if (person == nullptr || !person->IsPerson()) return false;
+  _globals.SwitchPerson(static_cast<cXPerson*>(person));
+  return true;
+}
+
 void GameFlowLinks::SetSelectedPerson(cXObject* person) {
   if (person == nullptr) {
     _globals.SetSelectedPerson(nullptr);
@@ -222,6 +246,21 @@ void InstallGameFlowLinks() {
     const OptionsRecon* options = _globals.GetOptions();
     return options != nullptr && options->GetRumble();
   };
+  cXObject::sPresentationHooks.passiveInfluenceDisabled = [] {
+    const ZEMCheats& cheats = _globals.GetCheatRecord();
+    return cheats.disable_passive_influence || cheats.disable_PI_AllButMFJH;
+  };
+  cXObject::sWorldHooks.cursorTile = [](FTilePt* point) {
+    if (!_globals.HasPlayerCursor()) return false;
+    _globals.GetCursorPosAsFtile(point);
+    return true;
+  };
+  cXObject::sPresentationHooks.allocSpriteRenderer = [](cXObject* object) {
+    _globals.AllocSpriteRenderer(object);
+  };
+  cXObject::sPresentationHooks.freeSpriteRenderer = [](cXObject* object) {
+    _globals.FreeSpriteRenderer(object);
+  };
   // The objects ask the game's debug options by name: a true/false option of the registry.
   cXObject::sPresentationHooks.debugOption = [](const char* name) {
     const ECheats* cheats = _globals.GetCheats();
@@ -252,6 +291,9 @@ void InstallGameFlowLinks() {
   // The house's load places the selected family's persons on their lot.
   household.selectedFamilyNumber = [] { return int(_gd.GetSelectedFamily()); };
   household.isAuthorMode = [] { return _gd.IsAuthorMode(); };
+  household.startingLifetimeHappiness = [] {
+    return int(_globals.GetCheatRecord().start_with_lifetime_hapiness_point);
+  };
   SetHouseholdServices(&household);
   // The appearance tables come from the creation database the game-wide state holds.
   // PENDING(EGlobal): the default names' UI texts, the creation targets and the UI database.

@@ -28,6 +28,7 @@ class GameFlowLinks : public GameFlowService {
   void AdvanceSelectedPerson() override;
   void ReverseSelectedPerson() override;
   void SetSelectedPerson(cXObject* person) override;
+  bool SwitchPerson(cXObject* person) override;
   void CenterCameraOnSelectedTuk() override;
   bool IsCameraDirectorInControl() override;
   // The HUD, in-game and keyboard screens through the UI's hooks; the game data's modes.
@@ -54,10 +55,15 @@ class GameFlowLinks : public GameFlowService {
   short GetTransitioningNeighborID() override;
   void SetTransitionType(int type) override;
   void SetPreviousLot(int lot) override;
-  // PENDING(NPCMgr): ToggleDrawTextInfo and ToggleDrawRouteInfo. PENDING(UI::UpperLeftTarget),
-  // PENDING(InteractorManager): the upper-left action panel, the party guest list, the trip
-  // destination and the player's interactor keep the defaults until the in-game screens exist.
-  // The pie menu's harvest count has no effect, so its default stays.
+  // The in-game screen's upper-left action panel, through the UI's hooks.
+  bool HasUpperLeftPanel() override;
+  void ShowRelation(int mode, cXObject* person, int flag) override;
+  void NotifyRelationChanged() override;
+  void SetActionShaderId(uint32_t shader) override;
+  // PENDING(NPCMgr): ToggleDrawTextInfo and ToggleDrawRouteInfo. PENDING(PartyEvent): the party
+  // guest list; PENDING(DirectInteractor): the player's interactor and its object action menu;
+  // PENDING(TransportationMgr): the trip destination; they keep the defaults until then. The pie
+  // menu's harvest count has no effect, so its default stays.
 };
 
 // Installs the game-wide state's service for the generic calls (once, at start-up).

@@ -25,6 +25,16 @@ struct GameUi {
   // A script function of the clip at `path` (null: the root) with up to five text arguments.
   void (*callFunction)(const char* function, const char* path, int count,
                        const char** args) = nullptr;
+  // The in-game screen's upper-left action panel (UI::UpperLeftTarget): whether it exists, its
+  // relation display with a person's record (ShowRelation, NotifyRelationChanged) and its action
+  // shader. Without the panel they do nothing.
+  bool (*hasUpperLeftPanel)() = nullptr;
+  void (*showRelation)(bool show, Neighbor* other, bool delayed) = nullptr;
+  void (*notifyRelationChanged)() = nullptr;
+  void (*setActionShaderId)(unsigned shader) = nullptr;
+  // Registers an image of the 2D table under a movie name with a texture's resource identifier
+  // (UI2D::InstallEntry(name, texture, "GlobalShaders", 0)).
+  void (*installGlobalImage)(const char* name, unsigned texture) = nullptr;
   // Sets an integer of the UI database (UIDB::UIDBSetInt).
   void (*setUIDBInt)(const char* name, int value) = nullptr;
   // The UI database's integer of the name (UIDB::UIDBGetInt): 0 when there is none.

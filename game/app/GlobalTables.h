@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 class ERQuickdata;
 struct ECntrMdlLkupNode;
@@ -24,6 +25,9 @@ const T* Rows(const ERQuickdata* image, const char* table, int* count);
 
 // "SpriteIdToResIdNode" (sorted by identifier) and "ECntrMdlLkupTable" of the objects database.
 const SpriteIdToResIdNode* FindSprite(const ERQuickdata* objects, uint32_t id);
+// "LocalizationShaders" of the UI database: the shader identifiers in row order; false (and
+// nothing changed) without the table.
+bool ReadLocalizationShaders(const ERQuickdata* ui, std::vector<uint32_t>* shaders);
 // "RelationshipTable" of the UI database: the first row of the GUID; none for GUID 0.
 const RelationshipTable* FindRelationship(const ERQuickdata* ui, uint32_t guid);
 // The world database: the first "WorldData" row, the level data of a lot (from 1), the lot's

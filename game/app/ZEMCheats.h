@@ -133,9 +133,8 @@ struct ZEMCheats {
   uint8_t max_displayed_tuks;
 };
 
-// The address of the debug-option record, published by EGlobal::LoadPreGlobalRequirements; null
-// before.
-// PENDING(Globs): the pointer is the game singletons' `Globs::pZEMCheats`.
+// The address of the debug-option record (the game singletons' `Globs::pZEMCheats`), published
+// by EGlobal::LoadPreGlobalRequirements; null before.
 ZEMCheats* GetZEMCheats();
 void SetZEMCheats(ZEMCheats* cheats);
 

@@ -1,7 +1,7 @@
-// The rows of the UI database ("ZARQUI") that the game-wide state looks up besides its
-// localisation shaders: the relationship table (a person's GUID and the shader of the family
-// thumbnail, EGlobal::GetRelationshipTableRow) and the wish categories (a category's items with
-// their localisation keys, EGlobal::GetWishesCategoryString). Big-endian, read in place.
+// The rows of the UI database ("ZARQUI") that the game-wide state looks up: its localisation
+// shaders (EGlobal::GetLocalizationShaders), the relationship table (a person's GUID and the
+// family thumbnail's shader, EGlobal::GetRelationshipTableRow) and the wish categories (a
+// category's items with their keys, EGlobal::GetWishesCategoryString). Big-endian, in place.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,12 @@
 #include "base/BE.h"
 #include "base/RelPtr.h"
 #include "base/VECTOR.h"
+
+// One localisation shader: its 32-bit shader identifier.
+struct LocalizationShaders {
+  BE<uint32_t> shaderId;
+};
+static_assert(sizeof(LocalizationShaders) == 4);
 
 struct RelationshipTable {
   BE<uint32_t> guid;

@@ -2,6 +2,8 @@
 
 #include "game/app/GameUi.h"
 #include "game/level/lots/LotsLayout.h"
+#include "game/simulator/objects/ObjectModule.h"
+#include "game/simulator/persons/Globs.h"
 #include "game/world/ETuksCam.h"
 
 namespace InteractorModule {
@@ -27,7 +29,8 @@ void Interactor::GetInteractorInfo(InteractorInfo& info) {
 
 void Interactor::UpdateObjectHighlights(EIObjectMan* objectManager) {
   (void)objectManager;
-  // PENDING(ObjectModule): ObjectModule::TurnOffAllHighlights(m_playerId).
+  if (ObjectModule* objects = GetObjectModule())
+    objects->TurnOffAllHighlights(static_cast<unsigned int>(m_playerId));
 }
 
 void Interactor::OnCommandReleased(InteractorCommand command) {

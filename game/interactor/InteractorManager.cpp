@@ -3,6 +3,7 @@
 #include "engine/core/EControllerManager.h"
 #include "engine/ngc/EController.h"
 #include "game/app/EGlobal.h"
+#include "game/app/GameData.h"
 #include "game/interactor/InteractorInputManager.h"
 #include "game/simulator/persons/FBA.h"
 #include "game/world/CameraManager.h"
@@ -44,19 +45,26 @@ void InitializeInteractorModule() {
   InteractorManager::InteractorParams params;
   params.numPlayers = 1;
   params.maxPlayers = 2;
-  // PENDING(GameData): a second player also needs the game not to be in author mode
-  // (GameData::IsAuthorMode).
-  if (_globals.GetCheatRecord().enable_second_player && _pCtrlMan != nullptr) {
+  // A second player needs its cheat, the game not in author mode and a connected controller 1.
+  if (_globals.GetCheatRecord().enable_second_player && !_gd.IsAuthorMode() &&
+      _pCtrlMan != nullptr) {
     EController* second = _pCtrlMan->GetController(1);
     if (second != nullptr && (second->GetStatus() & 1) != 0) params.numPlayers = 2;
   }
   InteractorManager& manager = InteractorManager::GetSingleton();
   manager.Initialize(params);
+  // The game-wide state reads the cursor from player 0's interactor.
+  _globals.SetPlayerCursorQuery([](EVec2* position) {
+    InteractorManager& interactors = InteractorManager::GetSingleton();
+    if (!interactors.IsInitialized()) return false;
+    *position = interactors.GetPlayerInteractorInfo(0).position;
+    return true;
+  });
   // Autonomy runs for the player's persons only while the interactors are up.
   FBA::s_interactorsReady = [] { return InteractorManager::GetSingleton().IsInitialized(); };
   Interactor::InteractorParams request;
-  // PENDING(EGlobal): the game-wide pointer-was-last flags choose the RayInteractor (type 1) for
-  // player 0 when its flag is 1; until that table exists the DirectInteractor is asked for.
+  // PENDING(RayInteractor): the game-wide pointer-was-last flags choose the ray interactor (type 1)
+  // for player 0 when its flag is 1; until it exists the DirectInteractor is asked for.
   request.type = kDirectInteractor;
   request.playerId = 0;
   manager.ChangeActiveInteractor(request);

@@ -1,7 +1,9 @@
 #include "game/interactor/WiiMoteToMenuInteractor.h"
 
 #include "engine/ngc/EController.h"
+#include "engine/ngc/EVibrate.h"
 #include "game/app/EGlobal.h"
+#include "game/app/OptionsRecon.h"
 #include "game/app/GameUi.h"
 #include "game/interactor/CursorMovementTracker.h"
 
@@ -87,9 +89,13 @@ bool WiiMoteToMenuInteractor::DoWiiMoteDpadEmulation(EController* controller, un
   const GameUi& ui = GetGameUi();
   if (item < current && ui.addUpToQue) ui.addUpToQue(int(keyTarget));
   if (item > current && ui.addDownToQue) ui.addDownToQue(int(keyTarget));
+  // A change of item is felt: with the options record's rumble on, motor one of port 0 runs at
+  // full strength for 0.05 s.
   if (item != current) {
-    // PENDING(EGlobal): with the options record's rumble on, the game's EVibrate runs motor one
-    // of port 0 at 1.0 for 0.05 s.
+    const OptionsRecon* options = _globals.GetOptions();
+    EVibrate* rumble = _globals.GetVibrate();
+    if (options != nullptr && options->GetRumble() && rumble != nullptr)
+      rumble->VibrateMotorOne(0, 1.0f, 0.05f);
   }
   return true;
 }

@@ -106,8 +106,10 @@ int SaveDeviceRun(void* arg) {
 
 std::vector<uint8_t> SampleSaveBanner() {
   std::vector<uint8_t> banner(EWiiMemoryCard::kBannerBufferSize, 0);
+  // The comments are the UI texts "ngc_ipl_banner_1" and "ngc_ipl_banner_2", which the game sets
+  // on the banner it expects.
   SaveDeviceText(banner, EWiiMemoryCard::kBannerTitleOffset, "The Tuks");
-  SaveDeviceText(banner, EWiiMemoryCard::kBannerSubtitleOffset, "Saved households");
+  SaveDeviceText(banner, EWiiMemoryCard::kBannerSubtitleOffset, "A town that lives");
   // The picture and the icons: opaque colours in stripes.
   for (size_t i = 0xA0; i + 1 < banner.size(); i += 2) {
     const uint16_t colour = uint16_t(0x8000 | (((i / 2) % 96) < 48 ? 0x2A6B : 0x7BDE));

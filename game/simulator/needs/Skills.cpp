@@ -6,7 +6,9 @@
 #include "game/simulator/files/ReconBuffer.h"
 #include "game/simulator/needs/EventManager.h"
 #include "game/simulator/needs/QuickdataBounds.h"
+#include "game/simulator/objects/GameFlowService.h"
 #include "game/simulator/persons/Globs.h"
+#include "game/simulator/persons/LifeEventScreens.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/social/SocialManager.h"
 
@@ -91,8 +93,14 @@ void Skill::AddSkillPoints(float amount, bool applyMultiplier, bool showProgress
   if ((GetAvailableAgeGroup() & ageType) == 0) return;
   const int before = GetCurrentLevel();
   if (before >= GetMaximumLevel()) return;
-  // PENDING(ObjectModule): for the selected person, tutorial 19 "tutorial.skills" when the skill
-  // has no points yet.
+  // The selected person's first points in a skill show the skills tutorial.
+  if (m_points == 0.0f && m_owner != nullptr && m_owner->GetPerson() != nullptr) {
+    GameFlowService* flow = GetGameFlowService();
+    const LifeEventScreens& screens = GetLifeEventScreens();
+    if (flow != nullptr && flow->GetSelectedPerson() == m_owner->GetPerson() &&
+        screens.showTutorial != nullptr)
+      screens.showTutorial(19, "tutorial.skills", false);
+  }
   const float pointsBefore = m_points;
   m_points += amount * (applyMultiplier ? ComputeMultiplier() : 1.0f);
   WishNotify(static_cast<unsigned char>(before));

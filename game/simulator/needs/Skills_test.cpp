@@ -9,7 +9,9 @@
 #include "engine/resource/ERQuickdata.h"
 #include "game/simulator/files/ReconBuffer.h"
 #include "game/simulator/needs/EventManager.h"
+#include "game/simulator/objects/GameFlowService.h"
 #include "game/simulator/persons/Globs.h"
+#include "game/simulator/persons/LifeEventScreens.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "platform/dvd/DVDTestDisc.h"
 #include "tools/quickdata/QuickdataImageBuilder.h"
@@ -118,6 +120,44 @@ TEST_F(SkillsTest, PointsLevelsProgressAndTheLevelEvent) {
   EXPECT_FALSE(skills.GetSkillData(kCooking, 9, &value));
   EXPECT_EQ(value, 0);
   m_bus.RemoveEvents(&counter);
+}
+
+// The flow answers which person is selected; the tutorials asked for are recorded.
+struct SelectedFlow : GameFlowService {
+  cXObject* GetSelectedPerson() override { return selected; }
+  cXObject* selected = nullptr;
+};
+std::vector<int> s_tutorials;
+
+// The selected person's first points in a skill ask for the skills tutorial once; points for a
+// person who is not selected, or in a skill that already has points, ask for nothing.
+TEST_F(SkillsTest, TheSelectedPersonsFirstPointsShowTheSkillsTutorial) {
+  Neighbor tuk, other;
+  // Only the identity of the live person matters here: it is compared, never used.
+  int liveA = 0, liveB = 0;
+  tuk.SetPerson(reinterpret_cast<cXObject*>(&liveA));
+  other.SetPerson(reinterpret_cast<cXObject*>(&liveB));
+  SelectedFlow flow;
+  flow.selected = tuk.GetPerson();
+  GameFlowService* savedFlow = SetGameFlowService(&flow);
+  const LifeEventScreens savedScreens = GetLifeEventScreens();
+  LifeEventScreens screens;
+  screens.showTutorial = [](int id, const char* key, bool flag) {
+    EXPECT_STREQ(key, "tutorial.skills");
+    EXPECT_FALSE(flag);
+    s_tutorials.push_back(id);
+  };
+  SetLifeEventScreens(&screens);
+  s_tutorials.clear();
+  other.GetSkillManager()->AddSkillPoints(kCooking, 10, false, false);
+  EXPECT_TRUE(s_tutorials.empty());
+  tuk.GetSkillManager()->AddSkillPoints(kCooking, 10, false, false);
+  tuk.GetSkillManager()->AddSkillPoints(kCooking, 10, false, false);
+  EXPECT_EQ(s_tutorials, std::vector<int>{19});
+  SetLifeEventScreens(&savedScreens);
+  SetGameFlowService(savedFlow);
+  tuk.SetPerson(nullptr);
+  other.SetPerson(nullptr);
 }
 
 TEST_F(SkillsTest, AgeLimitsAndTheLearningMultiplier) {

@@ -54,6 +54,9 @@ class GameFlowService {
   virtual void AdvanceSelectedPerson() {}
   virtual void ReverseSelectedPerson() {}
   virtual void SetSelectedPerson(cXObject* person) {}
+  // EGlobal::SwitchPerson: control passes to the person (a person only); false when the game does
+  // not switch (no game-wide state).
+  virtual bool SwitchPerson(cXObject* person) { return false; }
   // ETuksCam::CenterOnSelectedTuk when the game has a player camera.
   virtual void CenterCameraOnSelectedTuk() {}
   // CameraDirector::IsInControl is 1.

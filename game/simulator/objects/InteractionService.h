@@ -14,7 +14,7 @@ class InteractionService {
   virtual ~InteractionService() = default;
   // The simulator is stalled (cached interactions are then kept).
   virtual bool IsSimulatorStalled() { return false; }
-  // PENDING(GameData): IsBuildBuyMode (cached interactions are then kept).
+  // The game is in build/buy mode (GameData::IsBuildBuyMode; cached interactions are then kept).
   virtual bool IsBuildBuyMode() { return false; }
   // CollectInteractionsForObject(object, list, 1) for the selected person: whether the list is
   // not empty.

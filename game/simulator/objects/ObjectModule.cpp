@@ -21,6 +21,7 @@
 #include "game/simulator/objects/cXSwimmingPool.h"
 #include "game/simulator/objects/cXVehicle.h"
 #include "game/simulator/routing/PassiveInfluenceSystem.h"
+#include "game/simulator/routing/TileDataSet.h"
 #include "game/simulator/routing/TileWorldServices.h"
 #include "game/simulator/routing/cFixedWorld.h"
 #include "platform/os/os.h"
@@ -141,9 +142,11 @@ bool ObjectModule::DoCommand(short command, int argument) {
       return true;
     case kCommandLighting:
       if (cXObject* o = Lookup(static_cast<short>(argument))) {
-        // PENDING(RoomManager): only with the object's associated room manager.
-        if (o->GetRoom() != kNoRoom && cXObject::sWorldHooks.roomLightingChanged != nullptr)
-          cXObject::sWorldHooks.roomLightingChanged(o, o->GetRoom());
+        // Only a room of the room manager at the object's position is relit.
+        const ObjectWorldHooks& hooks = cXObject::sWorldHooks;
+        if (o->GetRoom() != kNoRoom && hooks.roomLightingChanged != nullptr &&
+            hooks.roomManagerAt != nullptr && hooks.roomManagerAt(o->GetLocationVec()) != nullptr)
+          hooks.roomLightingChanged(o, o->GetRoom());
       }
       return true;
     case kCommandWalls:
@@ -152,6 +155,12 @@ bool ObjectModule::DoCommand(short command, int argument) {
     default:
       return false;
   }
+}
+
+void ObjectModule::TurnOffAllHighlights(unsigned int kind) {
+  static const uint16_t kMasks[3] = {0x05, 0x28, 0x2D};
+  if (kind >= 3) return;
+  for (cXObject* o = m_first; o != nullptr; o = o->GetNext()) o->SetHighlight(kMasks[kind], false);
 }
 
 void ObjectModule::DayChanged() {
@@ -485,12 +494,21 @@ void ObjectModule::KillObject(short id) {
     object->ExtractContainedTuks();
   }
   // The lot's object list never holds a killed object (autonomy pools from it).
+  const CTilePt killedTile = object->GetCTilePt();
   object->LeaveLot();
   object->Pickup();
   if (!m_bulkKill && (DefWord(object->GetSelector(), ObjDefFields::kDefFlags) & 6) != 0 &&
       cXObject::sWorldHooks.reCalcHouse != nullptr)
     cXObject::sWorldHooks.reCalcHouse();
-  // PENDING(TileDataSet): unless killing all, types 5, 8 and 14 update the tile's room styles.
+  // Unless killing all, a structure, portal or roof (types 5, 8 and 14) on a lot's tile data
+  // updates its room styles.
+  const short type = object->GetType();
+  if (!m_killingAll && (type == 5 || type == 8 || type == 14)) {
+    cFixedWorld* world = GetFixedWorld();
+    if (std::shared_ptr<TileDataSet> data =
+            world != nullptr ? world->GetTileDataSetFromTile(killedTile) : nullptr)
+      data->UpdateRoomStyles();
+  }
   // A portal on a logical lot leaves the lot's portals, which are gathered again (the portal is
   // out of the world now; the lot is the one it stood on).
   if (object->IsPortal() && !m_bulkKill) {
@@ -702,7 +720,9 @@ void ObjectModule::KillBoundedObjects(const EBound3& box, bool inside, bool desp
     } else if (despawn) {
       // PENDING(SpawnerManager): DespawnTuk(id, true).
     } else if (teleport) {
-      // PENDING(cXPerson): level 1 and Teleport to the tile centre.
+      o->SetLevel(1);
+      if (cXObject::sPrimitiveHooks.teleportPerson != nullptr)
+        cXObject::sPrimitiveHooks.teleportPerson(o, centre);
     }
   }
 }

@@ -20,6 +20,7 @@ class ObjSelector;
 class ReconBuffer;
 class cXMTObject;
 class cXObject;
+class cXPerson;
 class iResFile;
 
 class ObjectModule {
@@ -90,6 +91,11 @@ class ObjectModule {
   // root motion is taken back.
   void UpdateAnimControllers();
 
+  // The loaded objects lose the highlights of an interactor of that kind: current flags 0x05 for
+  // kind 0, 0x28 for kind 1, 0x2D for kind 2; other kinds change nothing. Every live object
+  // counts as loaded until the streaming system keeps its own list.
+  void TurnOffAllHighlights(unsigned int kind);
+
   // --- Lookup.
   // The object under an ordinary or special ID (null for none).
   cXObject* Lookup(short id) const;
@@ -129,6 +135,11 @@ class ObjectModule {
   // service person's person data 13 is 2); null when none is made. Defined with the persons, who
   // know the record.
   cXObject* CreateNeighbor(Neighbor* record);
+  // An object (person) reference of the save stream: its s16 ID, 0 for none, found again with
+  // GetObjectFromID of the game's object module when read (none without a module or an object of
+  // that ID; a person reference also needs the object to be a person). Defined with the persons.
+  static void DoReconObject(ReconBuffer* stream, cXObject** object);
+  static void DoReconPerson(ReconBuffer* stream, cXPerson** person);
   // The parts of a multi-tile master, each made with the first as lead; 0 when a part fails.
   short MakeNewMultiTileObject(ObjSelector* master, short* ids);
   // Adds under the ID (0: a new one; 0x3FFF: the first free special slot), linked at the tail or

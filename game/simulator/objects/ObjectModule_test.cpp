@@ -10,6 +10,7 @@
 #include "game/simulator/objects/GameFlowService.h"
 #include "game/simulator/objects/LiveObjectTestSupport.h"
 #include "game/simulator/objects/ObjectDataTestSupport.h"
+#include "game/simulator/routing/RoomManager.h"
 
 namespace {
 
@@ -128,6 +129,23 @@ TEST_F(ObjectModuleLiveTest, ANewObjectIsInitialisedResetAndAnnounced) {
   // A wanted ID that is taken fails, and the object made for it goes.
   EXPECT_EQ(New(1, 1), 0);
   EXPECT_EQ(Commands(138).size(), 1u);
+}
+
+// Each interactor kind clears its own highlight bits on every live object; kind 3 clears none.
+TEST_F(ObjectModuleLiveTest, TurningOffHighlightsClearsTheKindsBits) {
+  cXObject* a = Obj(New(1));
+  cXObject* b = Obj(New(1));
+  const struct {
+    unsigned int kind;
+    uint16_t left;
+  } kCases[] = {{0, 0x3F & ~0x05}, {1, 0x3F & ~0x28}, {2, 0x3F & ~0x2D}, {3, 0x3F}};
+  for (const auto& c : kCases) {
+    a->SetCurFlags(0x3F);
+    b->SetCurFlags(0x3F);
+    m_objects->TurnOffAllHighlights(c.kind);
+    EXPECT_EQ(a->GetCurFlags(), c.left) << c.kind;
+    EXPECT_EQ(b->GetCurFlags(), c.left) << c.kind;
+  }
 }
 
 TEST_F(ObjectModuleLiveTest, EveryLiveObjectsAnimationControllerAdvancesEachFrame) {
@@ -343,6 +361,11 @@ TEST_F(ObjectModuleLiveTest, CommandsStatusWordsAndTheTutorialObject) {
   cXObject::sWorldHooks.resolveRoomID = [](const FTilePt&, int) { return 4; };
   const short id = New(1);
   Obj(id)->Place(FTilePt(5, 5), 1, nullptr, -1);
+  // Only a room of the room manager at the object's position is relit.
+  EXPECT_TRUE(m_objects->DoCommand(141, id));
+  EXPECT_TRUE(s_lit.empty()) << "no room manager there";
+  static RoomManager s_rooms;
+  cXObject::sWorldHooks.roomManagerAt = [](const EVec3&) { return &s_rooms; };
   EXPECT_TRUE(m_objects->DoCommand(141, id));
   EXPECT_EQ(s_lit, (std::vector<int>{4}));
   EXPECT_TRUE(m_objects->DoCommand(141, 77));

@@ -55,12 +55,13 @@ struct ObjectWorldHooks {
   // IsRoomConnectedToPortal of the tile's room manager (the fixed world's); default no room
   // manager, which asks nothing of the room.
   bool (*roomConnectedToPortal)(const CTilePt& tile, int room) = nullptr;
-  // PENDING(RoomManager): the two shelter flags (enclosed, roofed) of the room in the room manager
-  // at the world position; false without a room manager there (the default: neither).
+  // The two shelter flags (enclosed, roofed) of the room in the room manager at the world
+  // position: the room's two lighting flags; false without a room manager there (the default:
+  // neither).
   bool (*roomShelter)(const EVec3& position, int room, bool* enclosed, bool* roofed) = nullptr;
   // The lot at the tile's world position (the fixed world's town layout); default none.
   AbstractLot* (*lotAtTile)(const CTilePt& tile) = nullptr;
-  // PENDING(EGlobal): GetCursorPosAsFtile; false (the default) when there is no cursor.
+  // The game-wide state's GetCursorPosAsFtile; false (the default) when there is no cursor.
   bool (*cursorTile)(FTilePt* point) = nullptr;
 
   // PENDING(ERLevel): FindOuterLotIntersectionDown from a world position with a search height;
@@ -99,7 +100,7 @@ struct ObjectWorldHooks {
   cXObject* (*makePerson)(ObjSelector* selector) = nullptr;
   // PENDING(RelMatrix): RemoveArray(id) on every remaining object's relationship matrix.
   void (*relRemoveArray)(cXObject* holder, short id) = nullptr;
-  // PENDING(TileDataSet): the number of levels of the lot tile data that holds the tile; 0 (the
+  // The number of levels of the lot tile data (TileDataSet) that holds the tile; 0 (the
   // default) when no lot's tile data holds it.
   int (*lotLevelCount)(const CTilePt& tile) = nullptr;
   // PENDING(EGlobal): the engine globals' free-placement override; default off.

@@ -24,6 +24,13 @@ struct PresentationHooks {
   // none, one under the player's control, or one in autonomous mode (IsAutonomous).
   enum DirectControl { kNoDirectInteractor, kDirectManual, kDirectAutonomous };
   DirectControl (*directInteractor)(int player) = nullptr;
+  // The game-wide sprite renderers (EGlobal::AllocSpriteRenderer, FreeSpriteRenderer): an object
+  // with a sprite slot takes one when made and gives it back when destroyed; default nothing.
+  void (*allocSpriteRenderer)(cXObject* object) = nullptr;
+  void (*freeSpriteRenderer)(cXObject* object) = nullptr;
+  // Whether the debug option "disable_passive_influence" or "disable_PI_AllButMFJH" is on (asked
+  // for every tile, so read directly); default off.
+  bool (*passiveInfluenceDisabled)() = nullptr;
   // A debug option of the game globals by name ("skip_lot_intro", "enable_all_objects_moveable");
   // default off. The game installs the debug-option registry's answer.
   bool (*debugOption)(const char* name) = nullptr;

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/EVec3.h"
+
 class BString2;
 class FamilyService;
 class LogicalLot;
@@ -50,6 +52,9 @@ struct PrimitiveHooks {
   // PENDING(SpawnerManager): a person taken out of the world: UnassignTuk(ID, true) when the
   // spawner manager counts it as persistent, then DespawnTuk(ID, true); default nothing.
   void (*despawnTuk)(cXObject* person) = nullptr;
+  // A person sent to a world position (cXPerson::Teleport(position, true, true, true, false, no
+  // lot, false)); default nothing.
+  void (*teleportPerson)(cXObject* person, const EVec3& position) = nullptr;
   // House::ComputeAndStoreLotData of the current house; default nothing (no house).
   void (*computeLotData)() = nullptr;
   // PENDING(ITukInstance): SetObjOrient of the object's render instance; default nothing.
@@ -67,11 +72,11 @@ struct PrimitiveHooks {
   bool (*isObjectReachable)(LogicalLot* lot, cXObject* person, cXObject* object) = nullptr;
 
   // --- The collections the set-to-next primitive walks. Default: empty.
-  // PENDING(SpawnerManager): GetNextTukID and GetNextSpawnedTukID (0 after the last).
+  // The spawner's GetNextTukID and GetNextSpawnedTukID (0 gives the first, 0 after the last).
   short (*nextSpawnerTukID)(short current) = nullptr;
   short (*nextSpawnedTukID)(short current) = nullptr;
-  // PENDING(Neighborhood): GetNextNeighborID (0 after the last), the live person of a record
-  // (null for none) and the neighbourhood's house numbers by index (false past the last).
+  // The neighbourhood's GetNextNeighborID (0 after the last), the live person of a record (null
+  // for none) and the neighbourhood's house numbers by index (false past the last).
   short (*nextNeighborID)(short current) = nullptr;
   cXObject* (*neighborPerson)(short recordID) = nullptr;
   bool (*neighborHouseByIndex)(int index, short* house) = nullptr;

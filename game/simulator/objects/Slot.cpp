@@ -254,8 +254,9 @@ void RoutingSlot::WriteSlot(SlotDescriptor* out) const {
 
 // ---- SpriteSlot ----
 
-// PENDING(EGlobal): a sprite renderer is allocated for the owner here and told of every change of
-// sprite.
+// The owner's sprite renderer is the game-wide state's (an owning person takes it when made).
+// PENDING(ESpriteRenderMan): the renderer is told of every change of sprite once it draws
+// sprites.
 SpriteSlot::SpriteSlot(const SlotDescriptor& d, cXObject* owner)
     : m_x(d.x), m_y(d.y), m_altitude(d.altitude), m_baseAltitude(d.altitude), m_owner(owner) {
   Reset();

@@ -12,7 +12,7 @@ class StringBuffer2;
 class cXObject;
 
 struct UIStringHooks {
-  // PENDING(Neighborhood): the full name of a dead person's record.
+  // The full name of a dead person's record.
   bool (*deadNeighborName)(short recordID, BString2* out) = nullptr;
   // The name of the inventory token with the ID.
   bool (*tokenName)(short tokenID, BString2* out) = nullptr;
@@ -22,7 +22,7 @@ struct UIStringHooks {
   void (*moneyString)(int amount, int form, StringBuffer2* out) = nullptr;
   // The funds of the person's family; false when it has no family.
   bool (*familyFunds)(cXObject* person, int* funds) = nullptr;
-  // PENDING(GameData): the user name of the player's selected person.
+  // The user name of the player's selected person.
   bool (*selectedNeighborName)(BString2* out) = nullptr;
   // Whether the person is male; whether the selected person is male.
   bool (*personIsMale)(cXObject* person) = nullptr;

@@ -441,8 +441,10 @@ class cXObject : public TreeTuk {
   float CalcShortDistance(const FTilePt* point) const;
   // In sixteenths, between tile centres unless the object (or its container) is a person.
   float CalcShortDistanceIn16thsOfTiles(cXObject* other);
-  // PENDING(cXPerson): a ghost has no footprint and crosses everything.
+  // A ghost (a person's answer) has no footprint and crosses everything.
   virtual bool IsGhost() const { return false; }
+  // A person forgets the routes it has stacked; other objects have none.
+  virtual void ClearRouteStack() {}
   virtual bool IsReallyMultiTile() const { return false; }
   virtual cXObject* GetLeadObject() { return this; }
   virtual void GetNumTiles(int& x, int& y) { x = y = 1; }

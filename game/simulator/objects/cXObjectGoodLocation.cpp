@@ -199,7 +199,8 @@ int GoodLocSRand(int n) { return n <= 0 ? 0 : static_cast<int>(GetNextRandomNumb
 int cXObject::PlaceFoundLocation(cXObject* object, const FTilePt& point, int level, bool facing,
                                  uint8_t flags) {
   if (!object->CanPlace(point, level, nullptr, 0)) return kTreeFalse;
-  // PENDING(cXPerson): a person clears its route stack before it is placed by the spiral.
+  // A person forgets its stacked routes before the spiral places it.
+  object->ClearRouteStack();
   object->Place(point, level, nullptr, 0);
   if (facing && (flags & kGoodLocFacingInTemp0) != 0) {
     short f = GetTemp(0);

@@ -43,7 +43,9 @@ cXObject* FindAlarmObject(short id) {
 void QueltAlarm::SendAlarm() {
   cXObject* object = FindAlarmObject(m_objectId);
   if (object == nullptr) return;
-  // PENDING(cXMTObject): a multi-tile object is replaced by its interaction leader.
+  // A multi-tile object is replaced by its interaction leader.
+  if (object->IsMultiTile()) object = object->GetInteractionLeader();
+  if (object == nullptr) return;
   object->RunCheckTree(object->GetBehavior(), m_objectId, m_treeId, nullptr);
 }
 
@@ -56,7 +58,8 @@ void InteractionAlarm::SetInteraction(short personId, short entryIndex, short ob
 
 void InteractionAlarm::SendAlarm() {
   cXObject* person = FindAlarmObject(m_param.personId);
-  // PENDING(cXMTObject): a multi-tile person is replaced by its interaction leader.
+  // A multi-tile object is replaced by its interaction leader.
+  if (person != nullptr && person->IsMultiTile()) person = person->GetInteractionLeader();
   cXObject* target = FindAlarmObject(m_param.objectId);
   if (person == nullptr || target == nullptr || !person->IsPerson()) return;
   Interaction action(person, target, m_param.entryIndex, m_param.priority);

@@ -20,6 +20,7 @@
 #include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/persons/cSimulator.h"
 #include "game/simulator/persons/cXPerson.h"
+#include "game/simulator/routing/RoomManager.h"
 #include "game/simulator/vm/TreeStack.h"
 
 float gMinAutonomyFamilyScore = 0.2f;
@@ -173,9 +174,22 @@ void FBA::ComputeDirtinessNeed() {
   Neighbor* record = person != nullptr ? person->GetNeighbor() : nullptr;
   Simulation::CommodityManager* c = record != nullptr ? record->GetCommodityManager() : nullptr;
   if (c == nullptr || !c->HasCommodity(Simulation::CommodityKind(kDirtiness))) return;
-  // PENDING(RoomManager): in a known room of a logical lot the room is marked dirty, its data
-  // updated and the value is 100 + the room's dirt total.
-  c->SetCommodity(Simulation::CommodityKind(kDirtiness), 100.0f);
+  // In a room of a logical lot that its room manager knows, the room's dirt counts: the room is
+  // marked dirty, its data is gathered again and its dirt total adds to the 100.
+  float value = 100.0f;
+  const int roomId = person->GetRoom();
+  RoomManager* (*managerAt)(const EVec3&) = cXObject::sWorldHooks.roomManagerAt;
+  RoomManager* rooms = roomId != 0 && managerAt != nullptr ? managerAt(person->GetLocationVec())
+                                                             : nullptr;
+  Room* room = rooms != nullptr && roomId > 0 && roomId < 256
+                   ? rooms->GetRoom(static_cast<unsigned char>(roomId))
+                   : nullptr;
+  if (room != nullptr) {
+    room->SetDirty(true);
+    rooms->UpdateRoomData(room);
+    value = 100.0f + static_cast<float>(room->GetDirtyTotal());
+  }
+  c->SetCommodity(Simulation::CommodityKind(kDirtiness), value);
 }
 
 void FBA::ComputeNeeds() {

@@ -90,7 +90,9 @@ bool FamilyImpl::IsSelectedFamily() const {
 
 void FamilyImpl::CreateFamilyInLot() {
   RemoveFamilyFromLot();
-  // PENDING(ObjectModule): CreateNeighbor makes a live person for every member record.
+  ObjectModule* objects = GetObjectModule();
+  if (objects == nullptr) return;
+  for (Neighbor* record : MemberRecords()) objects->CreateNeighbor(record);
 }
 
 void FamilyImpl::RemoveFamilyFromLot() {

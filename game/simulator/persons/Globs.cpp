@@ -33,6 +33,7 @@ cSimulator* Globs::pSimulator = nullptr;
 ObjectModule* Globs::pObjectModule = nullptr;
 House* Globs::pHouse = nullptr;
 Neighborhood* Globs::pNeighborhood = nullptr;
+ZEMCheats* Globs::pZEMCheats = nullptr;
 AlarmManager* Globs::pAlarmManager = nullptr;
 Simulation::Events::EventManager* Globs::pEventManager = nullptr;
 Simulation::RewardManager* Globs::pRewardManager = nullptr;

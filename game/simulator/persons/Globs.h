@@ -19,6 +19,7 @@ class Neighborhood;
 class ObjectModule;
 class ReconBuffer;
 class cSimulator;
+struct ZEMCheats;
 namespace Simulation {
 class RewardManager;
 class TownProgressionManager;
@@ -65,6 +66,8 @@ struct Globs {
   static ObjectModule* pObjectModule;
   static House* pHouse;
   static Neighborhood* pNeighborhood;
+  // The game's debug-option record (the application's; null before it publishes it).
+  static ZEMCheats* pZEMCheats;
   static AlarmManager* pAlarmManager;
   static Simulation::Events::EventManager* pEventManager;
   static Simulation::RewardManager* pRewardManager;

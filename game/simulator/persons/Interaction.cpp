@@ -40,11 +40,7 @@ bool InteractionPersonIsVisitor(const cXObject* person, const cXObject* object) 
 }  // namespace
 
 void ReconInteractionObject(ReconBuffer* stream, cXObject** object) {
-  short id = *object != nullptr ? (*object)->GetObjectID() : 0;
-  stream->Recon16(&id);
-  if (!stream->IsReading()) return;
-  ObjectModule* objects = GetObjectModule();
-  *object = id != 0 && objects != nullptr ? objects->Lookup(id) : nullptr;
+  ObjectModule::DoReconObject(stream, object);
 }
 
 int32_t Interaction::sLastUniqueID = 0;

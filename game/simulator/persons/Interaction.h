@@ -200,9 +200,8 @@ class Interaction {
   short m_treeID = 0;
 };
 
-// An object reference of the save stream: the object's 16-bit ID, 0 for none, found again by ID
-// in the live-object manager when read.
-// PENDING(ObjectModule): ObjectModule::DoReconObject and DoReconPerson.
+// An object reference of the save stream (ObjectModule::DoReconObject): the object's 16-bit ID, 0
+// for none, found again by ID in the live-object manager when read.
 void ReconInteractionObject(ReconBuffer* stream, cXObject** object);
 
 // The interaction a person without a current action answers with.

@@ -2,6 +2,7 @@
 
 #include "game/simulator/needs/CommodityKind.h"
 #include "game/simulator/needs/CommodityManager.h"
+#include "game/simulator/objects/GameFlowService.h"
 #include "game/simulator/objects/InteractionService.h"
 #include "game/simulator/objects/ObjectModule.h"
 #include "game/simulator/objects/ObjectSimLink.h"
@@ -40,9 +41,10 @@ void SetSimulatorGlobal(short i, short value) {
   if (cSimulator* simulator = GetSimulator()) simulator->SetGlobal(i, value);
 }
 
-// PENDING(EGlobal): SwitchPerson makes the person the selected one; until it exists the selected
-// person's global names it.
+// The game-wide state's SwitchPerson makes the person the selected one; without a game to switch
+// it (tools, tests) the selected person's global names it.
 void SwitchToPerson(cXObject* person) {
+  if (GetGameFlowService()->SwitchPerson(person)) return;
   SetSimulatorGlobal(cSimulator::kSelectedPerson, person->GetObjectID());
 }
 
@@ -196,6 +198,7 @@ class SimulatorInteractions : public InteractionService {
     cSimulator* simulator = GetSimulator();
     return simulator != nullptr && simulator->IsStalled();
   }
+  bool IsBuildBuyMode() override { return GetGameFlowService()->IsBuildBuyMode(); }
   // PENDING(EGlobal): CollectInteractionsForObject; until then the menu the selected person
   // (simulator global 3) would get for the object.
   bool CollectsInteractions(cXObject* object) override {

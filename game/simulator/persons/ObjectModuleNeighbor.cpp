@@ -1,5 +1,6 @@
 // The live-object manager's operations on person records: the manager knows objects, the records
 // and the person class live with the persons, so these operations are defined here.
+#include "game/simulator/files/ReconBuffer.h"
 #include "game/simulator/objects/GameFlowService.h"
 #include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/objects/ObjectModule.h"
@@ -15,6 +16,21 @@ cXObject* ObjectModule::CreateNeighbor(Neighbor* record) {
   if (person != nullptr && record->IsServiceNPC() && person->IsPerson())
     static_cast<cXPerson*>(person)->SetPersonData(kServicePersonField, 2);
   return person;
+}
+
+void ObjectModule::DoReconObject(ReconBuffer* stream, cXObject** object) {
+  short id = *object != nullptr ? (*object)->GetObjectID() : 0;
+  stream->Recon16(&id);
+  if (!stream->IsReading()) return;
+  ObjectModule* objects = GetObjectModule();
+  *object = id != 0 && objects != nullptr ? objects->GetObjectFromID(id) : nullptr;
+}
+
+void ObjectModule::DoReconPerson(ReconBuffer* stream, cXPerson** person) {
+  cXObject* object = *person;
+  DoReconObject(stream, &object);
+  if (stream->IsReading())
+    *person = object != nullptr && object->IsPerson() ? static_cast<cXPerson*>(object) : nullptr;
 }
 
 void ObjectModule::SelectPlayerTuks() {

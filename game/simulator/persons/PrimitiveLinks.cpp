@@ -10,6 +10,7 @@
 #include "game/animation/SAnimator2.h"
 #include "game/level/lots/AbstractLot.h"
 #include "game/level/lots/LogicalLot.h"
+#include "game/simulator/files/BString2.h"
 #include "game/simulator/goals/CareerDataManager.h"
 #include "game/simulator/goals/CareerManager.h"
 #include "game/simulator/goals/LifetimeRewardManager.h"
@@ -403,12 +404,13 @@ class TownWishes : public PersonWishes {
     *hasNumber = found->GetNumberType() != 0;
     return true;
   }
-  // PENDING(Neighborhood): NotifyAllResidents, NotifyAllPersons and NotifyAllNeighbors of the
-  // neighbourhood, once it has them; until then answered here as they do: the residents (the
-  // selected household) answer 0; the persons (every live person the spawner knows, by its
-  // record) and the neighbours (every record) the greatest answer of their wishes.
+  // The residents (the selected household, told by the neighbourhood) answer 0; the persons
+  // (every live person the spawner knows, by its record) and the neighbours (every record) the
+  // greatest answer of their wishes. PENDING(WishesManager): the neighbourhood's NotifyAllPersons
+  // and NotifyAllNeighbors keep their wishes' answers once Notify gives them; until then those two
+  // walks are made here.
   short NotifyAll(int which, const Notification& notification) override {
-    const Wishes::Notification sent = ToWishes(notification);
+    Wishes::Notification sent = ToWishes(notification);
     Wishes::tNotifyResult best = 0;
     auto notify = [&](Neighbor* record) {
       Simulation::WishesManager* wishes = record != nullptr ? record->GetWishesManager() : nullptr;
@@ -423,8 +425,10 @@ class TownWishes : public PersonWishes {
         if (Neighborhood* town = GetNeighborhood())
           for (int id = 1; id <= town->GetSlotCount(); ++id) notify(town->FindNeighborByID(id));
         return best;
+      case kAllResidents:
+        if (Neighborhood* town = GetNeighborhood()) town->NotifyAllResidents(sent);
+        return 0;
       default:
-        // PENDING(Family): the selected person's household is told (NotifyFamily).
         return 0;
     }
   }
@@ -577,6 +581,73 @@ bool PrimitiveTokenName(short tokenID, BString2* out) {
   uint32_t key = 0;
   if (token == nullptr || !token->GetNameKey(key)) return false;
   return gUIStringHooks.localizedText != nullptr && gUIStringHooks.localizedText(key, out);
+}
+
+// The texts' person tokens: a dead person's full name by its record ID, the selected person's
+// user name, the funds of a person's family and the persons' sex.
+bool UIStringDeadNeighborName(short recordID, BString2* out) {
+  const Neighborhood* town = GetNeighborhood();
+  const DeadNeighborInfo* dead = town != nullptr ? town->GetDeadNeighbor(recordID) : nullptr;
+  if (dead == nullptr) return false;
+  *out = dead->GetFullName();
+  return true;
+}
+
+bool UIStringSelectedNeighborName(BString2* out) {
+  const cXObject* selected = GetGameFlowService()->GetSelectedPerson();
+  const ObjSelector* selector = selected != nullptr ? selected->GetSelector() : nullptr;
+  if (selector == nullptr) return false;
+  *out = selector->GetUserName();
+  return true;
+}
+
+bool UIStringFamilyFunds(cXObject* person, int* funds) {
+  Neighbor* record = person != nullptr ? person->GetNeighbor() : nullptr;
+  const Family* family = record != nullptr ? record->GetFamily() : nullptr;
+  if (family == nullptr) return false;
+  *funds = family->GetFunds();
+  return true;
+}
+
+bool UIStringPersonIsMale(cXObject* person) {
+  return person == nullptr || !person->IsPerson() || !static_cast<cXPerson*>(person)->IsFemale();
+}
+
+bool UIStringSelectedPersonIsMale() {
+  return UIStringPersonIsMale(GetGameFlowService()->GetSelectedPerson());
+}
+
+// The spawner's persons in its table's order: 0 gives the first ID, any other the ID that
+// follows it, 0 after the last or for an ID not in the table. Until the spawner spawns persons of
+// its own, its spawned persons are all of its persons.
+short PrimitiveNextSpawnerTukID(short current) {
+  const SpawnerManager* spawner = GetSpawnerManager();
+  if (spawner == nullptr) return 0;
+  const std::vector<cXObject*>& people = spawner->GetAllPeople();
+  if (current == 0) return people.empty() ? 0 : people.front()->GetObjectID();
+  for (size_t i = 0; i + 1 < people.size(); ++i)
+    if (people[i]->GetObjectID() == current) return people[i + 1]->GetObjectID();
+  return 0;
+}
+
+// The town's record IDs in order (0 after the last), the live person of a record, and the
+// neighbourhood's houses by index (false past the last).
+short PrimitiveNextNeighborID(short current) {
+  const Neighborhood* town = GetNeighborhood();
+  return town != nullptr ? town->GetNextNeighborID(current) : 0;
+}
+
+cXObject* PrimitiveNeighborPerson(short recordID) {
+  const Neighborhood* town = GetNeighborhood();
+  const Neighbor* record = town != nullptr ? town->FindNeighborByID(recordID) : nullptr;
+  return record != nullptr ? record->GetPerson() : nullptr;
+}
+
+bool PrimitiveNeighborHouseByIndex(int index, short* house) {
+  const Neighborhood* town = GetNeighborhood();
+  if (town == nullptr || index < 0 || index >= town->GetNumNeighborHouses()) return false;
+  *house = static_cast<short>(town->GetNeighborHouseByIndex(index));
+  return true;
 }
 
 // The level's logical lots, as the world's town layout serves them (none without a layout). A
@@ -770,8 +841,13 @@ PrimitiveLinks::PrimitiveLinks()
     : m_previousHooks(cXObject::sPrimitiveHooks),
       m_previousPresentation(cXObject::sPresentationHooks) {
   m_previousHouseholds = SetHouseholdService(&m_households);
-  m_previousTokenName = gUIStringHooks.tokenName;
+  m_previousUIStrings = gUIStringHooks;
   gUIStringHooks.tokenName = &PrimitiveTokenName;
+  gUIStringHooks.deadNeighborName = &UIStringDeadNeighborName;
+  gUIStringHooks.selectedNeighborName = &UIStringSelectedNeighborName;
+  gUIStringHooks.familyFunds = &UIStringFamilyFunds;
+  gUIStringHooks.personIsMale = &UIStringPersonIsMale;
+  gUIStringHooks.selectedPersonIsMale = &UIStringSelectedPersonIsMale;
   // PENDING(DirectInteractor): the player's direct interactor.
   PresentationHooks& presentation = cXObject::sPresentationHooks;
   presentation.isSelectedPerson = &PresentationIsSelectedPerson;
@@ -810,8 +886,8 @@ PrimitiveLinks::PrimitiveLinks()
   hooks.authorMode = &PrimitiveAuthorMode;
   hooks.relations = &s_townRelations;
   hooks.wishes = &s_townWishes;
-  // PENDING(cXPerson): surfaceType (GetCurrentSurfaceType) and cleanupKeepingCostume (the
-  // costume kept through a cleanup).
+  // PENDING(ERLevel): surfaceType (GetCurrentSurfaceType, the surface of the last downward ray
+  // hit). PENDING(RuqTukDescription): cleanupKeepingCostume (the costume kept through a cleanup).
   hooks.isVisitor = &PrimitivePersonIsVisitor;
   // A visitor the spawner brought onto the lot: its record visits a lot (the household's own
   // persons are spawned too, but are residents).
@@ -831,11 +907,20 @@ PrimitiveLinks::PrimitiveLinks()
   hooks.familyHomeLot = &PrimitiveFamilyHomeLot;
   hooks.lotObjects = &PrimitiveLotObjects;
   hooks.careerIDByIndex = &PrimitiveCareerIDByIndex;
+  hooks.teleportPerson = [](cXObject* person, const EVec3& position) {
+    if (person != nullptr && person->IsPerson())
+      static_cast<cXPerson*>(person)->Teleport(position, true, true, true, false, nullptr, false);
+  };
+  hooks.nextSpawnerTukID = &PrimitiveNextSpawnerTukID;
+  hooks.nextSpawnedTukID = &PrimitiveNextSpawnerTukID;
+  hooks.nextNeighborID = &PrimitiveNextNeighborID;
+  hooks.neighborPerson = &PrimitiveNeighborPerson;
+  hooks.neighborHouseByIndex = &PrimitiveNeighborHouseByIndex;
 }
 
 PrimitiveLinks::~PrimitiveLinks() {
   SetHouseholdService(m_previousHouseholds);
-  gUIStringHooks.tokenName = m_previousTokenName;
+  gUIStringHooks = m_previousUIStrings;
   cXObject::sPrimitiveHooks = m_previousHooks;
   cXObject::sPresentationHooks = m_previousPresentation;
 }

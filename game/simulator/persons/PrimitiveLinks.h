@@ -11,6 +11,7 @@ class BString2;
 
 #include "game/simulator/objects/PresentationHooks.h"
 #include "game/simulator/objects/PrimitiveHooks.h"
+#include "game/simulator/objects/UIStringParser.h"
 #include "game/simulator/persons/HouseholdLinks.h"
 
 class PrimitiveLinks {
@@ -27,5 +28,5 @@ class PrimitiveLinks {
   HouseholdLinks m_households;
   HouseholdService* m_previousHouseholds = nullptr;
   // The token names of the UI strings while the links exist.
-  bool (*m_previousTokenName)(short tokenID, BString2* out) = nullptr;
+  UIStringHooks m_previousUIStrings;
 };

@@ -221,9 +221,15 @@ TEST_F(PrimitiveLinksPersonTest, AMoodletFromAnObjectReachesThePersonsRecord) {
 #include "game/simulator/goals/CareerManager.h"
 #include "game/simulator/goals/LifetimeRewardManager.h"
 #include "game/simulator/goals/OpportunityManager.h"
+#include "game/simulator/goals/SpawnerManager.h"
 #include "game/simulator/goals/WishesDatabase.h"
 #include "game/simulator/goals/WishesManager.h"
+#include "game/simulator/files/BString2.h"
+#include "game/simulator/objects/GameFlowService.h"
+#include "game/simulator/objects/ObjectFolder.h"
+#include "game/simulator/objects/UIStringParser.h"
 #include "game/simulator/persons/FamilyImpl.h"
+#include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/routing/PassiveInfluenceSystem.h"
 #include "game/simulator/social/Conversation.h"
@@ -403,6 +409,82 @@ TEST_F(PrimitiveLinksManagerTest, ABudgetChangesTheRecordsHouseholdFunds) {
   frame.SetStackObject(static_cast<short>(townID + 1));
   EXPECT_EQ(Run(lamp, &cXObject::TryBudget, {literal, 0, 0, 100, 0, 5}), kTreeError);
   EXPECT_EQ(lamp->GetError(), cXObject::kErrNoSuchNeighbor);
+}
+
+// The flow selects the fixture's first person.
+struct SelectingFlow : GameFlowService {
+  cXObject* GetSelectedPerson() override { return selected; }
+  cXObject* selected = nullptr;
+};
+
+// The person tokens of the texts: a dead person's full name by its key, the selected person's
+// user name and sex, and the funds of a person's household.
+TEST_F(PrimitiveLinksManagerTest, TextTokensReadTheTownAndTheSelectedPerson) {
+  const UIStringHooks& hooks = gUIStringHooks;
+  BString2 text;
+  int funds = -1;
+  EXPECT_FALSE(hooks.familyFunds(tuk, &funds));
+  FamilyImpl household(1);
+  household.SetFunds(320, nullptr);
+  record.SetFamily(&household);
+  EXPECT_TRUE(hooks.familyFunds(tuk, &funds));
+  EXPECT_EQ(funds, 320);
+  record.SetFamily(nullptr);
+  EXPECT_TRUE(hooks.personIsMale(lamp)) << "objects count as male";
+  EXPECT_EQ(hooks.personIsMale(tuk), !tuk->IsFemale());
+  SelectingFlow flow;
+  GameFlowService* savedFlow = SetGameFlowService(&flow);
+  EXPECT_FALSE(hooks.selectedNeighborName(&text)) << "no one selected";
+  flow.selected = tuk;
+  const unsigned short name[] = {'M', 'o', 'r', 'a', 0};
+  tuk->GetSelector()->SetUserName(BString2(name));
+  EXPECT_TRUE(hooks.selectedNeighborName(&text));
+  EXPECT_TRUE(text == BString2(name));
+  EXPECT_EQ(hooks.selectedPersonIsMale(), !tuk->IsFemale());
+  SetGameFlowService(savedFlow);
+  Neighborhood* savedTown = Globs::pNeighborhood;
+  Globs::pNeighborhood = &town;
+  const short key = ObjectFolder::GetGuid16FromGuid(townRecord->GetGUID());
+  EXPECT_FALSE(hooks.deadNeighborName(key, &text));
+  town.AddDeadNeighborInfo(townRecord);
+  EXPECT_TRUE(hooks.deadNeighborName(key, &text));
+  EXPECT_FALSE(hooks.deadNeighborName(static_cast<short>(key + 1), &text));
+  Globs::pNeighborhood = savedTown;
+}
+
+// The set-to-next walks: the town's records in order, a record's live person, the town's houses
+// by index, and the spawner's persons in its order (0 gives the first, 0 after the last).
+TEST_F(PrimitiveLinksManagerTest, SetToNextWalksTheTownAndTheSpawner) {
+  const PrimitiveHooks& hooks = cXObject::sPrimitiveHooks;
+  Neighborhood* savedTown = Globs::pNeighborhood;
+  Globs::pNeighborhood = &town;
+  EXPECT_EQ(hooks.nextNeighborID(0), townID);
+  EXPECT_EQ(hooks.nextNeighborID(townID), 0);
+  EXPECT_EQ(hooks.neighborPerson(townID), nullptr);
+  townRecord->SetPerson(tuk2);
+  EXPECT_EQ(hooks.neighborPerson(townID), tuk2);
+  townRecord->SetPerson(nullptr);
+  short house = -1;
+  EXPECT_FALSE(hooks.neighborHouseByIndex(0, &house));
+  town.GetNeighborHouses() = {7, 9};
+  EXPECT_TRUE(hooks.neighborHouseByIndex(1, &house));
+  EXPECT_EQ(house, 9);
+  EXPECT_FALSE(hooks.neighborHouseByIndex(2, &house));
+  EXPECT_FALSE(hooks.neighborHouseByIndex(-1, &house));
+  town.GetNeighborHouses().clear();
+  Globs::pNeighborhood = savedTown;
+  EXPECT_EQ(hooks.nextSpawnerTukID(0), 0) << "no spawner";
+  {
+    SpawnerManager spawner;
+    spawner.RegisterTuk(tuk2, false);
+    spawner.RegisterTuk(tuk, false);
+    EXPECT_EQ(hooks.nextSpawnerTukID(0), tuk2->GetObjectID());
+    EXPECT_EQ(hooks.nextSpawnerTukID(tuk2->GetObjectID()), tuk->GetObjectID());
+    EXPECT_EQ(hooks.nextSpawnedTukID(tuk->GetObjectID()), 0);
+    EXPECT_EQ(hooks.nextSpawnedTukID(lamp->GetObjectID()), 0) << "not in the table";
+    spawner.UnregisterTuk(tuk);
+    spawner.UnregisterTuk(tuk2);
+  }
 }
 
 // The simulator's passive influences: a reach of 40 registers as 32, removal takes it out.

@@ -113,7 +113,7 @@ bool SpaceLinks::IsTukSpawned(const cXObject* person) const {
 }
 
 bool SpaceLinks::InfluencesDisabled() const {
-  // PENDING(ZEMCheats): the debug switches live with the application above the simulator; until
-  // they reach it no influence is switched off.
-  return false;
+  // The debug options "disable_passive_influence" and "disable_PI_AllButMFJH" of the game.
+  bool (*disabled)() = cXObject::sPresentationHooks.passiveInfluenceDisabled;
+  return disabled != nullptr && disabled();
 }

@@ -10,6 +10,7 @@
 #include "game/simulator/files/ReconBuffer.h"
 #include "game/simulator/files/SimUtils.h"
 #include "game/simulator/goals/SpawnerManager.h"
+#include "game/simulator/objects/ObjDefinitionFields.h"
 #include "game/simulator/objects/ObjectModule.h"
 #include "game/simulator/objects/QueltVariableSet.h"
 #include "game/simulator/objects/cXObject.h"
@@ -204,8 +205,16 @@ void cSimulator::Resume() {
 
 void cSimulator::ApplyInitalObjectDepreciation() {
   if (m_globals[kNoDepreciation] != 0) return;
-  // PENDING(cXObject): every object whose current value is still at least its definition's price
-  // depreciates.
+  // Every object whose current value (data 41) is still at least its definition's price.
+  ObjectModule* objects = GetObjectModule();
+  if (objects == nullptr) return;
+  const int count = objects->GetNumObjects();
+  for (int id = 0; id <= count; ++id) {
+    cXObject* object = objects->GetObjectFromID(id);
+    const ObjDefinition* def = object != nullptr ? object->GetDef() : nullptr;
+    if (def != nullptr && object->GetData(41) >= ObjDefFields::Word(*def, ObjDefFields::kPrice))
+      object->ApplyDepreciation();
+  }
 }
 
 void cSimulator::SetGameTime(short year, short month, short day, short hour, short minute,

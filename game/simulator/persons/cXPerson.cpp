@@ -20,6 +20,7 @@
 #include "game/simulator/objects/Slot.h"
 #include "game/simulator/persons/AlarmManager.h"
 #include "game/simulator/persons/Globs.h"
+#include "game/simulator/persons/HouseholdServices.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/persons/cSimulator.h"
@@ -111,7 +112,8 @@ cXPerson::~cXPerson() {
   RemoveAllFromRoutingQueue(this);
   delete m_animator;
   m_animator = nullptr;
-  // PENDING(EGlobal): FreeSpriteRenderer.
+  if (cXObject::sPresentationHooks.freeSpriteRenderer != nullptr)
+    cXObject::sPresentationHooks.freeSpriteRenderer(this);
   // PENDING(ObjSelector): the selector's simulator person is cleared; a custom character's
   // selector leaves the object folder (DeletingInstance, RemoveSelector).
   // The record is destroyed only when CleanupForDelete took it out of the neighbourhood: a person
@@ -173,7 +175,8 @@ void cXPerson::Initialize() {
   m_transportation.Init(record);
   CreateSAnimator();
   AddSpriteSlot(SpriteSlot(PersonSlotDescriptor(SlotDescriptor::kSpriteSlot, 0), this));
-  // PENDING(EGlobal): AllocSpriteRenderer.
+  if (cXObject::sPresentationHooks.allocSpriteRenderer != nullptr)
+    cXObject::sPresentationHooks.allocSpriteRenderer(this);
   m_commodityIncrements.reserve(2);
   static bool sAutonomyConstantsLoaded = false;
   if (!sAutonomyConstantsLoaded) {
@@ -283,9 +286,18 @@ void cXPerson::CleanupForDelete() {
   if (record != nullptr && record->GetPerson() == this) {
     record->BabiesUnderCare().clear();
     if (auto* social = record->GetSocialManager()) social->LeaveConversation(true);
-    // PENDING(EGlobal): in author mode the record goes to another spawned person with the same
-    // GUID.
-    record->SetPerson(nullptr);
+    // In author mode the record goes to another spawned person of the same GUID, if any.
+    cXObject* heir = nullptr;
+    const HouseholdServices& services = GetHouseholdServices();
+    SpawnerManager* spawner = GetSpawnerManager();
+    if (services.isAuthorMode != nullptr && services.isAuthorMode() && spawner != nullptr) {
+      for (cXObject* other : spawner->GetAllPeople())
+        if (other != this && other->GetDefinitionGUID() == GetDefinitionGUID()) {
+          heir = other;
+          break;
+        }
+    }
+    record->SetPerson(heir);
   }
   ClearCaregivers();
   m_relatedOpportunities.clear();

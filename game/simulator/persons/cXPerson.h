@@ -125,7 +125,7 @@ class cXPerson : public cXObject {
   RoutingManager& GetRoutingManager() { return m_routing; }
   std::vector<std::shared_ptr<XRoute>>& GetRouteStack() { return m_routeStack; }
   int GetRouteStackSize() const { return static_cast<int>(m_routeStack.size()); }
-  void ClearRouteStack() { m_routeStack.clear(); }
+  void ClearRouteStack() override { m_routeStack.clear(); }
   Simulation::PartyEvent* GetPartyEvent() const { return m_party; }
   bool GetPendingAction() const { return m_currentActionRunning; }
   uint8_t GetCurrentRoom() const { return m_currentRoom; }

@@ -116,7 +116,8 @@ int cXPerson::TryIdleForInput(StackElem* frame, const uint8_t* operands) {
 }
 
 int cXPerson::TryIdleAnimate(StackElem* frame, const uint8_t* operands) {
-  // PENDING(EGlobal): the player's direct control of the selected person answers true at once.
+  // PENDING(DirectInteractor): the player's direct control of the selected person answers true at
+  // once.
   if (m_animator != nullptr) {
     const int r = m_animator->TryIdleAnimate(frame, IdleAnimateParam::From(operands));
     if (r == kTreeYield || r == kTreeError) return r;

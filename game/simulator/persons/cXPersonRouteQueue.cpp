@@ -123,7 +123,7 @@ bool cXPerson::AskOthersToMove(const std::shared_ptr<XRoute>& leg) {
   SpawnerManager* spawner = SpawnerManager::GetCurrent();
   if (spawner != nullptr && m_personData[kIdleState] == 0) {
     for (cXObject* o : spawner->GetAllPeople()) {
-      // PENDING(InteractorManager): the gathering stops at the selected person while the player
+      // PENDING(DirectInteractor): the gathering stops at the selected person while the player
       // steers it directly.
       if (o != this && o->IsPerson()) candidates.push_back(static_cast<cXPerson*>(o));
     }

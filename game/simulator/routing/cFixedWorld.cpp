@@ -99,6 +99,18 @@ bool WorldRoomConnectedToPortal(const CTilePt& tile, int room) {
 void WorldRoomScoreChanged(int room) {
   if (RoomManager* manager = RoomManager::GetRoomManager()) manager->RoomScoreChanged(room);
 }
+// An object's shelter: the two lighting flags of its room in the room manager at its position
+// (non-zero for an indoor room); false, neither set, without a manager or a room there.
+bool WorldRoomShelter(const EVec3& position, int room, bool* enclosed, bool* roofed) {
+  RoomManager* manager = GetFixedWorld()->GetRoomManagerFromPosition(position);
+  if (manager == nullptr || room < 0 || room > 255) return false;
+  const Room* found = manager->GetRoom(static_cast<unsigned char>(room));
+  if (found == nullptr) return false;
+  *enclosed = found->GetLightingFlag(0) != 0;
+  *roofed = found->GetLightingFlag(1) != 0;
+  return true;
+}
+
 void WorldRoomLightingChanged(cXObject* object, int room) {
   RoomManager* manager =
       object != nullptr ? GetFixedWorld()->GetRoomManagerFromPosition(object->GetLocationVec())
@@ -166,6 +178,11 @@ void InstallWorldAnswers() {
   hooks.checkWallFlags = &CheckWallFlags;
   hooks.commitWallChanges = &WorldCommitWallChanges;
   hooks.roomLightingChanged = &WorldRoomLightingChanged;
+  hooks.roomShelter = &WorldRoomShelter;
+  hooks.lotLevelCount = [](const CTilePt& tile) {
+    const std::shared_ptr<TileDataSet> data = GetFixedWorld()->GetTileDataSetFromTile(tile);
+    return data != nullptr ? data->GetNbLevel() : 0;
+  };
   hooks.roomManagerAt = [](const EVec3& position) {
     return GetFixedWorld()->GetRoomManagerFromPosition(position);
   };
@@ -201,6 +218,8 @@ void RemoveWorldAnswers() {
   hooks.checkWallFlags = s_objectHooksBefore.checkWallFlags;
   hooks.commitWallChanges = s_objectHooksBefore.commitWallChanges;
   hooks.roomLightingChanged = s_objectHooksBefore.roomLightingChanged;
+  hooks.roomShelter = s_objectHooksBefore.roomShelter;
+  hooks.lotLevelCount = s_objectHooksBefore.lotLevelCount;
   hooks.roomManagerAt = s_objectHooksBefore.roomManagerAt;
   hooks.lotAtTile = s_objectHooksBefore.lotAtTile;
   hooks.closestEntrancePoint = s_objectHooksBefore.closestEntrancePoint;

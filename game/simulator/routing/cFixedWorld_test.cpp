@@ -159,6 +159,21 @@ TEST_F(TileWorldTest, TheWorldAnswersTheObjectsTileQuestionsWhileItLasts) {
   EXPECT_TRUE(hooks.outOfBounds(CTilePt(1, 5, 1)));
   EXPECT_TRUE(hooks.roomConnectedToPortal(CTilePt(6, 6, 1), 0));
   EXPECT_FALSE(hooks.roomConnectedToPortal(CTilePt(6, 6, 1), 1));
+  // Shelter is the room's two lighting flags: the indoor room is enclosed and roofed, the
+  // outside room neither, an unknown room answers nothing.
+  lot->GetRoomManager()->ResetRoomStyles();
+  bool enclosed = false, roofed = false;
+  ASSERT_NE(nullptr, hooks.roomShelter);
+  EXPECT_TRUE(hooks.roomShelter(EVec3(6.5f, 6.5f, 0.0f), 1, &enclosed, &roofed));
+  EXPECT_TRUE(enclosed);
+  EXPECT_TRUE(roofed);
+  EXPECT_TRUE(hooks.roomShelter(EVec3(4.5f, 4.5f, 0.0f), 0, &enclosed, &roofed));
+  EXPECT_FALSE(enclosed);
+  EXPECT_FALSE(roofed);
+  EXPECT_FALSE(hooks.roomShelter(EVec3(6.5f, 6.5f, 0.0f), 9, &enclosed, &roofed));
+  // The levels of the lot's tile data at a tile; none off the lots.
+  EXPECT_EQ(hooks.lotLevelCount(CTilePt(6, 6, 1)), lot->GetTileDataSet()->GetNbLevel());
+  EXPECT_EQ(hooks.lotLevelCount(CTilePt(1, 1, 1)), 0);
   // The lot at a tile is the town layout's lot covering it, up to but not on its far edge.
   AbstractLot home(3);
   m_layout->AddLot(&home, 4.0f, 4.0f, 12.0f, 12.0f);
@@ -170,6 +185,7 @@ TEST_F(TileWorldTest, TheWorldAnswersTheObjectsTileQuestionsWhileItLasts) {
   cFixedWorld::DestroyTheWorld();
   EXPECT_EQ(nullptr, cXObject::sWorldHooks.resolveRoomID);
   EXPECT_EQ(nullptr, cXObject::sWorldHooks.lotAtTile);
+  EXPECT_EQ(nullptr, cXObject::sWorldHooks.roomShelter);
   EXPECT_EQ(nullptr, cXObject::sWorldHooks.outOfBounds);
   cFixedWorld::CreateTheWorld();
 }
