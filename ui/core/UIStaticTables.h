@@ -14,16 +14,15 @@ struct SchoolGradeNameToID {
 constexpr int kSchoolGradeCount = 5;
 extern const SchoolGradeNameToID SchoolGradeNameToIdTable[kSchoolGradeCount];
 
-// Which tutorials the player has seen: the options record's tutorial bits.
-// PENDING(OptionsRecon): the game-wide state's options record (GetTutorialPlayed,
-// SetTutorialPlayed) serves this once it exists; until then the game installs none, and with none
-// installed ShowTutorial shows nothing.
+// Which tutorials the player has seen. By default the game-wide options record's tutorial bits
+// answer (with no options record nothing is shown); a record installed here replaces them.
 class UITutorialRecord {
  public:
   virtual ~UITutorialRecord() = default;
   virtual bool GetTutorialPlayed(int tutorial) = 0;
   virtual void SetTutorialPlayed(int tutorial, uint8_t played) = 0;
 };
+// Null puts the options record back.
 void SetUITutorialRecord(UITutorialRecord* record);
 
 // Shows a tutorial's text (the UI text of the key) in the system message queue at most once:

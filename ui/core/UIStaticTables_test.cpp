@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/app/EGlobal.h"
+#include "game/app/OptionsRecon.h"
 #include "ui/core/UIObjectBase.h"
 
 namespace {
@@ -48,8 +49,17 @@ TEST(ShowTutorial, ShowsOnceUnlessKeptUnplayed) {
   EXPECT_EQ(queue.shown, 3);
   EXPECT_TRUE(record.GetTutorialPlayed(5));
   _globals.GetCheatRecord().skip_tutorial_boxes = false;
+  // Put back, the options record answers; without one nothing is shown.
   SetUITutorialRecord(nullptr);
-  EXPECT_FALSE(ShowTutorial(6, "Tutorial_Door", false)) << "no record: nothing shown";
+  OptionsRecon* saved = _globals.GetOptions();
+  EXPECT_EQ(saved, nullptr);
+  EXPECT_FALSE(ShowTutorial(6, "Tutorial_Door", false)) << "no options record: nothing shown";
+  _globals.ReplaceOptions(new OptionsRecon());
+  EXPECT_TRUE(ShowTutorial(6, "Tutorial_Door", false));
+  EXPECT_TRUE(_globals.GetOptions()->GetTutorialPlayed(6));
+  EXPECT_FALSE(ShowTutorial(6, "Tutorial_Door", false));
+  EXPECT_EQ(queue.shown, 4);
+  _globals.ReplaceOptions(nullptr);
   SetUIMessageQueueService(nullptr);
 }
 

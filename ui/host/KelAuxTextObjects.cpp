@@ -12,6 +12,7 @@
 #include "engine/graphics/EShader.h"
 #include "engine/graphics/EWindow.h"
 #include "engine/utility/Localization.h"
+#include "game/app/EGlobal.h"
 #include "ui/core/UI2D.h"
 #include "ui/core/UI3D.h"
 #include "ui/core/UICommandTables.h"
@@ -197,7 +198,9 @@ void drawStringZem(void* handle, KelMaskRenderOperation, int, int) {
                    float(c & 0xFF) / 255.0f, 1.0f);
   const EVec4 colour(base.x * scale.x + translate.x, base.y * scale.y + translate.y,
                      base.z * scale.z + translate.z, base.w * scale.w + translate.w);
-  if (gbKelAuxTextBoundingBoxes && rc) {
+  const bool outline =
+      gbKelAuxTextBoundingBoxes || _globals.GetCheatRecord().enable_flash_bounding_boxes;
+  if (outline && rc) {
     const EMat4 m = HostVertexMatrix() * ViewerProjection();
     EVec2 corner0 = TransformPoint(EVec2(record->left, record->top), m);
     EVec2 corner1 = TransformPoint(EVec2(record->right, record->bottom), m);

@@ -52,6 +52,5 @@ void KelAuxResetTextObjects();
 // chosen by the seed modulo 8.
 void Debug_DrawTextBox(ERC* rc, EVec2& corner0, EVec2& corner1, int colourSeed);
 
-// The debug option that outlines every text object.
-// PENDING(ZEMCheats): set from the game's "enable_flash_bounding_boxes".
+// Outlines every text object; the game's debug option "enable_flash_bounding_boxes" does too.
 extern bool gbKelAuxTextBoundingBoxes;

@@ -10,6 +10,7 @@
 #include "engine/graphics/EGraphics.h"
 #include "engine/graphics/ERC.h"
 #include "engine/ngc/EController.h"
+#include "game/app/GameData.h"
 #include "game/statemachine/LoadingScreenStateMachine.h"
 #include "ui/core/UIDrawTable.h"
 #include "ui/core/UIUpdateTable.h"
@@ -72,9 +73,10 @@ void CombineDirections(const bool (&in)[4], bool (&out)[4]) {
   }
 }
 
-// Whether the create-a-family or create-a-Tuk screen is open.
-// PENDING(GameData): the screens of the game data record; none is open until it exists.
-bool ViewerCreationScreenOpen() { return false; }
+// Whether the create-a-family or create-a-Tuk screen is open (the game data record's screens).
+bool ViewerCreationScreenOpen() {
+  return _gd.GetCreateAFamilyTarget() != nullptr || _gd.GetCreateATukTarget() != nullptr;
+}
 }  // namespace
 
 KelViewer::KelViewer() {
@@ -211,9 +213,9 @@ int KelViewer::NewReadController(int, bool, int, bool) {
 }
 
 bool KelViewer::NavigationAllowed() const {
-  // PENDING(GameData): directions are read only while the create-a-family or create-a-Tuk screen
-  // is open, the HUD target exists, the generic dialog is active or live mode is not running; live
-  // mode does not run yet, so they are always read.
+  // PENDING(LiveMode): directions are read only while a creation screen is open, the HUD target
+  // exists, the generic dialog is active or live mode is not running; the game data record keeps
+  // its live mode from start-up and no running state, so they are always read.
   return true;
 }
 

@@ -37,6 +37,7 @@
 #include "ui/targets/FlashPiMenu.h"
 #include "ui/targets/H2DTarget.h"
 #include "ui/targets/InGameTarget.h"
+#include "ui/targets/livemode/UpperLeftTarget.h"
 #include "ui/targets/HUDTarget.h"
 #include "ui/targets/G2DTarget.h"
 #include "ui/targets/KBXTarget.h"
@@ -295,6 +296,12 @@ void AddPieMenuHooks(GameUi* out) {
   };
 }
 
+// The arbiter's upper-left action panel; empty without an in-game screen.
+static std::shared_ptr<UI::UpperLeftTarget> GameUiActionPanel() {
+  const InGameTarget* arbiter = _gd.GetInGameTarget();
+  return arbiter != nullptr ? arbiter->GetAction() : nullptr;
+}
+
 void InstallGameUi() {
   GameUi ui;
   ui.loadIntroRequirements = GameUiLoadIntroRequirements;
@@ -309,6 +316,22 @@ void InstallGameUi() {
     if (_gpKelViewer && _gpKelViewer->IsLoaded()) {
       _gpKelViewer->NewCallFunction2(function, nullptr, path, count, args);
     }
+  };
+  ui.hasUpperLeftPanel = [] { return GameUiActionPanel() != nullptr; };
+  ui.showRelation = [](bool show, Neighbor* other, bool delayed) {
+    if (std::shared_ptr<UI::UpperLeftTarget> panel = GameUiActionPanel())
+      panel->ShowRelation(show, other, delayed);
+  };
+  ui.notifyRelationChanged = [] {
+    if (std::shared_ptr<UI::UpperLeftTarget> panel = GameUiActionPanel())
+      panel->NotifyRelationChanged();
+  };
+  ui.setActionShaderId = [](unsigned shader) {
+    if (std::shared_ptr<UI::UpperLeftTarget> panel = GameUiActionPanel())
+      panel->SetActionShaderId(shader);
+  };
+  ui.installGlobalImage = [](const char* name, unsigned texture) {
+    UI2D::Instance()->InstallEntry(name, texture, "GlobalShaders", 0);
   };
   ui.setUIDBInt = [](const char* name, int value) { UIDB::UIDBSetInt(name, value); };
   ui.uidbGetInt = &UIDB::UIDBGetInt;

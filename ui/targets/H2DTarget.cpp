@@ -69,7 +69,7 @@ H2DTarget::H2DTarget() {
                    : std::make_unique<InteractorModule::CursorMovementTracker>(-30, 640, -35, 448);
   m_tracker->SetEdgeFuzziness(8);
   m_hudAlpha = int32_t(m_fSuperHudFade_MaxAlpha);
-  // PENDING(GameData): the game-wide value the HUD screen clears as it starts.
+  // The game data keeps no value that the HUD screen's start clears.
   BindDefaultFunctors();
   m_name = "H2DTarget";
   UIObjectBaseInit();

@@ -17,10 +17,17 @@
 #include "ui/targets/G2DTarget.h"
 #include "ui/targets/InGameTarget.h"
 #include "ui/targets/NewTrcTarget.h"
+#include "ui/targets/livemode/UpperLeftTarget.h"
 
 namespace UI {
 
 namespace {
+
+// The arbiter's upper-left action panel; empty without an in-game screen.
+std::shared_ptr<UI::UpperLeftTarget> PieMenuActionPanel() {
+  const InGameTarget* arbiter = _gd.GetInGameTarget();
+  return arbiter != nullptr ? arbiter->GetAction() : nullptr;
+}
 
 constexpr const char* kPieMenuPath = "_root.PM1";
 constexpr int kPieMenuAnswerSize = 32;
@@ -244,7 +251,8 @@ void PieMenu::CompleteMenu() {
   }
   if ((m_flags & kFlagManyObjects) != 0 && m_depth == 0) {
     m_selectedObject = nullptr;
-    // PENDING(UI::UpperLeftTarget): the upper-left panel's relationship display is hidden.
+    std::shared_ptr<UI::UpperLeftTarget> panel = PieMenuActionPanel();
+    if (panel != nullptr) panel->HideRelation(false);
   }
 }
 
@@ -321,9 +329,10 @@ void PieMenu::ShowRelationUI() {
   } else if (const PieMenuItem* first = GetCurrentLevel()) {
     subject = first->GetObject();
   }
-  (void)subject;
-  // PENDING(UI::UpperLeftTarget): a person subject's relationship is shown on the upper-left panel
-  // (ShowRelation(true, the person's Neighbor, true)).
+  // A person subject's relationship shows on the upper-left panel.
+  std::shared_ptr<UI::UpperLeftTarget> panel = PieMenuActionPanel();
+  if (subject != nullptr && subject->IsPerson() && panel != nullptr)
+    panel->ShowRelation(true, subject->GetNeighbor(), true);
 }
 
 void PieMenu::CloseMenu(bool keep, bool showRelation, bool relationArg) {
@@ -349,9 +358,8 @@ void PieMenu::CloseMenu(bool keep, bool showRelation, bool relationArg) {
   }
   const cXPerson* person = _globals.GetSelectedPerson();
   if (person != nullptr && person->IsIdle() && showRelation) {
-    (void)relationArg;
-    // PENDING(UI::UpperLeftTarget): ShowRelation(false, no person, relationArg) on the upper-left
-    // panel.
+    if (std::shared_ptr<UI::UpperLeftTarget> panel = PieMenuActionPanel())
+      panel->ShowRelation(false, nullptr, relationArg);
   }
   UIReleaseControl();
 }

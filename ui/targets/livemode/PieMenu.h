@@ -15,7 +15,7 @@
 // localizable "PM1_btnLabel_N" (cut to the slot's length) and "PM1_titleLabel_N"; images
 // "PM1_pieMenuIcon_N". Movie functions: "Engine_ShowPieMenu_Flash" (slots, "31", "23") and
 // "Engine_HidePieMenu_Flash".
-// PENDING(UI::UpperLeftTarget): the relationship display of the upper-left panel beside the menu.
+// The upper-left panel beside the menu shows the relationship with a person the menu is about.
 // PENDING(DirectInteractor): the object action menu kept on a cancel and the expanded menu.
 // PENDING(GrabManipulator): a leaf picked while the grab tool is active picks its object up.
 #pragma once
