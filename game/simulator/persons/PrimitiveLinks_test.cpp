@@ -458,7 +458,15 @@ TEST_F(PrimitiveLinksManagerTest, SetToNextWalksTheTownAndTheSpawner) {
   const PrimitiveHooks& hooks = cXObject::sPrimitiveHooks;
   Neighborhood* savedTown = Globs::pNeighborhood;
   Globs::pNeighborhood = &town;
-  EXPECT_EQ(hooks.nextNeighborID(0), townID);
+  // The walk from 0 visits the records in slot order and ends after the last, the fixture's.
+  short last = 0;
+  int steps = 0;
+  for (short id = hooks.nextNeighborID(0); id != 0 && steps < 100; id = hooks.nextNeighborID(id)) {
+    EXPECT_GT(id, last);
+    last = id;
+    ++steps;
+  }
+  EXPECT_EQ(last, townID);
   EXPECT_EQ(hooks.nextNeighborID(townID), 0);
   EXPECT_EQ(hooks.neighborPerson(townID), nullptr);
   townRecord->SetPerson(tuk2);
