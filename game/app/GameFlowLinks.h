@@ -62,8 +62,8 @@ class GameFlowLinks : public GameFlowService {
   void SetActionShaderId(uint32_t shader) override;
   // PENDING(NPCMgr): ToggleDrawTextInfo and ToggleDrawRouteInfo. PENDING(PartyEvent): the party
   // guest list; PENDING(DirectInteractor): the player's interactor and its object action menu;
-  // PENDING(TransportationMgr): the trip destination; they keep the defaults until then. The pie
-  // menu's harvest count has no effect, so its default stays.
+  // PENDING(UI::TownViewTarget): the trip destination the town view picks; they keep the
+  // defaults until then. The pie menu's harvest count has no effect, so its default stays.
 };
 
 // Installs the game-wide state's service for the generic calls (once, at start-up).
