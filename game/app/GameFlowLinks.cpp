@@ -291,9 +291,6 @@ void InstallGameFlowLinks() {
   // The house's load places the selected family's persons on their lot.
   household.selectedFamilyNumber = [] { return int(_gd.GetSelectedFamily()); };
   household.isAuthorMode = [] { return _gd.IsAuthorMode(); };
-  household.startingLifetimeHappiness = [] {
-    return int(_globals.GetCheatRecord().start_with_lifetime_hapiness_point);
-  };
   SetHouseholdServices(&household);
   // The appearance tables come from the creation database the game-wide state holds.
   // PENDING(EGlobal): the default names' UI texts, the creation targets and the UI database.

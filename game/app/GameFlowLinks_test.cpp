@@ -6,8 +6,6 @@
 #include "game/app/GameData.h"
 #include "game/app/GameUi.h"
 #include "game/simulator/objects/cXObject.h"
-#include "game/simulator/persons/HouseholdServices.h"
-#include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/cSimulator.h"
 #include "game/statemachine/StateMachineFlow.h"
 
@@ -109,23 +107,6 @@ TEST(GameFlowLinksTest, InstallingMakesItTheObjectsService) {
   GameFlowService* before = GetGameFlowService();
   InstallGameFlowLinks();
   EXPECT_NE(dynamic_cast<GameFlowLinks*>(GetGameFlowService()), nullptr);
-  SetGameFlowService(before);
-}
-
-// A new person record starts with the lifetime happiness of the debug option
-// "start_with_lifetime_hapiness_point"; without the game's services it starts at 0.
-TEST(GameFlowLinksTest, ANewRecordStartsWithTheDebugOptionsLifetimeHappiness) {
-  SetHouseholdServices(nullptr);
-  EXPECT_EQ(Neighbor().GetLifetimeHappiness(), 0.0f);
-  GameFlowService* before = GetGameFlowService();
-  InstallGameFlowLinks();
-  ZEMCheats& record = _globals.GetCheatRecord();
-  const int16_t saved = record.start_with_lifetime_hapiness_point;
-  EXPECT_EQ(Neighbor().GetLifetimeHappiness(), float(saved));
-  record.start_with_lifetime_hapiness_point = 120;
-  EXPECT_EQ(Neighbor().GetLifetimeHappiness(), 120.0f);
-  record.start_with_lifetime_hapiness_point = saved;
-  SetHouseholdServices(nullptr);
   SetGameFlowService(before);
 }
 

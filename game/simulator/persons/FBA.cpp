@@ -185,8 +185,9 @@ void FBA::ComputeDirtinessNeed() {
                    ? rooms->GetRoom(static_cast<unsigned char>(roomId))
                    : nullptr;
   if (room != nullptr) {
-    room->SetDirty(true);
-    rooms->UpdateRoomData(room);
+    // Through the manager, which reads the score constants before its first update.
+    rooms->RoomScoreChanged(roomId);
+    rooms->UpdateRoomsData();
     value = 100.0f + static_cast<float>(room->GetDirtyTotal());
   }
   c->SetCommodity(Simulation::CommodityKind(kDirtiness), value);

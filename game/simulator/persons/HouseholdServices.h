@@ -32,9 +32,6 @@ struct HouseholdServices {
   unsigned char (*neighborhoodVarOverride)(int which) = nullptr;
   // Whether the game runs in author mode (GameData::IsAuthorMode); default false.
   bool (*isAuthorMode)() = nullptr;
-  // The lifetime happiness a new record starts with (the debug option
-  // "start_with_lifetime_hapiness_point" of the game-wide state); default 0.
-  int (*startingLifetimeHappiness)() = nullptr;
   // The game-wide person-creation flag; default false.
   bool (*isCreatingPerson)() = nullptr;
   // The flag that a game is being started from the main menu; default false.

@@ -15,7 +15,6 @@
 #include "game/simulator/needs/Skills.h"
 #include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/objects/cXObject.h"
-#include "game/simulator/persons/HouseholdServices.h"
 #include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/social/RelMatrix.h"
 #include "game/simulator/social/RelationshipManager.h"
@@ -52,9 +51,6 @@ Neighbor::Neighbor(short id, ObjSelector* selector) : m_id(id), m_selector(selec
 }
 
 void Neighbor::SetUpRecord() {
-  const HouseholdServices& services = GetHouseholdServices();
-  if (services.startingLifetimeHappiness != nullptr)
-    m_lifetimeHappiness = static_cast<float>(services.startingLifetimeHappiness());
   m_relations.reset(RelMatrix::CreateInstance());
   m_inventory.Setup(this, kInventorySlots);
 }

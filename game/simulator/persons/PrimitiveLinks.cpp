@@ -920,7 +920,13 @@ PrimitiveLinks::PrimitiveLinks()
 
 PrimitiveLinks::~PrimitiveLinks() {
   SetHouseholdService(m_previousHouseholds);
-  gUIStringHooks = m_previousUIStrings;
+  // Only the answers installed here go back; others may have been installed since.
+  gUIStringHooks.tokenName = m_previousUIStrings.tokenName;
+  gUIStringHooks.deadNeighborName = m_previousUIStrings.deadNeighborName;
+  gUIStringHooks.selectedNeighborName = m_previousUIStrings.selectedNeighborName;
+  gUIStringHooks.familyFunds = m_previousUIStrings.familyFunds;
+  gUIStringHooks.personIsMale = m_previousUIStrings.personIsMale;
+  gUIStringHooks.selectedPersonIsMale = m_previousUIStrings.selectedPersonIsMale;
   cXObject::sPrimitiveHooks = m_previousHooks;
   cXObject::sPresentationHooks = m_previousPresentation;
 }
