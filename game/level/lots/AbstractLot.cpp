@@ -353,7 +353,7 @@ const AbstractLot::tLOMEntry* AbstractLot::GetLOMEntry(uint32_t kind) const {
 }
 
 bool AbstractLot::PoolLotInteractions(cXObject* person, uint32_t commodity, cXObject* homeBed,
-                                      const std::function<bool(cXObject*)>& offer) {
+                                      const std::function<bool(cXObject*)>& offer) const {
   auto it = m_lom.find(commodity);
   if (it == m_lom.end()) return false;
   ObjectModule* module = GetObjectSimLink()->GetObjectModule();

@@ -154,7 +154,7 @@ class AbstractLot {
   // person's home lot (homeBed given) a bed is replaced by homeBed, and on a logical lot only
   // objects the person can reach are offered. True when any offer added interactions.
   bool PoolLotInteractions(cXObject* person, uint32_t commodity, cXObject* homeBed,
-                           const std::function<bool(cXObject*)>& offer);
+                           const std::function<bool(cXObject*)>& offer) const;
   // The objects placed on the lot, in placing order (every object its moves register here).
   void AddObject(cXObject* object) { m_objects.push_back(object); }
   const std::vector<cXObject*>& GetObjects() const { return m_objects; }
