@@ -272,6 +272,10 @@ void InstallGameFlowLinks() {
     *tile = EVec2(person->GetLocation().x.ToFloat(), person->GetLocation().y.ToFloat());
     return true;
   };
+  lots.projectsOnScreen = [](const EVec3& position) {
+    EVec2 screen(0.0f, 0.0f);
+    return _globals.TransformToScreen(position, screen);
+  };
   // The world layout's chunks list the objects in the world and follow their moves.
   cXObject::sWorldHooks.instancesMoved = &WorldLayout::OnInstancesMoveCB;
   cXObject::sWorldHooks.layoutAddObject = &WorldLayout::AddObject;
