@@ -213,6 +213,11 @@ void SAnimator2::Update() {
     if (!m_pPerson->GetMiscFlag(kMiscAnimateOnce)) return;
     m_pPerson->SetMiscFlag(kMiscAnimateOnce, false);
   }
+  AnimateFrame();
+}
+
+void SAnimator2::AnimateFrame() {
+  if (m_pPerson == nullptr) return;
   EAnimController* controller = Controller();
   // 1. PENDING(SAnimator2): CheckAnimPreload with preloading.
   // 2. The outfit-change curtain after a load. PENDING(ETuk): the render instance's curtain.

@@ -319,6 +319,8 @@ class SAnimator2 : public SAnimator {
   void SetDesiredFacing(float angle);
 
   // ---- The frame ----
+  // The frame's steps for a person the spawner lists (Update checks that first).
+  void AnimateFrame();
   // Chooses the animation state from follow mode, control and the executing track.
   void setAnimationState();
   // Calls the handler of the current animation state (see the table in the source).
