@@ -28,8 +28,10 @@ struct SimulatorTestWorld {
   // frames move the persons along their routes between the ticks.
   void TickAndAnimate() {
     simulator.SimulateOneTick();
+    // The animators scale the frame time by the simulator's speed: a tick's 42 ms of animation.
+    const float speed = simulator.GetSpeedMultiplier();
     const float saved = _dt;
-    _dt = kTickSeconds;
+    _dt = speed > 0.0f ? kTickSeconds / speed : kTickSeconds;
     for (cXObject* o = objects.GetFirst(); o != nullptr; o = o->GetNext())
       if (o->IsPerson())
         if (SAnimator2* animator = static_cast<cXPerson*>(o)->GetSAnimator()) animator->AnimateFrame();
