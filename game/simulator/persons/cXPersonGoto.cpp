@@ -168,7 +168,8 @@ int cXPerson::TryFollowTuks(StackElem* frame, const uint8_t* operands) {
         GetLocation().SquareDist(target->GetLocation()) < 384) {
       const int node = m_animator->GetRouteIndex();
       if (node >= 0 && static_cast<size_t>(node) < m_path.size()) {
-        m_path.resize(static_cast<size_t>(node) + 1);
+        // The points from the node on give way to the person's place and the followed one's.
+        m_path.resize(static_cast<size_t>(node));
         m_path.push_back(GetLocation());
         m_path.push_back(target->GetLocation());
         m_follow.last = target->GetLocation();
@@ -182,8 +183,9 @@ int cXPerson::TryFollowTuks(StackElem* frame, const uint8_t* operands) {
     if (m_animator != nullptr && m_animator->IsRouting()) {
       const int node = m_animator->GetRouteIndex();
       if (node >= 0 && static_cast<size_t>(node) < m_path.size()) {
+        // The points from the node on give way to the person's place, facing the node.
         const FTilePt at = m_path[static_cast<size_t>(node)];
-        m_path.resize(static_cast<size_t>(node) + 1);
+        m_path.resize(static_cast<size_t>(node));
         m_path.push_back(GetLocation());
         m_path.push_back(at);
       }
