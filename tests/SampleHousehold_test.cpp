@@ -205,7 +205,7 @@ TEST_F(SampleHouseholdTest, ALowMotiveSendsTheTukToThePieceThatRestoresIt) {
     uint32_t firstNeed = 0;
     short firstObject = 0;
     for (int t = 0; t < 600; ++t) {
-      world.simulator.SimulateOneTick();
+      world.TickAndAnimate();
       if (firstObject == 0 && tuk->GetFBA().GetLastObject() != 0) {
         firstObject = tuk->GetFBA().GetLastObject();
         firstNeed = tuk->GetFBA().GetCurrentCommodity();
@@ -363,7 +363,7 @@ TEST_F(SampleHouseholdTest, TwoTuksLiveAMorningOnTheLotAndRestoreEveryNeed) {
           tuks[i]->GetCommodityManager()->GetCommodity(static_cast<Simulation::CommodityKind>(m)));
   int ticks = 0;
   for (; ticks < 200000 && world.simulator.GetGlobal(cSimulator::kHour) < 12; ++ticks) {
-    world.simulator.SimulateOneTick();
+    world.TickAndAnimate();
     for (size_t i = 0; i < tuks.size(); ++i) {
       const FBA& fba = tuks[i]->GetFBA();
       if (fba.GetLastObject() != lastObject[i] && fba.GetLastObject() != 0) {

@@ -98,6 +98,31 @@ ObjDbTree HouseholdActionTree(const SampleHousehold::Entry& entry) {
 // The shower's adults' animation table: entry 1 is the Tuk's washing animation (entry 0, none, is
 // what an animate node takes to stop the animation).
 constexpr int16_t kHouseholdAnimTableID = 129;
+constexpr uint16_t kHouseholdAnimateCode = 44;
+constexpr int16_t kHouseholdWashAnimEntry = 1;
+
+// The shower's action tree: the walk, then the washing animation (entry 1 of the shower's animation
+// table), then the wait and the rise. The animate node answers false with each numbered event of
+// the animation's note track in parameter 0 and is run again (its false branch is itself) until it
+// answers true at the animation's end.
+ObjDbTree HouseholdAnimatedActionTree(const SampleHousehold::Entry& entry) {
+  ObjDbTree tree = HouseholdActionTree(entry);
+  // Every branch into the tree moves one node on, past the animate node put in at 1; the walk's
+  // success then goes to the animate node.
+  for (ObjDbNode& node : tree.nodes)
+    for (uint8_t* target : {&node.trueTarget, &node.falseTarget})
+      if (*target >= 1 && *target < kHouseholdReturnTrue) ++*target;
+  tree.nodes[0].trueTarget = 1;
+  std::array<uint8_t, 16> animate{};
+  HouseholdWord(animate, 0, kHouseholdWashAnimEntry);
+  animate[4] = 0;    // from the object's animation table
+  animate[8] = 255;  // no overlay
+  animate[9] = 255;  // not social
+  tree.nodes.insert(tree.nodes.begin() + 1,
+                    {.code = kHouseholdAnimateCode, .trueTarget = 2, .falseTarget = 1,
+                     .operands = animate});
+  return tree;
+}
 
 // The Tuk's main tree: it first lets itself live on its own (its autonomy allowed, person data 17,
 // and its may-route flag, bit 4 of its flags in data 8), then after each wait finds its best
@@ -231,7 +256,7 @@ void SampleHousehold::WriteCatalogue(ObjectDatabaseWriter& db) {
       if (e.motive != 0) entry.ads.push_back({0, 0, e.amount, int32_t(e.motive)});
       entries.push_back(entry);
       ns.AddTree(e.actionTree, std::string(f.name) + " " + std::to_string(e.index),
-                 HouseholdActionTree(e));
+                 f.guid == kShowerGuid ? HouseholdAnimatedActionTree(e) : HouseholdActionTree(e));
     }
     if (f.guid == kShowerGuid)
       ns.AddAnimTable(kHouseholdAnimTableID, {0, EResourceManager::CalcId(kSampleShowerAnim, true)});
