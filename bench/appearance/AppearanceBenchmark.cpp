@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/file/ENgcFile.h"
+#include "base/file/ENgcFileSystem.h"
 #include "engine/graphics/EModelManager.h"
 #include "engine/graphics/EShaderManager.h"
 #include "engine/graphics/ETextureManager.h"
@@ -58,10 +60,15 @@ struct BenchArgs {
 };
 
 void CompositeOnePerson(benchmark::State& state) {
-  // The tables: the hair's sets lay into the scalp texture (flag 0x100).
+  // The tables: the hair's sets lay into the scalp texture (flag 0x100, a second texture id for
+  // each variation).
   Appearance::TablesSpec spec = Appearance::SampleAppearance();
   for (Appearance::AgeGroupSpec& group : spec.ageGroups) {
-    for (Appearance::SetSpec& set : group.parts[Character::kHair]) set.flags |= 0x100;
+    for (Appearance::SetSpec& set : group.parts[Character::kHair]) {
+      set.flags |= 0x100;
+      const size_t variations = set.textureIds.size();
+      for (size_t v = 0; v < variations; ++v) set.textureIds.push_back(set.textureIds[v] | 0x08000000u);
+    }
     for (size_t c = 0; c < group.skins.size(); ++c) {
       group.skins[c].textureIds.clear();
       for (uint32_t i = 0; i < 18; ++i) group.skins[c].textureIds.push_back(0x40000000u + i);
@@ -70,8 +77,20 @@ void CompositeOnePerson(benchmark::State& state) {
   QuickdataImageBuilder builder;
   Appearance::AddAppearanceTables(builder, spec);
   ResourceArchiveTestDisc disc;
+  // The tables lie in an archive of their own, read from their position in it.
+  const IndexRecord tablesRecord = disc.AddType("appearance", {{"TABLES", builder.Build()}})[0];
+  _zemFileSys.Init(EFile::kDeviceAny);
+  EFile* tablesFile = ENgcFile::Creator(nullptr, ArchiveWriter::ArchiveName("appearance").c_str(),
+                                        "r", EFile::kDeviceDisc, EFile::kAccessAny, 0, 0);
   ERQuickdata tables;
-  if (!tables.Load(disc.Open(builder.Build()), 0)) {
+  if (tablesFile == nullptr) {
+    state.SkipWithError("cannot open the tables");
+    return;
+  }
+  tablesFile->Seek(tablesRecord.position, EFile::kSeekStart);
+  const bool loaded = tables.Load(tablesFile, 0);
+  tablesFile->Destroy();
+  if (!loaded) {
     state.SkipWithError("cannot load the tables");
     return;
   }
