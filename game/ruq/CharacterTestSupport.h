@@ -1,6 +1,6 @@
 // Test support of the character-model tests: the appearance tables written by tools/quickdata
 // (the sample tables, every skin row given 18 texture ids) installed as the game's database, and a
-// disc whose archives hold small weldable body-part models for every model id of one age group,
+// disc whose archives hold small weldable body-part models, skeletons and animations for every model id of one age group,
 // solid-colour textures and shaders, read through the texture, shader and model managers while a
 // test body runs on the console's resource loader. Used only by *_test.cpp files.
 #pragma once
@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "engine/graphics/EModelManager.h"
+#include "engine/resource/EAnimManager.h"
+#include "engine/resource/ECharacterManager.h"
 #include "engine/graphics/ESubModel.h"
 #include "engine/graphics/EShaderManager.h"
 #include "engine/graphics/ETextureManager.h"
@@ -110,6 +112,8 @@ class CharacterWorld {
     m_textures.push_back({id, std::move(bytes)});
   }
   void AddShader(uint32_t id, std::vector<uint8_t> bytes) { m_shaders.push_back({id, std::move(bytes)}); }
+  void AddAnimation(uint32_t id, std::vector<uint8_t> bytes) { m_anims.push_back({id, std::move(bytes)}); }
+  void AddCharacter(uint32_t id, std::vector<uint8_t> bytes) { m_chars.push_back({id, std::move(bytes)}); }
   const Appearance::TablesSpec& Spec() const { return m_spec; }
 
   // Writes the archives and runs the body with the three managers up.
@@ -117,8 +121,12 @@ class CharacterWorld {
     m_disc.AddType("textures", m_textures);
     m_disc.AddType("shaders", m_shaders);
     m_disc.AddType("models", m_models);
+    m_disc.AddType("animations", m_anims);
+    m_disc.AddType("characters", m_chars);
     ASSERT_TRUE(m_disc.WriteIndex());
     const int status = restest::RunWithLoader([&] {
+      restest::ManagerScope animations(_animman, "animations");
+      restest::ManagerScope characters(_characterman, "characters");
       restest::ManagerScope textures(_textureman, "textures");
       restest::ManagerScope shaders(_shaderman, "shaders");
       restest::ManagerScope models(_modelman, "models");
@@ -137,7 +145,7 @@ class CharacterWorld {
   ResourceArchiveTestDisc m_disc;
   ERQuickdata m_image;
   bool m_loaded = false;
-  std::vector<ResourceArchiveTestDisc::Entry> m_models, m_textures, m_shaders;
+  std::vector<ResourceArchiveTestDisc::Entry> m_models, m_textures, m_shaders, m_anims, m_chars;
 };
 
 }  // namespace chartest

@@ -134,6 +134,8 @@ class RuqTukDescription {
   std::string GetCompositeTextureBaseName() const;
   std::string GetCompositeTextureName(const char* base, int quadrant) const;
   uint32_t GetCompositeTextureID(const char* base, int quadrant) const;
+  // Clears ids and lets the head fill in the shader ids of the face presets of a creation region.
+  void GetFacePresetShaderIds(int region, std::vector<uint32_t>& ids) const;
   // Setting the description from the name of a texture.
   void SetSkinColorAndToneFromTexture(const char* name);
   void SetEyesColorFromTexture(const char* name);

@@ -9,6 +9,7 @@
 #include "game/ruq/RuqTukDescription.h"
 #include "game/ruq/TextureBlendInfo.h"
 #include "game/ruq/TukBodyPart.h"
+#include "game/ruq/TukBodyPartKinds.h"
 #include "game/ruq/TukModeledBodyPart.h"
 
 namespace RuqTukDescriptionNS {
@@ -205,6 +206,12 @@ std::string RuqTukDescription::GetCompositeTextureName(const char* base, int qua
 
 uint32_t RuqTukDescription::GetCompositeTextureID(const char* base, int quadrant) const {
   return EResourceManager::CalcId(GetCompositeTextureName(base, quadrant).c_str(), true);
+}
+
+void RuqTukDescription::GetFacePresetShaderIds(int region, std::vector<uint32_t>& ids) const {
+  ids.clear();
+  if (const TukBodyPart* head = GetBodyPart(Character::kHead))
+    static_cast<const TukBodyPartHead*>(head)->GetFacePresetShaderIds(region, ids);
 }
 
 // ---- Setting the description from a texture name.
