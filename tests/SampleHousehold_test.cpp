@@ -108,7 +108,7 @@ class HouseholdLot {
     return object;
   }
   cXPerson* MakeTuk(short id, Neighbor* record) {
-    auto* tuk = new cXPerson(m_folder->GetSelectorByGUID(SampleHousehold::kTukGuid));
+    auto* tuk = new cXPerson(m_folder->GetSelectorByGUID(SampleHousehold::kTukTemplateGuid));
     tuk->SetObjectID(id);
     tuk->Initialize();
     tuk->SetNeighbor(record);
