@@ -418,6 +418,23 @@ TEST_F(WishesTest, FallingAsleepAndALongSleepAreReported) {
   }
 }
 
+// A first child gives 37699, 11340, 56613 with 1 and the boy's 14636; a second child no 11340,
+// and 56613 with 2.
+TEST_F(WishesTest, ANewBabyTellsItsParentsWishes) {
+  person->SetGUID(900);
+  for (int n = 1; n <= 2; ++n) {
+    Neighbor baby;
+    baby.SetGUID(900 + n);
+    baby.SetID(short(40 + n));
+    person->SetParentTo(&baby);
+    const int before = Wishes().GetNotificationCount();
+    Wishes().NotifyNewBaby(&baby, nullptr);
+    EXPECT_EQ(Wishes().GetNotificationCount() - before, n == 1 ? 4 : 3) << n;
+    EXPECT_EQ(Wishes().GetLastNotification().type, 14636u) << "a boy";
+    EXPECT_EQ(Wishes().GetLastNotification().param, 40 + n);
+  }
+}
+
 TEST_F(WishesTest, LifetimeWishesCountPartnersAndShowProgress) {
   Wishes().SetLifetimeWish(Wishes::LifetimeWish(database.GetLifetimeWish(Wishes::kHeartBreaker)));
   for (int32_t guid = 1; guid <= 9; ++guid) {
