@@ -28,6 +28,8 @@
 #include "game/simulator/persons/FBA.h"
 #include "game/simulator/persons/Family.h"
 #include "game/simulator/persons/FamilyImpl.h"
+#include "game/simulator/goals/WishesDatabase.h"
+#include "game/simulator/goals/WishesManager.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/persons/SimulatorTestBits.h"
@@ -108,7 +110,7 @@ class HouseholdLot {
     return object;
   }
   cXPerson* MakeTuk(short id, Neighbor* record) {
-    auto* tuk = new cXPerson(m_folder->GetSelectorByGUID(SampleHousehold::kTukGuid));
+    auto* tuk = new cXPerson(m_folder->GetSelectorByGUID(SampleHousehold::kTukTemplateGuid));
     tuk->SetObjectID(id);
     tuk->Initialize();
     tuk->SetNeighbor(record);
@@ -247,12 +249,18 @@ TEST(SampleHouseholdSaveTest, TheSaveSlotLoadsBackWithTheHouseholdAndItsFurnitur
   ASSERT_EQ(file.LoadHouseContents(SampleHousehold::kHouseNumber, nullptr, true), 1);
   file.SetCurrentHouse(SampleHousehold::kHouseNumber);
 
+  // The wish data, read as the game reads it, names the Tuks' lifetime wishes.
+  const std::vector<uint8_t> wishBody = SampleHousehold::WishDataFile();
+  WishesDatabase wishes;
+  ASSERT_TRUE(wishes.LoadWishes(wishBody.data(), wishBody.size()));
   Neighborhood town;
   ASSERT_EQ(town.Load(&file), 0);
   Family* family = town.GetFamily(SampleHousehold::kFamilyNumber);
   ASSERT_NE(family, nullptr);
   EXPECT_EQ(family->GetHouseNumber(), SampleHousehold::kHouseNumber);
   EXPECT_EQ(family->GetFunds(), SampleHousehold::kFamilyFunds);
+  // Each Tuk was made from the template with a description of its own, which the save keeps.
+  EXPECT_EQ(file.Count(MakeReconTag('U', 's', 'e', 'r')), 2);
   std::vector<int32_t> members;
   for (const FamilyMember& m : static_cast<FamilyImpl*>(family)->GetFamilyMemberList())
     members.push_back(m.guid);
@@ -263,6 +271,16 @@ TEST(SampleHouseholdSaveTest, TheSaveSlotLoadsBackWithTheHouseholdAndItsFurnitur
     ASSERT_NE(record, nullptr) << guid;
     EXPECT_EQ(record->GetFamily(), family);
     EXPECT_EQ(record->GetTukType(), Neighbor::kAdult);
+    // Its five traits and its lifetime wish.
+    for (const SampleHousehold::TukLooks& looks : SampleHousehold::Tuks()) {
+      if (looks.guid != guid) continue;
+      std::vector<uint32_t> held, given = looks.traits;
+      record->GetTraits(held);
+      std::sort(held.begin(), held.end());
+      std::sort(given.begin(), given.end());
+      EXPECT_EQ(held, given) << guid;
+      EXPECT_EQ(record->GetWishesManager()->GetLifetimeWish().GetEventId(), looks.lifetimeWish);
+    }
   }
 
   world.objects.Init();

@@ -20,6 +20,8 @@
 #include "game/simulator/files/ReconBuilder.h"
 #include "game/simulator/goals/CareerManager.h"
 #include "game/simulator/goals/OpportunityManager.h"
+#include "game/simulator/goals/WishesDatabase.h"
+#include "game/simulator/goals/WishesManager.h"
 #include "game/simulator/needs/MoodletInstanceKinds.h"
 #include "game/simulator/needs/MoodletSocialKinds.h"
 #include "game/simulator/objects/QueltVariableSet.h"
@@ -58,6 +60,7 @@
 #include "tools/levelres/WeatherBinWriter.h"
 #include "tools/gxtex/GXTexEncoder.h"
 #include "tools/homebutton/HomeButtonFiles.h"
+#include "tools/wishdata/WishDataWriter.h"
 #include "tools/houseres/HouseRecordWriter.h"
 #include "tools/iff/IffWriter.h"
 #include "tools/kelmovie/KelGeometryWriter.h"
@@ -635,6 +638,48 @@ Seeds TukDescriptionSeeds() {
     ReconBuffer writer(bytes.data(), static_cast<int>(bytes.size()), ReconBuffer::kWrite);
     description.DoStream(&writer, 0, true);
     seeds.push_back(bytes);
+  }
+  return seeds;
+}
+
+// The sample's wish data in each header version, and with a version this game does not know.
+Seeds WishDataSeeds() {
+  Seeds seeds;
+  for (int version : {1, 2, 3, 4}) {
+    WishDataSpec spec = SampleWishData();
+    spec.version = version;
+    seeds.push_back(WriteWishData(spec));
+  }
+  return seeds;
+}
+
+// Wishes records over the sample's wish data: an empty one, and one with drawn wishes (one
+// accepted), a lifetime wish and a declined wish, at the versions where the record changes.
+Seeds WishesSeeds() {
+  Seeds seeds;
+  const std::vector<uint8_t> body = WriteWishData(SampleWishData());
+  WishesDatabase database;
+  database.LoadWishes(body.data(), body.size());
+  for (int version : {160, 163, 169, 170, 179, 182, 190, 193, 195, 206, 208, 218, 226}) {
+    for (bool filled : {false, true}) {
+      Simulation::WishesManager wishes;
+      if (filled) {
+        for (int i = 0; i < 3; ++i) wishes.AddNewPendingWish();
+        Wishes::NodeIdentifier first = wishes.GetPendingWishFromId(0)->identifier;
+        wishes.Add2ActiveBookmark(first);
+        wishes.DeleteFromActiveBookmark(first);
+        wishes.Add2ActiveBookmark(wishes.GetPendingWishFromId(1)->identifier);
+        wishes.SetLifetimeWish(Wishes::LifetimeWish(database.GetLifetimeWishEventByIndex(2)));
+      }
+      ReconBuffer counter;
+      wishes.DoStream(&counter, version);
+      std::vector<uint8_t> bytes(2 + static_cast<size_t>(counter.GetPosition()));
+      const int pick = version - 159;  // the target reads 159 + (first two bytes) % 68
+      bytes[0] = uint8_t(pick), bytes[1] = uint8_t(pick >> 8);
+      ReconBuffer writer(bytes.data() + 2, counter.GetPosition(), ReconBuffer::kWrite);
+      wishes.DoStream(&writer, version);
+      seeds.push_back(bytes);
+    }
   }
   return seeds;
 }
@@ -1333,6 +1378,8 @@ const std::vector<FuzzSeedSet> kSets = {
     {"indexblock", IndexBlockSeeds},
     {"interaction", InteractionSeeds},
     {"tukdescription", TukDescriptionSeeds},
+    {"wishdata", WishDataSeeds},
+    {"wishes", WishesSeeds},
     {"inventory", InventorySeeds},
     {"kelgeometry", KelGeometrySeeds},
     {"kelmovie", KelMovieSeeds},

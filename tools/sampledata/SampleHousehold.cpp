@@ -6,6 +6,12 @@
 
 #include "base/memory/MemoryHandle.h"
 #include "engine/resource/EResourceManager.h"
+#include "game/ruq/RuqDescriptionService.h"
+#include "game/ruq/RuqServices.h"
+#include "game/ruq/RuqTukDescription.h"
+#include "game/simulator/goals/WishesDatabase.h"
+#include "game/simulator/goals/WishesManager.h"
+#include "game/simulator/objects/PersonDescriptionService.h"
 #include "game/simulator/files/NghResFile.h"
 #include "game/simulator/files/ReconBuilder.h"
 #include "game/simulator/files/SimUtils.h"
@@ -25,10 +31,13 @@
 #include "game/simulator/persons/cSimulator.h"
 #include "tools/objdb/InstalledObjectCatalogue.h"
 #include "tools/objdb/ObjectDatabaseWriter.h"
+#include "tools/quickdata/AppearanceTablesWriter.h"
 #include "tools/quickdata/QuickdataImageBuilder.h"
 #include "tools/resindex/ByteWriter.h"
 #include "tools/sampledata/SampleAnimations.h"
 #include "tools/sampledata/SampleTables.h"
+#include "tools/wishdata/TraitDataWriter.h"
+#include "tools/wishdata/WishDataWriter.h"
 
 namespace {
 
@@ -224,13 +233,11 @@ void SampleHousehold::WriteCatalogue(ObjectDatabaseWriter& db) {
   db.Namespace("global");
   std::vector<int16_t> tukActions(kNumEntryPoints, 0);
   tukActions[kEntryMain] = int16_t(kTukIdleTree);
+  // The template every player-made Tuk is made from (the household's two among them).
   ObjDbNamespace& tuks = db.Namespace("template_person");
-  int16_t definition = kHouseholdDefinitionID;
-  for (int32_t guid : {kTukGuid, kSecondTukGuid}) {
-    tuks.AddObject(definition, guid, ObjDbDefinitionRecord({{F::kObjectType, F::kPersonType}}))
-        .AddFunctions(definition, tukActions);
-    ++definition;
-  }
+  tuks.AddObject(ObjectFolder::kUserDefID, kTukTemplateGuid,
+                 ObjDbDefinitionRecord({{F::kObjectType, F::kPersonType}}))
+      .AddFunctions(ObjectFolder::kUserDefID, tukActions);
   tuks.AddTree(kTukIdleTree, "idle", HouseholdIdleTree());
   db.Namespace("pvn7_baby");
   for (const Furniture& f : Catalogue()) {
@@ -265,6 +272,21 @@ void SampleHousehold::WriteCatalogue(ObjectDatabaseWriter& db) {
   }
   WriteHouseholdTuning(db);
   SampleTables::Write(db);
+  AddTraitTable(db, SampleTraits());
+}
+
+std::vector<uint8_t> SampleHousehold::WishDataFile() {
+  return WriteWishData(SampleWishData());
+}
+
+const std::vector<SampleHousehold::TukLooks>& SampleHousehold::Tuks() {
+  static const std::vector<TukLooks> tuks = {
+      {kTukGuid, 0, "Rowan", {0x11000000, 0x11000003, 0x11000007, 0x11000014, 0x11000019},
+       Wishes::kCash},
+      {kSecondTukGuid, 4, "Ivy", {0x11000001, 0x11000004, 0x11000009, 0x11000017, 0x11000022},
+       Wishes::kMasterOfTheArts},
+  };
+  return tuks;
 }
 
 namespace {
@@ -284,6 +306,45 @@ struct HouseholdSaveWorld {
   HouseholdSaveWorld& operator=(const HouseholdSaveWorld&) = delete;
   AlarmManager alarms;
   House house;
+};
+
+// While the town is made: the person descriptions reach the object catalogue, read the sample's
+// appearance tables, and the lifetime wishes come from the sample's wish data. Whatever was
+// installed before is given back at the end.
+class HouseholdDescriptions {
+ public:
+  HouseholdDescriptions()
+      : m_service(GetPersonDescriptionService()), m_ruq(GetRuqServices()) {
+    QuickdataImageBuilder image;
+    image.SetName(ObjectDatabaseWriter::kCreationDatabase);
+    Appearance::AddAppearanceTables(image, Appearance::SampleAppearance());
+    image.AddLanguage({"Tuks"});
+    const std::vector<uint8_t> bytes = image.Build();
+    m_tables.Load(m_files.Open(bytes), 0, static_cast<unsigned int>(bytes.size()));
+    s_tables = &m_tables;
+    RuqServices ruq = m_ruq;
+    ruq.quickdata = [] { return static_cast<const ERQuickdata*>(s_tables); };
+    SetRuqServices(&ruq);
+    InstallRuqDescriptionService();
+    m_wishes.LoadWishes(m_wishBody.data(), m_wishBody.size());
+  }
+  ~HouseholdDescriptions() {
+    SetPersonDescriptionService(m_service);
+    SetRuqServices(&m_ruq);
+    s_tables = nullptr;
+  }
+  HouseholdDescriptions(const HouseholdDescriptions&) = delete;
+  HouseholdDescriptions& operator=(const HouseholdDescriptions&) = delete;
+  const WishesDatabase& Wishes() const { return m_wishes; }
+
+ private:
+  static inline const ERQuickdata* s_tables = nullptr;
+  PersonDescriptionService m_service;
+  RuqServices m_ruq;
+  DataResourceTestFiles m_files;
+  ERQuickdata m_tables;
+  std::vector<uint8_t> m_wishBody = SampleHousehold::WishDataFile();
+  WishesDatabase m_wishes;
 };
 
 // Every resource of the type the file holds in its current lists.
@@ -325,6 +386,7 @@ bool SampleHousehold::SaveTown(int familyHouse,
   } seed;
   ObjectDatabaseWriter db;
   WriteCatalogue(db);
+  HouseholdDescriptions descriptions;
   InstalledObjectCatalogue catalogue(db);
   // The objects' save names their definitions through the game's catalogue: with another one
   // loaded they would be written against it and lost.
@@ -360,12 +422,27 @@ bool SampleHousehold::SaveTown(int familyHouse,
   name.assignDebug("Larkspur");
   family->SetName(&name);
   int gender = 0;
-  for (int32_t guid : {kTukGuid, kSecondTukGuid}) {
-    Neighbor* record = town.AddNewNeighbor(catalogue.Selector(guid));
+  short userID = 0;
+  for (const TukLooks& looks : Tuks()) {
+    // Each made from the template with a description of its own: its names, looks, traits and
+    // lifetime wish, which the record takes.
+    ObjSelector* selector = catalogue.Folder()->AddUserSelector(looks.guid, ++userID, false);
+    if (selector == nullptr) return HouseholdFail(error, "no person template");
+    selector->SetUserMadePerson(true);
+    auto* description = new RuqTukDescription(looks.species);
+    description->SetFirstName(looks.firstName);
+    description->SetLastName("Larkspur");
+    for (uint32_t trait : looks.traits) description->GetTraitManager().AddTrait(trait);
+    description->GetWishesManager().SetLifetimeWish(
+        Wishes::LifetimeWish(descriptions.Wishes().GetLifetimeWish(looks.lifetimeWish)));
+    AdoptPersonDescription(selector, description);
+    Neighbor* record = town.AddNewNeighbor(selector);
     if (record == nullptr) return HouseholdFail(error, "no person definition");
     record->SetNeighborPersonData(PersistentData::kGender, short(gender++));
     record->InitDefaultValues();
     record->InitializeManagers();
+    record->CopyTraitsFromTraitList(description->GetTraitManager().GetTraits());
+    record->GetWishesManager()->SetLifetimeWish(description->GetWishesManager().GetLifetimeWish());
     record->SetNeighborPersonData(PersistentData::kAgeInDays,
                                   short(Neighbor::GetStartingAge(uint32_t(
                                       Neighbor::GetAgeTypeFromTukType(Neighbor::kAdult)))));

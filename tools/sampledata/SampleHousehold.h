@@ -4,7 +4,7 @@
 // wait there and raise the motive, and a routing slot list; the Tuk's own definition, whose main
 // tree idles and lets autonomy choose what to do next; and the commodity tuning the needs and
 // autonomy read from the objects database, with the moodlet, skill and inventory-token tables
-// (SampleTables).
+// (SampleTables), and the traits ("TraitData").
 #pragma once
 
 #include <cstdint>
@@ -24,8 +24,20 @@ class SampleHousehold {
   static constexpr uint32_t kBladder = 0x01000000, kHunger = 0x01000001, kEnergy = 0x01000002,
                             kHygiene = 0x01000003, kFun = 0x01000004, kSocial = 0x0100000B;
 
-  // The two adults of the household, each its own person definition.
+  // The two adults of the household, each made from the person template (as the player's Tuks
+  // are) with a description of its own.
   static constexpr int32_t kTukGuid = 0x54554B01, kSecondTukGuid = 0x54554B02;
+  static constexpr int32_t kTukTemplateGuid = 0x54554B00;
+  struct TukLooks {
+    int32_t guid;
+    int species;  // 0 adult male, 4 adult female
+    const char* firstName;
+    std::vector<uint32_t> traits;
+    uint16_t lifetimeWish;
+  };
+  static const std::vector<TukLooks>& Tuks();
+  // The body of the sample's wish data ("WANTDATA_GC_WFN").
+  static std::vector<uint8_t> WishDataFile();
   static constexpr int32_t kBedGuid = 0x53480101, kFridgeGuid = 0x53480102,
                            kCounterGuid = 0x53480103, kToiletGuid = 0x53480104,
                            kShowerGuid = 0x53480105, kSofaGuid = 0x53480106, kDoorGuid = 0x53480107;

@@ -272,8 +272,8 @@ void Neighbor::TutorialAgedUpTraitsCallback(int answer) {
 }
 
 void Neighbor::UpdateWishes() {
-  // PENDING(WishesManager): the wishes' own update.
-  if (!IsSelectedPerson()) return;
+  if (!IsSelectedPerson() || m_wishes == nullptr) return;
+  m_wishes->Update();
 }
 
 void Neighbor::DayPassed() {

@@ -731,8 +731,10 @@ class TownFamilies : public FamilyService {
     const Neighborhood* town = GetNeighborhood();
     return town != nullptr ? town->FindNeighborByID(id) : nullptr;
   }
-  // PENDING(WishesManager): the new-born's wishes hear of the birth.
-  void NotifyJustBorn(Neighbor* child) override { (void)child; }
+  void NotifyJustBorn(Neighbor* child) override {
+    if (child != nullptr && child->GetWishesManager() != nullptr)
+      child->GetWishesManager()->NotifyJustBorn();
+  }
   void ShowTutorialWindow(const char* text) override {
     if (GetLifeEventScreens().showTutorialWindow != nullptr)
       GetLifeEventScreens().showTutorialWindow(text, nullptr);
