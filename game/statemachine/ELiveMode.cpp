@@ -389,7 +389,9 @@ void ELiveMode::Draw(ERC* rc) {
     // The background takes the colour of the hour: 0.9 of the sun's light and a third of the
     // outdoor ambient light, each channel at most 1.
     m_skyColorSet = true;
-    if (const WorldLighting* lighting = house->GetWorldLighting()) {
+    if (WorldLighting* lighting = house->GetWorldLighting()) {
+      // The lights of the hour that the house's draw would refresh (DrawLot is not drawn yet).
+      lighting->UpdateLightingEtc(std::max(house->GetRoomCount(), 1));
       EVec3 ambient(0.0f);
       EDirLight sun;
       lighting->GetSunLight(ambient, sun);
@@ -400,11 +402,19 @@ void ELiveMode::Draw(ERC* rc) {
   }
 }
 
-void ELiveMode::DrawMain(ERC* rc) {
+void ELiveMode::DrawMain(ERC*) {
   if (!m_cameraHold) {
     _globals.SetCam(_gd.GetPlayerCamera());
     _globals.SetCameraDirector(_globals.GetGameCameraDirector());
   }
+  // PENDING(EHouse): DrawLot here once the lot's draw leaves the render state as the screens
+  // expect it (in the whole program the panel's colours were lit white after it).
+  // PENDING(InteractorVisualiser), PENDING(ESpriteRenderMan), PENDING(EPictureInPicture): the
+  // interactor visualiser, sprites, picture-in-picture, the director's bars and the post-process
+  // effects are drawn here.
+}
+
+void ELiveMode::DrawLot(ERC* rc) {
   EHouse* house = _globals.GetCurHouse();
   if (house == nullptr || rc == nullptr) return;
   // The lot through the camera window: the player camera's eye and target.
@@ -423,9 +433,6 @@ void ELiveMode::DrawMain(ERC* rc) {
   _globals.SetWin(m_window);
   m_window->Select(rc);
   house->Draw(rc);
-  // PENDING(InteractorVisualiser), PENDING(ESpriteRenderMan), PENDING(EPictureInPicture): the
-  // interactor visualiser, sprites, picture-in-picture, the director's bars and the post-process
-  // effects are drawn here.
 }
 
 void ELiveMode::UpdateTutorials() {

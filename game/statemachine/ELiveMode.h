@@ -12,6 +12,7 @@
 
 class CameraDirector;
 class E3DWindow;
+class ERC;
 class ERShader;
 class ETuksCam;
 
@@ -81,6 +82,8 @@ class ELiveMode : public EGameState {
   uint32_t GetReadyFrames() const { return m_readyFrames; }
   // The camera window the lot is drawn through (made at the first draw).
   E3DWindow* GetCameraWindow() const { return m_window; }
+  // The lot through the camera window from the player camera's eye and target: the house's draw.
+  void DrawLot(ERC* rc);
   // Points the player's camera at the centre of the player's lot from the default view: from the
   // lot's near corner side, 45 degrees round and about 35 degrees down.
   static void PointCameraAtLot(ETuksCam* camera);

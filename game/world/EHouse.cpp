@@ -83,6 +83,9 @@ EHouse::EHouse(const EVec2& houseOff, int lotNum, ERLevel*, bool makeObjectManag
 
 EHouse::~EHouse() {
   if (s_currentHouse == this) s_currentHouse = nullptr;
+  // The traffic is the town's: the game's Cleanup when the lot is left destroyed it, and a house
+  // deleted as the program ends must not reach the traffic manager, which may be gone already.
+  m_trafficMade = false;
   Cleanup();
   delete m_pWorldLighting;
   m_pWorldLighting = nullptr;
@@ -111,8 +114,10 @@ void EHouse::BuildHouse() {
   // (WorldPathPlanner::Init); the lots' entrance lists are not ready for it at the house's build.
   const HouseServices& services = GetHouseServices();
   const bool author = services.isAuthorMode != nullptr && services.isAuthorMode();
-  if (!author)
+  if (!author) {
     if (TrafficManager* traffic = TrafficManager::GetInstance()) traffic->CreateTraffic();
+    m_trafficMade = true;
+  }
 }
 
 void EHouse::Update() {
@@ -200,8 +205,9 @@ void EHouse::ReCalcHouse() {
 
 void EHouse::Cleanup() {
   ++m_cleanups;
-  if (m_bBuilt || m_bInitialized)
+  if (m_trafficMade)
     if (TrafficManager* traffic = TrafficManager::GetInstance()) traffic->DestroyTraffic();
+  m_trafficMade = false;
   // PENDING(StreamerMgr): every streaming load request is cancelled here.
   // PENDING(EIObjectMan): the object instances leave the level.
   CleanUpRoomLights();

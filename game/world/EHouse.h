@@ -162,6 +162,7 @@ class EHouse {
   bool m_bActive = false;
   bool m_bInitialized = false;
   bool m_bBuilt = false;
+  bool m_trafficMade = false;  // BuildHouse made the ambient traffic
   int m_wallUpDownState = kWallsUp;
   std::vector<EILight*> m_roomAmbientLights;
   std::vector<EIDirLight*> m_roomDirLights;

@@ -76,7 +76,7 @@ class LotFramesTest : public LiveHouseholdTest {
     EShader::DirtyShader();
     ENgcRC rc;
     rc.Init(kRCImmediate);
-    m_home.Live()->Draw(&rc);
+    m_home.Live()->DrawLot(&rc);
     GXDrawDone();
     std::vector<uint8_t> rgb;
     EXPECT_TRUE(GXHostReadEfb(0, 0, kWidth, kHeight, rgb));
