@@ -162,10 +162,7 @@ bool ELiveMode::IsReadyForUpdate() {
   }
   _gd.SetInLiveMode(true);
   if (_gd.TickCameraRecentre()) {
-    ETuksCam* camera = _gd.GetPlayerCamera();
-    const cXPerson* selected = _globals.GetSelectedPerson();
-    if (camera != nullptr && selected != nullptr)
-      camera->CenterOnSelectedTuk(selected->GetObjectPosition());
+    if (ETuksCam* camera = _gd.GetPlayerCamera()) camera->CenterOnSelectedTuk();
   }
   if (m_goingToNeighborhood) {
     if (_globals.IsLiveModeStartByteSet()) {
@@ -268,8 +265,11 @@ void ELiveMode::Update() {
   if (_globals.GetCurHouse() != nullptr && !m_cameraHold) {
     const float step = paused ? 0.0f : _dt;
     if (GetInteractorService().update != nullptr) GetInteractorService().update(step);
-    // PENDING(CameraManager): the camera manager's update and, when the camera moved, the sound
-    // player's view change.
+    // The camera reacts to the interactors' input of this frame; a view the input handlers moved
+    // is told to the sound player.
+    CameraManager::GetSingleton()->Update();
+    if (camera != nullptr && camera->GetbMoved() && GetGameSound().notifyViewChange != nullptr)
+      GetGameSound().notifyViewChange();
   }
 }
 
@@ -428,8 +428,11 @@ void ELiveMode::TriggerIntroCamera(CameraDirector* director) {
 bool ELiveMode::StartIntroCamera(CameraDirector* director, ETuksCam* camera) {
   // Resets the camera, enables the director and registers the camera with it; the flight itself
   // is not started in this system.
-  (void)camera;
-  if (director != nullptr) director->Enable();
+  if (camera != nullptr) camera->Reset();
+  if (director != nullptr) {
+    director->Enable();
+    director->RegisterCurrentCamera(camera, false);
+  }
   return false;
 }
 
@@ -447,7 +450,7 @@ void ELiveMode::EndIntroNow(CameraDirector* director) {
     director->Reset();
     director->LetterBox(false);
   }
-  // PENDING(ETuksCam): the game camera's reset.
+  if (ETuksCam* camera = _gd.GetPlayerCamera()) camera->Reset();
   m_dontDraw = false;
   LiveModeUIOn();
 }
@@ -460,7 +463,11 @@ void ELiveMode::UpdateIntroCamera() {
     m_introState = kIntroNone;
     m_introTimer = 0.0f;
     EndIntroNow(director);
-    if (_globals.IsGameJustLoaded()) _globals.SetGameJustLoaded(false);
+    // A game just loaded starts from the camera's start-up flight over the town.
+    if (_globals.IsGameJustLoaded()) {
+      if (camera != nullptr) camera->InitStartupCam();
+      _globals.SetGameJustLoaded(false);
+    }
     LoadingScreenStateMachine::LoadFinishing();
     // Live mode runs: the loading screen's pictures go with the screen until a quit needs them.
     if (LoadingScreenStateMachine* loading = LoadingScreenStateMachine::GetSingleton())
