@@ -248,3 +248,37 @@ TEST_F(CameraTest, NearPlaneAndFieldOfViewFollowTheZoom) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CameraTest, CursorAreaHoldsTheTargetAndPinsOrPansAtItsEdges) {
+  m_cam->SetMode(Cam::kCamModeCursor);
+  m_cam->SetPos(EVec3(10.0f, 0.0f, 8.0f), EVec3(10.0f, 10.0f, 0.0f), EVec3(0.0f, 0.0f, 1.0f));
+  m_cam->UpdateWin();
+  EVec3 cursor(10.0f, 10.0f, 0.0f);
+  m_cam->ValidateCursorPosition(&cursor);
+  EXPECT_TRUE(m_cam->GetCursorArea().IsInQuad(EVec3(10.0f, 10.0f, 0.0f)));
+  EXPECT_FALSE(m_cam->GetCursorArea().IsInQuad(EVec3(10.0f, 200.0f, 0.0f)));
+  EXPECT_FALSE(m_cam->GetCursorArea().IsInQuad(EVec3(10.0f, -5.0f, 0.0f)));  // behind the eye
+  // By default the camera follows the cursor instead of pinning it.
+  EVec3 far(10.0f, 200.0f, 0.0f);
+  m_cam->ValidateCursorPosition(&far);
+  EXPECT_EQ(far, EVec3(10.0f, 200.0f, 0.0f));
+  ETuksCam::s_newControlParms.moveTargetWithCursor = false;
+  m_cam->ValidateCursorPosition(&far);
+  EXPECT_LT(far.y, 200.0f);
+  EXPECT_TRUE(std::fabs(far.x - 10.0f) < 1e-3f);
+  // Mode 0 pans by 0.6 of the overshoot, and the actual target jumps along.
+  ETuksCam::s_newControlParms.moveTargetWithCursor = true;
+  World().interactor = true;
+  World().cursor = EVec3(10.0f, 200.0f, 0.0f);
+  m_cam->ValidateCursorPosition(&World().cursor);
+  EVec3 pinned = World().cursor;
+  m_cam->GetCursorArea().PinToQuad(pinned);
+  const EVec3 before = m_cam->GetTarget();
+  m_cam->Update();
+  EXPECT_NEAR(m_cam->GetTarget().y, before.y + 0.6f * (200.0f - pinned.y), 1e-2f);
+  EXPECT_NEAR(m_cam->GetActualLookAt().y, m_cam->GetTarget().y, 1e-2f);
+}
+
+}  // namespace
