@@ -273,14 +273,9 @@ void FBA::PoolLot(const AbstractLot* lot, uint32_t need) {
   if (lot == nullptr) return;
   cXPerson* person = Person();
   if (need == kEnergy && person != nullptr && lot == person->GetHomeLot() && ShouldBeInBed()) {
-    if (cXObject* bed = GetBestBedOrSofa()) {
-      PoolObject(bed, need);
-      return;
-    }
+    cXObject* bed = GetBestBedOrSofa();
+    if (bed != nullptr && bed->PoolInteractions(person, need)) return;
   }
-  // PENDING(AbstractLot): PoolLotInteractions draws one object of each group that advertises the
-  // need (a bed of the home lot replaced by the best bed) and only reachable ones on an enterable
-  // lot; until then every object of the lot pools.
   // While the lot pools, its objects are known to stand on it and the last object chosen cannot
   // change: both are looked up once, not for every object.
   const PoolingState saved = m_pooling;
@@ -289,7 +284,11 @@ void FBA::PoolLot(const AbstractLot* lot, uint32_t need) {
   m_pooling.lastKnown = true;
   m_pooling.lastExists = last != nullptr;
   m_pooling.lastKind = last != nullptr ? last->GetData(kObjectKindAttribute) : short(0);
-  for (cXObject* object : lot->GetObjects()) PoolObject(object, need);
+  // One object of each group serving the need; on the home lot a bed gives way to the best one.
+  cXObject* homeBed = person != nullptr && lot == person->GetHomeLot() ? GetBestBedOrSofa() : nullptr;
+  lot->PoolLotInteractions(
+      person, need, homeBed,
+      [&](cXObject* object) { return person != nullptr && object->PoolInteractions(person, need); });
   m_pooling = saved;
 }
 
