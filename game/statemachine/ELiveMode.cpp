@@ -105,11 +105,6 @@ namespace {
 // The default view of a lot: the eye this far from the lot's centre in x and y, and this high.
 constexpr float kLotViewDistance = 14.0f;
 constexpr float kLotViewHeight = 14.0f;
-// The camera window's projection.
-constexpr float kLiveModeFov = 55.0f;
-constexpr float kLiveModeAspect = 4.0f / 3.0f;
-constexpr float kLiveModeNear = 0.5f;
-constexpr float kLiveModeFar = 400.0f;
 
 }  // namespace
 
@@ -407,21 +402,11 @@ void ELiveMode::DrawMain(ERC* rc) {
   }
   EHouse* house = _globals.GetCurHouse();
   if (house == nullptr || rc == nullptr) return;
-  // The lot through the camera window: the player camera's eye and target.
-  // PENDING(ETuksCam): the camera's own window and projection.
-  if (m_window == nullptr) {
-    m_window = new E3DWindow();
-    m_window->SetProjection(kLiveModeFov, kLiveModeAspect, kLiveModeNear, kLiveModeFar);
-  }
-  const ETuksCam* camera = _gd.GetPlayerCamera();
+  // The lot through the player camera's own window: its view, projection and viewport as its
+  // update set them this frame.
+  ETuksCam* camera = _gd.GetPlayerCamera();
   if (camera == nullptr) return;
-  const EVec3& eye = camera->GetEye();
-  const EVec3& target = camera->GetTarget();
-  // A camera that looks nowhere (not yet pointed at the lot) shows nothing.
-  if (eye.x == target.x && eye.y == target.y) return;
-  m_window->SetLookAt(eye, target, EVec3(0.0f, 0.0f, 1.0f));
-  _globals.SetWin(m_window);
-  m_window->Select(rc);
+  camera->GetWin()->Select(rc);
   house->Draw(rc);
   // PENDING(InteractorVisualiser), PENDING(ESpriteRenderMan), PENDING(EPictureInPicture): the
   // interactor visualiser, sprites, picture-in-picture, the director's bars and the post-process

@@ -16,6 +16,7 @@
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/routing/cFixedWorld.h"
 #include "game/world/CameraManager.h"
+#include "game/level/ERLevel.h"
 #include "game/world/EHouse.h"
 #include "game/world/camera/CameraDirector.h"
 #include "game/world/camera/CameraServices.h"
@@ -850,11 +851,13 @@ bool ETuksCam::FindGroundHeight(const EVec3& point, float height, float& z) {
     z = m_terrainHitZ;
     return true;
   }
-  // PENDING(EHouse): the level's downward outer-lot ray (shells first, then the level) from
-  // `height` above the point; until the house answers it, nothing lies under the camera.
-  (void)height;
+  // The level's downward outer-lot ray (shells first, then the level) through the current house.
   if (CamHouse() == nullptr) return false;
-  return false;
+  if (!ERLevel::FindOuterLotIntersectionDown(point, height, z, nullptr, false)) return false;
+  m_terrainHitValid = true;
+  m_terrainHitXY = EVec2(point.x, point.y);
+  m_terrainHitZ = z;
+  return true;
 }
 
 void ETuksCam::UpdateCameraPositionForTerrainDetection(EVec3& p, const EVec3& dir) {
@@ -1140,9 +1143,7 @@ int ETuksCam::PointOffScreen(const EVec3& p) const {
 uint8_t ETuksCam::CalRoomId(const EVec3& p) const {
   EHouse* house = CamHouse();
   if (house == nullptr) return 0;
-  // PENDING(EHouse): the house offset (EHouse::GetHouseOff); the house stands at the origin
-  // until the house render root keeps it.
-  const EVec2 offset(0.0f, 0.0f);
+  const EVec2& offset = house->GetHouseOff();
   auto tileOf = [](float v) {
     int whole = int(v);
     if (v - float(whole) >= 0.5f) ++whole;
