@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 #include "game/simulator/files/ReconBuffer.h"
 #include "game/simulator/files/ReconStream.h"
@@ -30,6 +29,7 @@
 #include "game/simulator/persons/cSimulator.h"
 #include "game/simulator/social/RelationshipManager.h"
 #include "game/simulator/social/SocialManager.h"
+#include "platform/libc/libc.h"
 
 namespace Simulation::Careers {
 
@@ -104,8 +104,8 @@ bool SameHousehold(const Neighbor* a, const Neighbor* b) {
          a->GetFamily() == b->GetFamily();
 }
 
-// The C library's random pick of a set's index.
-size_t PickIndex(size_t count) { return static_cast<size_t>(std::rand()) % count; }
+// The C library's random pick of a set's index (the platform's generator).
+size_t PickIndex(size_t count) { return static_cast<size_t>(clib::rand()) % count; }
 
 void EraseValue(std::vector<int32_t>& values, int32_t value) {
   values.erase(std::remove(values.begin(), values.end(), value), values.end());
@@ -746,7 +746,10 @@ int32_t CareerManager::GetWorkplaceToGoTo() const {
     return 0;
   for (bool partTime : {false, true}) {
     const Job* job = GetCurrentJob(partTime);
-    if (job == nullptr || Field(FieldsOf(partTime).excused) != 0) continue;
+    // A shift is worked once a day: excused, or arrived today already, the person stays.
+    if (job == nullptr || Field(FieldsOf(partTime).excused) != 0 ||
+        Field(FieldsOf(partTime).arrived) != 0)
+      continue;
     if (CareerDataManager::GetMinutesUntilWork(job, partTime) >
         CareerDataManager::cMinutesBeforeWorkEnterRabbitHole)
       continue;
@@ -885,10 +888,10 @@ void CareerManager::ChooseAutonomousTukActions(const Job* job) {
     index = 2;
   } else if (m_record->HasTrait(kTraitEasyGoing) || m_record->HasTrait(kTraitCarefree) ||
              m_record->HasTrait(kTraitMissesWork)) {
-    index = std::rand() % 2;
+    index = clib::rand() % 2;
   } else {
     do {
-      index = std::rand() % 4;
+      index = clib::rand() % 4;
     } while (index == 1);
   }
   if (IsSelectedPerson()) {

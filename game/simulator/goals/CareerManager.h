@@ -102,8 +102,8 @@ class CareerManager : public GameFlowService::CareerActionAnswers {
   bool IsStayingAfterWork() const { return IsStayingAfterWork(false) || IsStayingAfterWork(true); }
   bool IsInSchoolCareer() const { return GetCareerID(false) == cSchoolCareerID; }
   // The GUID of the workplace the person should go to now: a job whose shift runs or begins within
-  // the hour it may be entered early, not excused today, while the person is not at work nor on
-  // maternity leave; 0 for none.
+  // the hour it may be entered early, neither excused nor worked today, while the person is not at
+  // work nor on maternity leave; 0 for none.
   int32_t GetWorkplaceToGoTo() const;
   // Whether the part-time job is the one being worked now (at work, inside its shift or at its
   // edges).

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,6 +21,7 @@
 #include "game/simulator/persons/InteractionReport.h"
 #include "game/simulator/social/SocialManager.h"
 #include "game/simulator/social/SocialTestBits.h"
+#include "platform/libc/libc.h"
 #include "tools/quickdata/MoodletTableWriter.h"
 #include "tools/resindex/ByteWriter.h"
 
@@ -362,7 +362,7 @@ TEST_F(CareerManagerTest, CoworkerAndBossListsAreMirrored) {
 // In the player's household a job gets two to four coworkers and a boss above it; a promotion to
 // the boss's own level replaces that boss by one above the new level.
 TEST_F(CareerManagerTest, ThePlayersHouseholdGetsCoworkersAndABoss) {
-  std::srand(7);
+  clib::srand(7);
   Neighbor* boss = Person(300);
   Neighbor* senior = Person(301);
   std::vector<Neighbor*> others;
@@ -456,6 +456,8 @@ TEST_F(CareerManagerTest, TheWorkplaceAndTheWorkDaysReport) {
   EXPECT_EQ(Career().AtWorkUpdate(), 2);
   SetTime(17, 0);
   EXPECT_EQ(Career().AtWorkUpdate(), 1);
+  record->SetNeighborPersonData(52, 0);
+  EXPECT_EQ(Career().GetWorkplaceToGoTo(), 0) << "the day's shift is worked";
   SetInteractionReporter(nullptr);
   EXPECT_EQ(s_reports, (std::vector<std::string>{"2010-01-02 08:30 work start Tuk 100 00000000 career 1",
                                                   "2010-01-02 17:00 work end Tuk 100 00000000 career 1"}));
@@ -777,7 +779,7 @@ TEST_F(CareerManagerTest, DamagedCareerStreamsFail) {
 // A simulated week: the person works five shifts from 8:30 to 17:00, choosing actions as the game
 // does; the meters, the worker list and the mirrored lists hold, and the career round-trips.
 TEST_F(CareerManagerTest, AWeekOfShifts) {
-  std::srand(3);
+  clib::srand(3);
   Neighbor* coworker = Person(501);
   Household({coworker});
   MakePlayerHousehold(Household({record}));

@@ -220,6 +220,7 @@ TEST_F(PrimitiveLinksPersonTest, AMoodletFromAnObjectReachesThePersonsRecord) {
 
 #include "game/simulator/goals/CareerManager.h"
 #include "game/simulator/goals/CareerTestBits.h"
+#include "game/simulator/objects/UIStringParser.h"
 #include "game/simulator/goals/LifetimeRewardManager.h"
 #include "game/simulator/goals/OpportunityManager.h"
 #include "game/simulator/goals/WishesDatabase.h"
@@ -379,6 +380,16 @@ TEST_F(PrimitiveLinksManagerTest, CareerOpportunityAndRewardPrimitivesReachTheRe
   career = 5;
   EXPECT_FALSE(cXObject::sPrimitiveHooks.careerIDByIndex(2, &career));
   EXPECT_EQ(career, 5);
+  // The UI texts' work days of a job: a flag a day of the week.
+  ASSERT_NE(gUIStringHooks.jobDays, nullptr);
+  uint8_t days[16] = {};
+  int count = 0;
+  EXPECT_TRUE(gUIStringHooks.jobDays(6, 2, days, 16, &count));
+  EXPECT_EQ(count, 7);
+  EXPECT_EQ(days[4], 1);
+  EXPECT_EQ(days[5], 0);
+  EXPECT_FALSE(gUIStringHooks.jobDays(6, 10, days, 16, &count));
+  EXPECT_FALSE(gUIStringHooks.jobDays(7, 0, days, 16, &count));
   // The lifetime reward of bytes 0-1.
   record.GetLifetimeRewardManager()->AddLifetimeReward(3);
   EXPECT_EQ(Run(lamp, &cXObject::TryHasLifetimeReward, {0, 3}), kTreeTrue);
