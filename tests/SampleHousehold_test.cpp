@@ -288,6 +288,13 @@ TEST(SampleHouseholdSaveTest, TheSaveSlotLoadsBackWithTheHouseholdAndItsFurnitur
   std::vector<int32_t> placed;
   for (cXObject* o : world.objects.GetObjects()) {
     placed.push_back(o->GetSelector()->GetGUID());
+    // The career's workplace follows the furniture; its job controller stands in a corner.
+    if (placed.back() == SampleHousehold::kJobControllerGuid) continue;
+    if (placed.back() == SampleHousehold::kWorkplaceGuid) {
+      EXPECT_EQ(o->GetLocation().x.Integer(),
+                SampleHousehold::kFirstPieceX + 2 * int(SampleHousehold::Catalogue().size()));
+      continue;
+    }
     // Each piece stands where the lot put it: in catalogue order, two tiles apart.
     int order = 0;
     while (SampleHousehold::Catalogue()[size_t(order)].guid != placed.back()) ++order;
@@ -297,6 +304,8 @@ TEST(SampleHouseholdSaveTest, TheSaveSlotLoadsBackWithTheHouseholdAndItsFurnitur
   std::vector<int32_t> furniture;
   for (const SampleHousehold::Furniture& f : SampleHousehold::Catalogue())
     furniture.push_back(f.guid);
+  furniture.push_back(SampleHousehold::kWorkplaceGuid);
+  furniture.push_back(SampleHousehold::kJobControllerGuid);
   std::sort(placed.begin(), placed.end());
   std::sort(furniture.begin(), furniture.end());
   EXPECT_EQ(placed, furniture);
@@ -331,7 +340,8 @@ TEST(SampleHouseholdSaveTest, TheDefaultNeighbourhoodImportsWithFamilyOneWaiting
   file.SetCurrentHouse(SampleHousehold::kHouseNumber);
   world.objects.Init();
   ASSERT_EQ(world.objects.Load(&file), 0);
-  EXPECT_EQ(world.objects.GetObjects().size(), SampleHousehold::Catalogue().size());
+  // The furniture, the workplace and the job controller.
+  EXPECT_EQ(world.objects.GetObjects().size(), SampleHousehold::Catalogue().size() + 2);
 }
 
 // Two Tuks live on the furnished lot from 08:00 to noon: every need falls and each one is

@@ -69,6 +69,7 @@
 #include "tools/movie/MovieWriter.h"
 #include "tools/objdb/ObjectDatabaseWriter.h"
 #include "tools/objdb/ObjectSaveWorld.h"
+#include "tools/quickdata/CareersWriter.h"
 #include "tools/quickdata/GameTablesWriter.h"
 #include "tools/quickdata/QuickdataImageBuilder.h"
 #include "tools/quickdata/SocialTablesWriter.h"
@@ -377,6 +378,19 @@ Seeds PersonRecordSeeds() {
     // The managers' own payloads: the older relationship matrix, a past job, an opportunity.
     tuk->GetRelations()->SetValue(3, 1, 40);
     tuk->GetCareerManager()->JobHistoryList().push_back({2, 1, 0, 0x77, false});
+    // A full-time and a part-time job with their people, completed actions and work-day state.
+    tuk->SetNeighborPersonData(32, 1);
+    tuk->SetNeighborPersonData(49, 3);
+    tuk->SetNeighborPersonData(83, 2);
+    Simulation::Careers::CareerManager::JobPeople& fullTime =
+        tuk->GetCareerManager()->GetJobPeople(false);
+    fullTime.completedActions = {2, 5};
+    fullTime.coworkers = {601, 602};
+    fullTime.subordinates = {603};
+    fullTime.boss = 604;
+    fullTime.raiseAsked = true;
+    tuk->GetCareerManager()->GetJobPeople(true).coworkers = {605};
+    tuk->GetCareerManager()->SetMealCountdown(1200);
     tuk->GetOpportunityManager()->AddActiveOpportunity(9, 2, true);
     auto* child = new Neighbor(Neighbor::kChild);
     child->SetID(3);
@@ -799,6 +813,29 @@ Seeds SimulatorRecordSeeds() {
 
 // Social tables: the sample long-term states with a few of every other table, and the rules'
 // two sides with their lists and texts.
+// Careers images: two careers with jobs, day vectors and actions with skill names, and one whose
+// single job has no days and no actions.
+Seeds CareersSeeds() {
+  CareerImage::ActionSpec action;
+  action.performanceDelta = 10;
+  action.hours = 2.0f;
+  action.trainedSkill = "Logic";
+  action.bonusSkill = "Charisma";
+  CareerImage::JobSpec job;
+  job.outfitModel = "suit";
+  job.actions = {action, action};
+  CareerImage::CareerSpec office{1, {job, job, job}, {0, 0, 0}, 0x57524B01};
+  CareerImage::JobSpec night = job;
+  night.startHour = 22;
+  night.workDays = {1, 0, 1};
+  CareerImage::CareerSpec late{2, {night}, {0, 0, 0}, 0};
+  CareerImage::JobSpec bare;
+  bare.workDays.clear();
+  bare.partTimeWorkDays.clear();
+  CareerImage::CareerSpec empty{4, {bare}, {0, 0, 0}, 0};
+  return {CareerImage::BuildCareersImage({office, late}), CareerImage::BuildCareersImage({empty})};
+}
+
 Seeds SocialTablesSeeds() {
   SocialTables::Set set;
   set.ltr = SocialTables::SampleLTRRows();
@@ -1401,6 +1438,7 @@ const std::vector<FuzzSeedSet> kSets = {
     {"particle", ParticleSeeds},
     {"person", PersonSeeds},
     {"neighborhood", NeighborhoodSeeds},
+    {"careers", CareersSeeds},
     {"personrecord", PersonRecordSeeds},
     {"quickdata", QuickdataSeeds},
     {"samples", SampleSeeds},

@@ -158,6 +158,7 @@ void SampleQuickdata(std::vector<SampleResource>* out) {
     image.AddLanguage({"Tuks"});
     out->push_back({"quickdatas", name, image.Build()});
   }
+  out->push_back({"quickdatas", "TUKSCAREERS", SampleHousehold::CareersImage()});
 }
 
 // The object catalogue of the sample household, as the game's object folder loads it: the build

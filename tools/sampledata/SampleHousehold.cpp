@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 #include <string>
+#include <tuple>
 
 #include "base/memory/MemoryHandle.h"
 #include "engine/resource/EResourceManager.h"
@@ -29,9 +30,11 @@
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/persons/cSimulator.h"
+#include "platform/libc/libc.h"
 #include "tools/objdb/InstalledObjectCatalogue.h"
 #include "tools/objdb/ObjectDatabaseWriter.h"
 #include "tools/quickdata/AppearanceTablesWriter.h"
+#include "tools/quickdata/CareersWriter.h"
 #include "tools/quickdata/QuickdataImageBuilder.h"
 #include "tools/resindex/ByteWriter.h"
 #include "tools/sampledata/SampleAnimations.h"
@@ -48,6 +51,7 @@ constexpr uint16_t kHouseholdFindBestCode = 3;    // the person's find-best-acti
 constexpr uint16_t kHouseholdIdleInputCode = 17;  // the person's wait that looks at its queue
 constexpr uint16_t kHouseholdRunFoundCode = 30;   // runs the action found
 constexpr uint16_t kHouseholdGotoSlotCode = 45;   // the person's go-to-routing-slot
+constexpr uint16_t kHouseholdCareerCode = 75;     // the career control
 constexpr uint8_t kHouseholdAssign = 5, kHouseholdAdd = 3, kHouseholdSetBit = 9;
 // Branch targets that return from the tree.
 constexpr uint8_t kHouseholdReturnTrue = 254, kHouseholdReturnFalse = 255;
@@ -101,6 +105,43 @@ ObjDbTree HouseholdActionTree(const SampleHousehold::Entry& entry) {
                                              int16_t(entry.motive - SampleHousehold::kBladder),
                                              kHouseholdAdd, cXObject::kOwnerLiteral, entry.amount));
   }
+  return tree;
+}
+
+// The workplace's entry: walk to its routing slot, be at work (the record's person data 52) while the career's
+// at-work step keeps the Tuk there (the step runs on the Tuk itself: the stack object becomes the
+// Tuk, whose object data 11 is its ID), then leave work.
+ObjDbTree HouseholdWorkTree() {
+  ObjDbTree tree;
+  tree.params = 4;
+  std::array<uint8_t, 16> slot{};
+  HouseholdWord(slot, 2, 1);  // slot number 0, given as a literal
+  std::array<uint8_t, 16> atWork{};
+  atWork[0] = 2;  // the at-work update, of the stack object's own person
+  constexpr int16_t kAtWorkData = 52, kObjectIDData = 11;
+  const uint8_t end = kHouseholdReturnTrue;
+  tree.nodes = {
+      {.code = kHouseholdGotoSlotCode,
+       .trueTarget = 1,
+       .falseTarget = kHouseholdReturnFalse,
+       .operands = slot},
+      HouseholdExpression(2, cXObject::kOwnerMyRecordData, kAtWorkData, kHouseholdAssign,
+                          cXObject::kOwnerLiteral, 1),
+      HouseholdExpression(3, cXObject::kOwnerStackObjID, 0, kHouseholdAssign,
+                          cXObject::kOwnerMyData, kObjectIDData),
+      {.code = kHouseholdCareerCode, .trueTarget = 4, .falseTarget = 4, .operands = atWork},
+      HouseholdExpression(end, cXObject::kOwnerMyRecordData, kAtWorkData, kHouseholdAssign,
+                          cXObject::kOwnerLiteral, 0),
+  };
+  return tree;
+}
+
+// A tree of the job controller that the careers run by name: it answers true.
+ObjDbTree HouseholdControllerTree() {
+  ObjDbTree tree;
+  tree.params = 4;
+  tree.nodes = {HouseholdExpression(kHouseholdReturnTrue, cXObject::kOwnerTemp, 0,
+                                    kHouseholdAssign, cXObject::kOwnerTemp, 0)};
   return tree;
 }
 
@@ -270,6 +311,34 @@ void SampleHousehold::WriteCatalogue(ObjectDatabaseWriter& db) {
     ns.AddTreeTable(kHouseholdTreeTableID, 0, entries)
         .AddSlotList(kHouseholdSlotListID, {HouseholdRoutingSlot()});
   }
+  // The workplace: one entry (advertising nothing: the career sends the Tuk there).
+  {
+    ObjDbNamespace& ns = db.Namespace("workplace");
+    ns.AddObject(kHouseholdDefinitionID, kWorkplaceGuid,
+                 ObjDbDefinitionRecord({{F::kObjectType, 1},
+                                        {F::kTreeTableID, kHouseholdTreeTableID},
+                                        {F::kSlotListID, kHouseholdSlotListID}}))
+        .AddFunctions(kHouseholdDefinitionID, std::vector<int16_t>(kNumEntryPoints, 0));
+    ObjDbTreeTableEntry entry;
+    entry.index = 0;
+    entry.actionTree = int16_t(kWorkTree);
+    entry.flags = ITreeTableEntry::kAvailableToTeens | ITreeTableEntry::kAvailableToYoungAdults |
+                  ITreeTableEntry::kAvailableToElders;
+    ns.AddTree(kWorkTree, "workplace 0", HouseholdWorkTree());
+    ns.AddTreeTable(kHouseholdTreeTableID, 0, {entry})
+        .AddSlotList(kHouseholdSlotListID, {HouseholdRoutingSlot()});
+  }
+  // The job controller: the careers' named trees.
+  {
+    ObjDbNamespace& ns = db.Namespace("jobcontroller");
+    ns.AddObject(kHouseholdDefinitionID, kJobControllerGuid,
+                 ObjDbDefinitionRecord({{F::kObjectType, 1}}))
+        .AddFunctions(kHouseholdDefinitionID, std::vector<int16_t>(kNumEntryPoints, 0));
+    uint16_t id = kWorkTree + 1;
+    for (const char* name :
+         {"Job - Pay Pension", "Job - Promotion Meter Bonus", "Sub - End of Workday"})
+      ns.AddTree(id++, name, HouseholdControllerTree());
+  }
   WriteHouseholdTuning(db);
   SampleTables::Write(db);
   AddTraitTable(db, SampleTraits());
@@ -287,6 +356,43 @@ const std::vector<SampleHousehold::TukLooks>& SampleHousehold::Tuks() {
        Wishes::kMasterOfTheArts},
   };
   return tuks;
+}
+
+std::vector<uint8_t> SampleHousehold::CareersImage() {
+  // Every level works 9:00 to 17:00 (part-time 16:00 to 20:00) on every day of the week.
+  CareerImage::CareerSpec career;
+  career.careerId = kCareerId;
+  career.workplaceGuid = kWorkplaceGuid;
+  for (int level = 0; level < 10; ++level) {
+    CareerImage::JobSpec job;
+    job.hourlyPay = int16_t(12 + 6 * level);
+    job.pension = int16_t(4 * level);
+    job.workDays = {1, 1, 1, 1, 1, 1, 1};
+    job.partTimeWorkDays = {1, 1, 1, 1, 1, 1, 1};
+    CareerImage::ActionSpec work;  // the day's work: the daily goal's measure
+    work.performanceDelta = 10;
+    work.hours = 2.0f;
+    work.trainedSkill = "Logic";
+    work.skillPoints = 2;
+    work.motiveDeltas[3] = -5;
+    CareerImage::ActionSpec meeting;
+    meeting.performanceDelta = 5;
+    meeting.bossDelta = 10;
+    meeting.hours = 1.0f;
+    CareerImage::ActionSpec project;  // once a job, for a boss who trusts the Tuk
+    project.performanceDelta = 20;
+    project.minBossMeter = 20;
+    project.repeatable = 0;
+    project.hours = 3.0f;
+    CareerImage::ActionSpec chat;
+    chat.coworkerDelta = 10;
+    chat.hours = 1.0f;
+    chat.bonusSkill = "Charisma";
+    chat.motiveDeltas[1] = 10;
+    job.actions = {work, meeting, project, chat};
+    career.jobs.push_back(job);
+  }
+  return CareerImage::BuildCareersImage({career});
 }
 
 namespace {
@@ -379,10 +485,19 @@ bool SampleHousehold::SaveTown(int familyHouse,
   // The shared random generator starts from 0 as in a fresh process, so the town comes out the
   // same whatever the caller drew before (the simulator's record holds the generator's seed, the
   // persons' records their rolled interests); the caller's generator is given back at the end.
+  // The C library's generator (a job's car pool draws its car from it) starts from a fixed seed
+  // too, and goes on afterwards from a seed drawn from the caller's sequence.
   struct SeedScope {
-    SeedScope() : saved(GetSRandSeed()) { SetSRandSeed(0); }
-    ~SeedScope() { SetSRandSeed(saved); }
+    SeedScope() : saved(GetSRandSeed()), libraryNext(unsigned(clib::rand())) {
+      SetSRandSeed(0);
+      clib::srand(1);
+    }
+    ~SeedScope() {
+      SetSRandSeed(saved);
+      clib::srand(libraryNext);
+    }
     unsigned int saved;
+    unsigned int libraryNext;
   } seed;
   ObjectDatabaseWriter db;
   WriteCatalogue(db);
@@ -406,6 +521,15 @@ bool SampleHousehold::SaveTown(int familyHouse,
     piece->Initialize();
     piece->SetLocation(FTilePt(FInt(x * 16), FInt(kPieceY * 16)), 1);
     x += 2;
+  }
+  // The workplace after the furniture; the job controller out of the way in a corner.
+  for (const auto& [guid, px, py] :
+       {std::tuple{kWorkplaceGuid, x, kPieceY}, std::tuple{kJobControllerGuid, 1, 1}}) {
+    cXObject* piece = objects->ConstructObject(catalogue.Selector(guid), nullptr);
+    if (piece == nullptr) return HouseholdFail(error, "no definition for the career's objects");
+    objects->AddObject(piece, 0, true);
+    piece->Initialize();
+    piece->SetLocation(FTilePt(FInt(px * 16), FInt(py * 16)), 1);
   }
   // The house: the simulator's record, the house's own, its walls and floors and its objects.
   // The household was left running at the fastest speed, which a load restores.
@@ -453,6 +577,11 @@ bool SampleHousehold::SaveTown(int familyHouse,
   Neighbor* first = town.FindNeighborByGUID(kTukGuid);
   Neighbor* second = town.FindNeighborByGUID(kSecondTukGuid);
   if (first == nullptr || second == nullptr) return HouseholdFail(error, "no person record");
+  // The second Tuk holds the career's first job: its career, level and daily goal (action 0's
+  // share of the shift: 10 x 0.6 x 8 / 2).
+  second->SetNeighborPersonData(32, kCareerId);
+  second->SetNeighborPersonData(49, 0);
+  second->SetNeighborPersonData(60, 24);
   first->SetPartnerGUID(kSecondTukGuid);
   second->SetPartnerGUID(kTukGuid);
   family->SetHouseNumber(familyHouse);

@@ -6,6 +6,8 @@
 #include "game/animation/SAnimator2.h"
 #include "game/simulator/files/ReconBuffer.h"
 #include "game/simulator/goals/TraitManager.h"
+#include "game/simulator/goals/CareerDataManager.h"
+#include "game/simulator/goals/CareerManager.h"
 #include "game/simulator/needs/CommodityTuning.h"
 #include "game/simulator/needs/Skills.h"
 #include "game/simulator/persons/Family.h"
@@ -186,8 +188,13 @@ bool Commodity::ShouldAutoSatisfy(const Neighbor* record) const {
 
 void Commodity::AutoSatisfy(Neighbor* record) {
   if (record == nullptr || m_tuning == nullptr || !ShouldAutoSatisfy(record)) return;
-  // PENDING(CareerManager): the offset is 8 minus the start hour of the person's job.
-  const float jobOffset = 0.0f;
+  // The day's curve is shifted by the person's working hours: 8 minus the full-time job's start.
+  const Simulation::Careers::CareerManager* career = record->GetCareerManager();
+  const Simulation::Careers::Job* job = career != nullptr ? career->GetCurrentJob(false) : nullptr;
+  const float jobOffset =
+      job != nullptr
+          ? float(8 - Simulation::Careers::CareerDataManager::GetStartHour(job, false))
+          : 0.0f;
   float hour = std::fmod(jobOffset + m_personalOffset + GameTime::Now().GetCurrentTimeInHours(),
                          float(GameTime::HoursInADay));
   if (hour < 0.0f) hour += 24.0f;

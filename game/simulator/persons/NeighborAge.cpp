@@ -277,7 +277,11 @@ void Neighbor::UpdateWishes() {
 }
 
 void Neighbor::DayPassed() {
-  if (m_career != nullptr) m_career->PayPension();
+  if (m_career != nullptr) {
+    m_career->PayPension();
+    // The one place where a new day's shift is made ready: arrived and excused go back to 0.
+    m_career->NewDay();
+  }
   UpdateTraitAtMidnight(0x11000021);
   UpdateTraitAtMidnight(0x11000031);
   const uint32_t next = GetNextAgeType(GetAgeType());

@@ -766,6 +766,21 @@ bool PrimitiveCareerIDByIndex(int index, short* id) {
   return true;
 }
 
+// The work days of a career's job, one flag a day of the week; false for an unknown career or a
+// level the career lacks.
+bool PrimitiveJobDays(short careerId, short level, uint8_t* days, int capacity, int* count) {
+  const Simulation::Careers::CareerDataManager* careers = GetCareerDataManager();
+  const Simulation::Careers::Job* job =
+      careers != nullptr ? careers->GetJob(careerId, level) : nullptr;
+  if (job == nullptr || days == nullptr || count == nullptr) return false;
+  *count = 0;
+  for (unsigned char day : job->workDays) {
+    if (*count >= capacity) break;
+    days[(*count)++] = day;
+  }
+  return true;
+}
+
 }  // namespace
 
 PrimitiveLinks::PrimitiveLinks()
@@ -774,6 +789,8 @@ PrimitiveLinks::PrimitiveLinks()
   m_previousHouseholds = SetHouseholdService(&m_households);
   m_previousTokenName = gUIStringHooks.tokenName;
   gUIStringHooks.tokenName = &PrimitiveTokenName;
+  m_previousJobDays = gUIStringHooks.jobDays;
+  gUIStringHooks.jobDays = &PrimitiveJobDays;
   // PENDING(DirectInteractor): the player's direct interactor.
   PresentationHooks& presentation = cXObject::sPresentationHooks;
   presentation.isSelectedPerson = &PresentationIsSelectedPerson;
@@ -838,6 +855,7 @@ PrimitiveLinks::PrimitiveLinks()
 PrimitiveLinks::~PrimitiveLinks() {
   SetHouseholdService(m_previousHouseholds);
   gUIStringHooks.tokenName = m_previousTokenName;
+  gUIStringHooks.jobDays = m_previousJobDays;
   cXObject::sPrimitiveHooks = m_previousHooks;
   cXObject::sPresentationHooks = m_previousPresentation;
 }

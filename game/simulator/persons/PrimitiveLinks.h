@@ -28,4 +28,5 @@ class PrimitiveLinks {
   HouseholdService* m_previousHouseholds = nullptr;
   // The token names of the UI strings while the links exist.
   bool (*m_previousTokenName)(short tokenID, BString2* out) = nullptr;
+  bool (*m_previousJobDays)(short, short, uint8_t*, int, int*) = nullptr;
 };
