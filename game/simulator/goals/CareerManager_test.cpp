@@ -59,7 +59,7 @@ struct RecordingFlow : GameFlowService {
   void* callbackContext = nullptr;
 };
 
-Neighbor* s_selected = nullptr;
+Neighbor* s_careerSelected = nullptr;
 int s_playerFamily = -1;
 
 // Careers 1 (9:00 to 17:00, part-time 16:00 to 20:00), 2 (a night shift from 22:00), 3 (part-time
@@ -93,7 +93,7 @@ class CareerManagerTest : public SocialTestBase {
   CareerManagerTest() : holder(ManagerCareers()) {
     m_saved = GetHouseholdServices();
     HouseholdServices services = m_saved;
-    services.selectedNeighbor = [] { return s_selected; };
+    services.selectedNeighbor = [] { return s_careerSelected; };
     services.selectedFamilyNumber = [] { return s_playerFamily; };
     m_services = services;
     SetHouseholdServices(&m_services);
@@ -112,7 +112,7 @@ class CareerManagerTest : public SocialTestBase {
     if (m_skillFile != nullptr) m_skillFile->Destroy();
     SetGameFlowService(m_previousFlow);
     SetHouseholdServices(&m_saved);
-    s_selected = nullptr;
+    s_careerSelected = nullptr;
     s_playerFamily = -1;
     CareerManager::sSpawnCareerSelection = nullptr;
     cXObject::sbModalDialogDisplayed = false;
@@ -487,7 +487,7 @@ TEST_F(CareerManagerTest, AutonomousActionsFollowTheTraits) {
   traits.AddCommodity(Simulation::CommodityKind(0x11000034));  // workaholic
   EXPECT_EQ(choices(), (std::set<short>{2}));
   // The selected person's choice goes to the action screen instead.
-  s_selected = record;
+  s_careerSelected = record;
   Career().ChooseAutonomousTukActions(Career().GetCurrentJob(false));
   EXPECT_EQ(flow.offered, std::vector<short>{2});
   EXPECT_FALSE(Career().IsActionInProgress());
@@ -584,7 +584,7 @@ TEST_F(CareerManagerTest, ASkillBonusPassesTheTopOfTheMeter) {
 TEST_F(CareerManagerTest, StayingLateIsAskedOnce) {
   ASSERT_TRUE(Career().JoinCareer(1, 0, false));
   record->SetNeighborPersonData(52, 1);
-  s_selected = record;
+  s_careerSelected = record;
   SetTime(16, 0);
   EXPECT_EQ(Career().AtWorkUpdate(), 2);
   EXPECT_EQ(flow.started, 1) << "the action screen";
