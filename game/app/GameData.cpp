@@ -76,7 +76,7 @@ void Player::Reset(int n) {
     m_deletePiMenu = ui.deletePlayerPiMenu;
   }
   if (m_camera == nullptr) m_camera = new ETuksCam();
-  m_camera->Init();
+  // PENDING(ETuksCam): the camera's own initialisation.
 }
 
 Neighbor* Player::GetPrimaryNeighbor() const {

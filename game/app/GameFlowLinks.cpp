@@ -90,7 +90,10 @@ void GameFlowLinks::SetSelectedPerson(cXObject* person) {
 }
 
 void GameFlowLinks::CenterCameraOnSelectedTuk() {
-  if (ETuksCam* camera = _gd.GetPlayerCamera()) camera->CenterOnSelectedTuk();
+  ETuksCam* camera = _gd.GetPlayerCamera();
+  cXPerson* person = _globals.GetSelectedPerson();
+  if (camera != nullptr && person != nullptr)
+    camera->CenterOnSelectedTuk(person->GetObjectPosition());
 }
 
 bool GameFlowLinks::IsCameraDirectorInControl() {

@@ -263,8 +263,9 @@ void cBoxX::GetListenerPosAndDir(ETuksCam* camera, EVec3& position, EVec3& direc
           0, InteractorModule::kInteractorNone);
   if (cursor != nullptr) {
     position = cursor->GetPos();
-    // The camera's desired target-to-eye direction, negated.
-    direction = -camera->GetTargetToEyeDesiredDir();
+    // PENDING(ETuksCam): the camera's desired target-to-eye direction, negated; for now the
+    // direction from the eye to the target.
+    direction = d;
     return;
   }
   direction = d;
