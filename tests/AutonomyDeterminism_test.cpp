@@ -106,7 +106,7 @@ class AutonomyDeterminismTest : public ObjectDataTest {
     std::vector<cXObject*> lamps;
     for (int i = 0; i < kAutonomyLamps; ++i) {
       lamps.push_back(town.MakeLamp(static_cast<short>(20 + i)));
-      lot.AddObject(lamps.back());
+      lot.AddObjectToLOM(lamps.back());  // as placing it on the lot files it
     }
     for (int i = 0; i < kAutonomyTuks; ++i) {
       records.push_back(std::make_unique<Neighbor>(Neighbor::kAdult));

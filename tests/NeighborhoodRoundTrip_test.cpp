@@ -10,6 +10,7 @@
 
 #include "game/simulator/files/ReconBuffer.h"
 #include "game/simulator/files/StringBuffer2.h"
+#include "game/simulator/goals/CareerTestBits.h"
 #include "game/simulator/goals/CarPool.h"
 #include "game/simulator/goals/CareerManager.h"
 #include "game/simulator/goals/LifetimeRewardManager.h"
@@ -402,6 +403,7 @@ RoundTripManagers ManagersOf(Neighbor* r) {
 }
 
 TEST(NeighborhoodRoundTripTest, TheRecordsManagersLoadBackFieldAndByteEqual) {
+  CareerTest::CareerImageHolder careers({CareerTest::Career(7), CareerTest::Career(9)});
   RoundTripServices services;
   SaveTestTown save;
   Neighborhood& town = save.town;

@@ -28,6 +28,8 @@
 #include "game/simulator/persons/FBA.h"
 #include "game/simulator/persons/Family.h"
 #include "game/simulator/persons/FamilyImpl.h"
+#include "game/simulator/goals/WishesDatabase.h"
+#include "game/simulator/goals/WishesManager.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/persons/SimulatorTestBits.h"
@@ -108,7 +110,7 @@ class HouseholdLot {
     return object;
   }
   cXPerson* MakeTuk(short id, Neighbor* record) {
-    auto* tuk = new cXPerson(m_folder->GetSelectorByGUID(SampleHousehold::kTukGuid));
+    auto* tuk = new cXPerson(m_folder->GetSelectorByGUID(SampleHousehold::kTukTemplateGuid));
     tuk->SetObjectID(id);
     tuk->Initialize();
     tuk->SetNeighbor(record);
@@ -205,7 +207,7 @@ TEST_F(SampleHouseholdTest, ALowMotiveSendsTheTukToThePieceThatRestoresIt) {
     uint32_t firstNeed = 0;
     short firstObject = 0;
     for (int t = 0; t < 600; ++t) {
-      world.simulator.SimulateOneTick();
+      world.TickAndAnimate();
       if (firstObject == 0 && tuk->GetFBA().GetLastObject() != 0) {
         firstObject = tuk->GetFBA().GetLastObject();
         firstNeed = tuk->GetFBA().GetCurrentCommodity();
@@ -247,12 +249,18 @@ TEST(SampleHouseholdSaveTest, TheSaveSlotLoadsBackWithTheHouseholdAndItsFurnitur
   ASSERT_EQ(file.LoadHouseContents(SampleHousehold::kHouseNumber, nullptr, true), 1);
   file.SetCurrentHouse(SampleHousehold::kHouseNumber);
 
+  // The wish data, read as the game reads it, names the Tuks' lifetime wishes.
+  const std::vector<uint8_t> wishBody = SampleHousehold::WishDataFile();
+  WishesDatabase wishes;
+  ASSERT_TRUE(wishes.LoadWishes(wishBody.data(), wishBody.size()));
   Neighborhood town;
   ASSERT_EQ(town.Load(&file), 0);
   Family* family = town.GetFamily(SampleHousehold::kFamilyNumber);
   ASSERT_NE(family, nullptr);
   EXPECT_EQ(family->GetHouseNumber(), SampleHousehold::kHouseNumber);
   EXPECT_EQ(family->GetFunds(), SampleHousehold::kFamilyFunds);
+  // Each Tuk was made from the template with a description of its own, which the save keeps.
+  EXPECT_EQ(file.Count(MakeReconTag('U', 's', 'e', 'r')), 2);
   std::vector<int32_t> members;
   for (const FamilyMember& m : static_cast<FamilyImpl*>(family)->GetFamilyMemberList())
     members.push_back(m.guid);
@@ -263,6 +271,16 @@ TEST(SampleHouseholdSaveTest, TheSaveSlotLoadsBackWithTheHouseholdAndItsFurnitur
     ASSERT_NE(record, nullptr) << guid;
     EXPECT_EQ(record->GetFamily(), family);
     EXPECT_EQ(record->GetTukType(), Neighbor::kAdult);
+    // Its five traits and its lifetime wish.
+    for (const SampleHousehold::TukLooks& looks : SampleHousehold::Tuks()) {
+      if (looks.guid != guid) continue;
+      std::vector<uint32_t> held, given = looks.traits;
+      record->GetTraits(held);
+      std::sort(held.begin(), held.end());
+      std::sort(given.begin(), given.end());
+      EXPECT_EQ(held, given) << guid;
+      EXPECT_EQ(record->GetWishesManager()->GetLifetimeWish().GetEventId(), looks.lifetimeWish);
+    }
   }
 
   world.objects.Init();
@@ -270,6 +288,13 @@ TEST(SampleHouseholdSaveTest, TheSaveSlotLoadsBackWithTheHouseholdAndItsFurnitur
   std::vector<int32_t> placed;
   for (cXObject* o : world.objects.GetObjects()) {
     placed.push_back(o->GetSelector()->GetGUID());
+    // The career's workplace follows the furniture; its job controller stands in a corner.
+    if (placed.back() == SampleHousehold::kJobControllerGuid) continue;
+    if (placed.back() == SampleHousehold::kWorkplaceGuid) {
+      EXPECT_EQ(o->GetLocation().x.Integer(),
+                SampleHousehold::kFirstPieceX + 2 * int(SampleHousehold::Catalogue().size()));
+      continue;
+    }
     // Each piece stands where the lot put it: in catalogue order, two tiles apart.
     int order = 0;
     while (SampleHousehold::Catalogue()[size_t(order)].guid != placed.back()) ++order;
@@ -279,6 +304,8 @@ TEST(SampleHouseholdSaveTest, TheSaveSlotLoadsBackWithTheHouseholdAndItsFurnitur
   std::vector<int32_t> furniture;
   for (const SampleHousehold::Furniture& f : SampleHousehold::Catalogue())
     furniture.push_back(f.guid);
+  furniture.push_back(SampleHousehold::kWorkplaceGuid);
+  furniture.push_back(SampleHousehold::kJobControllerGuid);
   std::sort(placed.begin(), placed.end());
   std::sort(furniture.begin(), furniture.end());
   EXPECT_EQ(placed, furniture);
@@ -313,7 +340,8 @@ TEST(SampleHouseholdSaveTest, TheDefaultNeighbourhoodImportsWithFamilyOneWaiting
   file.SetCurrentHouse(SampleHousehold::kHouseNumber);
   world.objects.Init();
   ASSERT_EQ(world.objects.Load(&file), 0);
-  EXPECT_EQ(world.objects.GetObjects().size(), SampleHousehold::Catalogue().size());
+  // The furniture, the workplace and the job controller.
+  EXPECT_EQ(world.objects.GetObjects().size(), SampleHousehold::Catalogue().size() + 2);
 }
 
 // Two Tuks live on the furnished lot from 08:00 to noon: every need falls and each one is
@@ -363,7 +391,7 @@ TEST_F(SampleHouseholdTest, TwoTuksLiveAMorningOnTheLotAndRestoreEveryNeed) {
           tuks[i]->GetCommodityManager()->GetCommodity(static_cast<Simulation::CommodityKind>(m)));
   int ticks = 0;
   for (; ticks < 200000 && world.simulator.GetGlobal(cSimulator::kHour) < 12; ++ticks) {
-    world.simulator.SimulateOneTick();
+    world.TickAndAnimate();
     for (size_t i = 0; i < tuks.size(); ++i) {
       const FBA& fba = tuks[i]->GetFBA();
       if (fba.GetLastObject() != lastObject[i] && fba.GetLastObject() != 0) {

@@ -1,8 +1,9 @@
-// Eight idling persons' animators: each plays a looping idle on the skill-idle track whose note
-// clock fires numbered notes and a footstep, and a waving overlay whose overlay clock fires its own
-// notes. One iteration is one frame: every animator's Update, then its controller's Update (the
-// controllers move the tracks the clocks follow). The goal on one core: the animators' Update in
-// at most 0.3 ms a frame (Release).
+// The Tuks' animators, eight at a time. Idling: each plays a looping idle on the skill-idle track
+// whose note clock fires numbered notes and a footstep, and a waving overlay whose overlay clock
+// fires its own notes. One iteration is one frame: every animator's Update, then its controller's
+// Update (the controllers move the tracks the clocks follow). Walking: eight persons follow
+// smoothed routes with turns (below). The goal on one core for both: the animators' Update in at
+// most 0.3 ms a frame (Release).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -19,8 +20,11 @@
 #include "engine/resource/ResourceTestSupport.h"
 #include "game/animation/SAnimator2.h"
 #include "game/simulator/goals/SpawnerManager.h"
+#include "game/simulator/objects/CCollisionGrid.h"
+#include "game/simulator/objects/TileCoordinates.h"
 #include "game/simulator/persons/SimulatorTestBits.h"
 #include "game/simulator/persons/cXPerson.h"
+#include "game/simulator/routing/XRoute.h"
 #include "game/world/instances/ETuk.h"
 #include "platform/os/OSHost.h"
 #include "tools/animation/AnimationWriter.h"
@@ -157,6 +161,78 @@ void IdlingAnimators(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kPersons);
 }
 BENCHMARK(IdlingAnimators)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+
+// A Tuk on an open floor: it may stand anywhere.
+class AnimatorBenchWalker : public cXPerson {
+ public:
+  AnimatorBenchWalker() : cXPerson(nullptr) {}
+  bool CanPlace(const FTilePt&, int, cXObject*, int) override { return true; }
+};
+
+// Eight persons walking smoothed routes of ten points that zigzag with turns of 45 to 135
+// degrees; a person at its route's end starts the route afresh. One iteration is one frame of
+// their animators at the normal speed. The goal on one core: at most 0.3 ms a frame (Release).
+void WalkingAnimators(benchmark::State& state) {
+  SimulatorTestWorld world;
+  world.simulator.ReleasePause();
+  world.simulator.SetSpeed(cSimulator::kSpeedNormal);
+  SpawnerManager spawner;
+  CCollisionGrid* grid = cXPerson::GetStaticCollisionGrid();
+  if (!grid->IsInitialized()) grid->Initialize(g_CollisionBucketSize, g_CollisionGridSize);
+  grid->ClearAllBuckets();
+  // A pillar beside each route's corners keeps some of them from being cut.
+  std::vector<PenaltyRect> pillars;
+  for (int k = 0; k < 8; ++k)
+    pillars.emplace_back(16 * (6 + 4 * k) + 8, 16 * 6, 16 * (6 + 4 * k) + 24, 16 * 7,
+                         PenaltyRect::kImpassable);
+  grid->AddRectsToBuckets(pillars);
+  std::vector<std::unique_ptr<AnimatorBenchWalker>> persons;
+  std::vector<std::unique_ptr<SAnimator2>> animators;
+  std::vector<TileList> routes;
+  for (int i = 0; i < kPersons; ++i) {
+    TileList route;
+    for (int k = 0; k < 10; ++k) {
+      const int x = 4 + 4 * k, y = 4 + 4 * (i % 4) + ((k % 2) != 0 ? 3 + (k % 3) : 0);
+      route.push_back(FTilePt(x, y));
+    }
+    routes.push_back(route);
+    persons.push_back(std::make_unique<AnimatorBenchWalker>());
+    AnimatorBenchWalker& tuk = *persons.back();
+    tuk.SetObjectID(short(i + 1));
+    spawner.RegisterTuk(&tuk, true);
+    animators.push_back(std::make_unique<SAnimator2>());
+    animators.back()->Initialize(&tuk);
+  }
+  const auto start = [&](int i) {
+    AnimatorBenchWalker& tuk = *persons[size_t(i)];
+    tuk.SetLocation(routes[size_t(i)].front(), 1);
+    tuk.GetPath() = routes[size_t(i)];
+    animators[size_t(i)]->BeginFollow(36.0f);
+  };
+  for (int i = 0; i < kPersons; ++i) start(i);
+  _dt = 1.0f / 30.0f;
+  int arrivals = 0;
+  for (auto _ : state) {
+    ++_framecount;
+    for (int i = 0; i < kPersons; ++i) {
+      SAnimator2& animator = *animators[size_t(i)];
+      animator.Update();
+      if (animator.FollowOneStep() != 2) {
+        ++arrivals;
+        animator.EndFollow();
+        start(i);
+      }
+    }
+  }
+  if (arrivals == 0) state.SkipWithError("no walk ended");
+  state.counters["arrivals"] = double(arrivals);
+  for (auto& tuk : persons) spawner.UnregisterTuk(tuk.get());
+  animators.clear();
+  persons.clear();
+  grid->ClearAllBuckets();
+  state.SetItemsProcessed(state.iterations() * kPersons);
+}
+BENCHMARK(WalkingAnimators)->Unit(benchmark::kMicrosecond)->Iterations(6000);
 
 }  // namespace
 

@@ -167,6 +167,7 @@ void RaycastLastHit::Reset() {
   shaderId = 0;
   spare = 0;
   vertexFlags = 0;
+  delayCount = 0;
   vector.Set(0.0f, 0.0f, kQuadTreeFloatMax);
   valid = true;
 }

@@ -100,8 +100,12 @@ struct RaycastLastHit {
   uint32_t shaderId;
   uint32_t spare;
   uint32_t vertexFlags;  // of the triangle's third entry; 0 when the strip has none
+  // The owner's count of queries still to cast afresh: while it is not 0 the level's downward
+  // query does not answer from the cached point.
+  int32_t delayCount;
+  // The point of the level's last downward query (its hit point on a hit).
   EVec3 vector;
-  bool valid;  // may be used as a hint and in coincidence tests
+  bool valid;  // may be used as a hint and in coincidence tests; the cached point is a hit
 
   RaycastLastHit() : vector(0.0f, 0.0f, 0.0f) { Reset(); }
   void Reset();

@@ -19,6 +19,7 @@ class LineFade {
   // Stores the switch and, when it changes, sets the stored segment up again.
   void SetEnabled(bool enabled);
   bool IsEnabled() const { return m_enabled; }
+  const EVec3& GetInterestPoint() const { return m_interest; }
 
  private:
   EVec3 m_start;

@@ -18,6 +18,12 @@ class AwarenessManager {
   float GetTimeMultiplier() const { return m_timeMultiplier; }
   void AwarenessCheck(int animState) { (void)animState, ++m_checks; }
   void HandleAwarenessAnimations(int animState) { (void)animState; }
+  // Whether a route of `distance` tiles starts a run: under player control from 4 tiles, else
+  // while it rains from 5.
+  bool AwarenessAutoRunCheck(float distance, bool playerControl, bool raining) const {
+    if (playerControl) return distance >= 4.0f;
+    return raining && distance >= 5.0f;
+  }
   SAnimator2* GetAnimator() const { return m_animator; }
   int GetCheckCount() const { return m_checks; }
   int GetResetCount() const { return m_resets; }

@@ -12,6 +12,7 @@
 #include "engine/resource/ERAnim.h"
 #include "engine/resource/ERNoteTracks.h"
 #include "game/animation/AwarenessManager.h"
+#include "game/animation/SmoothRouteInterpolator.h"
 #include "game/ruq/RuqTukDescription.h"
 #include "game/simulator/files/ReconBuffer.h"
 #include "game/simulator/goals/SpawnerManager.h"
@@ -43,6 +44,8 @@ SAnimator2::SAnimator2(int type)
   m_bone2Matrix.Id();
   m_transform.Id();
   for (int32_t& index : m_boneIndices) index = -1;
+  for (auto& kind : m_turnDurations)
+    for (float& duration : kind) duration = kDefaultTurnDuration;
   m_pAwareness = new AwarenessManager;
 }
 
@@ -62,6 +65,8 @@ SAnimator2::~SAnimator2() {
     delete m_pNonCostumedDescription;
     m_pNonCostumedDescription = nullptr;
   }
+  delete m_pSmoothRoute;
+  m_pSmoothRoute = nullptr;
   delete m_pAwareness;
   m_pAwareness = nullptr;
   ClearPreloadedAnims();
@@ -78,6 +83,9 @@ bool SAnimator2::Initialize(cXPerson* person) {
   m_idleCount = 0;
   SetIdleInitialized(false);
   m_carryState = 0;
+  m_pRoute = person != nullptr ? &person->GetPath() : nullptr;
+  delete m_pSmoothRoute;
+  m_pSmoothRoute = new SmoothRouteInterpolator(this);
   m_currentSkillAnimId = m_savedSkillAnimId = 0;
   m_skillRestorePending = 0;
   m_optionalMotionSet = 0;
@@ -113,7 +121,7 @@ void SAnimator2::Reset() {
   m_dress = nullptr;
   RemoveAllProps();
   SetFlag(kFlagImpatientIdle | kFlagImpatientStarted, false);
-  // PENDING(SAnimator2): the person's route point list is emptied with route following.
+  if (m_pRoute != nullptr) m_pRoute->clear();
   m_followState = m_followMode = m_routeIndex = 0;
   m_skillRunning = 0;
   m_animEventQueue.clear();
@@ -205,6 +213,11 @@ void SAnimator2::Update() {
     if (!m_pPerson->GetMiscFlag(kMiscAnimateOnce)) return;
     m_pPerson->SetMiscFlag(kMiscAnimateOnce, false);
   }
+  AnimateFrame();
+}
+
+void SAnimator2::AnimateFrame() {
+  if (m_pPerson == nullptr) return;
   EAnimController* controller = Controller();
   // 1. PENDING(SAnimator2): CheckAnimPreload with preloading.
   // 2. The outfit-change curtain after a load. PENDING(ETuk): the render instance's curtain.
@@ -224,8 +237,19 @@ void SAnimator2::Update() {
   }
   // 5.
   m_pAwareness->AwarenessCheck(m_animState);
-  // 6. Movement. PENDING(SAnimator2): moveAnimation and the free-move states of direct control.
+  // 6. Movement: the route being followed, or direct control. A route emptied under the follow
+  // ends it at once.
   UpdateLocomotionState(GetCurrentLocomotionState());
+  if (m_followState == 1) {
+    if (m_pRoute == nullptr || m_pRoute->empty()) {
+      if (m_pRoute != nullptr) m_pRoute->clear();
+      m_followState = m_followMode = m_routeIndex = 0;
+    } else if (m_animState != kAnimSitToIdle) {
+      moveAnimation();
+    }
+  }
+  // PENDING(SAnimator2): the free-move states of direct control (updateFreeMoveState), kite
+  // surfing and swirling under player control.
   // 7. Particle clean-up asked for by new skill and effect animations.
   if ((m_flags & kFlagCleanupSkillParticles) != 0) {
     cleanupParticlesDelayed(m_skillParticles);
@@ -307,21 +331,23 @@ void SAnimator2::handleAnimState() {
     case kAnimIdle:
     case kAnimObjectIdle:
     case kAnimFreeIdle: Count(kHandleIdle); break;
-    case kAnimWalkRun: Count(kStopIdleOverlay), Count(kHandleWalkRun); break;
+    case kAnimWalkRun: Count(kStopIdleOverlay), Count(kHandleWalkRun), handleWalkRunAnimation(); break;
     case kAnimStandTurn:
     case kAnimMoveTurn:
     case kAnimFreeTurn:
     case kAnimAwarenessTurn:
-    case kAnimAwarenessEndTurn: Count(kStopIdleOverlay), Count(kHandleTurn); break;
-    case kAnimSidestep: Count(kStopIdleOverlay), Count(kHandleSidestep); break;
+    case kAnimAwarenessEndTurn: Count(kStopIdleOverlay), Count(kHandleTurn), handleTurnAnimation(); break;
+    case kAnimSidestep: Count(kStopIdleOverlay), Count(kHandleSidestep), handleSidestepAnimation(); break;
     case kAnimPrimitive:
     case kAnimSocial:
     case kAnimAwarenessMove: Count(kStopIdleOverlay); break;
     case kAnimSkillIdle: Count(kHandleSkillIdle); break;
     case kAnimImpatientIdle: Count(kStopIdleOverlay), Count(kHandleImpatient); break;
-    case kAnimRunStop: Count(kStopIdleOverlay), Count(kHandleRunStop); break;
+    case kAnimRunStop: Count(kStopIdleOverlay), Count(kHandleRunStop), handleRunStopAnimation(); break;
     case kAnimFreeMoveOptional:
-    case kAnimFreeMove: Count(kStopIdleOverlay), Count(kHandleFreeMove); break;
+    case kAnimFreeMove:
+      Count(kStopIdleOverlay), Count(kHandleFreeMove), handleFreeMoveWalkRunAnimation();
+      break;
     case kAnimSitToIdle: Count(kHandleSitToIdle); break;
     default: break;  // kite surfing and above: nothing
   }
@@ -334,15 +360,9 @@ void SAnimator2::updateRenderAnimation() {
   // PENDING(SAnimator2): a person carried by another takes its carrier's hand (node 56).
   if (m_snapToGrid != 0) {
     m_snapToGrid = 0;
-    // PENDING(SAnimator2): the teleport to the person's tile with positions and elevation.
-    const EVec3 at = m_pPerson->GetObjectPosition();
-    m_position = at;
+    Teleport(getPersonX(), getPersonY(), true);
   }
-  if (m_elevation == kUnplacedElevation) {
-    // PENDING(SAnimator2): UpdatePos with the elevation raycasts; until then the person's place.
-    m_position = m_pPerson->GetObjectPosition();
-    m_elevation = m_position.z;
-  }
+  if (m_elevation == kUnplacedElevation) UpdatePos(EVec2(m_position.x, m_position.y));
   m_pAwareness->HandleAwarenessAnimations(m_animState);
   // PENDING(SAnimator2): positionCharacter once the person has a render instance with a model.
   for (auto* map : {&m_skillParticles, &m_fxParticles})

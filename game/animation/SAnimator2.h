@@ -53,6 +53,9 @@ struct AnimatorServices {
   bool (*propModelKnown)(uint32_t id) = nullptr;
 };
 
+class SmoothRouteInterpolator;
+class TileList;
+
 class SAnimator2 : public SAnimator {
  public:
   enum eAnimState {
@@ -167,6 +170,47 @@ class SAnimator2 : public SAnimator {
   static constexpr int kDescriptionStreamVersion = 12;
   // Seconds of a blend from an idle into a skill animation.
   static constexpr float kIdleToSkillBlendTime = 0.3f;
+  // Locomotion tuning: blend times (s), speeds (simulation units per second), turn rates (rad/s).
+  static constexpr float kDefaultBlendTime = 0.2f;
+  static constexpr float kWalkRunBlendTime = 0.1f;
+  static constexpr float kTurnToTurnBlendTime = 0.2f;
+  static constexpr float kOtherToTurnBlendTime = 0.1f;
+  static constexpr float kSidestepBlendTime = 0.2f;
+  static constexpr float kTukMoveWalkVelocity = 28.8f;
+  static constexpr float kTukMoveRunVelocity = 60.8f;
+  static constexpr float kRoutingSidestepVelocity = 24.0f;
+  static constexpr float kFreeMoveWalkVelocity = 32.0f;
+  static constexpr float kFreeMoveRunVelocity = 92.16f;
+  static constexpr float kCameraZoomVelocityFactor = 0.0f;
+  static constexpr float kFreeMoveStandingTurnRate = 2.5f * 3.14159265f;
+  static constexpr float kFreeMoveMovingTurnRate = 2.5f * 3.14159265f;
+  static constexpr float kFreeMoveKiteSurfTurnRate = 1.25f * 3.14159265f;
+  static constexpr float kSidestepStartMotionTrackPos = 0.25f;
+  static constexpr float kSidestepStopMotionTrackPos = 0.7f;
+  // Below this forward distance (animation units) of node 1 a walk animation is not measured.
+  static constexpr float kMinWalkAnimDistance = 0.2f;
+  // The longest step of direct control in one frame (simulation units).
+  static constexpr float kMaxFreeMoveStep = 8.0f;
+  // The turn duration (s) of a turn animation not measured yet.
+  static constexpr float kDefaultTurnDuration = 0.7f;
+  // Overlay track 6: the walk-turn blend (the motion curve) on smoothed routes.
+  static constexpr uint32_t kWalkTurnTrack = 0x4000;
+  // The standard animations of locomotion (indices into the person's standard table).
+  enum StdAnimIdx {
+    kStdWalkToIdle = 3,
+    kStdLowMotiveWalk = 18,
+    kStdWalk = 20,
+    kStdRun = 21,
+    kStdRunStopLeft = 49,
+    kStdRunStopRight = 50,
+    kStdAltLowMotiveWalk = 59,
+    kStdGhostRun = 73,
+    kStdGhostWalk = 74,
+    kStdWalkCurve = 75,
+    kStdRunCurve = 76,
+    kStdSwimRunStop = 83,
+    kStdAltWalk = 96,
+  };
 
   // Bone id -> effect id -> particle (owned).
   typedef std::map<uint32_t, std::map<uint32_t, EBoneParticle*>> ParticleMap;
@@ -191,24 +235,11 @@ class SAnimator2 : public SAnimator {
   void SetAnimDisplacements(float dx, float dy, float dd) override {
     m_displacement[0] = dx, m_displacement[1] = dy, m_displacement[2] = dd;
   }
-  // Walking a path. PENDING(SAnimator2): route following itself; until then a follow takes one
-  // tick per whole tile of the distance given and then reports arrival (1); ending it succeeds.
-  void BeginFollow(float distance) override {
-    m_followState = 1;
-    m_followTicks = distance > 0.0f ? static_cast<int>(distance) : 0;
-  }
-  int FollowOneStep() override {
-    if (m_followState == 0) return 0;
-    if (m_followTicks > 0) return --m_followTicks, 2;
-    return 1;
-  }
-  bool EndFollow() override {
-    m_followState = 0;
-    m_followMode = 0;
-    m_routeIndex = 0;
-    m_animateEntered = 0;
-    return true;
-  }
+  // Following the person's route: begun by the routing, asked each tick whether it is over (2
+  // while walking, 1 when done and placed, 0 when not following or blocked), ended by the routing.
+  void BeginFollow(float distance) override;
+  int FollowOneStep() override;
+  bool EndFollow() override;
   bool IsFollowing() const override { return m_followState != 0; }
   bool IsInterruptable() const override { return true; }
   bool DequeueAnimEvent(int* out) override;
@@ -275,6 +306,7 @@ class SAnimator2 : public SAnimator {
   bool IsSmoothRoute() const { return IsSmoothRouteEnabled(); }
   void SetWalkRunStyle(int style) { m_walkRunStyle = style; }
   int GetWalkRunStyle() const { return m_walkRunStyle; }
+  int GetPrevWalkRunStyle() const { return m_prevWalkRunStyle; }
   const float* GetAnimDisplacements() const { return m_displacement; }
   int GetGridSnaps() const { return m_gridSnaps; }
   void setAnimationDirectionToPersonDirection();
@@ -287,6 +319,8 @@ class SAnimator2 : public SAnimator {
   void SetDesiredFacing(float angle);
 
   // ---- The frame ----
+  // The frame's steps for a person the spawner lists (Update checks that first).
+  void AnimateFrame();
   // Chooses the animation state from follow mode, control and the executing track.
   void setAnimationState();
   // Calls the handler of the current animation state (see the table in the source).
@@ -306,6 +340,111 @@ class SAnimator2 : public SAnimator {
     kHandlerCount
   };
   int GetHandlerCount(Handler h) const { return m_handlerCalls[h]; }
+
+  // ---- Route following ----
+  // The person's route points (the person owns them); null before Initialize.
+  TileList* GetRoute() const { return m_pRoute; }
+  void SetRoute(TileList* route) { m_pRoute = route; }
+  SmoothRouteInterpolator* GetSmoothRoute() const { return m_pSmoothRoute; }
+  int GetFollowState() const { return m_followState; }
+  int GetFollowMode() const { return m_followMode; }
+  int GetRouteIndex() const { return m_routeIndex; }
+  int GetMinMovementIndex() const { return m_firstMoveIndex; }
+  float GetDirection() const { return m_direction; }
+  void SetDirection(float direction) { m_direction = direction; }
+  float GetSpeed() const { return m_speed; }
+  float GetMotionParam() const { return m_motionParam; }
+  float GetMovingTurnRate() const { return m_movingTurnRate; }
+  void SetMovingTurnRateValue(float rate) { m_movingTurnRate = rate; }
+  void SetTimeMultiplier(float multiplier) { m_timeMultiplier = multiplier; }
+  int GetAutoRunState() const { return m_autoRunState; }
+  int determineWalkRunStyle(float distance);
+  bool StartAutoRun(float distance);
+  void setFirstFollowMode(int mode);
+  void setFollowMiddle();
+  void setFollowEnd();
+  void setFollowDone();
+  bool endFollowDone();
+  // The frame step of a follow: the modes run in turn while one finishes within the frame.
+  void moveAnimation();
+  void moveAnimation(float dt);
+  // Places the person at the route point nearest the animation and sets its facing.
+  void endMoveAnimation();
+  float getDesiredDir();
+  float getDeltaDirFromDesiredDir(float desired) const;
+  void updateDesiredAndDeltaDir(float& desired, float& delta);
+  float GetTurnRate() const;
+  void SetMovingTurnRate(int pointCount, float delta);
+  bool followStandToTurnUpdate(float& desired, float& delta, float dt);
+  bool followMoveToTurnUpdate(float& desired, float& delta, float dt);
+  bool followDoneUpdate(float& desired, float& delta, float dt);
+  bool followMiddleUpdate(float& desired, float& delta, float dt);
+  bool followSidestepUpdate(float& desired, float& delta, float dt);
+  bool advanceAlongNode(float& remaining);
+  bool moveTowardsDestination(float& remaining, const EVec2& target);
+  float getUseSpeed(float v, float rampTime, float dist, float dt) const;
+  void EnableWalkFade(uint32_t& flags, float dist, float v, float stopTime) const;
+  void sidestepAlongNode(float& remaining);
+  void UpdatePortalMode();
+  bool UpdateNPCAutoRunState();
+  void UpdateNPCAutoRun();
+  bool EndAutoRun();
+
+  // ---- Positions (the least behaviour until placement and elevation land) ----
+  void SetPos(float x, float y) { m_position.x = x, m_position.y = y; }
+  void SetPos(const EVec3& p) { m_position = p; }
+  void Teleport(const EVec3& p);
+  void Teleport(float x, float y, bool resetElevation);
+  // Moves the animation to p (simulation units); PENDING(SAnimator2): the ground test of the
+  // elevation raycasts; until then there is ground everywhere.
+  bool UpdatePos(const EVec2& p);
+  // Writes the facing to the person as an eighth of a turn (object attribute 1).
+  void setPersonDirection(float angle);
+  void DrawTuk(bool show);
+  float getPersonX() const;
+  float getPersonY() const;
+
+  // ---- Locomotion ----
+  virtual bool rotateAnimation(float dt, float desired, float delta);
+  void initShuffleRotation(float delta);
+  static int getShuffleDirFromDeltaDir(float delta);
+  static float GetAnimationTurnAngle(int dir);
+  float setRotationRateFromShuffleDir(int dir, float delta);
+  void getTurnSkillID(AnimRef& out, int dir, bool& mirrored);
+  void initWalkRun();
+  void initWalkRunFadeOut();
+  void getWalkRunSkillID(AnimRef& out);
+  void getMotionCurveSkillID(AnimRef& out);
+  void UpdateWalkRunStyleForMovingTurns();
+  void UpdateWalkRunAnimation();
+  void UpdateWalkRunMonitoredTrack(float intensity);
+  float GetWalkRunIntensityRatio() const;
+  virtual void setMovementVelocityFromAnimation();
+  void setSideStepSpeedFromAnimation(AnimRef anim);
+  // The speed (simulation units per second) that animation's node 1 moves forward over its
+  // frames; 0 when it cannot be measured (one frame, no position channel, too short a step).
+  static float MeasureAnimSpeed(AnimRef anim);
+  void initSidestep();
+  void getSidestepSkillIDs(AnimRef& blend, AnimRef& pure, float angle);
+  float getSidestepIntensity() const;
+  bool getIsLeftFootUp();
+  void handleWalkRunAnimation();
+  void handleTurnAnimation();
+  void handleSidestepAnimation();
+  void handleRunStopAnimation();
+  void handleFreeMoveWalkRunAnimation();
+  virtual float GetMovementVelocityFromStyle(int style) const;
+  virtual float GetTrackScaleVelocityFactor() const { return 1.0f; }
+  virtual float GetMinWalkTurnRadius() const { return 0.001f; }
+  virtual int GetWalkToRunDistance() const { return 16; }
+  virtual int GetRunToWalkDistance() const { return 32; }
+  float GetWalkAnimSpeed() const { return m_walkAnimSpeed; }
+  float GetRunAnimSpeed() const { return m_runAnimSpeed; }
+  uint32_t GetMeasuredSpeeds() const { return m_measuredSpeeds; }
+  float GetTurnDuration(int kind, int dir) const { return m_turnDurations[kind][dir + 5]; }
+  float GetShuffleTurnRate() const { return m_shuffleTurnRate; }
+  float GetTurnRateCorrection() const { return m_turnRateCorrection; }
+  int GetShuffleDir() const { return m_shuffleDir; }
 
   // ---- Clocks ----
   void SetSkillName(AnimRef anim);
@@ -410,7 +549,25 @@ class SAnimator2 : public SAnimator {
   int32_t m_followState = 0;
   int32_t m_routeIndex = 0;
   int32_t m_followMode = 0;
-  int m_followTicks = 0;
+  TileList* m_pRoute = nullptr;
+  int32_t m_firstMoveIndex = 0;
+  float m_turnRateCorrection = 0.0f;
+  uint32_t m_measuredSpeeds = 0;
+  float m_turnDurations[2][11];
+  float m_shuffleTurnRate = 2.0f * 3.14159265f;
+  float m_walkAnimSpeed = 22.88f;
+  float m_runAnimSpeed = 74.88f;
+  float m_altWalkAnimSpeed = 19.84f;
+  float m_altRunAnimSpeed = 32.0f;
+  float m_sidestepVelocity = kRoutingSidestepVelocity;
+  float m_lowMotiveWalkVelocity = 9.92f;
+  float m_lowMotiveAltVelocity = 9.92f;
+  int m_prevWalkRunStyle = 0;
+  uint8_t m_walkRunStarted = 0;
+  uint8_t m_portalChecked = 0;
+  int8_t m_autoRunState = 0;
+  SmoothRouteInterpolator* m_pSmoothRoute = nullptr;
+  float m_movingTurnRate = 2.0f * 3.14159265f;
   EVec3 m_position{0.0f, 0.0f, 0.0f};
   uint8_t m_snapToGrid = 0;
   std::map<uint32_t, int> m_preloadedAnims;

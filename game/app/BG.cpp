@@ -108,7 +108,7 @@ void BGExec_LoadHouse() {
 
 bool BGCall_CurHouseInit() { return StartJob(&BGExec_CurHouseInit); }
 void BGExec_CurHouseInit() {
-  // PENDING(EHouse): EHouse::Init() on EGlobal's current house.
+  if (EHouse* house = _globals.GetCurHouse()) house->Init();
   _bg.End();
 }
 

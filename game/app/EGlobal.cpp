@@ -133,6 +133,7 @@ EGlobal::EGlobal() {
 }
 
 EGlobal::~EGlobal() {
+  if (EHouse::GetCurrentHouse() == m_curHouse) EHouse::SetCurrentHouse(nullptr);
   delete m_ownedHouse;
   delete m_pCheats;
   m_pCheats = nullptr;
@@ -295,6 +296,7 @@ void EGlobal::Reset() {
   delete m_pictureInPicture;
   m_pictureInPicture = nullptr;
   if (m_curHouse == m_ownedHouse) m_curHouse = nullptr;
+  EHouse::SetCurrentHouse(nullptr);
   delete m_ownedHouse;
   m_ownedHouse = nullptr;
   m_curHouse = nullptr;
@@ -681,19 +683,17 @@ bool EGlobal::HasPlayerCursor() const {
 
 void EGlobal::SetCurHouse(int32_t lot) {
   m_curHouseNumber = lot;
+  EHouse::SetCurrentHouse(nullptr);
   delete m_ownedHouse;
-  m_ownedHouse = new EHouse();
-  m_ownedHouse->SetLotNum(lot);
-  // The rendered world of the lot and its surroundings.
-  m_ownedHouse->TakeLevel("Global");
-  // The level is lit by the lot's day/night table, and is the engine's level while the house is.
-  m_ownedHouse->BuildWorldLighting(GetHouseLightingSequence(lot));
-  if (_pEngine != nullptr && m_ownedHouse->GetCurrentERLevel() != nullptr)
-    _pEngine->SetCurrentLevel(m_ownedHouse->GetCurrentERLevel());
+  m_ownedHouse = new EHouse(EVec2(m_houseOriginX, m_houseOriginY), lot, nullptr, true, true, true,
+                            false);
+  // The level is lit by the lot's day/night table.
+  if (WorldLighting* lighting = m_ownedHouse->GetWorldLighting())
+    lighting->SetDayNightLightTable(GetHouseLightingSequence(lot));
   m_curHouse = m_ownedHouse;
-  // PENDING(EHouse): the root at the house origin with its options, then the town progression
-  // manager's post-load. The new root lays the town out from the world's lot table; the house's
-  // lot becomes the player's and the active lot.
+  EHouse::SetCurrentHouse(m_curHouse);
+  // PENDING(TownProgressionMgr): the town progression manager's post-load. The town is laid out
+  // from the world's lot table; the house's lot becomes the player's and the active lot.
   // A world database without a lot table (a test rig's) lays the house's lot out alone.
   LotsLayout* layout = LotsLayout::GetInstance();
   const ERQTable<LotData>* table = nullptr;
@@ -706,10 +706,18 @@ void EGlobal::SetCurHouse(int32_t lot) {
   if (lot >= 1) layout->ActivateLogicalLotFromIndex(unsigned(lot - 1));
 }
 
+void EGlobal::ForgetCurHouse() {
+  m_curHouse = nullptr;
+  EHouse::SetCurrentHouse(nullptr);
+}
+
+void EGlobal::SetCurHouseRoot(EHouse* house) {
+  m_curHouse = house;
+  EHouse::SetCurrentHouse(house);
+}
+
 void EGlobal::ClearCurHouse() {
-  if (_pEngine != nullptr && m_ownedHouse != nullptr &&
-      _pEngine->GetCurrentLevel() == m_ownedHouse->GetCurrentERLevel())
-    _pEngine->SetCurrentLevel(nullptr);
+  EHouse::SetCurrentHouse(nullptr);
   delete m_ownedHouse;
   m_ownedHouse = nullptr;
   m_curHouse = nullptr;

@@ -374,17 +374,17 @@ class EGlobal {
 
   // The house render root of the lot in play; null outside a lot.
   EHouse* GetCurHouse() const { return m_curHouse; }
-  // Deletes the house render root it made before and makes a new one for the lot, whose town
-  // layout holds the lot. PENDING(EHouse): the root's level, its house origin and options, and
-  // the town progression manager's post-load.
+  // Deletes the house render root it made before and makes a new one for the lot at the house
+  // origin, lit by the lot's day/night table; the town layout holds the lot, the house's lot the
+  // player's and the active one.
   void SetCurHouse(int32_t lot);
   // Deletes the house render root and resets the game singletons.
   void ClearCurHouse();
   // Forgets the house render root without deleting it (the game's shutdown).
-  void ForgetCurHouse() { m_curHouse = nullptr; }
+  void ForgetCurHouse();
   int32_t GetCurHouseNumber() const { return m_curHouseNumber; }
   // A root handed in (not owned) becomes the current house.
-  void SetCurHouseRoot(EHouse* house) { m_curHouse = house; }
+  void SetCurHouseRoot(EHouse* house);
 
  private:
   // SetDefaults' loads, each only when not held: "TUKSTILES" with its three pattern sets,

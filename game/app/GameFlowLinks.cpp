@@ -1,5 +1,7 @@
 #include "game/app/GameFlowLinks.h"
 
+#include <cmath>
+
 #include "game/ruq/RuqDescriptionService.h"
 #include "game/ruq/RuqServices.h"
 
@@ -25,6 +27,9 @@
 #include "game/statemachine/ELiveMode.h"
 #include "game/statemachine/LoadingScreenStateMachine.h"
 #include "game/statemachine/StateMachineFlow.h"
+#include "engine/graphics/EQuadTree.h"
+#include "game/level/ERLevel.h"
+#include "game/world/EHouse.h"
 #include "game/world/ETuksCam.h"
 #include "game/world/camera/CameraDirector.h"
 
@@ -311,8 +316,50 @@ void InstallGameFlowLinks() {
     *tile = EVec2(person->GetLocation().x.ToFloat(), person->GetLocation().y.ToFloat());
     return true;
   };
+  lots.projectsOnScreen = [](const EVec3& position) {
+    EVec2 screen(0.0f, 0.0f);
+    return _globals.TransformToScreen(position, screen);
+  };
   // The world layout's chunks list the objects in the world and follow their moves.
   cXObject::sWorldHooks.instancesMoved = &WorldLayout::OnInstancesMoveCB;
   cXObject::sWorldHooks.layoutAddObject = &WorldLayout::AddObject;
   cXObject::sWorldHooks.layoutRemoveObject = &WorldLayout::RemoveObject;
+  // The ground under objects, tiles and vehicles is the current house's level: the height and the
+  // surface flags of the piece hit. Without a level, and beyond the level's geometry (the sample
+  // level covers less than the town), the ground lies at height 0 as it did before a level.
+  cXObject::sWorldHooks.rayDown = [](const EVec3& from, float searchHeight, bool skipShells,
+                                     float* hitHeight, uint32_t* hitFlags) {
+    RaycastLastHit hit;
+    float z = 0.0f;
+    *hitFlags = 0;
+    if (ERLevel::FindOuterLotIntersectionDown(from, searchHeight, z, &hit, skipShells))
+      *hitFlags = hit.surfaceFlags;
+    *hitHeight = z;
+    return true;
+  };
+  cXObject::sWorldHooks.reCalcHouse = [] {
+    _globals.RecalcHouse();
+  };
+  // The house's author-mode test and the memory meter's poll.
+  GetHouseServices().isAuthorMode = [] { return _gd.IsAuthorMode(); };
+  GetHouseServices().pollMemoryLevels = [] { _gd.GetMemoryMeterWin().PollMemoryLevels(); };
+  cXObject::sWorldHooks.outerLotBlocks = [](const EVec3& from, const EVec3& to) {
+    EHouse* house = EHouse::GetCurrentHouse();
+    ERLevel* level = house != nullptr ? house->GetCurrentERLevel() : nullptr;
+    const EVec3 d = to - from;
+    const float length = std::sqrt(d * d);
+    if (level == nullptr || length == 0.0f) return false;
+    EVec3 hitPoint(0.0f, 0.0f, 0.0f);
+    float distance = 0.0f;
+    RaycastLastHit hit;
+    return level->FindOuterLotInteresection(from, d * (1.0f / length), hitPoint, distance, &hit,
+                                            false) &&
+           distance < length;
+  };
+  cXObject::sWorldHooks.outerLotSurfaceDown = [](const EVec3& from, float range) {
+    RaycastLastHit hit;
+    float z = 0.0f;
+    if (!ERLevel::FindOuterLotIntersectionDown(from, range, z, &hit, false)) return -1;
+    return GetRaycastSurfaceType(hit);
+  };
 }

@@ -20,6 +20,7 @@
 #include "game/simulator/persons/FamilyImpl.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/House.h"
+#include "game/simulator/goals/WishesManager.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/persons/PlayerFamilyImpl.h"
@@ -82,7 +83,7 @@ bool HoodManagerResetRecords(NghResFile* file) {
     if (ok) {
       for (Record* record : records) {
         if (record == nullptr) continue;
-        // PENDING(WishesManager): the record's wishes are initialised anew (InitWishes).
+        if (Simulation::WishesManager* wishes = record->GetWishesManager()) wishes->InitWishes();
         if (RelMatrix* relations = record->GetRelations()) relations->Clear();
       }
       ok = ReconSavePtrVector(records, file, kHoodManagerNeighborsType, kHoodManagerNeighborsID,

@@ -1,5 +1,7 @@
 #include "game/level/ELevelDrawData.h"
 
+#include <cmath>
+
 #include "engine/graphics/ERC.h"
 #include "engine/graphics/EShader.h"
 #include "engine/graphics/EWindow.h"
@@ -10,10 +12,21 @@ ELevelDrawData::ELevelDrawData() {
   m_skyLights.ambient.colour = EVec3(1.0f, 1.0f, 1.0f);
 }
 
-void ELevelDrawData::Setup(ERC* rc, E3DWindow* window) {
+void ELevelDrawData::Setup(ERC* rc, E3DWindow* window, const EVec3& lightDirection) {
   m_rc = rc;
   m_window = window;
   m_eye = window != nullptr ? window->GetLookPos() : EVec3(0.0f, 0.0f, 0.0f);
+  EVec3 d(lightDirection.x, lightDirection.y, lightDirection.z - 0.4f);
+  const float length = std::sqrt(d * d);
+  if (length > 0.0f) d = d * (1.0f / length);
+  m_lightDirection = d;
+  if (window != nullptr && d.z != 0.0f) {
+    const float k = -1.0f / d.z;
+    EMat4 project;
+    project.Id();
+    project[2] = EVec4(d.x / k, d.y / k, 0.0f, 0.0f);
+    m_outsideShadowView = project * window->GetLookAt();
+  }
   m_modelMatrix = nullptr;
   m_lights = nullptr;
   m_viewMatrixValid = false;
@@ -22,8 +35,10 @@ void ELevelDrawData::Setup(ERC* rc, E3DWindow* window) {
 void ELevelDrawData::DirtyShader() { EShader::DirtyShader(); }
 
 void ELevelDrawData::SetModelMatrix(const EMat4* m) {
-  // A matrix is compared by where it lies, and an instance's matrix may change in place between
-  // two draws: every matrix is sent.
+  // Within one pass a matrix that lies where the last one did is the same matrix: an instance's
+  // matrix is made before its draws, and a draw that builds a matrix in passing forgets it after
+  // sending it.
+  if (m == m_modelMatrix) return;
   ForceModelMatrix(m);
 }
 

@@ -14,15 +14,18 @@ class ELevelDrawData {
   ELevelDrawData();
 
   // The frame's context and camera window; the eye is the window's look position (the origin
-  // without a window).
-  void Setup(ERC* rc, E3DWindow* window);
+  // without a window). The frame's main light direction is lowered by 0.4 and normalised; the
+  // outside shadow view matrix projects along it onto the ground, then through the window's
+  // look-at matrix. The values last sent are forgotten.
+  void Setup(ERC* rc, E3DWindow* window, const EVec3& lightDirection = EVec3(0.0f, 0.0f, 1.0f));
+  const EVec3& GetLightDirection() const { return m_lightDirection; }
   ERC* GetRenderContext() const { return m_rc; }
   E3DWindow* GetWindow() const { return m_window; }
   const EVec3& GetEye() const { return m_eye; }
   // Forgets the shader the shader system selected last: the next selection is sent again.
   void DirtyShader();
 
-  // Sends the model matrix and keeps it as the one sent last.
+  // Sends the model matrix unless it is the one sent last.
   void SetModelMatrix(const EMat4* m);
   // Sends the matrix whatever was sent before.
   void ForceModelMatrix(const EMat4* m);
@@ -37,6 +40,7 @@ class ELevelDrawData {
   const EMat4& GetIdentityMatrix() const { return m_identity; }
   // Deferred pieces go to the order table only while sorting is on (the default).
   bool IsSortingEnabled() const { return m_sorting; }
+  bool IsSortEnabled() const { return m_sorting; }
   void SetSortingEnabled(bool on) { m_sorting = on; }
   // The ground shadow's view matrix outdoors (lighting group 0), set by the shadow pass.
   const EMat4& GetOutsideShadowViewMatrix() const { return m_outsideShadowView; }
@@ -58,6 +62,7 @@ class ELevelDrawData {
   ERC* m_rc = nullptr;
   E3DWindow* m_window = nullptr;
   EVec3 m_eye{0.0f, 0.0f, 0.0f};
+  EVec3 m_lightDirection{0.0f, 0.0f, 1.0f};
   const EMat4* m_modelMatrix = nullptr;
   const ELights* m_lights = nullptr;
   bool m_viewMatrixValid = false;

@@ -68,11 +68,15 @@ TEST_F(LevelManagerTest, TheSampleLevelGlobalLoadsWithItsSkyDomeAndGround) {
       EXPECT_NE(instance->GetFlags() & EInstance::kReadByLevel, 0u);
       ASSERT_NE(instance->GetStaticSubModel(), nullptr);
       const InstanceData* data = instance->GetStaticSubModel()->GetInstanceData();
-      ASSERT_EQ(data->digestCount, 1) << i;
+      // The sky dome's one piece; the ground's two greens.
+      ASSERT_EQ(data->digestCount, i == 0 ? 1 : 2) << i;
       ASSERT_NE(data->digests[0].shader, nullptr);
       ASSERT_NE(data->digests[0].displayList, nullptr);
       EXPECT_EQ((data->digests[0].flags & LevelShaderFlags::kSkydome) != 0, i == 0);
     }
+    // The ground for rays is the level's one ray-cast sub-model.
+    ASSERT_EQ(level->GetNumRayCastSubModels(), 1);
+    EXPECT_EQ(level->GetRayCastSubModel(0)->GetSubModelId(), 2u);
     // No cloud sky dome model is on this disc.
     EXPECT_EQ(level->GetCloudSkydome(0), nullptr);
     EXPECT_EQ(_levelman.AddRef("Broken", nullptr, 0), nullptr);

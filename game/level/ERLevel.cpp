@@ -24,7 +24,6 @@
 #include "game/level/EMidLotInstance.h"
 #include "game/level/MidLotObject.h"
 #include "game/world/EIWallPart.h"
-#include "platform/libc/libc.h"
 #include "platform/os/os.h"
 
 ERESOURCE_DEFINE_TYPE(ERLevel, EResource)
@@ -75,6 +74,8 @@ int LevelCompareRecords(const void* pa, const void* pb) {
     return a.record->sortGroup < b.record->sortGroup ? -1 : 1;
   if (a.orderKey != b.orderKey) return a.orderKey > b.orderKey ? -1 : 1;
   if (a.distanceKey != b.distanceKey) return a.distanceKey > b.distanceKey ? -1 : 1;
+  // The user data are compared, not subtracted: a difference of two pointer-sized values does not
+  // fit the result and would give an inconsistent order.
   if (a.record->userData != b.record->userData)
     return a.record->userData < b.record->userData ? -1 : 1;
   return 0;
@@ -145,7 +146,8 @@ ERLevel::~ERLevel() {
   FreeOTDList(m_orderTable);
   m_orderTableCount = 0;
   FreeOTDList(m_dofForeground);
-  FreeOTDList(m_houseObjects);
+  // The house's records are the house's own: the level only lets go of them.
+  m_houseObjects = nullptr;
 }
 
 void ERLevel::ForgetReadObjects() {
@@ -1295,12 +1297,23 @@ void ERLevel::DrawOrderTableEntry(EOrderTableData* record, ERC* rc) {
   if (record == nullptr) return;
   if ((record->flags & EOrderTableData::kDrawsItself) == 0 && rc != nullptr) {
     // PENDING(EAnimController): an animated entry sends its controller's node matrices instead.
-    if (record->modelMatrix != nullptr) m_drawData.ForceModelMatrix(record->modelMatrix);
-    rc->Lights(const_cast<ELights*>(record->lights));
-    m_drawData.ForgetLights();
+    if (record->modelMatrix != nullptr) m_drawData.SetModelMatrix(record->modelMatrix);
+    m_drawData.SetLights(record->lights);
     if (record->instance != nullptr) rc->SetAlpha(record->instance->GetInstAlpha());
   }
   if (record->callback != nullptr) record->callback(m_drawData, record);
+}
+
+void ERLevel::DrawOrderTableSlot(EOrderTableData* list) {
+  ERC* rc = m_drawData.GetRenderContext();
+  for (EOrderTableData* r = list; r != nullptr; r = r->next) DrawOrderTableEntry(r, rc);
+  if (rc != nullptr) rc->SetAlpha(1.0f);
+}
+
+void ERLevel::InsertHouseObject(EOrderTableData* record) {
+  if (record == nullptr) return;
+  record->next = m_houseObjects;
+  m_houseObjects = record;
 }
 
 void ERLevel::DrawOrderTable() {
@@ -1313,7 +1326,11 @@ void ERLevel::DrawOrderTable() {
     items.reserve(size_t(m_orderTableCount));
     for (EOrderTableData* r = m_orderTable; r != nullptr; r = r->next)
       items.push_back({r, r->orderKey, r->distanceKey});
-    clib::qsort(items.data(), items.size(), sizeof(LevelSortItem), &LevelCompareRecords);
+    // A stable sort: records the comparison finds equal keep their list order, so that the same
+    // scene draws the same frame.
+    std::stable_sort(items.begin(), items.end(), [](const LevelSortItem& a, const LevelSortItem& b) {
+      return LevelCompareRecords(&a, &b) < 0;
+    });
     for (const LevelSortItem& item : items) DrawOrderTableEntry(item.record, rc);
   }
   FreeOTDList(m_orderTable);

@@ -54,9 +54,52 @@ class ERModel;
 class LevelReader;
 class MidLotObject;
 class WorldLighting;
+struct RaycastLastHit;
 
 class ERLevel : public EResource {
  public:
+  // What the cull of a world object's run-time instance asks of the object (through its render
+  // instance) and of player 0's interactor.
+  struct ObjectCullFacts {
+    bool special = false;    // the object's attribute 59 is 11
+    int room = 0;            // the object's room
+    int story = 0;           // the object's story
+    bool roof = false;       // a roof object
+    bool structure = false;  // a structure, window or hut object
+    bool hasInteractions = false;
+  };
+  struct CursorFacts {
+    bool active = false;    // player 0 has an active interactor
+    bool buildBuy = false;  // and it is a build/buy tool
+    int cursorRoom = 0;     // the room under its cursor (0 outside every logical lot)
+    int story = 0;          // its story (GetActualStory)
+    int type = 0;           // player 0's interactor type
+    int eyeRoom = 0;        // the wall fade's eye room
+  };
+  // What the level's draw asks of the layers above it, installed by them; a member left null
+  // gives the default beside it.
+  struct DrawServices {
+    // The facts of the world object whose render instance this is; false (the default) for an
+    // instance that is not a world object's.
+    bool (*objectFacts)(EInstance* instance, ObjectCullFacts* facts) = nullptr;
+    // Player 0's interactor; default none.
+    void (*cursorFacts)(CursorFacts* facts) = nullptr;
+    // The game-wide roof and structure display mode; default 0.
+    int (*roofDisplayMode)() = nullptr;
+  };
+  static DrawServices& GetDrawServices();
+  // The object rule of the run-time cull: false when the object is not drawn this frame; `factor`
+  // gets the alpha factor (1.0, or 0.5 for an indoor object while the cursor is outside).
+  static bool ObjectCullPasses(const ObjectCullFacts& object, const CursorFacts& cursor,
+                               int roofDisplayMode, float& factor);
+  // Culls and fades one run-time instance for the frame (view test, near-plane and pyramid fades,
+  // alpha); true when it is visible and joins the visible list.
+  bool CullAndFadeRunTimeInstance(EInstance* instance, const CursorFacts& cursor, float frameTime);
+  // The same for a mid-lot instance; true when it is in view.
+  bool CullAndFadeMidLotInstance(EMidLotInstance* instance, float frameTime);
+  // A mid-lot building of a volume above this is large.
+  static constexpr float kLargeMidLotVolume = 750.0f;
+
   // Capacities of the lists.
   static constexpr int kMaxFadingSubModels = 50;
   static constexpr int kMaxExtraSubModels = 100;
@@ -228,6 +271,25 @@ class ERLevel : public EResource {
   // The frame's draw state; the order table measures distances from its eye.
   ELevelDrawData& GetDrawData() { return m_drawData; }
 
+  // ---- the frame ----
+  // The instances' update (those not delayed, in view or persons), the drawn mid-lot scenery and
+  // the wall posts.
+  virtual void Update();
+  // The level's frame, in order: floors, culled and faded run-time instances, sky domes, level
+  // geometry, fading sub-models, run-time instances, mid-lot scenery, wall posts, the house's
+  // records, particles, then the outside floor list and the sorted order table.
+  virtual void Draw(ERC* rc);
+  // The floors of the rooms with their floor lists.
+  void DrawFloorTiles(ERC* rc);
+  // Draws every record of the list in order (the records stay), then alpha 1.0.
+  void DrawOrderTableSlot(EOrderTableData* list);
+  // Pushes the record itself (not a copy) on the house-object list; the frame's draw moves it
+  // into the order table.
+  void InsertHouseObject(EOrderTableData* record);
+  const EOrderTableData* GetHouseObjects() const { return m_houseObjects; }
+  // Set by the shadow pass when it drew the shadow map this frame.
+  void SetShadowMapDrawn(bool drawn) { m_shadowMapDrawn = drawn; }
+
   // Copies the record to the head of the order table: its group keeps only bits 0x7E00, its
   // order key is its order, its distance key the distance in the ground plane from the eye to the
   // point its position names (0 without one).
@@ -237,8 +299,9 @@ class ERLevel : public EResource {
   void InsertInDOFForegroundObjectList(EOrderTableData& record);
 
   // Sorts the order table (records whose flags are exactly kDrawsItself last; then smaller group,
-  // larger order key, larger distance key, smaller user data first), draws and frees every record
-  // and empties the table; then the context's alpha goes back to 1.0.
+  // larger order key, larger distance key, smaller user data first; equal records keep their list
+  // order, so that a frame repeats), draws and frees every record and empties the table; then the
+  // context's alpha goes back to 1.0. One record is drawn without sorting.
   void DrawOrderTable();
   // Sets a record's model matrix, lights and its instance's alpha (unless it draws itself), then
   // calls its callback.
@@ -247,6 +310,33 @@ class ERLevel : public EResource {
   const EOrderTableData* GetOrderTable() const { return m_orderTable; }
   int GetOrderTableCount() const { return m_orderTableCount; }
   const EOrderTableData* GetDOFForegroundList() const { return m_dofForeground; }
+
+  // ---- ray casts against the outer-lot geometry ----
+  // A query's distance is in and out: a candidate counts a hit only when it is not farther than
+  // the distance it is given, which then becomes the hit's, so the nearest hit wins. The hit
+  // record may be null.
+  // One instance: its box first, then one sub-model (its static sub-model's, else sub-model 0) in
+  // the model's space; the hit point goes back to world space, the distance stays the model's.
+  bool RaycastIntersection(EInstance* instance, const EVec3& start, const EVec3& direction,
+                           EVec3& hitPoint, float& distance, bool fullSearch, RaycastLastHit* hit);
+  // The level geometry: the ray-cast sub-model list when it has entries, else the static
+  // sub-models of the level geometry; the record's instance index is the candidate's index there.
+  bool RaycastLevelIntersection(const EVec3& start, const EVec3& direction, EVec3& hitPoint,
+                                float& distance, bool unused, RaycastLastHit* hit);
+  // The building shells of the logical lots that are at high detail with a render instance; a
+  // vertical ray tests only the shell of the lot under it.
+  bool RaycastShellIntersection(const EVec3& start, const EVec3& direction, EVec3& hitPoint,
+                                float& distance, bool unused, RaycastLastHit* hit);
+  // Shells (unless skipped) and then the level geometry: a shell hit answers at once, even with
+  // geometry nearer.
+  bool FindOuterLotInteresection(const EVec3& start, const EVec3& direction, EVec3& hitPoint,
+                                 float& distance, RaycastLastHit* hit, bool skipShells);
+  // The height of the outer-lot surface under a point, cast downwards from `height` above it
+  // through the current house's level. With a record whose delay count is 0 the last point's
+  // answer is kept in the record and a query at the same x and y is answered from it. On a miss
+  // z is left as it was.
+  static bool FindOuterLotIntersectionDown(const EVec3& point, float height, float& z,
+                                           RaycastLastHit* hit, bool skipShells);
 
   // ---- the record pool ----
   // A record from the pool while it has one free, else from the main heap; null when neither has.
@@ -334,6 +424,20 @@ class ERLevel : public EResource {
   std::vector<EInstance*> m_readLists[2];    // and its two instance lists
   uint32_t m_readObjectCount = 0;            // the objects of the structure that held the level
 };
+
+// The surface kinds of a ray-cast hit, by the shader of the piece hit.
+enum ERaycastSurfaceType : int {
+  kRaycastSurfaceOther = 0,
+  kRaycastSurfaceSand = 1,
+  kRaycastSurfaceWetSand = 2,
+  kRaycastSurfaceWater = 3
+};
+bool IsWaterShader(unsigned int shaderId);
+bool IsSandShader(unsigned int shaderId);
+bool IsWetSandShader(unsigned int shaderId);
+// The kind of the shader of the record's piece of its sub-model of its model; 0 when the model is
+// not loaded or the piece is not in it.
+int GetRaycastSurfaceType(const RaycastLastHit& hit);
 
 // Level pointers as storable references.
 EStream& operator<<(EStream& stream, ERLevel* level);

@@ -177,13 +177,15 @@ TEST_F(LevelGoldenTest, GroundSkyBillboardAndATranslucentCrateMatchTheGoldenPict
     std::vector<uint8_t> rgb;
     ASSERT_TRUE(GXHostReadEfb(0, 0, kWidth, kHeight, rgb));
     rgb.resize(size_t(kWidth) * kHeight * 3);
-    // The sky above is blue, the ground below green; the crate's red is blended with the ground
-    // behind it; the sign faces the camera upright, yellow at its foot.
+    // The sky above is the white of its lit dome under the default white light, the ground below
+    // green; the crate's red is blended with the ground behind it; the sign faces the camera
+    // upright, yellow at its foot.
     const EVec3 sky = GoldenPixel(rgb, kWidth, 320, 40);
     const EVec3 ground = GoldenPixel(rgb, kWidth, 320, 450);
     const EVec3 crateColour = GoldenPixel(rgb, kWidth, 300, 240);
     const EVec3 signFoot = GoldenPixel(rgb, kWidth, 357, 280);
-    EXPECT_GT(sky.z, sky.x + 60.0f);
+    EXPECT_GT(sky.x, 200.0f);
+    EXPECT_GT(sky.z, 200.0f);
     EXPECT_GT(ground.y, ground.x + 60.0f);
     EXPECT_GT(crateColour.x, crateColour.y + 60.0f);
     EXPECT_GT(crateColour.y, 40.0f) << "the ground shows through the crate";

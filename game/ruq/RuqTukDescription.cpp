@@ -373,7 +373,7 @@ void RuqTukDescription::CopyFrom(const RuqTukDescription& other) {
   for (int region = 0; region < Tuk::kMorphRegionCount; ++region)
     m_morphs[region] = other.m_morphs[region];
   SetTraitManager(other.m_traits);
-  // PENDING(WishesManager): the wishes are copied once the manager holds wishes of its own.
+  SetWishesManager(other.m_wishes);
   m_ageInDays = other.m_ageInDays;
 }
 

@@ -118,8 +118,9 @@ class RuqTukDescription {
   int GetHairColor() const;
 
   Simulation::TraitManager& GetTraitManager() { return m_traits; }
-  void SetTraitManager(const Simulation::TraitManager& traits) { m_traits.SetTraits(traits.GetTraits()); }
+  void SetTraitManager(const Simulation::TraitManager& traits) { m_traits = traits; }
   Simulation::WishesManager& GetWishesManager() { return m_wishes; }
+  void SetWishesManager(const Simulation::WishesManager& wishes) { m_wishes = wishes; }
   Genetics* GetGenetics() const { return m_genetics.get(); }
   const Tuk::TukPartsPVN6* GetBodyData() const { return m_bodyData; }
   const Tuk::BodyPartTypeInfoTablePVN6* GetBodyPartTypeInfoTable() const { return m_typeInfo; }

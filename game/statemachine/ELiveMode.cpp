@@ -11,6 +11,7 @@
 #include "engine/graphics/EGraphics.h"
 #include "engine/graphics/ERC.h"
 #include "engine/graphics/ERShader.h"
+#include "engine/graphics/EWindow.h"
 #include "engine/graphics/EShaderManager.h"
 #include "engine/ngc/EVibrate.h"
 #include "engine/resource/EDatasetManager.h"
@@ -41,6 +42,8 @@
 #include "game/statemachine/TheTuksStateMachine.h"
 #include "game/weather/WeatherManager.h"
 #include "game/level/SequenceManager.h"
+#include "game/level/lots/LogicalLot.h"
+#include "game/level/lots/LotsLayout.h"
 #include "game/level/lots/WorldLayout.h"
 #include "game/world/CameraManager.h"
 #include "game/world/EHouse.h"
@@ -97,7 +100,35 @@ void LiveModeShowTutorial(const char* key) {
 
 }  // namespace
 
+namespace {
+
+// The default view of a lot: the eye this far from the lot's centre in x and y, and this high.
+constexpr float kLotViewDistance = 14.0f;
+constexpr float kLotViewHeight = 14.0f;
+// The camera window's projection.
+constexpr float kLiveModeFov = 55.0f;
+constexpr float kLiveModeAspect = 4.0f / 3.0f;
+constexpr float kLiveModeNear = 0.5f;
+constexpr float kLiveModeFar = 400.0f;
+
+}  // namespace
+
+void ELiveMode::PointCameraAtLot(ETuksCam* camera) {
+  if (camera == nullptr) return;
+  // The lots layout keeps the lot in tile order; the world has x and y exchanged.
+  EVec3 centre(0.0f, 0.0f, 0.0f);
+  if (const LogicalLot* lot = LotsLayout::GetInstance()->GetPlayerLogicalLot()) {
+    const EBound3& bound = lot->GetBound();
+    centre = EVec3(0.5f * (bound.min.y + bound.max.y), 0.5f * (bound.min.x + bound.max.x), 0.0f);
+  }
+  camera->SetTarget(centre);
+  camera->SetEye(centre + EVec3(-kLotViewDistance, -kLotViewDistance, kLotViewHeight));
+}
+
 ELiveMode::~ELiveMode() {
+  if (_globals.GetWin() == m_window) _globals.SetWin(nullptr);
+  delete m_window;
+  m_window = nullptr;
   if (m_emptyShader != nullptr) {
     _shaderman.DelRefAsync(m_emptyShader->GetResId(), EResourceManager::kDelRefNormal);
     m_emptyShader = nullptr;
@@ -131,6 +162,7 @@ void ELiveMode::Reset(int mode) {
   PlumbBob::ShutdownAll();
   if (GetInteractorService().shutdownModule != nullptr) GetInteractorService().shutdownModule();
   _globals.SetCam(nullptr);
+  if (_globals.GetWin() == m_window) _globals.SetWin(nullptr);
   if (WeatherManager* weather = GetWeatherManager()) weather->Suspend();
   _globals.ClearCurHouse();
   m_initialized = false;
@@ -190,6 +222,9 @@ void ELiveMode::ChangeHouse() const {
 
 void ELiveMode::Update() {
   if (!IsReadyForUpdate()) return;
+  // The first frame of the lot: the camera looks at the lot from the default view.
+  // PENDING(ETuksCam): the camera's own reset.
+  if (m_readyFrames == 0) PointCameraAtLot(_gd.GetPlayerCamera());
   ++m_readyFrames;
   CameraDirector* director = _globals.GetGameCameraDirector();
   ETuksCam* camera = _gd.GetPlayerCamera();
@@ -203,13 +238,12 @@ void ELiveMode::Update() {
       _globals.SetCameraDirector(director);
       _globals.SetCam(camera);
     }
-    // PENDING(EHouse): EHouse::Update of the house render root, whose object render models and
-    // person animators advance the controllers; until it lands every person's animator and then
-    // every live object's controller advance here. The outdoor lighting of the hour is the house
-    // update's.
+    // PENDING(ITukInstance): the level's instance update (in the house update) advances the
+    // object render models' and person instances' controllers; until they exist every person's
+    // animator and then every live object's controller advance here.
     LiveModeUpdateAnimators();
     if (ObjectModule* objects = GetObjectModule()) objects->UpdateAnimControllers();
-    _globals.GetCurHouse()->UpdateLighting(GameTime::Now().GetSecondsSinceEpoch());
+    _globals.GetCurHouse()->Update();
   }
   cSimulator* simulator = GetSimulator();
   if (simulator != nullptr) simulator->Simulate();
@@ -355,7 +389,9 @@ void ELiveMode::Draw(ERC* rc) {
     // The background takes the colour of the hour: 0.9 of the sun's light and a third of the
     // outdoor ambient light, each channel at most 1.
     m_skyColorSet = true;
-    if (const WorldLighting* lighting = house->GetWorldLighting()) {
+    if (WorldLighting* lighting = house->GetWorldLighting()) {
+      // The lights of the hour that the house's draw would refresh (DrawLot is not drawn yet).
+      lighting->UpdateLightingEtc(std::max(house->GetRoomCount(), 1));
       EVec3 ambient(0.0f);
       EDirLight sun;
       lighting->GetSunLight(ambient, sun);
@@ -371,8 +407,32 @@ void ELiveMode::DrawMain(ERC*) {
     _globals.SetCam(_gd.GetPlayerCamera());
     _globals.SetCameraDirector(_globals.GetGameCameraDirector());
   }
-  // PENDING(EHouse): the camera window's projection, the interactor visualiser, sprites, the
-  // house, picture-in-picture, the director and the post-process effects are drawn here.
+  // PENDING(EHouse): DrawLot here once the lot's draw leaves the render state as the screens
+  // expect it (in the whole program the panel's colours were lit white after it).
+  // PENDING(InteractorVisualiser), PENDING(ESpriteRenderMan), PENDING(EPictureInPicture): the
+  // interactor visualiser, sprites, picture-in-picture, the director's bars and the post-process
+  // effects are drawn here.
+}
+
+void ELiveMode::DrawLot(ERC* rc) {
+  EHouse* house = _globals.GetCurHouse();
+  if (house == nullptr || rc == nullptr) return;
+  // The lot through the camera window: the player camera's eye and target.
+  // PENDING(ETuksCam): the camera's own window and projection.
+  if (m_window == nullptr) {
+    m_window = new E3DWindow();
+    m_window->SetProjection(kLiveModeFov, kLiveModeAspect, kLiveModeNear, kLiveModeFar);
+  }
+  const ETuksCam* camera = _gd.GetPlayerCamera();
+  if (camera == nullptr) return;
+  const EVec3& eye = camera->GetEye();
+  const EVec3& target = camera->GetTarget();
+  // A camera that looks nowhere (not yet pointed at the lot) shows nothing.
+  if (eye.x == target.x && eye.y == target.y) return;
+  m_window->SetLookAt(eye, target, EVec3(0.0f, 0.0f, 1.0f));
+  _globals.SetWin(m_window);
+  m_window->Select(rc);
+  house->Draw(rc);
 }
 
 void ELiveMode::UpdateTutorials() {

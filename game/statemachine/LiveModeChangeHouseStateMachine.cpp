@@ -7,6 +7,7 @@
 #include "engine/resource/EResourceLoader.h"
 #include "game/app/BG.h"
 #include "game/app/EGlobal.h"
+#include "game/world/EHouse.h"
 #include "game/app/ETuksDataManager.h"
 #include "game/app/GameData.h"
 #include "game/app/GameSound.h"
@@ -285,7 +286,7 @@ bool ChangeHouseLoadHouse::RunStage() {
       return next(true);
     case 19:
     case 20:
-      // PENDING(EHouse): EHouse::Update of the house render root.
+      if (EHouse* house = _globals.GetCurHouse()) house->Update();
       return next(false);
     case 21:
       // PENDING(House): House::EnterLiveMode on the house record.

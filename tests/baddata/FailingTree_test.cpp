@@ -20,6 +20,7 @@
 #include "engine/core/BackgroundImpl.h"
 #include "engine/core/EEngine.h"
 #include "engine/core/EngineTestSupport.h"
+#include "game/animation/SAnimator2.h"
 #include "game/app/EGlobal.h"
 #include "game/app/GameData.h"
 #include "game/app/GameFlowLinks.h"
@@ -261,6 +262,14 @@ TEST_P(FailingTreeTest, TheFailingActionIsReportedAndCancelledAndTheTuksGoOnLivi
       std::map<cXPerson*, bool> wasFailed;
       for (cXPerson* tuk : tuks) wasFailed[tuk] = tuk->GetError() != 0;
       simulator->SimulateOneTick();
+      // Live mode's frames walk the Tuks along their routes between the ticks: a tick's 42 ms of
+      // animation at the simulator's speed.
+      const float speed = simulator->GetSpeedMultiplier();
+      const float savedDt = _dt;
+      _dt = speed > 0.0f ? 0.042f / speed : 0.042f;
+      for (cXPerson* tuk : tuks)
+        if (SAnimator2* animator = tuk->GetSAnimator()) animator->Update();
+      _dt = savedDt;
       for (cXPerson* tuk : tuks) {
         if (!wasFailed[tuk] && tuk->GetError() != 0) {
           // Failed in this tick, in the broken tree, on the call of the missing one.

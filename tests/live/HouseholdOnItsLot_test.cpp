@@ -150,7 +150,7 @@ TEST_F(HouseholdOnItsLotTest, TheSavedHouseholdComesAliveOnLotOneAndLivesThere) 
     const int startHour = simulator->GetGlobal(cSimulator::kHour);
     int ticks = 0;
     for (; ticks < 200000 && simulator->GetGlobal(cSimulator::kHour) < startHour + 4; ++ticks) {
-      simulator->SimulateOneTick();
+      m_home.TickAndAnimate();
       for (size_t i = 0; i < tuks.size(); ++i) {
         const FBA& fba = tuks[i]->GetFBA();
         if (fba.GetLastObject() != lastObject[i] && fba.GetLastObject() != 0) {

@@ -121,7 +121,7 @@ TEST_F(HouseholdTablesTest, AFallingNeedGivesTheLaddersMoodletWithItsRowsValues)
     record->GetCommodityManager()->SetCommodity(Simulation::CommodityKind(SampleHousehold::kHunger),
                                                 -40.0f);
     for (int t = 0; t < 60 && !moodlets->HasElement(MoodletNames(93)); ++t)
-      GetSimulator()->SimulateOneTick();
+      m_home.TickAndAnimate();
     EXPECT_TRUE(moodlets->HasElement(MoodletNames(93)));
   });
 }

@@ -2,6 +2,7 @@
 
 #include "engine/core/BackgroundImpl.h"
 #include "engine/core/EEngine.h"
+#include "game/animation/SAnimator2.h"
 #include "game/app/EGlobal.h"
 #include "game/app/GameData.h"
 #include "game/app/GameFlowLinks.h"
@@ -166,6 +167,19 @@ void LiveHousehold::AllowAutonomy() {
     tuk->SetPersonData(17, 1);  // autonomy allowed
     tuk->SetData(8, static_cast<short>(tuk->GetData(8) | 0x8));  // may route
   }
+}
+
+void LiveHousehold::TickAndAnimate() {
+  cSimulator* simulator = GetSimulator();
+  if (simulator == nullptr) return;
+  simulator->SimulateOneTick();
+  // The animators scale the frame time by the simulator's speed: a tick's 42 ms of animation.
+  const float speed = simulator->GetSpeedMultiplier();
+  const float saved = _dt;
+  _dt = speed > 0.0f ? 0.042f / speed : 0.042f;
+  for (cXPerson* tuk : LiveTuks())
+    if (SAnimator2* animator = tuk->GetSAnimator()) animator->Update();
+  _dt = saved;
 }
 
 std::vector<cXPerson*> LiveHousehold::LiveTuks() const {

@@ -70,6 +70,10 @@ class LiveHousehold {
   // autonomy and allowed to route (nothing in the sample Tuk's trees sets the flag yet).
   void AllowAutonomy();
 
+  // One simulator tick, then a frame of every live Tuk's animator lasting the animation time of a
+  // tick (42 ms), as live mode's frames move the Tuks along their routes between the ticks.
+  void TickAndAnimate();
+
   // The persons among the object module's objects, in its order.
   std::vector<cXPerson*> LiveTuks() const;
 

@@ -207,7 +207,7 @@ TEST_F(NewGameHouseholdTest, ANewGameMovesFamilyOneIntoLotOneAndItsTuksLiveThere
     const int startHour = simulator->GetGlobal(cSimulator::kHour);
     int ticks = 0;
     for (; ticks < 100000 && simulator->GetGlobal(cSimulator::kHour) < startHour + 2; ++ticks) {
-      simulator->SimulateOneTick();
+      m_home.TickAndAnimate();
       for (cXPerson* tuk : tuks) {
         auto piece = names.find(tuk->GetFBA().GetLastObject());
         if (piece != names.end()) ++used[piece->second];

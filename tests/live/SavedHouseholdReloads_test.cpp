@@ -343,7 +343,7 @@ TEST_F(SavedHouseholdReloadsTest, ALivingHouseholdSavedAndLoadedBackIsFieldEqual
     LetThemLookAfterThemselves(tuks);
     const int startHour = simulator->GetGlobal(cSimulator::kHour);
     for (int t = 0; t < 200000 && simulator->GetGlobal(cSimulator::kHour) < startHour + 3; ++t)
-      simulator->SimulateOneTick();
+      m_home.TickAndAnimate();
     // Moodlets running down, skills learnt, money spent: what the sample's trees do not give yet
     // is given by hand.
     for (size_t i = 0; i < tuks.size(); ++i) {
@@ -367,7 +367,7 @@ TEST_F(SavedHouseholdReloadsTest, ALivingHouseholdSavedAndLoadedBackIsFieldEqual
         if (tuk->IsRouting() && tuk->GetActionQueue().Count() > 0) return true;
       return false;
     };
-    for (int t = 0; t < 20000 && !midLife(); ++t) simulator->SimulateOneTick();
+    for (int t = 0; t < 20000 && !midLife(); ++t) m_home.TickAndAnimate();
     EXPECT_TRUE(midLife()) << "no Tuk on its way with its queue";
     for (size_t i = 0; i < tuks.size(); ++i)
       EXPECT_TRUE(tuks[i]->GetNeighbor()->GetMoodletManager()->HasElement(
@@ -437,7 +437,7 @@ TEST_F(SavedHouseholdReloadsTest, ALivingHouseholdSavedAndLoadedBackIsFieldEqual
     for (int i = 0; i < 120; ++i) Frame();
     const int hour = simulator->GetGlobal(cSimulator::kHour);
     for (int t = 0; t < 20000 && simulator->GetGlobal(cSimulator::kHour) == hour; ++t)
-      simulator->SimulateOneTick();
+      m_home.TickAndAnimate();
     EXPECT_NE(simulator->GetGlobal(cSimulator::kHour), hour);
     for (const auto& [tuk, id] : queued) {
       ActionQueue& queue = tuk->GetActionQueue();

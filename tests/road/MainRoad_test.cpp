@@ -341,14 +341,29 @@ struct RoadReport {
   int value = 0;
 };
 
+// The log's work-day lines ("... work start Tuk 4 54554B02 career 1"), apart from the
+// interactions.
+std::vector<std::string> RoadWorkLines(const std::string& log) {
+  std::vector<std::string> lines;
+  const std::regex pattern(
+      R"(\d{4}-\d\d-\d\d \d\d:\d\d work (start|end) Tuk \d+ [0-9A-F]{8} career \d+)");
+  std::istringstream in(log);
+  std::string line;
+  while (std::getline(in, line))
+    if (std::regex_match(line, pattern)) lines.push_back(line);
+  return lines;
+}
+
 std::vector<RoadReport> RoadReports(const std::string& log) {
   std::vector<RoadReport> reports;
   const std::regex pattern(
       R"((\d{4}-\d\d-\d\d \d\d:\d\d) (start|end) Tuk (\d+) [0-9A-F]{8} (\S+) \d+ entry -?\d+ need ([0-9A-F]{8}) (-?\d+))");
+  const std::regex work(R"(\d{4}-\d\d-\d\d \d\d:\d\d work .*)");
   std::istringstream in(log);
   std::string line;
   while (std::getline(in, line)) {
     std::smatch m;
+    if (std::regex_match(line, work)) continue;
     if (!std::regex_match(line, m, pattern)) {
       ADD_FAILURE() << "not a report: " << line;
       continue;
@@ -445,8 +460,16 @@ TEST(MainRoadTest, TheFlowLoadsSlotOneAndTheHouseholdLivesOnItsOwn) {
   EXPECT_EQ(relationship[0], "-");
   RoadExpectSpouses(relationship[1]);
 
-  const std::vector<RoadReport> reports = RoadReports(RoadReadFile(dir + "/out/interactions.log"));
+  const std::string log = RoadReadFile(dir + "/out/interactions.log");
+  const std::vector<RoadReport> reports = RoadReports(log);
   ASSERT_FALSE(reports.empty());
+  // The second Tuk's job starts at 9:00: its career sends it to the workplace within the hour
+  // before, where its work day starts (and goes on past the road's end).
+  const std::vector<std::string> work = RoadWorkLines(log);
+  ASSERT_FALSE(work.empty()) << log;
+  EXPECT_NE(work.front().find(" work start "), std::string::npos) << work.front();
+  EXPECT_GE(work.front().substr(11, 5), "08:00") << work.front();
+  EXPECT_LE(work.front().substr(11, 5), "09:00") << work.front();
   // The household moved in when the sample game began (06:30): for its first 20 game minutes it
   // explores its new home (the Tuks' own explore entry, which the sample Tuks leave out), and
   // from then on it uses its furniture.

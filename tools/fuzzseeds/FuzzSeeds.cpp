@@ -20,6 +20,8 @@
 #include "game/simulator/files/ReconBuilder.h"
 #include "game/simulator/goals/CareerManager.h"
 #include "game/simulator/goals/OpportunityManager.h"
+#include "game/simulator/goals/WishesDatabase.h"
+#include "game/simulator/goals/WishesManager.h"
 #include "game/simulator/needs/MoodletInstanceKinds.h"
 #include "game/simulator/needs/MoodletSocialKinds.h"
 #include "game/simulator/objects/QueltVariableSet.h"
@@ -58,6 +60,7 @@
 #include "tools/levelres/WeatherBinWriter.h"
 #include "tools/gxtex/GXTexEncoder.h"
 #include "tools/homebutton/HomeButtonFiles.h"
+#include "tools/wishdata/WishDataWriter.h"
 #include "tools/houseres/HouseRecordWriter.h"
 #include "tools/iff/IffWriter.h"
 #include "tools/kelmovie/KelGeometryWriter.h"
@@ -66,6 +69,7 @@
 #include "tools/movie/MovieWriter.h"
 #include "tools/objdb/ObjectDatabaseWriter.h"
 #include "tools/objdb/ObjectSaveWorld.h"
+#include "tools/quickdata/CareersWriter.h"
 #include "tools/quickdata/GameTablesWriter.h"
 #include "tools/quickdata/QuickdataImageBuilder.h"
 #include "tools/quickdata/SocialTablesWriter.h"
@@ -374,6 +378,19 @@ Seeds PersonRecordSeeds() {
     // The managers' own payloads: the older relationship matrix, a past job, an opportunity.
     tuk->GetRelations()->SetValue(3, 1, 40);
     tuk->GetCareerManager()->JobHistoryList().push_back({2, 1, 0, 0x77, false});
+    // A full-time and a part-time job with their people, completed actions and work-day state.
+    tuk->SetNeighborPersonData(32, 1);
+    tuk->SetNeighborPersonData(49, 3);
+    tuk->SetNeighborPersonData(83, 2);
+    Simulation::Careers::CareerManager::JobPeople& fullTime =
+        tuk->GetCareerManager()->GetJobPeople(false);
+    fullTime.completedActions = {2, 5};
+    fullTime.coworkers = {601, 602};
+    fullTime.subordinates = {603};
+    fullTime.boss = 604;
+    fullTime.raiseAsked = true;
+    tuk->GetCareerManager()->GetJobPeople(true).coworkers = {605};
+    tuk->GetCareerManager()->SetMealCountdown(1200);
     tuk->GetOpportunityManager()->AddActiveOpportunity(9, 2, true);
     auto* child = new Neighbor(Neighbor::kChild);
     child->SetID(3);
@@ -639,6 +656,48 @@ Seeds TukDescriptionSeeds() {
   return seeds;
 }
 
+// The sample's wish data in each header version, and with a version this game does not know.
+Seeds WishDataSeeds() {
+  Seeds seeds;
+  for (int version : {1, 2, 3, 4}) {
+    WishDataSpec spec = SampleWishData();
+    spec.version = version;
+    seeds.push_back(WriteWishData(spec));
+  }
+  return seeds;
+}
+
+// Wishes records over the sample's wish data: an empty one, and one with drawn wishes (one
+// accepted), a lifetime wish and a declined wish, at the versions where the record changes.
+Seeds WishesSeeds() {
+  Seeds seeds;
+  const std::vector<uint8_t> body = WriteWishData(SampleWishData());
+  WishesDatabase database;
+  database.LoadWishes(body.data(), body.size());
+  for (int version : {160, 163, 169, 170, 179, 182, 190, 193, 195, 206, 208, 218, 226}) {
+    for (bool filled : {false, true}) {
+      Simulation::WishesManager wishes;
+      if (filled) {
+        for (int i = 0; i < 3; ++i) wishes.AddNewPendingWish();
+        Wishes::NodeIdentifier first = wishes.GetPendingWishFromId(0)->identifier;
+        wishes.Add2ActiveBookmark(first);
+        wishes.DeleteFromActiveBookmark(first);
+        wishes.Add2ActiveBookmark(wishes.GetPendingWishFromId(1)->identifier);
+        wishes.SetLifetimeWish(Wishes::LifetimeWish(database.GetLifetimeWishEventByIndex(2)));
+      }
+      ReconBuffer counter;
+      wishes.DoStream(&counter, version);
+      std::vector<uint8_t> bytes(2 + static_cast<size_t>(counter.GetPosition()));
+      const int pick = version - 159;  // the target reads 159 + (first two bytes) % 68
+      bytes[0] = uint8_t(pick), bytes[1] = uint8_t(pick >> 8);
+      ReconBuffer writer(bytes.data() + 2, counter.GetPosition(), ReconBuffer::kWrite);
+      wishes.DoStream(&writer, version);
+      seeds.push_back(bytes);
+    }
+  }
+  return seeds;
+}
+
 Seeds InventorySeeds() {
   Seeds seeds;
   for (int version : {121, 122, 134, 135, 142, 143, 187, 188, 221, 222, 226}) {
@@ -754,6 +813,29 @@ Seeds SimulatorRecordSeeds() {
 
 // Social tables: the sample long-term states with a few of every other table, and the rules'
 // two sides with their lists and texts.
+// Careers images: two careers with jobs, day vectors and actions with skill names, and one whose
+// single job has no days and no actions.
+Seeds CareersSeeds() {
+  CareerImage::ActionSpec action;
+  action.performanceDelta = 10;
+  action.hours = 2.0f;
+  action.trainedSkill = "Logic";
+  action.bonusSkill = "Charisma";
+  CareerImage::JobSpec job;
+  job.outfitModel = "suit";
+  job.actions = {action, action};
+  CareerImage::CareerSpec office{1, {job, job, job}, {0, 0, 0}, 0x57524B01};
+  CareerImage::JobSpec night = job;
+  night.startHour = 22;
+  night.workDays = {1, 0, 1};
+  CareerImage::CareerSpec late{2, {night}, {0, 0, 0}, 0};
+  CareerImage::JobSpec bare;
+  bare.workDays.clear();
+  bare.partTimeWorkDays.clear();
+  CareerImage::CareerSpec empty{4, {bare}, {0, 0, 0}, 0};
+  return {CareerImage::BuildCareersImage({office, late}), CareerImage::BuildCareersImage({empty})};
+}
+
 Seeds SocialTablesSeeds() {
   SocialTables::Set set;
   set.ltr = SocialTables::SampleLTRRows();
@@ -1333,6 +1415,8 @@ const std::vector<FuzzSeedSet> kSets = {
     {"indexblock", IndexBlockSeeds},
     {"interaction", InteractionSeeds},
     {"tukdescription", TukDescriptionSeeds},
+    {"wishdata", WishDataSeeds},
+    {"wishes", WishesSeeds},
     {"inventory", InventorySeeds},
     {"kelgeometry", KelGeometrySeeds},
     {"kelmovie", KelMovieSeeds},
@@ -1354,6 +1438,7 @@ const std::vector<FuzzSeedSet> kSets = {
     {"particle", ParticleSeeds},
     {"person", PersonSeeds},
     {"neighborhood", NeighborhoodSeeds},
+    {"careers", CareersSeeds},
     {"personrecord", PersonRecordSeeds},
     {"quickdata", QuickdataSeeds},
     {"samples", SampleSeeds},

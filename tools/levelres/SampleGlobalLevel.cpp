@@ -9,7 +9,8 @@
 
 namespace {
 
-constexpr uint32_t kStripColours = 0x004;  // the strip set carries vertex colours
+constexpr uint32_t kStripColours = 0x004;    // the strip set carries vertex colours
+constexpr uint32_t kStripIndexed = 0x020;    // the strips draw through index blocks
 constexpr uint32_t kSkyShaderFlag = 0x200;
 constexpr uint32_t kDefaultSortGroup = 0x2000;
 constexpr int kDomeSegments = 12;
@@ -46,35 +47,62 @@ ModelStripSet DomeStrips() {
   return set;
 }
 
-// A slab of 8 x 8 squares in two greens, one strip a square.
-ModelStripSet GroundStrips() {
+// A slab of 8 x 8 squares in two greens: the light squares in one piece, the dark ones in another
+// (each its own shader), one strip a square.
+ModelStripSet GroundStrips(bool light) {
   ModelStripSet set;
   set.flags = kStripColours;
-  set.shaderId = NameId("GLOBAL_GROUND");
+  set.shaderId = NameId(light ? "GLOBAL_GROUND" : "GLOBAL_GROUND_DARK");
   constexpr int kSquares = 8;
-  const float size = 2.0f * kGlobalGroundHalfSize / float(kSquares);
+  const float g = kGlobalGroundHalfSize;
+  const float size = 2.0f * g / float(kSquares);
   for (int row = 0; row < kSquares; ++row) {
     for (int col = 0; col < kSquares; ++col) {
+      if ((((row + col) & 1) == 0) != light) continue;
       ModelStrip strip;
-      const bool light = ((row + col) & 1) == 0;
-      const uint8_t g = light ? 160 : 120;
-      const float x0 = -kGlobalGroundHalfSize + float(col) * size;
-      const float y0 = -kGlobalGroundHalfSize + float(row) * size;
-      AddVertex(strip, x0, y0, 0.0f, 70, g, 50);
-      AddVertex(strip, x0, y0 + size, 0.0f, 70, g, 50);
-      AddVertex(strip, x0 + size, y0, 0.0f, 70, g, 50);
-      AddVertex(strip, x0 + size, y0 + size, 0.0f, 70, g, 50);
+      const uint8_t green = light ? 160 : 120;
+      const float x0 = -g + float(col) * size;
+      const float y0 = -g + float(row) * size;
+      AddVertex(strip, x0, y0, 0.0f, 70, green, 50);
+      AddVertex(strip, x0, y0 + size, 0.0f, 70, green, 50);
+      AddVertex(strip, x0 + size, y0, 0.0f, 70, green, 50);
+      AddVertex(strip, x0 + size, y0 + size, 0.0f, 70, green, 50);
       set.strips.push_back(strip);
     }
   }
   return set;
 }
 
-std::vector<uint8_t> PlainShader(const char* name, uint32_t surfaceFlags) {
+// The ground as rays see it: the whole slab as one indexed strip in the root of a quad tree (the
+// ground shader's key). The level lists it as its ray-cast sub-model; nothing draws it.
+ModelSubModel RayCastGround() {
+  const float g = kGlobalGroundHalfSize;
+  ModelStripSet set;
+  set.flags = kStripIndexed;  // float positions: 16-bit ones reach only 8 units
+  set.shaderId = NameId("GLOBAL_GROUND");
+  ModelStrip strip;
+  strip.positions = {-g, -g, 0.0f, 1.0f, -g, g, 0.0f, 1.0f, g, -g, 0.0f, 1.0f, g, g, 0.0f, 1.0f};
+  strip.indices = ModelIndexBlock({{0}, {1}, {2}, {3}});
+  set.strips = {strip};
+  const float box[6] = {-g, -g, 0.0f, g, g, 0.0f};
+  for (int i = 0; i < 6; ++i) set.box[i] = box[i];
+  set.cellSize[0] = set.cellSize[1] = 1.0f;  // the whole cell of the root
+  set.quadTreeLevel = 0;
+  set.quadrant = 0;
+  ModelSubModel sub;
+  sub.quadTrees = {ModelQuadTreeRoot{NameId("GLOBAL_GROUND"), {-g, -g, -10.0f, g, g, 10.0f}}};
+  sub.stripSets = {set};
+  return sub;
+}
+
+// A shader whose strips are lit (the default render flags): the vertex colours show under the
+// lights of the hour, the sky's under the sky lights.
+std::vector<uint8_t> LitShader(const char* name, uint32_t surfaceFlags, float r, float g, float b) {
   ShaderFile shader;
   shader.name = name;
   shader.surfaceFlags = surfaceFlags;
-  shader.renderFlags = 0;  // unlit: the vertex colours show as they are
+  const float material[4] = {r, g, b, 1.0f};
+  for (int i = 0; i < 4; ++i) shader.colour0[i] = shader.colour1[i] = material[i];
   return WriteShaderFile(shader);
 }
 
@@ -86,8 +114,8 @@ std::vector<uint8_t> GlobalLevelModel() {
   ModelSubModel sky;
   sky.stripSets = {DomeStrips()};
   ModelSubModel ground;
-  ground.stripSets = {GroundStrips()};
-  model.subModels = {sky, ground};
+  ground.stripSets = {GroundStrips(true), GroundStrips(false)};
+  model.subModels = {sky, ground, RayCastGround()};
   const float r = kGlobalSkyRadius;
   const float box[6] = {-r, -r, -1.0f, r, r, r};
   for (int i = 0; i < 6; ++i) model.boundBox[i] = model.secondBoundBox[i] = box[i];
@@ -102,10 +130,19 @@ std::vector<LevelResource> GlobalLevelResources() {
   const float ground[6] = {-g, -g, -1.0f, g, g, 0.0f};
   for (int i = 0; i < 6; ++i) level.objects[1].bounds[i] = ground[i];
   level.objects[1].sphere[3] = g * 1.5f;
+  // The ray-cast ground: a sub-model instance of sub-model 2 that only the ray-cast list names.
+  LevelObjectRecord rays = level.objects[1];
+  rays.id = 200;
+  rays.subModel = 2;
+  level.objects.push_back(rays);
+  level.rayCast = {int(level.objects.size()) - 1};
   return {
       {"levels", kGlobalLevelName, WriteLevelFile(level)},
       {"models", kGlobalLevelName, GlobalLevelModel()},
-      {"shaders", "GLOBAL_SKY", PlainShader("GLOBAL_SKY", kDefaultSortGroup | kSkyShaderFlag)},
-      {"shaders", "GLOBAL_GROUND", PlainShader("GLOBAL_GROUND", kDefaultSortGroup)},
+      {"shaders", "GLOBAL_SKY",
+       LitShader("GLOBAL_SKY", kDefaultSortGroup | kSkyShaderFlag, 1.0f, 1.0f, 1.0f)},
+      {"shaders", "GLOBAL_GROUND", LitShader("GLOBAL_GROUND", kDefaultSortGroup, 0.42f, 0.7f, 0.3f)},
+      {"shaders", "GLOBAL_GROUND_DARK",
+       LitShader("GLOBAL_GROUND_DARK", kDefaultSortGroup, 0.32f, 0.56f, 0.22f)},
   };
 }

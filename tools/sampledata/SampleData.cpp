@@ -157,6 +157,7 @@ void SampleQuickdata(std::vector<SampleResource>* out) {
     image.AddLanguage({"Tuks"});
     out->push_back({"quickdatas", name, image.Build()});
   }
+  out->push_back({"quickdatas", "TUKSCAREERS", SampleHousehold::CareersImage()});
 }
 
 // The object catalogue of the sample household, as the game's object folder loads it: the build
@@ -404,6 +405,9 @@ std::vector<SampleResource> SampleResources() {
   for (LevelResource& r : GlobalLevelResources()) out.push_back({r.type, r.name, std::move(r.bytes)});
   // The skies of the four weather state types by time of day.
   out.push_back({"binaries", "WEATHER_BIN", WriteBinaryResource("WEATHER_BIN", SampleWeatherBin())});
+  // The wish trees, events and lifetime wishes.
+  out.push_back({"binaries", "WANTDATA_GC_WFN",
+                 WriteBinaryResource("WANTDATA_GC_WFN", SampleHousehold::WishDataFile())});
   SampleObjectCatalogue(&out);
   for (const char* name : kSampleDatasets) {
     DatasetWriter dataset;

@@ -3,9 +3,16 @@
 #include <array>
 #include <cstdio>
 #include <string>
+#include <tuple>
 
 #include "base/memory/MemoryHandle.h"
 #include "engine/resource/EResourceManager.h"
+#include "game/ruq/RuqDescriptionService.h"
+#include "game/ruq/RuqServices.h"
+#include "game/ruq/RuqTukDescription.h"
+#include "game/simulator/goals/WishesDatabase.h"
+#include "game/simulator/goals/WishesManager.h"
+#include "game/simulator/objects/PersonDescriptionService.h"
 #include "game/simulator/files/NghResFile.h"
 #include "game/simulator/files/ReconBuilder.h"
 #include "game/simulator/files/SimUtils.h"
@@ -23,12 +30,17 @@
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/persons/cSimulator.h"
+#include "platform/libc/libc.h"
 #include "tools/objdb/InstalledObjectCatalogue.h"
 #include "tools/objdb/ObjectDatabaseWriter.h"
+#include "tools/quickdata/AppearanceTablesWriter.h"
+#include "tools/quickdata/CareersWriter.h"
 #include "tools/quickdata/QuickdataImageBuilder.h"
 #include "tools/resindex/ByteWriter.h"
 #include "tools/sampledata/SampleAnimations.h"
 #include "tools/sampledata/SampleTables.h"
+#include "tools/wishdata/TraitDataWriter.h"
+#include "tools/wishdata/WishDataWriter.h"
 
 namespace {
 
@@ -39,6 +51,7 @@ constexpr uint16_t kHouseholdFindBestCode = 3;    // the person's find-best-acti
 constexpr uint16_t kHouseholdIdleInputCode = 17;  // the person's wait that looks at its queue
 constexpr uint16_t kHouseholdRunFoundCode = 30;   // runs the action found
 constexpr uint16_t kHouseholdGotoSlotCode = 45;   // the person's go-to-routing-slot
+constexpr uint16_t kHouseholdCareerCode = 75;     // the career control
 constexpr uint8_t kHouseholdAssign = 5, kHouseholdAdd = 3, kHouseholdSetBit = 9;
 // Branch targets that return from the tree.
 constexpr uint8_t kHouseholdReturnTrue = 254, kHouseholdReturnFalse = 255;
@@ -95,9 +108,71 @@ ObjDbTree HouseholdActionTree(const SampleHousehold::Entry& entry) {
   return tree;
 }
 
+// The workplace's entry: walk to its routing slot, be at work (the record's person data 52) while the career's
+// at-work step keeps the Tuk there (the step runs on the Tuk itself: the stack object becomes the
+// Tuk, whose object data 11 is its ID), then leave work.
+ObjDbTree HouseholdWorkTree() {
+  ObjDbTree tree;
+  tree.params = 4;
+  std::array<uint8_t, 16> slot{};
+  HouseholdWord(slot, 2, 1);  // slot number 0, given as a literal
+  std::array<uint8_t, 16> atWork{};
+  atWork[0] = 2;  // the at-work update, of the stack object's own person
+  constexpr int16_t kAtWorkData = 52, kObjectIDData = 11;
+  const uint8_t end = kHouseholdReturnTrue;
+  tree.nodes = {
+      {.code = kHouseholdGotoSlotCode,
+       .trueTarget = 1,
+       .falseTarget = kHouseholdReturnFalse,
+       .operands = slot},
+      HouseholdExpression(2, cXObject::kOwnerMyRecordData, kAtWorkData, kHouseholdAssign,
+                          cXObject::kOwnerLiteral, 1),
+      HouseholdExpression(3, cXObject::kOwnerStackObjID, 0, kHouseholdAssign,
+                          cXObject::kOwnerMyData, kObjectIDData),
+      {.code = kHouseholdCareerCode, .trueTarget = 4, .falseTarget = 4, .operands = atWork},
+      HouseholdExpression(end, cXObject::kOwnerMyRecordData, kAtWorkData, kHouseholdAssign,
+                          cXObject::kOwnerLiteral, 0),
+  };
+  return tree;
+}
+
+// A tree of the job controller that the careers run by name: it answers true.
+ObjDbTree HouseholdControllerTree() {
+  ObjDbTree tree;
+  tree.params = 4;
+  tree.nodes = {HouseholdExpression(kHouseholdReturnTrue, cXObject::kOwnerTemp, 0,
+                                    kHouseholdAssign, cXObject::kOwnerTemp, 0)};
+  return tree;
+}
+
 // The shower's adults' animation table: entry 1 is the Tuk's washing animation (entry 0, none, is
 // what an animate node takes to stop the animation).
 constexpr int16_t kHouseholdAnimTableID = 129;
+constexpr uint16_t kHouseholdAnimateCode = 44;
+constexpr int16_t kHouseholdWashAnimEntry = 1;
+
+// The shower's action tree: the walk, then the washing animation (entry 1 of the shower's animation
+// table), then the wait and the rise. The animate node answers false with each numbered event of
+// the animation's note track in parameter 0 and is run again (its false branch is itself) until it
+// answers true at the animation's end.
+ObjDbTree HouseholdAnimatedActionTree(const SampleHousehold::Entry& entry) {
+  ObjDbTree tree = HouseholdActionTree(entry);
+  // Every branch into the tree moves one node on, past the animate node put in at 1; the walk's
+  // success then goes to the animate node.
+  for (ObjDbNode& node : tree.nodes)
+    for (uint8_t* target : {&node.trueTarget, &node.falseTarget})
+      if (*target >= 1 && *target < kHouseholdReturnTrue) ++*target;
+  tree.nodes[0].trueTarget = 1;
+  std::array<uint8_t, 16> animate{};
+  HouseholdWord(animate, 0, kHouseholdWashAnimEntry);
+  animate[4] = 0;    // from the object's animation table
+  animate[8] = 255;  // no overlay
+  animate[9] = 255;  // not social
+  tree.nodes.insert(tree.nodes.begin() + 1,
+                    {.code = kHouseholdAnimateCode, .trueTarget = 2, .falseTarget = 1,
+                     .operands = animate});
+  return tree;
+}
 
 // The Tuk's main tree: it first lets itself live on its own (its autonomy allowed, person data 17,
 // and its may-route flag, bit 4 of its flags in data 8), then after each wait finds its best
@@ -199,13 +274,11 @@ void SampleHousehold::WriteCatalogue(ObjectDatabaseWriter& db) {
   db.Namespace("global");
   std::vector<int16_t> tukActions(kNumEntryPoints, 0);
   tukActions[kEntryMain] = int16_t(kTukIdleTree);
+  // The template every player-made Tuk is made from (the household's two among them).
   ObjDbNamespace& tuks = db.Namespace("template_person");
-  int16_t definition = kHouseholdDefinitionID;
-  for (int32_t guid : {kTukGuid, kSecondTukGuid}) {
-    tuks.AddObject(definition, guid, ObjDbDefinitionRecord({{F::kObjectType, F::kPersonType}}))
-        .AddFunctions(definition, tukActions);
-    ++definition;
-  }
+  tuks.AddObject(ObjectFolder::kUserDefID, kTukTemplateGuid,
+                 ObjDbDefinitionRecord({{F::kObjectType, F::kPersonType}}))
+      .AddFunctions(ObjectFolder::kUserDefID, tukActions);
   tuks.AddTree(kTukIdleTree, "idle", HouseholdIdleTree());
   db.Namespace("pvn7_baby");
   for (const Furniture& f : Catalogue()) {
@@ -231,15 +304,95 @@ void SampleHousehold::WriteCatalogue(ObjectDatabaseWriter& db) {
       if (e.motive != 0) entry.ads.push_back({0, 0, e.amount, int32_t(e.motive)});
       entries.push_back(entry);
       ns.AddTree(e.actionTree, std::string(f.name) + " " + std::to_string(e.index),
-                 HouseholdActionTree(e));
+                 f.guid == kShowerGuid ? HouseholdAnimatedActionTree(e) : HouseholdActionTree(e));
     }
     if (f.guid == kShowerGuid)
       ns.AddAnimTable(kHouseholdAnimTableID, {0, EResourceManager::CalcId(kSampleShowerAnim, true)});
     ns.AddTreeTable(kHouseholdTreeTableID, 0, entries)
         .AddSlotList(kHouseholdSlotListID, {HouseholdRoutingSlot()});
   }
+  // The workplace: one entry (advertising nothing: the career sends the Tuk there).
+  {
+    ObjDbNamespace& ns = db.Namespace("workplace");
+    ns.AddObject(kHouseholdDefinitionID, kWorkplaceGuid,
+                 ObjDbDefinitionRecord({{F::kObjectType, 1},
+                                        {F::kTreeTableID, kHouseholdTreeTableID},
+                                        {F::kSlotListID, kHouseholdSlotListID}}))
+        .AddFunctions(kHouseholdDefinitionID, std::vector<int16_t>(kNumEntryPoints, 0));
+    ObjDbTreeTableEntry entry;
+    entry.index = 0;
+    entry.actionTree = int16_t(kWorkTree);
+    entry.flags = ITreeTableEntry::kAvailableToTeens | ITreeTableEntry::kAvailableToYoungAdults |
+                  ITreeTableEntry::kAvailableToElders;
+    ns.AddTree(kWorkTree, "workplace 0", HouseholdWorkTree());
+    ns.AddTreeTable(kHouseholdTreeTableID, 0, {entry})
+        .AddSlotList(kHouseholdSlotListID, {HouseholdRoutingSlot()});
+  }
+  // The job controller: the careers' named trees.
+  {
+    ObjDbNamespace& ns = db.Namespace("jobcontroller");
+    ns.AddObject(kHouseholdDefinitionID, kJobControllerGuid,
+                 ObjDbDefinitionRecord({{F::kObjectType, 1}}))
+        .AddFunctions(kHouseholdDefinitionID, std::vector<int16_t>(kNumEntryPoints, 0));
+    uint16_t id = kWorkTree + 1;
+    for (const char* name :
+         {"Job - Pay Pension", "Job - Promotion Meter Bonus", "Sub - End of Workday"})
+      ns.AddTree(id++, name, HouseholdControllerTree());
+  }
   WriteHouseholdTuning(db);
   SampleTables::Write(db);
+  AddTraitTable(db, SampleTraits());
+}
+
+std::vector<uint8_t> SampleHousehold::WishDataFile() {
+  return WriteWishData(SampleWishData());
+}
+
+const std::vector<SampleHousehold::TukLooks>& SampleHousehold::Tuks() {
+  static const std::vector<TukLooks> tuks = {
+      {kTukGuid, 0, "Rowan", {0x11000000, 0x11000003, 0x11000007, 0x11000014, 0x11000019},
+       Wishes::kCash},
+      {kSecondTukGuid, 4, "Ivy", {0x11000001, 0x11000004, 0x11000009, 0x11000017, 0x11000022},
+       Wishes::kMasterOfTheArts},
+  };
+  return tuks;
+}
+
+std::vector<uint8_t> SampleHousehold::CareersImage() {
+  // Every level works 9:00 to 17:00 (part-time 16:00 to 20:00) on every day of the week.
+  CareerImage::CareerSpec career;
+  career.careerId = kCareerId;
+  career.workplaceGuid = kWorkplaceGuid;
+  for (int level = 0; level < 10; ++level) {
+    CareerImage::JobSpec job;
+    job.hourlyPay = int16_t(12 + 6 * level);
+    job.pension = int16_t(4 * level);
+    job.workDays = {1, 1, 1, 1, 1, 1, 1};
+    job.partTimeWorkDays = {1, 1, 1, 1, 1, 1, 1};
+    CareerImage::ActionSpec work;  // the day's work: the daily goal's measure
+    work.performanceDelta = 10;
+    work.hours = 2.0f;
+    work.trainedSkill = "Logic";
+    work.skillPoints = 2;
+    work.motiveDeltas[3] = -5;
+    CareerImage::ActionSpec meeting;
+    meeting.performanceDelta = 5;
+    meeting.bossDelta = 10;
+    meeting.hours = 1.0f;
+    CareerImage::ActionSpec project;  // once a job, for a boss who trusts the Tuk
+    project.performanceDelta = 20;
+    project.minBossMeter = 20;
+    project.repeatable = 0;
+    project.hours = 3.0f;
+    CareerImage::ActionSpec chat;
+    chat.coworkerDelta = 10;
+    chat.hours = 1.0f;
+    chat.bonusSkill = "Charisma";
+    chat.motiveDeltas[1] = 10;
+    job.actions = {work, meeting, project, chat};
+    career.jobs.push_back(job);
+  }
+  return CareerImage::BuildCareersImage({career});
 }
 
 namespace {
@@ -259,6 +412,45 @@ struct HouseholdSaveWorld {
   HouseholdSaveWorld& operator=(const HouseholdSaveWorld&) = delete;
   AlarmManager alarms;
   House house;
+};
+
+// While the town is made: the person descriptions reach the object catalogue, read the sample's
+// appearance tables, and the lifetime wishes come from the sample's wish data. Whatever was
+// installed before is given back at the end.
+class HouseholdDescriptions {
+ public:
+  HouseholdDescriptions()
+      : m_service(GetPersonDescriptionService()), m_ruq(GetRuqServices()) {
+    QuickdataImageBuilder image;
+    image.SetName(ObjectDatabaseWriter::kCreationDatabase);
+    Appearance::AddAppearanceTables(image, Appearance::SampleAppearance());
+    image.AddLanguage({"Tuks"});
+    const std::vector<uint8_t> bytes = image.Build();
+    m_tables.Load(m_files.Open(bytes), 0, static_cast<unsigned int>(bytes.size()));
+    s_tables = &m_tables;
+    RuqServices ruq = m_ruq;
+    ruq.quickdata = [] { return static_cast<const ERQuickdata*>(s_tables); };
+    SetRuqServices(&ruq);
+    InstallRuqDescriptionService();
+    m_wishes.LoadWishes(m_wishBody.data(), m_wishBody.size());
+  }
+  ~HouseholdDescriptions() {
+    SetPersonDescriptionService(m_service);
+    SetRuqServices(&m_ruq);
+    s_tables = nullptr;
+  }
+  HouseholdDescriptions(const HouseholdDescriptions&) = delete;
+  HouseholdDescriptions& operator=(const HouseholdDescriptions&) = delete;
+  const WishesDatabase& Wishes() const { return m_wishes; }
+
+ private:
+  static inline const ERQuickdata* s_tables = nullptr;
+  PersonDescriptionService m_service;
+  RuqServices m_ruq;
+  DataResourceTestFiles m_files;
+  ERQuickdata m_tables;
+  std::vector<uint8_t> m_wishBody = SampleHousehold::WishDataFile();
+  WishesDatabase m_wishes;
 };
 
 // Every resource of the type the file holds in its current lists.
@@ -293,13 +485,23 @@ bool SampleHousehold::SaveTown(int familyHouse,
   // The shared random generator starts from 0 as in a fresh process, so the town comes out the
   // same whatever the caller drew before (the simulator's record holds the generator's seed, the
   // persons' records their rolled interests); the caller's generator is given back at the end.
+  // The C library's generator (a job's car pool draws its car from it) starts from a fixed seed
+  // too, and goes on afterwards from a seed drawn from the caller's sequence.
   struct SeedScope {
-    SeedScope() : saved(GetSRandSeed()) { SetSRandSeed(0); }
-    ~SeedScope() { SetSRandSeed(saved); }
+    SeedScope() : saved(GetSRandSeed()), libraryNext(unsigned(clib::rand())) {
+      SetSRandSeed(0);
+      clib::srand(1);
+    }
+    ~SeedScope() {
+      SetSRandSeed(saved);
+      clib::srand(libraryNext);
+    }
     unsigned int saved;
+    unsigned int libraryNext;
   } seed;
   ObjectDatabaseWriter db;
   WriteCatalogue(db);
+  HouseholdDescriptions descriptions;
   InstalledObjectCatalogue catalogue(db);
   // The objects' save names their definitions through the game's catalogue: with another one
   // loaded they would be written against it and lost.
@@ -320,6 +522,15 @@ bool SampleHousehold::SaveTown(int familyHouse,
     piece->SetLocation(FTilePt(FInt(x * 16), FInt(kPieceY * 16)), 1);
     x += 2;
   }
+  // The workplace after the furniture; the job controller out of the way in a corner.
+  for (const auto& [guid, px, py] :
+       {std::tuple{kWorkplaceGuid, x, kPieceY}, std::tuple{kJobControllerGuid, 1, 1}}) {
+    cXObject* piece = objects->ConstructObject(catalogue.Selector(guid), nullptr);
+    if (piece == nullptr) return HouseholdFail(error, "no definition for the career's objects");
+    objects->AddObject(piece, 0, true);
+    piece->Initialize();
+    piece->SetLocation(FTilePt(FInt(px * 16), FInt(py * 16)), 1);
+  }
   // The house: the simulator's record, the house's own, its walls and floors and its objects.
   // The household was left running at the fastest speed, which a load restores.
   if (cSimulator* simulator = GetSimulator())
@@ -335,12 +546,27 @@ bool SampleHousehold::SaveTown(int familyHouse,
   name.assignDebug("Larkspur");
   family->SetName(&name);
   int gender = 0;
-  for (int32_t guid : {kTukGuid, kSecondTukGuid}) {
-    Neighbor* record = town.AddNewNeighbor(catalogue.Selector(guid));
+  short userID = 0;
+  for (const TukLooks& looks : Tuks()) {
+    // Each made from the template with a description of its own: its names, looks, traits and
+    // lifetime wish, which the record takes.
+    ObjSelector* selector = catalogue.Folder()->AddUserSelector(looks.guid, ++userID, false);
+    if (selector == nullptr) return HouseholdFail(error, "no person template");
+    selector->SetUserMadePerson(true);
+    auto* description = new RuqTukDescription(looks.species);
+    description->SetFirstName(looks.firstName);
+    description->SetLastName("Larkspur");
+    for (uint32_t trait : looks.traits) description->GetTraitManager().AddTrait(trait);
+    description->GetWishesManager().SetLifetimeWish(
+        Wishes::LifetimeWish(descriptions.Wishes().GetLifetimeWish(looks.lifetimeWish)));
+    AdoptPersonDescription(selector, description);
+    Neighbor* record = town.AddNewNeighbor(selector);
     if (record == nullptr) return HouseholdFail(error, "no person definition");
     record->SetNeighborPersonData(PersistentData::kGender, short(gender++));
     record->InitDefaultValues();
     record->InitializeManagers();
+    record->CopyTraitsFromTraitList(description->GetTraitManager().GetTraits());
+    record->GetWishesManager()->SetLifetimeWish(description->GetWishesManager().GetLifetimeWish());
     record->SetNeighborPersonData(PersistentData::kAgeInDays,
                                   short(Neighbor::GetStartingAge(uint32_t(
                                       Neighbor::GetAgeTypeFromTukType(Neighbor::kAdult)))));
@@ -351,6 +577,11 @@ bool SampleHousehold::SaveTown(int familyHouse,
   Neighbor* first = town.FindNeighborByGUID(kTukGuid);
   Neighbor* second = town.FindNeighborByGUID(kSecondTukGuid);
   if (first == nullptr || second == nullptr) return HouseholdFail(error, "no person record");
+  // The second Tuk holds the career's first job: its career, level and daily goal (action 0's
+  // share of the shift: 10 x 0.6 x 8 / 2).
+  second->SetNeighborPersonData(32, kCareerId);
+  second->SetNeighborPersonData(49, 0);
+  second->SetNeighborPersonData(60, 24);
   first->SetPartnerGUID(kSecondTukGuid);
   second->SetPartnerGUID(kTukGuid);
   family->SetHouseNumber(familyHouse);

@@ -1,10 +1,11 @@
 // The object catalogue of the sample household: what two Tuks need to live on a lot. A bed, a
-// fridge, a counter, a toilet, a shower, a sofa and a door, each with a tree table whose entries
+// fridge, a counter, a toilet, a shower, a sofa and a door (and a workplace and a job controller
+// for the career of the second Tuk), each with a tree table whose entries
 // advertise the motives they restore, action trees that walk the Tuk to the object's routing slot,
 // wait there and raise the motive, and a routing slot list; the Tuk's own definition, whose main
 // tree idles and lets autonomy choose what to do next; and the commodity tuning the needs and
 // autonomy read from the objects database, with the moodlet, skill and inventory-token tables
-// (SampleTables).
+// (SampleTables), and the traits ("TraitData").
 #pragma once
 
 #include <cstdint>
@@ -24,11 +25,33 @@ class SampleHousehold {
   static constexpr uint32_t kBladder = 0x01000000, kHunger = 0x01000001, kEnergy = 0x01000002,
                             kHygiene = 0x01000003, kFun = 0x01000004, kSocial = 0x0100000B;
 
-  // The two adults of the household, each its own person definition.
+  // The two adults of the household, each made from the person template (as the player's Tuks
+  // are) with a description of its own.
   static constexpr int32_t kTukGuid = 0x54554B01, kSecondTukGuid = 0x54554B02;
+  static constexpr int32_t kTukTemplateGuid = 0x54554B00;
+  struct TukLooks {
+    int32_t guid;
+    int species;  // 0 adult male, 4 adult female
+    const char* firstName;
+    std::vector<uint32_t> traits;
+    uint16_t lifetimeWish;
+  };
+  static const std::vector<TukLooks>& Tuks();
+  // The body of the sample's wish data ("WANTDATA_GC_WFN").
+  static std::vector<uint8_t> WishDataFile();
   static constexpr int32_t kBedGuid = 0x53480101, kFridgeGuid = 0x53480102,
                            kCounterGuid = 0x53480103, kToiletGuid = 0x53480104,
                            kShowerGuid = 0x53480105, kSofaGuid = 0x53480106, kDoorGuid = 0x53480107;
+
+  // The town's career: the household's second Tuk works in it, 9:00 to 17:00 every day, at the
+  // workplace on the lot (whose one entry takes the Tuk to work for the shift); the job controller
+  // holds the trees the careers run by name.
+  static constexpr int8_t kCareerId = 1;
+  static constexpr int32_t kWorkplaceGuid = 0x57524B01, kJobControllerGuid = 0x64F03B92;
+  static constexpr int32_t kWorkerGuid = kSecondTukGuid;
+  static constexpr uint16_t kWorkTree = 4300;
+  // The careers image "TUKSCAREERS" with that career.
+  static std::vector<uint8_t> CareersImage();
 
   // The Tuk's main tree: let itself live on its own (the two values below), then wait, find the
   // best action, run it, again.

@@ -11,6 +11,7 @@
 #include "engine/resource/EResourceManager.h"
 #include "game/animation/SAnimator2.h"
 #include "game/app/EGlobal.h"
+#include "game/world/EHouse.h"
 #include "game/app/GameData.h"
 #include "game/app/OptionsRecon.h"
 #include "game/interactor/CursorMovementTracker.h"
@@ -132,9 +133,9 @@ void H2DTarget::SetVariable(const char* name, const char* value) {
   if (std::strcmp(name, "H2D_CANCEL") == 0) {
     m_cancelRequest = true;
   } else if (std::strcmp(name, "H2D_R2") == 0) {
-    if (_globals.GetCurHouse() != nullptr) {
+    if (EHouse* house = _globals.GetCurHouse()) {
       UIAUDIO::Instance()->PlaySound(EResourceManager::CalcId("UI_BROWSE", true));
-      // PENDING(EHouse): SetNextWallMode steps the wall display mode.
+      house->SetNextWallMode();
     }
   } else if (std::strcmp(name, "HUD_rgKey") == 0) {
     if (value != nullptr) m_grid->AddKey(value);

@@ -10,11 +10,13 @@
 #include "engine/resource/EResourceManager.h"
 #include "game/app/EGlobal.h"
 #include "game/app/GameData.h"
+#include "game/app/TuksMemCardWrap.h"
 #include "game/simulator/objects/JobHUDControls.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/cSimulator.h"
 #include "game/simulator/persons/cXPerson.h"
 #include "game/statemachine/StateMachineFlow.h"
+#include "game/world/EHouse.h"
 #include "game/world/camera/CameraDirector.h"
 #include "ui/core/UIDB.h"
 #include "ui/targets/H2DTarget.h"
@@ -327,10 +329,18 @@ char* HUDTarget::GetPlayerVariable(const char* name) {
 }
 
 unsigned short* HUDTarget::GetPlayerLocalizable(const char* name) {
-  (void)name;
-  // The modeless dialog's texts are empty (none is ever attached); PENDING(EHouse): "HUD_lot_name"
-  // answers the lot's name.
-  auto* answer = static_cast<unsigned short*>(TuksKelMalloc(sizeof(unsigned short)));
-  if (answer != nullptr) answer[0] = 0;
+  // "HUD_lot_name" answers the name of the current house's lot; the modeless dialog's texts are
+  // empty (none is ever attached).
+  ELocString text;
+  if (name != nullptr && std::strcmp(name, "HUD_lot_name") == 0)
+    if (const EHouse* house = _globals.GetCurHouse())
+      text = EGlobal::GetNewUIString(GetHouseNameText(house->GetLotNum()), true);
+  const unsigned short* source = text.c_str();
+  size_t length = 0;
+  while (source != nullptr && source[length] != 0) ++length;
+  auto* answer = static_cast<unsigned short*>(TuksKelMalloc((length + 1) * sizeof(unsigned short)));
+  if (answer == nullptr) return nullptr;
+  for (size_t i = 0; i < length; ++i) answer[i] = source[i];
+  answer[length] = 0;
   return answer;
 }

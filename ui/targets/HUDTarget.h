@@ -5,8 +5,7 @@
 // frames), tracks the HUD's show and hide states and the HUD mode the behaviour trees ask for,
 // holds the motive curves those trees load, asks the HUD movie to show, hide or change mode, and
 // answers the HUD's variables when asked on the object (it registers no movie names).
-// PENDING(EFontManager): the game font's reference;
-// PENDING(EHouse): the lot's name for "HUD_lot_name".
+// PENDING(EFontManager): the game font's reference.
 #pragma once
 
 #include <cstdint>

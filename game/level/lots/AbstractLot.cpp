@@ -15,7 +15,15 @@
 #include "game/simulator/objects/ObjectModule.h"
 #include "game/simulator/objects/ObjectSimLink.h"
 #include "game/simulator/objects/TreeTable.h"
+#include "game/simulator/objects/ObjSelector.h"
+#include "game/simulator/objects/TileCoordinates.h"
+#include "game/simulator/objects/cXObject.h"
+#include "game/simulator/persons/Neighbor.h"
+#include "game/simulator/persons/RandomUtil.h"
 #include "game/simulator/persons/ScoreSorter.h"
+#include "game/simulator/routing/WayPoint.h"
+#include "game/simulator/routing/WorldPathPlanner.h"
+#include "game/simulator/routing/WorldSpacePartition.h"
 #include "platform/libc/libc.h"
 
 using Simulation::CommodityKind;
@@ -29,6 +37,12 @@ constexpr int kTreeCategoryAttribute = 59;
 constexpr int16_t kTreeGlobalObjectType = 7;
 constexpr short kTreeBedCategory = 4;
 constexpr unsigned kTreeBestChildCount = 5;
+constexpr int16_t kTreeFurnitureType = 4;
+// The spawner's search for spots out of sight: lots within this distance of the selected person,
+// street-side way points (mask 4), the closest among the first 25 the tree reports.
+constexpr float kSpawnSearchRadius = 75.0f;
+constexpr unsigned char kSpawnWaypointMask = 4;
+constexpr unsigned kSpawnWaypointFilter = 25;
 
 bool TreeBoundWithin(const EBound3& inner, const EBound3& outer) {
   for (int i = 0; i < 3; ++i)
@@ -353,7 +367,7 @@ const AbstractLot::tLOMEntry* AbstractLot::GetLOMEntry(uint32_t kind) const {
 }
 
 bool AbstractLot::PoolLotInteractions(cXObject* person, uint32_t commodity, cXObject* homeBed,
-                                      const std::function<bool(cXObject*)>& offer) {
+                                      const std::function<bool(cXObject*)>& offer) const {
   auto it = m_lom.find(commodity);
   if (it == m_lom.end()) return false;
   ObjectModule* module = GetObjectSimLink()->GetObjectModule();
@@ -414,4 +428,90 @@ void AbstractLot::GetLotsInRadius(std::vector<AbstractLot*>& out, const EVec2& c
   const float x0 = c.y - r, y0 = c.x - r, x1 = c.y + r, y1 = c.x + r;
   if (m_bound.max.x >= x0 && m_bound.min.x <= x1 && m_bound.max.y >= y0 && m_bound.min.y <= y1)
     out.push_back(this);
+}
+
+bool AbstractLot::IsObjectValidFurniture(cXObject* object) {
+  if (object == nullptr || object->GetType() != kTreeFurnitureType) return false;
+  if (object->IsMultiTile() && object->GetLeadObject() != object) return false;
+  const ObjSelector* selector = object->GetSelector();
+  return selector != nullptr && selector->IsDeletedByEvict();
+}
+
+int AbstractLot::GetCountOfFurnitureObjectsFromGroup(short group) const {
+  std::vector<const std::vector<cXObject*>*> lists;
+  GetObjects(lists);
+  int count = 0;
+  for (const auto* list : lists)
+    for (cXObject* o : *list)
+      if (IsObjectValidFurniture(o) && o->GetData(kTreeCategoryAttribute) == group) ++count;
+  return count;
+}
+
+cXObject* AbstractLot::CanSeeObject(const Neighbor* neighbor,
+                                    const std::function<bool(cXObject*)>& test) const {
+  if (neighbor == nullptr) return nullptr;
+  std::vector<const std::vector<cXObject*>*> lists;
+  GetObjects(lists);
+  for (const auto* list : lists)
+    for (cXObject* o : *list) {
+      if (o == nullptr) continue;
+      if (!IsObjectValidFurniture(o) && !o->IsPuddleOrAshPileObject() && !o->IsTrashPile()) continue;
+      if (test && !test(o)) continue;
+      if (neighbor->CanSeeObject(o)) return o;
+    }
+  return nullptr;
+}
+
+void AbstractLot::FindWaypointsOutsideScreen(std::vector<EVec3>& out) {
+  const LotsServices& s = GetLotsServices();
+  EVec2 tile(0.0f, 0.0f);
+  if (s.selectedPersonTile == nullptr || !s.selectedPersonTile(&tile)) return;
+  const EVec2 centre(tile.y, tile.x);  // world order
+  std::vector<AbstractLot*> lots;
+  GetLotsInRadius(lots, centre, kSpawnSearchRadius, false);
+  WorldSpacePartition* partition = WorldPathPlanner::GetInstance()->GetSpacePartition();
+  for (AbstractLot* lot : lots) {
+    const float u = Simulation::RandomUtil::RandomFloat();
+    const float v = Simulation::RandomUtil::RandomFloat();
+    const EVec3& a = lot->m_bound.min;
+    const EVec3& b = lot->m_bound.max;
+    const EVec3 point(a.x + u * (b.x - a.x), a.y + v * (b.y - a.y), 0.0f);
+    const WayPoint* found =
+        partition != nullptr
+            ? partition->GetClosestWayPoint(point, false, kSpawnWaypointMask,
+                                            WorldSpacePartition::kRTREE_QUERY_SQUARE_LENGTH,
+                                            nullptr, kSpawnWaypointFilter)
+            : nullptr;
+    EVec3 position(0.0f, 0.0f, 0.0f);
+    if (found != nullptr) {
+      position = found->GetPosition();
+    } else if (lot->m_logicalLot == nullptr ||
+               !lot->m_logicalLot->GetMainEntrancePoint(&position)) {
+      continue;
+    }
+    if (s.projectsOnScreen != nullptr && s.projectsOnScreen(EVec3(position.y, position.x, position.z)))
+      continue;
+    out.push_back(EVec3(position.y, position.x, position.z));
+  }
+}
+
+bool AbstractLot::AddInvitationObject() {
+  LogicalLot* logical = m_logicalLot.get();
+  if (logical == nullptr) return false;
+  if (CanSolveCommodity(kLotInvitationCommodity)) return true;
+  ObjectFolder* folder = GetObjectFolder();
+  ObjectModule* module = GetObjectSimLink()->GetObjectModule();
+  ObjSelector* selector = folder != nullptr ? folder->GetSelectorByGUID(int(kInvitationObjectGuid)) : nullptr;
+  if (selector == nullptr || module == nullptr) return true;
+  const short id = module->MakeNewOutOfWorldObject(selector, nullptr);
+  cXObject* object = id != 0 ? module->Lookup(id) : nullptr;
+  if (object == nullptr) return true;
+  FTilePt spot;
+  spot.SetFromWorldSpace(logical->GetEntrancePosition());
+  if (object->CanPlace(spot, 1, nullptr, -1)) {
+    object->Place(spot, 1, nullptr, -1);
+  } else {
+    module->KillObject(id);
+  }
+  return true;
 }

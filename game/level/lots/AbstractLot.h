@@ -23,6 +23,7 @@
 #include "game/simulator/needs/CommodityKind.h"
 
 class LogicalLot;
+class Neighbor;
 class cXObject;
 class ERQuickdata;
 
@@ -154,7 +155,7 @@ class AbstractLot {
   // person's home lot (homeBed given) a bed is replaced by homeBed, and on a logical lot only
   // objects the person can reach are offered. True when any offer added interactions.
   bool PoolLotInteractions(cXObject* person, uint32_t commodity, cXObject* homeBed,
-                           const std::function<bool(cXObject*)>& offer);
+                           const std::function<bool(cXObject*)>& offer) const;
   // The objects placed on the lot, in placing order (every object its moves register here).
   void AddObject(cXObject* object) { m_objects.push_back(object); }
   const std::vector<cXObject*>& GetObjects() const { return m_objects; }
@@ -165,15 +166,29 @@ class AbstractLot {
   uint16_t CountObjectsInCategory(int category) const;
   uint16_t CountDirtyObjectsInCategory(int category) const;
   uint16_t CountBrokenObjectsInCategory(int category) const;
-  // The lot's valid furniture whose master definition's group field equals the group.
-  // PENDING(AbstractLot): the definition's furniture type code and group field and the evict rule
-  // of its catalogue entry are not read yet; until then no object counts as furniture of a group.
-  int GetCountOfFurnitureObjectsFromGroup(short group) const {
-    (void)group;
-    return 0;
-  }
+  // The lot's valid furniture of the object kind (the lead object's attribute 59: the kind the
+  // wishes compare, which the catalogue's group field of the master definition holds).
+  int GetCountOfFurnitureObjectsFromGroup(short group) const;
+  // A furniture definition (type 4), single-tile or the lead of its multi-tile group, and deleted
+  // when its family is evicted.
+  static bool IsObjectValidFurniture(cXObject* object);
+  // The first object under the bound (chunk and list order) that is valid furniture, a puddle or
+  // ash pile or a trash pile, passes the test and that the person of the record can see; null
+  // for none.
+  cXObject* CanSeeObject(const Neighbor* neighbor, const std::function<bool(cXObject*)>& test) const;
   void GetLotsInRadius(std::vector<AbstractLot*>& out, const EVec2& worldCentre, float radius,
                        bool plainLotsToo);
+  // Spots where the spawner can bring persons in unseen: for each logical lot within 75 of the
+  // selected person, the way point closest to a random point of the lot (or the lot's main
+  // entrance), appended in world order when it does not project onto the screen. Nothing without
+  // a selected person.
+  void FindWaypointsOutsideScreen(std::vector<EVec3>& out);
+  // Makes sure an invited guest has something to do on the lot: false without a logical lot; true
+  // at once when the lot serves lot invitations; otherwise the invitation object is made and put at
+  // the lot's entrance on the ground level (killed when it cannot stand there).
+  bool AddInvitationObject();
+  static constexpr uint32_t kLotInvitationCommodity = 0x01000016u;
+  static constexpr uint32_t kInvitationObjectGuid = 0x165C4227u;
 
  private:
   void Init();

@@ -7,7 +7,10 @@
 #include <set>
 #include <vector>
 
+#include "game/level/lots/LogicalLot.h"
+#include "game/level/lots/LotsServices.h"
 #include "game/level/lots/LotsTestData.h"
+#include "game/simulator/routing/WayPointTestBits.h"
 #include "game/simulator/persons/InteractionTestBits.h"
 #include "platform/libc/libc.h"
 
@@ -156,6 +159,67 @@ TEST_F(AbstractLotTest, ObjectsFoundGroupsOfTheCommoditiesTheyAdvertise) {
   EXPECT_FALSE(lot.CanSolveCommodity(0x01000004));
   lot.RemoveObjectFromLOM(&bed.object);
   EXPECT_FALSE(lot.CanSolveCommodity(kTreeScored));
+}
+
+// Spots out of sight for the spawner: none without a selected person; for each logical lot within
+// 75 of the person the way point closest to a random point of the lot, in world order, unless it
+// shows on the screen; a lot without a way point near it gives its main entrance, a lot without
+// either nothing; plain lots and far lots are not looked at.
+TEST_F(AbstractLotTest, SpotsOutOfSightNearTheSelectedPerson) {
+  const LotsServices saved = GetLotsServices();
+  AbstractLot root(nullptr, 0, 0, 512, 512, 0);
+  auto* near = new AbstractLot("near", 10, 10, 20, 20, 0);
+  auto* bare = new AbstractLot("bare", 120, 10, 130, 20, 0);
+  auto* plain = new AbstractLot("plain", 40, 10, 50, 20, 0);
+  auto* far = new AbstractLot("far", 400, 400, 410, 410, 0);
+  for (AbstractLot* lot : {near, bare, plain, far}) root.AddChild(lot);
+  near->SetLogicalLot(new LogicalLot("near", 10, 10, 20, 20, near, 0, 0, 0), false);
+  bare->SetLogicalLot(new LogicalLot("bare", 120, 10, 130, 20, bare, 0, 0, 0), false);
+  far->SetLogicalLot(new LogicalLot("far", 400, 400, 410, 410, far, 0, 0, 0), false);
+  WayPointTestTown town;
+  town.Add(EVec3(15.0f, 12.0f, 0.0f), 4);   // by the near lot, tile order
+  town.Add(EVec3(45.0f, 15.0f, 0.0f), 4);   // by the plain lot: nobody spawns on plain lots
+  town.Add(EVec3(405.0f, 405.0f, 0.0f), 4);  // by the far lot
+  town.Install();
+
+  std::vector<EVec3> spots;
+  root.FindWaypointsOutsideScreen(spots);
+  EXPECT_TRUE(spots.empty()) << "no selected person";
+
+  static EVec2 s_selected;
+  s_selected = EVec2(60.0f, 15.0f);  // tile order: the near and bare lots lie within 75
+  GetLotsServices().selectedPersonTile = [](EVec2* tile) {
+    *tile = s_selected;
+    return true;
+  };
+  GetLotsServices().projectsOnScreen = nullptr;
+  clib::srand(4);
+  root.FindWaypointsOutsideScreen(spots);
+  ASSERT_EQ(spots.size(), 1u) << "the bare lot has neither way point nor entrance";
+  EXPECT_EQ(spots[0].x, 12.0f);
+  EXPECT_EQ(spots[0].y, 15.0f);
+
+  // A spot the camera sees is left out.
+  spots.clear();
+  GetLotsServices().projectsOnScreen = [](const EVec3& p) { return p.x == 12.0f; };
+  root.FindWaypointsOutsideScreen(spots);
+  EXPECT_TRUE(spots.empty());
+
+  GetLotsServices() = saved;
+  WorldPathPlanner::DestroySingleton();
+}
+
+// The invitation object: none without a logical lot; a lot that already serves invitations needs
+// none.
+TEST_F(AbstractLotTest, AnInvitationNeedsALogicalLot) {
+  AbstractLot root(nullptr, 0, 0, 512, 512, 0);
+  auto* park = new AbstractLot("park", 10, 10, 20, 20, 0);
+  root.AddChild(park);
+  EXPECT_FALSE(park->AddInvitationObject());
+  auto* house = new AbstractLot("house", 30, 10, 40, 20, 0);
+  root.AddChild(house);
+  house->SetLogicalLot(new LogicalLot("house", 30, 10, 40, 20, house, 0, 0, 0), false);
+  EXPECT_TRUE(house->AddInvitationObject());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "game/simulator/objects/ObjectSimLink.h"
 #include "game/simulator/objects/TileCoordinates.h"
 #include "game/simulator/objects/cXObject.h"
+#include "game/simulator/routing/cFixedWorld.h"
 
 const uint32_t LogicalLot::PROTECTED_OBJS_ARRAY[3] = {kMailboxGuid, 0x01D60D23u, 0};
 
@@ -171,4 +172,42 @@ bool LogicalLot::ResetToEmpty(bool keepProtected) {
   if (m_dataSet) m_dataSet->ResetLevelHeights();
   if (keepProtected) RepositionProtectedObjects(kept);
   return true;
+}
+
+bool LogicalLot::RemoveShell(bool keepProtected) {
+  if (!ResetToEmpty(keepProtected)) return false;
+  if (cFixedWorld* world = GetFixedWorld()) world->CommitWallChanges();
+  return true;
+}
+
+bool LogicalLot::ResetToDefault(bool keepProtected) {
+  const LotsServices& s = GetLotsServices();
+  bool done = true;
+  if (m_shell != nullptr) {
+    if (s.resetShellToRecipe != nullptr) s.resetShellToRecipe(m_shell, keepProtected);
+  } else {
+    done = ResetToEmpty(true);
+  }
+  InitPortals();
+  return done;
+}
+
+float LogicalLot::GetInsideHeightFromGroundOfStory(const CTilePt& local) const {
+  return m_dataSet ? m_dataSet->GetInsideHeightFromGroundOfLevel(local) : 0.0f;
+}
+float LogicalLot::GetHeightFromGroundOfStory(const CTilePt& local) const {
+  return m_dataSet ? m_dataSet->GetHeightFromGroundOfLevel(local) : 0.0f;
+}
+int LogicalLot::GetInsideStoryFromHeight(const EVec3& position) const {
+  return m_dataSet ? m_dataSet->GetInsideLevelFromHeight(position) : 0;
+}
+int LogicalLot::GetStoryFromHeight(const float& height) const {
+  return m_dataSet ? m_dataSet->GetLevelFromHeight(height) : 0;
+}
+float LogicalLot::GetElevation() const { return m_dataSet ? m_dataSet->GetElevation() : 0.0f; }
+float LogicalLot::GetElevatedHeightOfStory(const CTilePt& local) const {
+  return m_dataSet ? m_dataSet->GetElevatedHeightOfLevel(local) : 0.0f;
+}
+float LogicalLot::GetInsideElevatedHeightOfStory(const CTilePt& local) const {
+  return m_dataSet ? m_dataSet->GetInsideElevatedHeightOfLevel(local) : 0.0f;
 }

@@ -77,6 +77,14 @@ class LogicalLot {
   // The stream of a lot that is read and dropped.
   static void StreamDropped(ReconBuffer* b, int version);
   int GetNbStory() const { return m_dataSet ? m_dataSet->GetNbLevel() : 0; }
+  // Stories and heights of the data set at lot-local tiles and heights; 0 without a data set.
+  float GetInsideHeightFromGroundOfStory(const CTilePt& local) const;
+  float GetHeightFromGroundOfStory(const CTilePt& local) const;
+  int GetInsideStoryFromHeight(const EVec3& position) const;
+  int GetStoryFromHeight(const float& height) const;
+  float GetElevation() const;
+  float GetElevatedHeightOfStory(const CTilePt& local) const;
+  float GetInsideElevatedHeightOfStory(const CTilePt& local) const;
   RoomManager* GetRoomManager() { return &m_roomManager; }
 
   // Activation: the room render object is made (when the lot makes one) and the lot's room
@@ -135,6 +143,11 @@ class LogicalLot {
   using ProtectedMap = std::map<std::pair<std::tuple<int, int, int>, uint32_t>, cXObject*>;
   // Refused (false) while a player holds an object with a placement tool.
   bool ResetToEmpty(bool keepProtected);
+  // Empties the lot and rebuilds the rooms of the player's lot; false when the emptying is refused.
+  bool RemoveShell(bool keepProtected);
+  // A lot with a shell goes back to the shell's recipe; one without is emptied, its protected
+  // objects always kept. The portals are gathered again either way.
+  bool ResetToDefault(bool keepProtected);
   void PickupProtectedObjects(ProtectedMap& map);
   void RepositionProtectedObjects(const ProtectedMap& map);
 

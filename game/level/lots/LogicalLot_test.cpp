@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/level/lots/AbstractLot.h"
+#include "game/level/lots/LotsServices.h"
 #include "game/level/lots/WorldLayout.h"
 #include "game/simulator/files/ReconBuffer.h"
 #include "game/simulator/routing/RoomManager.h"
@@ -101,6 +102,30 @@ TEST(LogicalLotTest, ActivationRegistersTheRoomManager) {
     EXPECT_EQ(RoomManager::GetRoomManager(), lot.GetRoomManager());
   }
   EXPECT_EQ(RoomManager::GetRoomManager(), nullptr);
+}
+
+// Emptying waits while a player holds an object with a placement tool: nothing changes, and
+// removing the shell is refused with it. A lot without a shell goes back to empty.
+TEST(LogicalLotTest, EmptyingWaitsForThePlacementTool) {
+  const LotsServices saved = GetLotsServices();
+  static bool s_holding;
+  static int s_destroyed;
+  s_holding = true;
+  s_destroyed = 0;
+  GetLotsServices().placementToolHoldsObject = [] { return s_holding; };
+  GetLotsServices().destroyFloorsAndWalls = [] { ++s_destroyed; };
+  LogicalLot lot("lot", 0, 0, 8, 8, nullptr, 0, 0, 0);
+  lot.InitTileDataSet(1);
+  lot.GetTileDataSet()->GetFloorLayer()[0].Fill(7);
+  EXPECT_FALSE(lot.ResetToEmpty(false));
+  EXPECT_FALSE(lot.RemoveShell(true));
+  EXPECT_EQ(s_destroyed, 0);
+  EXPECT_EQ(lot.GetTileDataSet()->GetFloorLayer()[0].GetValue(3, 3), 7);
+  s_holding = false;
+  EXPECT_TRUE(lot.ResetToDefault(false));
+  EXPECT_EQ(s_destroyed, 1);
+  EXPECT_EQ(lot.GetTileDataSet()->GetFloorLayer()[0].GetValue(3, 3), 0);
+  GetLotsServices() = saved;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "game/level/lots/LotsServices.h"
 #include "game/simulator/needs/QuickdataBounds.h"
 #include "game/simulator/objects/ObjectFolder.h"
+#include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/RandomUtil.h"
 
 int LotsLayout::kLastLotID = 1;

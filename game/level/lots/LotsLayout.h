@@ -238,6 +238,9 @@ class LotsLayout : public TileWorldServices, public AlarmListener {
   short GetLotID(const LogicalLot* lot) const override {
     return lot != nullptr && lot->GetOwner() != nullptr ? lot->GetOwner()->GetLotID() : short(0);
   }
+  void FindWaypointsOutsideScreen(std::vector<EVec3>& out) override {
+    if (AbstractLot* root = GetAbstractTree()) root->FindWaypointsOutsideScreen(out);
+  }
   void InitPortals(LogicalLot* lot) override {
     if (lot != nullptr) lot->InitPortals();
   }

@@ -10,6 +10,7 @@
 #include "base/EVec3.h"
 
 class LogicalLot;
+class cXObject;
 
 struct LotsServices {
   // Whether the house render root is built (activation waits for it). Default: built.
@@ -24,6 +25,9 @@ struct LotsServices {
   // current house record (rooms, house and lot values) is refreshed.
   void (*recomputeHouseRenderData)() = nullptr;
   void (*refreshCurrentHouse)() = nullptr;
+  // Whether a world position projects onto the screen through the game camera. Default: off the
+  // screen (nothing is seen without a camera).
+  bool (*projectsOnScreen)(const EVec3& position) = nullptr;
   // The spawner's limbo position (world order, height 0).
   bool (*isLimboPosition)(const EVec3& position) = nullptr;
   // The localised text of a name key; empty for none.
@@ -39,6 +43,8 @@ struct LotsServices {
   void (*openBuildBuy)(int item) = nullptr;
   // Whether a player holds an object with a placement tool (emptying a lot waits).
   bool (*placementToolHoldsObject)() = nullptr;
+  // Puts a lot's shell back as its recipe builds it (keeping the protected objects when asked).
+  void (*resetShellToRecipe)(cXObject* shell, bool keepProtected) = nullptr;
   // Destroys the floors and the walls of the house render root (a lot being emptied).
   void (*destroyFloorsAndWalls)() = nullptr;
 };

@@ -54,33 +54,6 @@ TEST(LifetimeRewardManagerTest, RewardsAreBitsOfTheMask) {
   EXPECT_FALSE(rewards.HasLifetimeReward(1));
 }
 
-Wishes::Event WishEvent(uint16_t id, int8_t targetType = 0, int8_t numberType = 0) {
-  Wishes::Event e{};
-  e.eventId = id;
-  e.targetType = targetType;
-  e.numberType = numberType;
-  return e;
-}
-
-TEST(WishesDatabaseTest, EventsAreFoundByIdOnly) {
-  WishesDatabase database;
-  EXPECT_EQ(GetWishesDatabase(), &database);
-  EXPECT_EQ(database.GetEvent(5), nullptr) << "empty";
-  const Wishes::Event events[] = {WishEvent(10, 4), WishEvent(20), WishEvent(30, 0, 2),
-                                  WishEvent(40), WishEvent(50)};
-  database.SetEvents(events, 5);
-  for (uint16_t id : {10, 20, 30, 40, 50}) {
-    ASSERT_NE(database.GetEvent(id), nullptr) << id;
-    EXPECT_EQ(database.GetEvent(id)->GetEventId(), id);
-  }
-  EXPECT_EQ(database.GetEvent(10)->GetTargetType(), 4);
-  EXPECT_EQ(database.GetEvent(30)->GetNumberType(), 2);
-  for (uint16_t id : {0, 9, 11, 35, 49, 51, 65535}) EXPECT_EQ(database.GetEvent(id), nullptr) << id;
-  database.SetEvents(events, 1);
-  EXPECT_NE(database.GetEvent(10), nullptr);
-  EXPECT_EQ(database.GetEvent(20), nullptr);
-}
-
 // The opportunities' stream by version, each gate at its first version and the one before: an
 // empty manager, then one active status, then a prerequisite event.
 TEST(OpportunityManagerTest, TheStreamFollowsTheVersionGates) {

@@ -17,7 +17,8 @@ class TownProgressionManager {
     kLifetimeHappiness = 1,
     kKiteSurfDistance = 2,
     kAllSkillBooksRead = 3,
-    kFunds = 4
+    kFunds = 4,
+    kTwoTopCareers = 5  // a household reached the top level in two careers
   };
   TownProgressionManager() = default;
   TownProgressionManager(const TownProgressionManager&) = delete;

@@ -5,6 +5,9 @@
 
 #include "game/animation/SAnimator2.h"
 #include "game/simulator/files/ReconBuffer.h"
+#include "game/simulator/goals/TraitManager.h"
+#include "game/simulator/goals/CareerDataManager.h"
+#include "game/simulator/goals/CareerManager.h"
 #include "game/simulator/needs/CommodityTuning.h"
 #include "game/simulator/needs/Skills.h"
 #include "game/simulator/persons/Family.h"
@@ -185,8 +188,13 @@ bool Commodity::ShouldAutoSatisfy(const Neighbor* record) const {
 
 void Commodity::AutoSatisfy(Neighbor* record) {
   if (record == nullptr || m_tuning == nullptr || !ShouldAutoSatisfy(record)) return;
-  // PENDING(CareerManager): the offset is 8 minus the start hour of the person's job.
-  const float jobOffset = 0.0f;
+  // The day's curve is shifted by the person's working hours: 8 minus the full-time job's start.
+  const Simulation::Careers::CareerManager* career = record->GetCareerManager();
+  const Simulation::Careers::Job* job = career != nullptr ? career->GetCurrentJob(false) : nullptr;
+  const float jobOffset =
+      job != nullptr
+          ? float(8 - Simulation::Careers::CareerDataManager::GetStartHour(job, false))
+          : 0.0f;
   float hour = std::fmod(jobOffset + m_personalOffset + GameTime::Now().GetCurrentTimeInHours(),
                          float(GameTime::HoursInADay));
   if (hour < 0.0f) hour += 24.0f;
@@ -409,9 +417,16 @@ void CommodityManager::GetTraits(std::vector<CommodityKind>& out) const {
 }
 
 bool CommodityManager::IsConflictingTrait(CommodityKind kind) const {
-  // PENDING(TraitManager): true when a held trait's Trait conflicts with the trait of the kind.
-  (void)kind;
+  // A held trait whose conflict list names the kind.
+  for (const auto& [held, commodity] : m_commodities)
+    if (IsTrait(static_cast<CommodityKind>(held)) && TraitManager::GetTrait(held).IsConflicting(kind))
+      return true;
   return false;
+}
+
+bool CommodityManager::VisibleAtAge(CommodityKind trait) const {
+  const uint32_t age = m_owner != nullptr ? m_owner->GetAgeType() : 0;
+  return TraitManager::GetTrait(trait).GetAgeGroupVisible() <= age;
 }
 
 void CommodityManager::RemoveAllTraits() {
@@ -424,8 +439,8 @@ void CommodityManager::RandomizeExistingTraits(unsigned int count) {
   std::vector<CommodityKind> candidates;
   for (uint32_t k = kFirstTrait; k < kFirstTrait + kTraitCount; ++k) {
     const auto kind = static_cast<CommodityKind>(k);
-    // PENDING(TraitManager): only traits whose visible age group is not above the record's.
-    if (!HasCommodity(kind) && !IsTraitUnavailable(kind)) candidates.push_back(kind);
+    if (!HasCommodity(kind) && !IsTraitUnavailable(kind) && VisibleAtAge(kind))
+      candidates.push_back(kind);
   }
   std::vector<CommodityKind> held;
   for (unsigned int i = 0; i < count; ++i) {
@@ -473,13 +488,26 @@ void CommodityManager::DoStream(ReconBuffer* b, int version) {
       AddCommodity(k);
       SetCommodity(k, value);
     }
-    // PENDING(TraitManager): traits are topped up to the age type's maximum with random traits
-    // of the dictionary.
+    // Traits are topped up to the age type's maximum with random traits of the dictionary. The
+    // draws are bounded, so that data whose traits are all refused cannot hold the load forever.
+    const int maximum = TraitManager::GetMaxTraits(m_owner != nullptr ? m_owner->GetAgeType() : 0);
+    for (int draw = 0; TraitManager::HasTraitData() && draw < kTraitTopUpDraws &&
+                       GetTraitCount() < maximum;
+         ++draw) {
+      const auto kind = static_cast<CommodityKind>(
+          TraitManager::GetRandomTraitFromDictionary().GetCommodityKind());
+      if (IsTrait(kind) && VisibleAtAge(kind)) AddCommodity(kind);
+    }
     return;
   }
-  for (auto& [kind, commodity] : m_commodities) {
+  // In kind order: the map's own order follows its history, and a record loaded and saved again
+  // must write the same bytes.
+  std::vector<uint32_t> kinds;
+  for (const auto& [kind, commodity] : m_commodities) kinds.push_back(kind);
+  std::sort(kinds.begin(), kinds.end());
+  for (uint32_t kind : kinds) {
     unsigned int k = kind;
-    float value = commodity.GetValue();
+    float value = m_commodities.at(kind).GetValue();
     b->Recon32(&k);
     b->ReconFloat(&value);
   }

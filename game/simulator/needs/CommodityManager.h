@@ -117,6 +117,9 @@ class CommodityManager : public Events::EventListener {
   static const MoodletMotivePair gkCriticalMoodletMotivePairs[6];
 
  private:
+  static constexpr int kTraitTopUpDraws = 1000;
+  // The trait's visible age group is not above the owner's age type.
+  bool VisibleAtAge(CommodityKind trait) const;
   void ChangeTraitSkillMultipliers(CommodityKind trait, float amount);
 
   GameTime m_nextAutoSatisfy;

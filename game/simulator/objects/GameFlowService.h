@@ -124,6 +124,48 @@ class GameFlowService {
   virtual bool GotoXamMode(int mode, int lot, int extra) { return false; }
   virtual bool CustomUiMode(int kind) { return false; }
 
+  // --- The work day's screens: the in-game screen's career action screen
+  // (InGameTarget::GetCareerAction) and the system message queue. Each answers false when there
+  // is nothing to show it on.
+  // What the career action screen answers with: an action chosen (by index) or the work ended.
+  class CareerActionAnswers {
+   public:
+    virtual bool CareerActionAccept(short index) = 0;
+    virtual bool CareerActionCancel() = 0;
+
+   protected:
+    ~CareerActionAnswers() = default;
+  };
+  enum CareerActionNotice {
+    kCareerInDetention = 0,
+    kCareerWorkDayOver = 1,
+    kCareerActionUnlocked = 2,
+    kCareerActionCompleted = 3
+  };
+  virtual bool HasCareerActionScreen() { return false; }
+  // Binds the screen's accept and cancel to the answers and starts it for the job
+  // (InGameTarget::StartCareerAction).
+  virtual bool StartCareerAction(CareerActionAnswers* answers, short careerId, short level,
+                                 bool partTime) {
+    return false;
+  }
+  virtual void NotifyCareerAction(int notice) {}
+  // CareerActionTarget::OnActionAccept(index, false): the game's choice shown on the screen.
+  virtual bool OfferCareerAction(short index) { return false; }
+  // The system message queue shows nothing and has no screen waiting to load.
+  virtual bool IsMessageQueueIdle() { return true; }
+  // A yes/no question of the UI text through the system message queue; the answer (0 yes) comes
+  // later through the callback with its context.
+  virtual bool ShowYesNoQuestion(const char* uiText, void (*answer)(void* context, int answer),
+                                 void* context) {
+    return false;
+  }
+  // Tutorials: whether one was played; showing one ("tutorial.career").
+  virtual bool IsTutorialPlayed(int tutorial) { return true; }
+  virtual void ShowTutorial(int tutorial, const char* name) {}
+  // The player's direct-control interactor (player 0) runs its person autonomously.
+  virtual bool IsPlayerInteractorAutonomous() { return false; }
+
   // --- The player's primary person and the game-wide lot transition.
   // cXPerson::IsPrimaryTuk: the person's record is the player's primary person record (player 0
   // or -1 only).

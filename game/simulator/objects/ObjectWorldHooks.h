@@ -64,10 +64,16 @@ struct ObjectWorldHooks {
   // The game-wide state's GetCursorPosAsFtile; false (the default) when there is no cursor.
   bool (*cursorTile)(FTilePt* point) = nullptr;
 
-  // PENDING(ERLevel): FindOuterLotIntersectionDown from a world position with a search height;
-  // true on a hit with its height (world units) and flags. Default: the ground at height 0.
+  // ERLevel::FindOuterLotIntersectionDown from a world position with a search height (the flag
+  // skips the building shells); true on a hit with its height (world units) and the surface flags
+  // of the piece hit. Default: the ground at height 0. The game installs the current house's level.
   bool (*rayDown)(const EVec3& from, float searchHeight, bool withLotGeometry, float* hitHeight,
                   uint32_t* hitFlags) = nullptr;
+
+  // Whether the level's outer-lot geometry (ERLevel::FindOuterLotInteresection of the current
+  // house's level) lies on the segment between two world points. Default: nothing is in the way
+  // (no level). The game installs the current house's level.
+  bool (*outerLotBlocks)(const EVec3& from, const EVec3& to) = nullptr;
 
   // MoveObjectInWorld of the published passive influence system, installed while it exists.
   void (*moveInfluence)(cXObject* object) = nullptr;
@@ -86,7 +92,10 @@ struct ObjectWorldHooks {
   // rooms, or those of the lot under the object); default nothing.
   void (*roomScoreChanged)(int room) = nullptr;
   void (*roomLightingChanged)(cXObject* object, int room) = nullptr;
-  // PENDING(EHouse): AddObject, RemoveObject and ReCalcHouse of the current house.
+  // The current house's render side of an object entering and leaving the world, and its
+  // ReCalcHouse (installed by the game). The house's own AddObject and RemoveObject are the world
+  // layout's chunk lists, which layoutAddObject and layoutRemoveObject already keep: the game
+  // leaves these two empty.
   void (*houseAddObject)(cXObject* object) = nullptr;
   void (*houseRemoveObject)(cXObject* object) = nullptr;
   void (*reCalcHouse)() = nullptr;
@@ -109,8 +118,9 @@ struct ObjectWorldHooks {
   // instance taking its object's new current flags (default nothing).
   bool (*instanceIsMultiTilePart)(void* instance) = nullptr;
   void (*instanceSetCursFlags)(void* instance, uint16_t flags) = nullptr;
-  // PENDING(ERLevel): FindOuterLotIntersectionDown from a world point over a range, classified by
-  // GetRaycastSurfaceType (3 water, 2 wet sand); -1 (the default) when nothing is hit.
+  // ERLevel::FindOuterLotIntersectionDown from a world point over a range, classified by
+  // GetRaycastSurfaceType (3 water, 2 wet sand); -1 (the default) when nothing is hit. The game
+  // installs the current house's level.
   int (*outerLotSurfaceDown)(const EVec3& from, float range) = nullptr;
   // PENDING(TileWalls): whether the wall on the tile's segment has a door style; default none.
   bool (*wallHasDoorStyle)(const CTilePt& tile, int segment) = nullptr;

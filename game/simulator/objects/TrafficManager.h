@@ -1,8 +1,7 @@
 // The ambient traffic: five cars driving between nine fixed points of the town, each sent to a
 // random point whenever it arrives. The manager keeps each car with its object ID and uses a car
 // only while the ID still names it.
-// PENDING(EHouse): the house's build, per-frame update and clean-up call CreateTraffic, Update and
-// DestroyTraffic; until the house does, whoever builds the lot calls them.
+// The house's build, per-frame update and clean-up call CreateTraffic, Update and DestroyTraffic.
 #pragma once
 
 #include <cstdint>

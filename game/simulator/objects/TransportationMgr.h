@@ -5,8 +5,8 @@
 // drops the passengers at the goal lot and parks or removes the car. Each person has one, and each
 // person's career another for the car pool.
 //
-// PENDING(EHouse): the house update calls each person's manager (and the vehicles' Update) every
-// frame; the career manager updates its car pool on the person's tick.
+// The house update calls the spawned persons' managers (and the vehicles' Update) every frame; the
+// career manager updates its car pool on the person's tick.
 //
 // The manager keeps the vehicle across frames with its object ID: before each use it checks that
 // the ID still names that vehicle, and forgets a vehicle something else has killed.

@@ -9,6 +9,9 @@
 #include "game/simulator/objects/ObjectSimLink.h"
 #include "game/simulator/objects/cXMTObject.h"
 #include "game/simulator/objects/cXObject.h"
+#include "game/simulator/routing/TileWorldServices.h"
+#include "game/simulator/routing/cFixedWorld.h"
+#include "platform/libc/libc.h"
 
 namespace {
 
@@ -329,7 +332,16 @@ int cXObject::TryFindGoodLocation(StackElem* frame, const uint8_t* operands) {
     case kGoodLocFarWaypoint: {
       const float distance = ApproxSqrt(static_cast<float>(start.SquareDist(GetLocation())));
       if (distance < kGoodLocFarDistance) return kTreeFalse;
-      // PENDING(AbstractLot): FindWaypointsOutsideScreen on the lot tree; no way points yet.
+      std::vector<EVec3> spots;
+      if (TileWorldServices* lots = cFixedWorld::GetServices()) lots->FindWaypointsOutsideScreen(spots);
+      while (!spots.empty()) {
+        const size_t pick = size_t(clib::rand()) % spots.size();
+        FTilePt point;
+        point.SetFromWorldSpace(spots[pick]);
+        if (object->CanPlace(point, level, nullptr, 0))
+          return PlaceFoundLocation(object, point, level, true, flags);
+        spots.erase(spots.begin() + std::ptrdiff_t(pick));
+      }
       return kTreeFalse;
     }
     case kGoodLocBeside: {

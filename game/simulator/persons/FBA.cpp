@@ -4,6 +4,8 @@
 
 #include "game/level/lots/AbstractLot.h"
 #include "game/level/lots/LotsLayout.h"
+#include "game/simulator/goals/CareerDataManager.h"
+#include "game/simulator/goals/CareerManager.h"
 #include "game/simulator/goals/SpawnerManager.h"
 #include "game/simulator/needs/CommodityKind.h"
 #include "game/simulator/needs/CommodityManager.h"
@@ -288,14 +290,9 @@ void FBA::PoolLot(const AbstractLot* lot, uint32_t need) {
   if (lot == nullptr) return;
   cXPerson* person = Person();
   if (need == kEnergy && person != nullptr && lot == person->GetHomeLot() && ShouldBeInBed()) {
-    if (cXObject* bed = GetBestBedOrSofa()) {
-      PoolObject(bed, need);
-      return;
-    }
+    cXObject* bed = GetBestBedOrSofa();
+    if (bed != nullptr && bed->PoolInteractions(person, need)) return;
   }
-  // PENDING(AbstractLot): PoolLotInteractions draws one object of each group that advertises the
-  // need (a bed of the home lot replaced by the best bed) and only reachable ones on an enterable
-  // lot; until then every object of the lot pools.
   // While the lot pools, its objects are known to stand on it and the last object chosen cannot
   // change: both are looked up once, not for every object.
   const PoolingState saved = m_pooling;
@@ -304,7 +301,11 @@ void FBA::PoolLot(const AbstractLot* lot, uint32_t need) {
   m_pooling.lastKnown = true;
   m_pooling.lastExists = last != nullptr;
   m_pooling.lastKind = last != nullptr ? last->GetData(kObjectKindAttribute) : short(0);
-  for (cXObject* object : lot->GetObjects()) PoolObject(object, need);
+  // One object of each group serving the need; on the home lot a bed gives way to the best one.
+  cXObject* homeBed = person != nullptr && lot == person->GetHomeLot() ? GetBestBedOrSofa() : nullptr;
+  lot->PoolLotInteractions(
+      person, need, homeBed,
+      [&](cXObject* object) { return person != nullptr && object->PoolInteractions(person, need); });
   m_pooling = saved;
 }
 
@@ -380,10 +381,28 @@ bool FBA::FindBestSocialInteraction(Interaction& found) {
   return false;
 }
 
+bool FBA::FindWorkInteraction(Interaction& found) {
+  cXPerson* person = Person();
+  Neighbor* record = person != nullptr ? person->GetNeighbor() : nullptr;
+  Simulation::Careers::CareerManager* career =
+      record != nullptr ? record->GetCareerManager() : nullptr;
+  const int32_t workplace = career != nullptr ? career->GetWorkplaceToGoTo() : 0;
+  const ObjectModule* objects = Globs::pObjectModule;
+  cXObject* object = workplace != 0 && objects != nullptr ? objects->GetObjectByGUID(workplace)
+                                                         : nullptr;
+  if (object == nullptr) return false;
+  m_currentCommodity = kWork;
+  m_lastObject = object->GetObjectID();
+  found = Interaction(person, object, 0, 0);
+  return true;
+}
+
 bool FBA::FindBestInteraction(Interaction& found) {
   cXPerson* person = Person();
   if (person == nullptr) return false;
-  // PENDING(CareerManager): work is served by the career's work object or the car pool.
+  // Work is served by the career's workplace once its shift is near.
+  // PENDING(CarPool): or by the car pool that fetches the person.
+  if (FindWorkInteraction(found)) return true;
   // PENDING(SocialManager): staying in the current conversation goes to the social search.
   if (m_currentCommodity == kSocial) {
     m_lastObject = 0;
@@ -615,8 +634,18 @@ void FBA::ComputeSleepTime(const std::vector<JobHours>& jobs, int tukType, uint8
 void FBA::GetSleepTime(uint8_t& wake, uint8_t& bed) const {
   const cXPerson* person = Person();
   const Neighbor* record = person != nullptr ? person->GetNeighbor() : nullptr;
-  // PENDING(CareerManager): the hours of the jobs the person holds (kinds false and true).
-  ComputeSleepTime({}, record != nullptr ? record->GetTukType() : Neighbor::kAdult, wake, bed);
+  // The hours of the jobs the person holds, full-time first.
+  std::vector<JobHours> jobs;
+  const Simulation::Careers::CareerManager* career =
+      record != nullptr ? record->GetCareerManager() : nullptr;
+  for (bool partTime : {false, true}) {
+    const Simulation::Careers::Job* job =
+        career != nullptr ? career->GetCurrentJob(partTime) : nullptr;
+    if (job != nullptr)
+      jobs.push_back({Simulation::Careers::CareerDataManager::GetStartHour(job, partTime),
+                      Simulation::Careers::CareerDataManager::GetWorkDuration(job, partTime)});
+  }
+  ComputeSleepTime(jobs, record != nullptr ? record->GetTukType() : Neighbor::kAdult, wake, bed);
 }
 
 int FBA::SleepHoursSince(int h, int wake, int bed) {

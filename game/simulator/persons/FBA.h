@@ -98,6 +98,8 @@ class FBA {
   uint32_t GetCurrentCommodity() const { return m_currentCommodity; }
   void SetCurrentCommodity(uint32_t kind) { m_currentCommodity = kind; }
   bool WantToWork() const { return m_currentCommodity == kWork; }
+  // The interaction of the person's workplace when the career sends the person there now.
+  bool FindWorkInteraction(Interaction& found);
   bool WantToDoSocial() const { return m_currentCommodity == kSocial; }
   static bool IsBasicMotive(uint32_t kind);
 

@@ -366,6 +366,7 @@ TEST_F(AutonomyTest, ANeedChangesOnlyPastAQuarterMoreUrgency) {
   lot.AddObject(fridge);
   tuk->SetCurrentLot(&lot);
   sink.table.Add(4, "eat")->Advertise(kHunger, 40);
+  lot.AddObjectToLOM(fridge);  // filed as placing it files it
   const struct {
     float hunger;
     bool change;
@@ -407,6 +408,7 @@ TEST_F(AutonomyTest, TheLotsObjectsPoolTheNeedAndTheDrawPicksOne) {
   tuk->SetCurrentLot(&lot);
   sink.table.Add(4, "play")->Advertise(0x01000004, 40);
   sink.table.Add(7, "toy")->Advertise(0x01000004, 10);
+  lot.AddObjectToLOM(toy);
   Fba().SetCurrentCommodity(0x01000004);
   SetMotive(0x01000004, 0.0f);
   SetMotive(0x0100000F, 60.0f);  // visiting: +0.2 on the person's own lot
@@ -475,6 +477,7 @@ TEST_F(AutonomyTest, TheFindPrimitiveLoadsTheFoundInteractionIntoTheFrame) {
   lot.AddObject(toy);
   tuk->SetCurrentLot(&lot);
   sink.table.Add(4, "play")->Advertise(0x01000004, 40);
+  lot.AddObjectToLOM(toy);
   SetMotive(0x01000004, -50.0f);
   Fba().SetCurrentCommodity(0x01000004);  // without tuning no need scores: the need stays
   StackElem frame;
@@ -594,7 +597,7 @@ TEST_F(AutonomyTest, GatheringPoolsTheUsableLotsOnce) {
     toy->SetObjectID(short(20 + i));
     toy->Initialize();
     world.objects.AddObject(toy);
-    lots[i]->AddObject(toy);
+    lots[i]->AddObjectToLOM(toy);
     toys.push_back(toy);
   }
   tuk->SetHomeLot(&home);
@@ -689,7 +692,7 @@ TEST_F(AutonomyTest, ANewHouseholdExploresItsHomeForTwentyMinutes) {
   toy->SetObjectID(2);
   toy->Initialize();
   world.objects.AddObject(toy);
-  home.AddObject(toy);
+  home.AddObjectToLOM(toy);
   tuk->SetHomeLot(&home);
   tuk->SetCurrentLot(&home);
   FamilyImpl family(1);
@@ -744,6 +747,7 @@ TEST_F(AutonomyTest, AnUnseenPersonFarFromThePlayerTeleportsToItsObject) {
   lot.AddObject(toy);
   tuk->SetCurrentLot(&lot);
   sink.table.Add(4, "play")->Advertise(0x01000004, 40);
+  lot.AddObjectToLOM(toy);
   SetMotive(0x01000004, -50.0f);
   Fba().SetCurrentCommodity(0x01000004);
   ObjSelector selector;

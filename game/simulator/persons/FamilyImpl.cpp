@@ -370,8 +370,7 @@ void FamilyImpl::SetFunds(int amount, Neighbor* earner) {
   if (earner != nullptr && gain > 0)
     if (Simulation::WishesManager* wishes = earner->GetWishesManager()) {
       wishes->Notify(Wishes::Notification{kNotifyEarnedMoney, 0});
-      // PENDING(WishesManager): the second notification carries Wishes::kGenericParam and gain.
-      wishes->Notify(Wishes::Notification{kNotifyEarnedAmount, gain});
+      wishes->Notify(Wishes::Notification{kNotifyEarnedAmount, Wishes::kGenericParam, gain});
     }
   if (m_funds < kLowFunds)
     AddTopic(Simulation::Socializing::ActiveTopics::kLowFunds);
@@ -478,8 +477,11 @@ void FamilyImpl::AddMoneyForLotObjects() {}
 int FamilyImpl::GetCompletedWishesTotalCount() const {
   Neighborhood* town = GetNeighborhood();
   if (town == nullptr) return 0;
-  // PENDING(WishesManager): each member's count of completed wishes.
   int total = 0;
+  for (const FamilyMember& member : m_members)
+    if (const Neighbor* record = town->FindNeighborByGUID(member.guid))
+      if (const Simulation::WishesManager* wishes = record->GetWishesManager())
+        total += wishes->GetCompletedWishesCount();
   for (const PlayerDeadTukInfo& dead : town->GetPlayerDeadTukVector())
     total += dead.completedWishes;
   return total;
@@ -498,8 +500,11 @@ int FamilyImpl::GetCompletedOpportunityTotalCount() const {
 int FamilyImpl::GetCompletedLifetimeWishCount() const {
   Neighborhood* town = GetNeighborhood();
   if (town == nullptr) return 0;
-  // PENDING(WishesManager): 1 for each member whose lifetime wish is completed.
   int total = 0;
+  for (const FamilyMember& member : m_members)
+    if (const Neighbor* record = town->FindNeighborByGUID(member.guid))
+      if (const Simulation::WishesManager* wishes = record->GetWishesManager())
+        total += wishes->IsLifetimeWishCompleted() ? 1 : 0;
   for (const PlayerDeadTukInfo& dead : town->GetPlayerDeadTukVector())
     total += dead.lifetimeWishCompleted ? 1 : 0;
   return total;

@@ -7,6 +7,7 @@
 #include "game/simulator/files/SimUtils.h"
 #include "game/simulator/goals/CareerDataManager.h"
 #include "game/simulator/goals/SpawnerManager.h"
+#include "game/simulator/goals/TraitManager.h"
 #include "game/simulator/goals/TownProgressionManager.h"
 #include "game/simulator/needs/CommodityTuning.h"
 #include "game/simulator/needs/EventManager.h"
@@ -92,7 +93,7 @@ void Globs::Startup() {
   Simulation::CommodityTuning::Initialize(database);
   Simulation::PassiveInfluenceTuning::GetInstance()->Initialize(database);
   Simulation::NameBank::InitData(database);
-  // PENDING(TraitManager): InitData loads the trait data.
+  Simulation::TraitManager::InitData(database);
 }
 
 void Globs::Shutdown() {
@@ -102,7 +103,8 @@ void Globs::Shutdown() {
     SetNghResFile(nullptr);
     delete file;
   }
-  // PENDING(TraitManager): DestroyData frees the trait data.
+  // The traits' rows lie in the objects database, which goes with the folder.
+  Simulation::TraitManager::DestroyData();
   delete GetObjectFolder();
 }
 

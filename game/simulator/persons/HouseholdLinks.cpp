@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/level/lots/AbstractLot.h"
 #include "game/ruq/RuqTukDescription.h"
 #include "game/simulator/files/BString2.h"
 #include "game/simulator/goals/ServiceNpcFactory.h"
@@ -141,11 +142,12 @@ void HouseholdLinks::InviteTukOver(cXObject* guest, cXObject* host, bool toHomeL
   cXPerson* visitor = HlPerson(guest);
   Neighbor* record = visitor != nullptr ? visitor->GetNeighbor() : nullptr;
   if (record == nullptr) return;
-  // PENDING(AbstractLot): the lot IDs of the host's home lot (mode 1) and current lot (mode 3)
-  // and AddInvitationObject; until lots carry IDs the guest is restricted to lot 0.
-  const int mode =
-      toHomeLot && HlPerson(host) != nullptr && HlPerson(host)->GetHomeLot() != nullptr ? 1 : 3;
-  record->RestrictToLot(0, kHlGuestStatus);
+  // The host's home lot (mode 1) or, failing that, the lot the host stands on (mode 3).
+  cXPerson* hostPerson = HlPerson(host);
+  AbstractLot* home = hostPerson != nullptr ? hostPerson->GetHomeLot() : nullptr;
+  const int mode = toHomeLot && home != nullptr ? 1 : 3;
+  AbstractLot* lot = mode == 1 ? home : hostPerson != nullptr ? hostPerson->GetCurrentLot() : nullptr;
+  record->RestrictToLot(lot != nullptr ? lot->GetLotID() : 0, kHlGuestStatus);
   SpawnerManager* spawner = GetSpawnerManager();
   if (spawner != nullptr && spawner->IsTukSpawned(guest)) {
     // PENDING(SpawnerManager): SetSpawnFlag(guest, mode, true).
@@ -165,10 +167,13 @@ void HouseholdLinks::InviteTukOver(cXObject* guest, cXObject* host, bool toHomeL
     spawner->AssignTuk(id, arrival, false, kHlGuestPriority, mode, 0, 0);
   }
   if (Simulation::CommodityManager* commodities = visitor->GetCommodityManager()) {
+    // A lot with something for guests to do makes the invitation pressing.
+    if (lot != nullptr && lot->AddInvitationObject())
+      commodities->UpdateCommodity(static_cast<Simulation::CommodityKind>(kHlInvitationDrive),
+                                   -100.0f, false);
     commodities->UpdateCommodity(static_cast<Simulation::CommodityKind>(kHlComfortSeeker), 100.0f,
                                  false);
   }
-  (void)kHlInvitationDrive;
 }
 
 bool HouseholdLinks::IsValidLot(int lot) {

@@ -8,6 +8,7 @@
 #include "game/simulator/persons/FBA.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/Interaction.h"
+#include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/cSimulator.h"
 #include "game/simulator/persons/cXPerson.h"
 
@@ -18,6 +19,47 @@ InteractionReporter s_interactionReporter = nullptr;
 }  // namespace
 
 void SetInteractionReporter(InteractionReporter reporter) { s_interactionReporter = reporter; }
+
+namespace {
+
+struct ReportClock {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0;
+};
+
+ReportClock ReportTime() {
+  ReportClock t;
+  if (const cSimulator* simulator = GetSimulator()) {
+    t.year = simulator->GetGlobal(cSimulator::kYear);
+    t.month = simulator->GetGlobal(cSimulator::kMonth);
+    t.day = simulator->GetGlobal(cSimulator::kDay);
+    t.hour = simulator->GetGlobal(cSimulator::kHour);
+    t.minute = simulator->GetGlobal(cSimulator::kMinute);
+  }
+  return t;
+}
+
+}  // namespace
+
+size_t FormatWorkDayReport(const Neighbor& record, bool started, short careerId, char* out,
+                           size_t size) {
+  if (out == nullptr || size == 0) return 0;
+  const ReportClock t = ReportTime();
+  const cXObject* person = record.GetPersonObject();
+  const ObjSelector* selector = person != nullptr ? person->GetSelector() : nullptr;
+  const int n = std::snprintf(out, size, "%04d-%02d-%02d %02d:%02d work %s Tuk %d %08X career %d",
+                              t.year, t.month, t.day, t.hour, t.minute, started ? "start" : "end",
+                              person != nullptr ? int(person->GetID()) : int(record.GetID()),
+                              unsigned(selector != nullptr ? selector->GetGUID() : 0),
+                              int(careerId));
+  return n < 0 ? 0 : (size_t(n) < size ? size_t(n) : size - 1);
+}
+
+void ReportWorkDay(const Neighbor& record, bool started, short careerId) {
+  if (s_interactionReporter == nullptr) return;
+  char line[128];
+  FormatWorkDayReport(record, started, careerId, line, sizeof line);
+  s_interactionReporter(line);
+}
 
 size_t FormatInteractionReport(const cXPerson& person, const Interaction& action, bool started,
                                char* out, size_t size) {

@@ -1,14 +1,17 @@
 // The game's report of what its persons do: one line for each interaction a person starts and for
 // each it ends, with the game time, the person, the object and its menu entry, and the need the
-// person's autonomy chose with that need's value then. A host that keeps a log installs a reporter;
+// person's autonomy chose with that need's value then; and one line when a person's work day
+// starts (its first hour at the workplace) and when it ends, with the career. A host that keeps a log installs a reporter;
 // without one nothing is formatted.
 //
 //   2010-01-01 07:02 start Tuk 3 54554B01 fridge 9 entry 0 need 01000001 -32
 //   2010-01-01 07:04 end Tuk 3 54554B01 fridge 9 entry 0 need 01000001 28
+//   2010-01-01 08:31 work start Tuk 4 54554B02 career 1
 #pragma once
 
 #include <cstddef>
 
+class Neighbor;
 class cXPerson;
 class Interaction;
 
@@ -20,3 +23,8 @@ size_t FormatInteractionReport(const cXPerson& person, const Interaction& action
                                char* out, size_t size);
 // Hands that line to the reporter, when one is installed.
 void ReportInteraction(const cXPerson& person, const Interaction& action, bool started);
+
+// The work day's line for the person record's person: started or ended, in the career.
+size_t FormatWorkDayReport(const Neighbor& record, bool started, short careerId, char* out,
+                           size_t size);
+void ReportWorkDay(const Neighbor& record, bool started, short careerId);

@@ -73,7 +73,7 @@ class TestTreeTable : public ConsoleUnknownImpl<ITreeTable, kIID_ITreeTable> {
     return it != m_entries.end() ? it->second.get() : nullptr;
   }
   ITreeTableEntry* GetEntryByTreeID(short, short) override { return nullptr; }
-  ITreeTableEntry* GetNthOrderedEntry(int) override { return nullptr; }
+  ITreeTableEntry* GetNthOrderedEntry(int n) override { return GetNthEntry(n); }
   ITreeTableEntry* AddEntry(short, short) override { return nullptr; }
   bool RemoveEntry(const ITreeTableEntry*) override { return false; }
   short GetPrefixCheckTreeID() const override { return 0; }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "game/ruq/RuqTukDescription.h"
+#include "game/simulator/goals/CareerDataManager.h"
 #include "game/simulator/goals/CareerManager.h"
 #include "game/simulator/goals/LifetimeRewardManager.h"
 #include "game/simulator/goals/OpportunityManager.h"
@@ -111,10 +112,10 @@ void Neighbor::InitDefaultValues() {
   m_personData[PersistentData::kAttractionToMales] = IsMale() ? 0 : 1;
   m_personData[PersistentData::kAttractionToFemales] = IsMale() ? 1 : 0;
   for (int i : {63, 67, 70}) m_personData[i] = 0;
-  // PENDING(CareerManager): index 71 takes the career data's unemployed career id, and the job
-  // data is initialised with all three options on.
+  m_personData[71] = Simulation::Careers::CareerDataManager::cUnemployedCareerID;
   for (int i : {33, 34, 35, 64, 65, 66}) m_personData[i] = 0;
   InitializeManagers();
+  if (m_career != nullptr) m_career->InitializeJobData(true, true, true);
   // A new person who takes a removed person's identifier starts with no relationship.
   if (Neighborhood* town = GetNeighborhood()) town->RemoveNeighborRelationships(this);
   SetNeedsWishesShuffle(true);

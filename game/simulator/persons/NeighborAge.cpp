@@ -272,12 +272,16 @@ void Neighbor::TutorialAgedUpTraitsCallback(int answer) {
 }
 
 void Neighbor::UpdateWishes() {
-  // PENDING(WishesManager): the wishes' own update.
-  if (!IsSelectedPerson()) return;
+  if (!IsSelectedPerson() || m_wishes == nullptr) return;
+  m_wishes->Update();
 }
 
 void Neighbor::DayPassed() {
-  if (m_career != nullptr) m_career->PayPension();
+  if (m_career != nullptr) {
+    m_career->PayPension();
+    // The one place where a new day's shift is made ready: arrived and excused go back to 0.
+    m_career->NewDay();
+  }
   UpdateTraitAtMidnight(0x11000021);
   UpdateTraitAtMidnight(0x11000031);
   const uint32_t next = GetNextAgeType(GetAgeType());

@@ -223,7 +223,8 @@ void Neighborhood::RemoveNeighborRelationships(Neighbor* record) {
   const int id = record->GetID();
   auto forget = [id](Neighbor* other) {
     if (RelMatrix* relations = other->GetRelations()) relations->RemoveArray(id);
-    // PENDING(WishesManager): CleanUpWishesReferencingNeighbor(id) of the record's wishes.
+    if (Simulation::WishesManager* wishes = other->GetWishesManager())
+      wishes->CleanUpWishesReferencingNeighbor(id);
   };
   for (Neighbor* other : m_neighbors.Slots())
     if (other != nullptr) forget(other);
@@ -253,7 +254,7 @@ int Neighborhood::AddNewCharacter(Neighbor** out, bool baby) {
   Neighbor* record = AddNewNeighbor(selector);
   if (record == nullptr) return -1;
   record->InitDefaultValues();
-  // PENDING(WishesManager): InitWishes.
+  if (Simulation::WishesManager* wishes = record->GetWishesManager()) wishes->InitWishes();
   if (out != nullptr) *out = record;
   return 0;
 }
@@ -332,9 +333,7 @@ int Neighborhood::NotifyAllNeighbors(Wishes::Notification& n) {
   int result = 0;
   for (Neighbor* record : m_neighbors.Slots())
     if (record != nullptr && record->GetWishesManager() != nullptr) {
-      // PENDING(WishesManager): Notify answers its Wishes::tNotifyResult; until then 0.
-      record->GetWishesManager()->Notify(n);
-      result = std::max(result, 0);
+      result = std::max(result, int(record->GetWishesManager()->Notify(n)));
     }
   return result;
 }
@@ -347,9 +346,7 @@ int Neighborhood::NotifyFamily(const Family* family, Wishes::Notification& n) {
         record->GetFamily()->GetHouseNumber() != family->GetHouseNumber())
       continue;
     if (record->GetWishesManager() != nullptr) {
-      // PENDING(WishesManager): Notify answers its Wishes::tNotifyResult; until then 0.
-      record->GetWishesManager()->Notify(n);
-      result = std::max(result, 0);
+      result = std::max(result, int(record->GetWishesManager()->Notify(n)));
     }
   }
   return result;
@@ -368,9 +365,7 @@ int Neighborhood::NotifyAllPersons(Wishes::Notification& n) {
     if (!object->IsPerson()) continue;
     Neighbor* record = FindNeighborByID(static_cast<cXPerson*>(object)->GetNeighborID());
     if (record != nullptr && record->GetWishesManager() != nullptr) {
-      // PENDING(WishesManager): Notify answers its Wishes::tNotifyResult; until then 0.
-      record->GetWishesManager()->Notify(n);
-      result = std::max(result, 0);
+      result = std::max(result, int(record->GetWishesManager()->Notify(n)));
     }
   }
   return result;
@@ -384,8 +379,7 @@ void Neighborhood::NotifyBuyObject(short kind, int value) {
   for (const FamilyMember& member : selected->GetFamilyMemberList()) {
     Neighbor* record = FindNeighborByGUID(member.guid);
     if (record == nullptr || record->GetWishesManager() == nullptr) continue;
-    // PENDING(WishesManager): NotifyBuyObject(kind, value).
-    (void)kind, (void)value;
+    record->GetWishesManager()->NotifyBuyObject(kind, value);
   }
 }
 

@@ -112,9 +112,14 @@ void Neighborhood::DoStream(ReconBuffer* buffer, int version) {
   if (version >= kNgbhWeather)
     if (WeatherManager* weather = GetWeatherManager()) weather->DoStream(buffer, version);
   if (version >= kNgbhLotDatasets) m_lotHelper.DoStream(buffer, version);
-  if (version >= kNgbhCareerData)
+  if (version >= kNgbhCareerData) {
+    // Without the game's career data the worker lists are still written (none) or read past, so
+    // the record keeps its layout.
     if (Simulation::Careers::CareerDataManager* careers = GetCareerDataManager())
       careers->DoStream(buffer, version);
+    else
+      Simulation::Careers::CareerDataManager::SkipStream(buffer, version);
+  }
   if (version >= kNgbhDead) {
     int count = static_cast<int>(m_dead.size());
     buffer->Recon32(&count);

@@ -802,8 +802,10 @@ class TownFamilies : public FamilyService {
     const Neighborhood* town = GetNeighborhood();
     return town != nullptr ? town->FindNeighborByID(id) : nullptr;
   }
-  // PENDING(WishesManager): the new-born's wishes hear of the birth.
-  void NotifyJustBorn(Neighbor* child) override { (void)child; }
+  void NotifyJustBorn(Neighbor* child) override {
+    if (child != nullptr && child->GetWishesManager() != nullptr)
+      child->GetWishesManager()->NotifyJustBorn();
+  }
   void ShowTutorialWindow(const char* text) override {
     if (GetLifeEventScreens().showTutorialWindow != nullptr)
       GetLifeEventScreens().showTutorialWindow(text, nullptr);
@@ -835,6 +837,21 @@ bool PrimitiveCareerIDByIndex(int index, short* id) {
   return true;
 }
 
+// The work days of a career's job, one flag a day of the week; false for an unknown career or a
+// level the career lacks.
+bool PrimitiveJobDays(short careerId, short level, uint8_t* days, int capacity, int* count) {
+  const Simulation::Careers::CareerDataManager* careers = GetCareerDataManager();
+  const Simulation::Careers::Job* job =
+      careers != nullptr ? careers->GetJob(careerId, level) : nullptr;
+  if (job == nullptr || days == nullptr || count == nullptr) return false;
+  *count = 0;
+  for (unsigned char day : job->workDays) {
+    if (*count >= capacity) break;
+    days[(*count)++] = day;
+  }
+  return true;
+}
+
 }  // namespace
 
 PrimitiveLinks::PrimitiveLinks()
@@ -848,6 +865,7 @@ PrimitiveLinks::PrimitiveLinks()
   gUIStringHooks.familyFunds = &UIStringFamilyFunds;
   gUIStringHooks.personIsMale = &UIStringPersonIsMale;
   gUIStringHooks.selectedPersonIsMale = &UIStringSelectedPersonIsMale;
+  gUIStringHooks.jobDays = &PrimitiveJobDays;
   // PENDING(DirectInteractor): the player's direct interactor.
   PresentationHooks& presentation = cXObject::sPresentationHooks;
   presentation.isSelectedPerson = &PresentationIsSelectedPerson;
@@ -927,6 +945,7 @@ PrimitiveLinks::~PrimitiveLinks() {
   gUIStringHooks.familyFunds = m_previousUIStrings.familyFunds;
   gUIStringHooks.personIsMale = m_previousUIStrings.personIsMale;
   gUIStringHooks.selectedPersonIsMale = m_previousUIStrings.selectedPersonIsMale;
+  gUIStringHooks.jobDays = m_previousUIStrings.jobDays;
   cXObject::sPrimitiveHooks = m_previousHooks;
   cXObject::sPresentationHooks = m_previousPresentation;
 }

@@ -219,6 +219,8 @@ TEST_F(PrimitiveLinksPersonTest, AMoodletFromAnObjectReachesThePersonsRecord) {
 }  // namespace
 
 #include "game/simulator/goals/CareerManager.h"
+#include "game/simulator/goals/CareerTestBits.h"
+#include "game/simulator/objects/UIStringParser.h"
 #include "game/simulator/goals/LifetimeRewardManager.h"
 #include "game/simulator/goals/OpportunityManager.h"
 #include "game/simulator/goals/SpawnerManager.h"
@@ -352,6 +354,7 @@ TEST_F(PrimitiveLinksManagerTest, ASocializationStartsARealConversation) {
 }
 
 TEST_F(PrimitiveLinksManagerTest, CareerOpportunityAndRewardPrimitivesReachTheRecord) {
+  CareerTest::CareerImageHolder careers({CareerTest::Career(6), CareerTest::Career(9)});
   frame.SetStackObject(tuk->GetObjectID());
   tuk->SetTemp(0, 6);
   tuk->SetTemp(1, 2);
@@ -375,11 +378,24 @@ TEST_F(PrimitiveLinksManagerTest, CareerOpportunityAndRewardPrimitivesReachTheRe
   EXPECT_EQ(Run(tuk, &cXObject::TryOpportunityControl, {7, 40, 0, 5}), kTreeTrue);
   EXPECT_EQ(Run(tuk, &cXObject::TryOpportunityControl, {6, 40}), kTreeTrue);
   EXPECT_EQ(Run(tuk, &cXObject::TryOpportunityControl, {6, 41}), kTreeFalse);
-  // The set-to-next over careers asks the town's career table, which holds no careers yet.
+  // The set-to-next over careers asks the town's career table: careers 6 and 9, nothing past.
   ASSERT_NE(cXObject::sPrimitiveHooks.careerIDByIndex, nullptr);
   short career = 5;
-  EXPECT_FALSE(cXObject::sPrimitiveHooks.careerIDByIndex(0, &career));
+  EXPECT_TRUE(cXObject::sPrimitiveHooks.careerIDByIndex(1, &career));
+  EXPECT_EQ(career, 9);
+  career = 5;
+  EXPECT_FALSE(cXObject::sPrimitiveHooks.careerIDByIndex(2, &career));
   EXPECT_EQ(career, 5);
+  // The UI texts' work days of a job: a flag a day of the week.
+  ASSERT_NE(gUIStringHooks.jobDays, nullptr);
+  uint8_t days[16] = {};
+  int count = 0;
+  EXPECT_TRUE(gUIStringHooks.jobDays(6, 2, days, 16, &count));
+  EXPECT_EQ(count, 7);
+  EXPECT_EQ(days[4], 1);
+  EXPECT_EQ(days[5], 0);
+  EXPECT_FALSE(gUIStringHooks.jobDays(6, 10, days, 16, &count));
+  EXPECT_FALSE(gUIStringHooks.jobDays(7, 0, days, 16, &count));
   // The lifetime reward of bytes 0-1.
   record.GetLifetimeRewardManager()->AddLifetimeReward(3);
   EXPECT_EQ(Run(lamp, &cXObject::TryHasLifetimeReward, {0, 3}), kTreeTrue);

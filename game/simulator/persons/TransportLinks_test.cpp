@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/simulator/goals/CareerManager.h"
+#include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/objects/TransportationMgr.h"
 #include "game/simulator/persons/SimulatorTestBits.h"
 
@@ -38,10 +39,10 @@ TEST(TransportLinks, TheSimulatorLendsVehiclesItsClockAndSpeedWhileItExists) {
 }
 
 TEST(TransportLinks, TheCareerHasACarPoolAndCountsItsPassengerGettingIn) {
-  alignas(8) static char record[8];
-  Simulation::Careers::CareerManager career(reinterpret_cast<Neighbor*>(record));
+  Neighbor record;
+  Simulation::Careers::CareerManager career(&record);
   EXPECT_TRUE(career.GetCarPool().IsCarPool());
-  EXPECT_EQ(reinterpret_cast<Neighbor*>(record), career.GetCarPool().GetNeighbor());
+  EXPECT_EQ(&record, career.GetCarPool().GetNeighbor());
   EXPECT_EQ(TransportationMgr::kIdle, career.GetCarPool().GetState());
   career.Update();  // no selected person: the car pool rests
   EXPECT_EQ(1, career.GetUpdateCount());

@@ -436,6 +436,10 @@ class cXPerson : public cXObject {
   void JoinRoutingQueue();
   TileList m_path;
   // The follow primitive's progress.
+  // The follow primitive: the path left from the animator's current node (tiles), and whether the
+  // followed person moved far enough from where it was last seen for the path to be updated.
+  short FollowRemainingTiles() const;
+  bool FollowIsPathUpdated(cXObject* target) const;
   struct FollowState {
     short ticks = 0, checks = 0, close = 0;
     bool stop = false;

@@ -1,6 +1,7 @@
 // The person's go-to primitives: to a routing slot of an object, to a position relative to an
 // object, to a position from operands, following another person, and turning to look at something.
 // All but the look drive the routing state machine, whose state is the frame's primitive state.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -8,6 +9,7 @@
 #include "game/simulator/objects/ObjectModule.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/cXPerson.h"
+#include "game/simulator/routing/cFixedWorld.h"
 #include "game/simulator/vm/TreeStack.h"
 #include "game/simulator/vm/TreeTuk.h"
 
@@ -131,8 +133,7 @@ int cXPerson::TryFollowTuks(StackElem* frame, const uint8_t* operands) {
   ++m_follow.ticks;
   cXObject* target = GotoStackObject(frame);
   if ((m_follow.ticks & 8) != 0) {
-    // PENDING(SAnimator2): the remaining length counts from the animator's current path node.
-    short params[4] = {0, m_follow.checks, 0, 0};
+    short params[4] = {FollowRemainingTiles(), m_follow.checks, 0, 0};
     if (target != nullptr && !RunCheckTree(frame->GetBehavior(), target->GetObjectID(),
                                            GotoWord(operands, 6), params, 4))
       m_follow.stop = true;
@@ -160,17 +161,62 @@ int cXPerson::TryFollowTuks(StackElem* frame, const uint8_t* operands) {
       frame->SetPrimState(kRouteRestart);
       return kTreeYield;
     }
-    // PENDING(SAnimator2): the path is updated when the followed person moved (the animator's
-    // current path node and its follow mode).
+    // The followed person moved on: a near one is walked to straight from the animator's current
+    // node. PENDING(XRoute): a path piece searched from that node to a far one, spliced in.
+    if (FollowIsPathUpdated(target) && m_animator != nullptr &&
+        m_animator->GetFollowMode() == SAnimator2::kFollowMiddle &&
+        GetLocation().SquareDist(target->GetLocation()) < 384) {
+      const int node = m_animator->GetRouteIndex();
+      if (node >= 0 && static_cast<size_t>(node) < m_path.size()) {
+        // The points from the node on give way to the person's place and the followed one's.
+        m_path.resize(static_cast<size_t>(node));
+        m_path.push_back(GetLocation());
+        m_path.push_back(target->GetLocation());
+        m_follow.last = target->GetLocation();
+      }
+    }
     r = GotoRoutingSlot(target, nullptr, state);
     if (r == kTreeTrue) r = kTreeYield;
   } else {
     if (GetCurrentRoute() == nullptr) return kTreeTrue;
-    // PENDING(SAnimator2): the path is cut at the animator's current node, so the walk ends there.
+    // The path is cut at the animator's current node, so the walk ends there.
+    if (m_animator != nullptr && m_animator->IsRouting()) {
+      const int node = m_animator->GetRouteIndex();
+      if (node >= 0 && static_cast<size_t>(node) < m_path.size()) {
+        // The points from the node on give way to the person's place, facing the node.
+        const FTilePt at = m_path[static_cast<size_t>(node)];
+        m_path.resize(static_cast<size_t>(node));
+        m_path.push_back(GetLocation());
+        m_path.push_back(at);
+      }
+    }
     r = GotoRoutingSlot(target, nullptr, state);
   }
   frame->SetPrimState(state);
   return r;
+}
+
+short cXPerson::FollowRemainingTiles() const {
+  if (GetCurrentRoute() == nullptr || m_animator == nullptr) return 0;
+  const int node = m_animator->GetRouteIndex();
+  if (node < 0 || static_cast<size_t>(node) >= m_path.size()) return 0;
+  float tiles = 0.0f;
+  FTilePt from = GetLocation();
+  for (size_t i = static_cast<size_t>(node); i < m_path.size(); ++i) {
+    tiles += std::sqrt(static_cast<float>(from.SquareDist(m_path[i]))) / 16.0f;
+    from = m_path[i];
+  }
+  return static_cast<short>(std::min(tiles, 32767.0f));
+}
+
+bool cXPerson::FollowIsPathUpdated(cXObject* target) const {
+  if (target == nullptr) return false;
+  cFixedWorld* world = GetFixedWorld();
+  if (world != nullptr && world->ResolveRoomID(m_follow.last, 1) != target->GetRoom()) return true;
+  const int a = GetLocation().SquareDist(target->GetLocation());
+  const int b = m_follow.last.SquareDist(target->GetLocation());
+  return (a > 16384 && b > 2304) || (a > 9216 && b > 1024) || (a > 4096 && b > 256) ||
+         (a > 1024 && b > 128) || (a > 256 && b > 0);
 }
 
 int cXPerson::TryLookTowards(StackElem* frame, const uint8_t* operands) {

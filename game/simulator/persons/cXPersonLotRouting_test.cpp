@@ -166,7 +166,7 @@ class PersonLotRoutingTest : public ObjectDataTest {
     p->SetData(8, static_cast<short>(p->GetData(8) | 0x8));  // may route
     return p;
   }
-  void Tick() { m_world->simulator.SimulateOneTick(); }
+  void Tick() { m_world->TickAndAnimate(); }
   int Go(int& state) { return tuk->GotoRoutingSlot(lamp, nullptr, nullptr, true, state); }
   // Runs the go-to once a tick until it ends or hands over to a pushed tree.
   int RunUntilDone(int& state, int maxTicks = 200) {

@@ -3,6 +3,7 @@
 #include "game/animation/AnimParams.h"
 #include "game/animation/SAnimator2.h"
 #include "game/simulator/files/PropTable.h"
+#include "game/simulator/goals/TraitManager.h"
 #include "game/simulator/needs/CommodityKind.h"
 #include "game/simulator/needs/CommodityManager.h"
 #include "game/simulator/needs/MoodletManager.h"
@@ -30,8 +31,7 @@ constexpr int kMaxTraitKindIndex = 52;
 constexpr uint32_t kTraitBase = 0x11000000;
 constexpr int kMaxOldMotiveIndex = 16;
 
-// PENDING(TraitManager): GetMaxTraits(age type): 5 for any age type, 0 for none.
-int MaxTraitsForAge(uint32_t ageType) { return ageType != 0 ? 5 : 0; }
+int MaxTraitsForAge(uint32_t ageType) { return Simulation::TraitManager::GetMaxTraits(ageType); }
 
 // Owns one prop table for the length of a primitive.
 struct PropTableDeleter {

@@ -127,8 +127,10 @@ bool cXPerson::TryToPlaceOnDestination(const std::shared_ptr<XRoute>& leg) {
   if (!CanPlace(location, GetLevel(), nullptr, 0)) return false;
   cFixedWorld* world = GetFixedWorld();
   if (world == nullptr || world->ResolveRoomID(location, GetLevel()) != GetRoom()) return false;
-  // PENDING(SAnimator2): the animator's acceptance of the new position (UpdatePos); until then it
-  // accepts every position.
+  // The animator must find ground there.
+  if (m_animator != nullptr &&
+      !m_animator->UpdatePos(EVec2(static_cast<float>(location.x.Raw()), static_cast<float>(location.y.Raw()))))
+    return false;
   Place(location, GetLevel(), nullptr, 0);
   leg->SetCurrentGoal(last);
   SetData(kPlanFacing, static_cast<short>(location.GetApproximateDirection(
@@ -136,7 +138,7 @@ bool cXPerson::TryToPlaceOnDestination(const std::shared_ptr<XRoute>& leg) {
   if (m_animator != nullptr) {
     m_animator->setAnimationDirectionToPersonDirection();
     m_animator->ForceLocation();
-    // PENDING(SAnimator2): updateRenderAnimation.
+    m_animator->updateRenderAnimation();
   }
   return true;
 }

@@ -288,11 +288,7 @@ int cXPerson::Routing_Walking(bool& stop, int& result) {
     stop = true;
     return kRouteWalking;
   }
-  if (step == 1 && m_path.size() >= 2) {
-    // PENDING(SAnimator2): the animator moves the person along the path; until then the person
-    // stands at the path's end (before the facing point) on arrival.
-    SetLocation(m_path[m_path.size() - 2], GetLevel());
-  }
+  // The animator moved the person along the path and placed it at the path's end.
   return step == 1 ? kRouteWalkingSucceeded : kRouteWalkingFailed;
 }
 

@@ -169,7 +169,7 @@ class PersonRoutingTest : public ObjectDataTest {
     return leg;
   }
   // One simulator tick: the clock moves on and the routing budget is given back.
-  void Tick() { m_world->simulator.SimulateOneTick(); }
+  void Tick() { m_world->TickAndAnimate(); }
   int Go(cXPerson* p, int& state) {
     return p->GotoRoutingSlot(lamp, nullptr, nullptr, true, state);
   }
@@ -209,7 +209,7 @@ TEST_F(PersonRoutingTest, PlansWalksAndArrivesAtTheTarget) {
   int state = 0;
   std::vector<int> seen;
   EXPECT_EQ(RunToEnd(tuk, state, &seen), kTreeTrue);
-  // Planned (23), then goals found (18) and the walk one tick a tile until it arrives (8).
+  // Planned (23), then goals found (18) and the walk, frame by frame, until it arrives (8).
   ASSERT_GE(seen.size(), 4u);
   EXPECT_EQ(seen[0], cXPerson::kRouteComputing);
   EXPECT_EQ(seen[1], cXPerson::kRouteFoundGoals);
@@ -625,6 +625,15 @@ class PersonGotoTest : public PersonRoutingTest {
     return ops;
   }
   int Run(int code, const Operands& ops) { return tuk->TryElement(&frame, code, ops.data()); }
+  // Runs a look once a tick until it ends: the Tuk turns over the animator's frames.
+  int RunLook(const Operands& ops) {
+    int r = kTreeYield;
+    for (int t = 0; t < 30 && r == kTreeYield; ++t) {
+      r = Run(22, ops);
+      if (r == kTreeYield) Tick();
+    }
+    return r;
+  }
   StackElem frame;
 };
 
@@ -668,7 +677,8 @@ TEST_F(PersonGotoTest, AGoToPositionWalksToTheOperands) {
   // World x is tile y and world y tile x: tile (6, 4) is world (4, 6).
   ops[5] = 4, ops[7] = 6, ops[9] = 0;
   int r = kTreeYield;
-  for (int t = 0; t < 40 && r == kTreeYield; ++t) {
+  // Three tiles at the walk's 1.8 tiles a second: some forty ticks of 42 ms, and the turns.
+  for (int t = 0; t < 120 && r == kTreeYield; ++t) {
     r = Run(80, ops);
     Tick();
   }
@@ -714,13 +724,16 @@ TEST_F(PersonGotoTest, LookModes) {
   EXPECT_EQ(tuk->GetTreeError(), 21);
   tuk->Reset(false);
   frame.SetStackObject(lamp->GetObjectID());
-  EXPECT_EQ(Run(22, ops), kTreeTrue);
+  EXPECT_EQ(RunLook(ops), kTreeTrue);
   ASSERT_EQ(tuk->GetPath().size(), 3u);
   EXPECT_EQ(tuk->GetPath()[2], lamp->GetLocation());
+  // Facing the lamp, due east: an eighth-turn code of 2.
+  EXPECT_EQ(tuk->GetData(1), 2);
   // Mode 3 looks away: the target mirrored through the person.
   frame.SetPrimState(0);
   ops[1] = 3;
-  EXPECT_EQ(Run(22, ops), kTreeTrue);
+  EXPECT_EQ(RunLook(ops), kTreeTrue);
+  EXPECT_EQ(tuk->GetData(1), 6);
   EXPECT_EQ(tuk->GetPath()[2], FTilePt(-2, 4));
 }
 

@@ -106,7 +106,7 @@ bool cXPerson::Simulate(int now) {
     result = cXObject::Simulate(now);
     if (m_neighbor != nullptr) {
       if (auto* opportunities = m_neighbor->GetOpportunityManager()) opportunities->Update();
-      // PENDING(WishesManager): UpdateWishes.
+      m_neighbor->UpdateWishes();
       if (auto* career = m_neighbor->GetCareerManager()) career->Update();
     }
     if (result) {

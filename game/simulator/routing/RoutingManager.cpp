@@ -119,9 +119,9 @@ bool RoutingManager::CanGoStraightToDestination(EVec3& target) {
       target = EVec3(goal.x.ToFloat(), goal.y.ToFloat(), m_routeGoal.z);
     }
   }
-  // PENDING(ERLevel): the cast against the level's outer-lot geometry from the start to the
-  // target (FindOuterLotInteresection); without a level nothing is in the way.
-  return true;
+  // The level's outer-lot geometry between the start and the target forbids the straight walk.
+  const ObjectWorldHooks& hooks = cXObject::sWorldHooks;
+  return hooks.outerLotBlocks == nullptr || !hooks.outerLotBlocks(m_routeStart, target);
 }
 
 std::shared_ptr<XRoute> RoutingManager::RouteToDestination() const {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "base/EVec2.h"
 
@@ -106,4 +107,7 @@ class TileWorldServices {
     return 0;
   }
   virtual void InitPortals(LogicalLot* lot) { (void)lot; }
+  // The lot tree's way points out of the camera's view near the selected person, in world order
+  // (the far way-point search of a good location). Default: none.
+  virtual void FindWaypointsOutsideScreen(std::vector<EVec3>& out) { (void)out; }
 };

@@ -6,6 +6,7 @@
 
 #include "game/level/lots/AbstractLot.h"
 #include "game/simulator/files/ReconBuffer.h"
+#include "game/simulator/goals/TraitManager.h"
 #include "game/simulator/goals/WishesManager.h"
 #include "game/simulator/needs/CommodityManager.h"
 #include "game/simulator/needs/EventManager.h"
@@ -843,7 +844,11 @@ void SocialManager::UpdateSocialEffectiveness() const {
   m_effectivenessUpdated = true;
   m_increased = 0;
   m_decreased = 0;
-  // PENDING(TraitManager): each of the owner's traits adds its social-effectiveness bits.
+  if (m_record != nullptr) {
+    std::vector<uint32_t> traits;
+    m_record->GetTraits(traits);
+    for (uint32_t trait : traits) TraitManager::AddSocialEffectiveness(trait, &m_increased, &m_decreased);
+  }
   if (const Moodlets::MoodletManager* moodlets =
           m_record != nullptr ? m_record->GetMoodletManager() : nullptr)
     moodlets->AddSocialEffectiveness(m_increased, m_decreased);

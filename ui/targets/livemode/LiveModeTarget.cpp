@@ -11,6 +11,7 @@
 #include "game/app/GameData.h"
 #include "game/interactor/Interactor.h"
 #include "game/interactor/InteractorManager.h"
+#include "game/simulator/goals/WishPanelService.h"
 #include "game/simulator/needs/MoodManager.h"
 #include "game/simulator/needs/MoodletManager.h"
 #include "game/simulator/objects/ObjectModule.h"
@@ -80,6 +81,37 @@ Simulation::WishesManager* LiveModeWishes(Neighbor* record) {
   return record != nullptr ? record->GetWishesManager() : nullptr;
 }
 
+// The panel as the persons' wishes see it.
+class LiveModeWishPanel : public WishPanelService {
+ public:
+  explicit LiveModeWishPanel(LiveModeTarget* screen) : m_screen(screen) {}
+  bool AddPendingWish(const Wishes::NodeIdentifier& identifier, uint32_t shader, uint32_t points,
+                      const BString2& name) override {
+    return m_screen->AddPendingWish(identifier, shader, points, name);
+  }
+  void DeletePendingWish(const Wishes::NodeIdentifier& identifier) override {
+    m_screen->DeletePendingWish(identifier);
+  }
+  void DeleteCurrentWish(const Wishes::NodeIdentifier& identifier, uint32_t reason) override {
+    m_screen->DeleteCurrentWish(identifier, reason);
+  }
+  bool AddToCurrentWishList(const Wishes::NodeIdentifier& identifier, uint32_t shader,
+                            uint32_t points, const BString2& name) override {
+    const int before = m_screen->GetCurrentWishes().Size();
+    auto* node = new WishNode(identifier, shader, points, name);
+    m_screen->AddToCurrentWishList(node, false);
+    if (m_screen->GetCurrentWishes().Size() > before) return true;
+    delete node;  // refused: the list did not take it
+    return false;
+  }
+  void ResetAllCurrentWishes() override { m_screen->ResetAllCurrentWishes(); }
+  void NotifyLTWishChanged() override { m_screen->NotifyLTWishChanged(); }
+  void NotifyLTWishCompleted() override { m_screen->NotifyLTWishCompleted(); }
+
+ private:
+  LiveModeTarget* m_screen;
+};
+
 }  // namespace
 
 // ---- Life cycle ----
@@ -110,9 +142,12 @@ LiveModeTarget::LiveModeTarget() {
   }
   // PENDING(ETuk): the user draw "tukHud" of the selected Tuk's head.
   if (UIScreenManager* screens = UIScreenManager::Get()) screens->LoadUIScreen(kScreen);
+  m_wishPanel = std::make_unique<LiveModeWishPanel>(this);
+  m_previousWishPanel = SetWishPanelService(m_wishPanel.get());
 }
 
 LiveModeTarget::~LiveModeTarget() {
+  if (GetWishPanelService() == m_wishPanel.get()) SetWishPanelService(m_previousWishPanel);
   m_moodlets.Clear();
   m_pending.Clear();
   m_current.Clear();

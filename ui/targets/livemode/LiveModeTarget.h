@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "game/simulator/persons/GameTime.h"
 #include "ui/core/UIObjectBase.h"
@@ -25,6 +26,7 @@
 #include "ui/targets/livemode/WishList.h"
 
 class Neighbor;
+class WishPanelService;
 
 namespace UI {
 
@@ -172,6 +174,9 @@ class LiveModeTarget : public UIObjectBase {
   uint32_t m_flags = 0;
   // The last speed state told, sent again once the movie is ready (-1: none told).
   int32_t m_speedState = -1;
+  // The wish panel the persons' wishes reach while the screen stands, and the one it replaced.
+  std::unique_ptr<WishPanelService> m_wishPanel;
+  WishPanelService* m_previousWishPanel = nullptr;
 };
 
 }  // namespace UI

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/simulator/goals/WishesDatabase.h"
 #include "ui/core/UITextFormatting.h"
 #include "ui/targets/livemode/LiveModeTestBits.h"
 
@@ -161,15 +162,27 @@ TEST_F(LiveModeTargetTest, MoodletsAreOrderedAndShownInFourSlots) {
   EXPECT_EQ(length, 127);
 }
 
+// Wish nodes as the wish file lays them out (bytes 32 and 33 the event id), node i with event
+// 100 + i, so that wishes are told apart by their events.
+std::vector<Wishes::Node> TestWishNodes(int count) {
+  std::vector<Wishes::Node> nodes(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    auto* bytes = reinterpret_cast<uint8_t*>(&nodes[static_cast<size_t>(i)]);
+    bytes[32] = 0;
+    bytes[33] = static_cast<uint8_t>(100 + i);
+  }
+  return nodes;
+}
+
 // Wishes: a ghost's pending wishes stay hidden; adding a fifth current wish does nothing; the
 // delete animation 1 is sent as 2, 0 unchanged; deleting any but the last current wish refreshes
 // the movie's wishes.
 TEST_F(LiveModeTargetTest, WishesShowForTheLivingAndDeleteInTurn) {
   Ready();
-  int nodes[8];
+  const std::vector<Wishes::Node> nodes = TestWishNodes(8);
   auto id = [&](int i) {
     Wishes::NodeIdentifier identifier;
-    identifier.node = reinterpret_cast<const Wishes::Node*>(&nodes[i]);
+    identifier.node = &nodes[static_cast<size_t>(i)];
     return identifier;
   };
   BString2 name;
@@ -202,12 +215,12 @@ TEST_F(LiveModeTargetTest, WishesShowForTheLivingAndDeleteInTurn) {
 // The wish list's current position: added at the front it is current; removing the current one
 // moves on to the next, the last wraps to the first.
 TEST_F(LiveModeTargetTest, TheWishListsCurrentPositionMovesOnWhenRemoved) {
-  int nodes[3];
+  const std::vector<Wishes::Node> nodes = TestWishNodes(3);
   UI::WishList list;
   BString2 name;
   for (int i = 2; i >= 0; --i) {
     Wishes::NodeIdentifier identifier;
-    identifier.node = reinterpret_cast<const Wishes::Node*>(&nodes[i]);
+    identifier.node = &nodes[static_cast<size_t>(i)];
     EXPECT_TRUE(list.Add2Front(new UI::WishNode(identifier, uint32_t(i), 0, name)));
   }
   EXPECT_EQ(list.GetCurrent()->shader, 0u);

@@ -1,0 +1,268 @@
+// The level's ray casts over the sample level "Global" (a ground slab at height 0 under a sky
+// dome): the downward query through the current house with its one-point cache, the ray-cast
+// sub-model list, and the surface kinds of a hit.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "engine/graphics/EModelManager.h"
+#include "engine/graphics/EQuadTree.h"
+#include "engine/graphics/EShaderManager.h"
+#include "engine/graphics/ETextureManager.h"
+#include "engine/ngc/NgcResourceTestSupport.h"
+#include "engine/resource/ResourceArchiveTestDisc.h"
+#include "engine/resource/ResourceTestSupport.h"
+#include "game/level/ELevelManager.h"
+#include "game/level/ERLevel.h"
+#include "game/level/LevelTestSupport.h"
+#include "game/world/EHouse.h"
+#include "tools/gfxres/ModelWriter.h"
+#include "tools/gfxres/ShaderWriter.h"
+#include "tools/levelres/LevelWriter.h"
+#include "tools/levelres/SampleGlobalLevel.h"
+
+namespace {
+
+constexpr float kLargest = 3.40282e+38f;
+const EVec3 kDown(0.0f, 0.0f, -1.0f);
+
+// A flat square of 4 x 4 units at height 1 whose one piece is drawn with the named shader.
+std::vector<uint8_t> PieceModel(const char* shader) {
+  ModelStripSet set;
+  set.flags = 0x004;
+  set.shaderId = EResourceManager::CalcId(shader);
+  ModelStrip s;
+  const float corners[4][2] = {{0, 0}, {0, 4}, {4, 0}, {4, 4}};
+  for (const auto& c : corners) {
+    s.positions.insert(s.positions.end(), {c[0], c[1], 1.0f, 1.0f});
+    s.colours.insert(s.colours.end(), {40, 80, 200, 255});
+  }
+  set.strips = {s};
+  ModelSubModel sub;
+  sub.stripSets = {set};
+  ModelFile m;
+  m.subModels = {sub};
+  return WriteModelFile(m);
+}
+
+std::vector<uint8_t> NamedShader(const char* name) {
+  ShaderFile s;
+  s.name = name;
+  s.surfaceFlags = 0x2000;
+  s.renderFlags = 0;
+  return WriteShaderFile(s);
+}
+
+class LevelRaycastTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::vector<ResourceArchiveTestDisc::Entry> levels, models, shaders;
+    for (const LevelResource& r : GlobalLevelResources()) {
+      auto& to = r.type == "levels" ? levels : (r.type == "models" ? models : shaders);
+      to.emplace_back(r.name, r.bytes);
+    }
+    // A level without a ray-cast list whose geometry holds the drawn ground (which rays do not
+    // find) and then the ground for rays, as instances 1 and 2.
+    LevelFile geometry =
+        SampleLevelFile("GEOMETRY", EResourceManager::CalcId(kGlobalLevelName), 3, 1);
+    const float g = kGlobalGroundHalfSize;
+    const float ground[6] = {-g, -g, -1.0f, g, g, 0.0f};
+    for (int k = 1; k <= 2; ++k)
+      for (int i = 0; i < 6; ++i) geometry.objects[size_t(k)].bounds[i] = ground[i];
+    levels.emplace_back("GEOMETRY", WriteLevelFile(geometry));
+    models.emplace_back("POND", PieceModel("GL_Water01"));
+    models.emplace_back("BEACH", PieceModel("BL_SANDWETA"));
+    models.emplace_back("LAWN", PieceModel("GL_Lawn01"));
+    shaders.emplace_back("GL_Water01", NamedShader("GL_Water01"));
+    shaders.emplace_back("BL_SANDWETA", NamedShader("BL_SANDWETA"));
+    shaders.emplace_back("GL_Lawn01", NamedShader("GL_Lawn01"));
+    m_disc.AddType("levels", levels);
+    m_disc.AddType("models", models);
+    m_disc.AddType("shaders", shaders);
+    ASSERT_TRUE(m_disc.WriteIndex());
+  }
+  void TearDown() override { EHouse::SetCurrentHouse(nullptr); }
+  void Run(const std::function<void()>& body) {
+    const int status = restest::RunWithLoader([&] {
+      restest::ManagerScope textures(_textureman, "textures");
+      restest::ManagerScope shaders(_shaderman, "shaders");
+      restest::ManagerScope models(_modelman, "models");
+      restest::ManagerScope levels(_levelman, "levels");
+      body();
+      EHouse::SetCurrentHouse(nullptr);
+    });
+    EXPECT_EQ(status, 0);
+  }
+
+  ResourceArchiveTestDisc m_disc;
+  ngctest::ConsoleResourceGraphics m_gfx;
+};
+
+TEST_F(LevelRaycastTest, ADownwardRayOverTheGroundGivesItsHeightAndCachesIt) {
+  Run([] {
+    EHouse house;
+    house.TakeLevel(kGlobalLevelName);
+    ASSERT_NE(house.GetCurrentERLevel(), nullptr);
+    EHouse::SetCurrentHouse(&house);
+    RaycastLastHit hit;
+    float z = 55.0f;
+    ASSERT_TRUE(ERLevel::FindOuterLotIntersectionDown(EVec3(5.0f, 7.0f, 2.0f), 10.0f, z, &hit,
+                                                      false));
+    EXPECT_FLOAT_EQ(z, 0.0f);
+    EXPECT_TRUE(hit.valid);
+    EXPECT_FLOAT_EQ(hit.vector.x, 5.0f);
+    EXPECT_FLOAT_EQ(hit.vector.y, 7.0f);
+    EXPECT_FLOAT_EQ(hit.vector.z, 0.0f);
+    EXPECT_EQ(hit.instanceIndex, 0) << "the first entry of the level's ray-cast list";
+    EXPECT_EQ(hit.subModelIndex, 2);
+    EXPECT_EQ(hit.modelId, EResourceManager::CalcId(kGlobalLevelName));
+    // The same x and y again: the record answers, even with the level gone.
+    ERLevel* level = house.GetCurrentERLevel();
+    house.SetCurrentERLevel(nullptr);
+    z = 55.0f;
+    EXPECT_TRUE(ERLevel::FindOuterLotIntersectionDown(EVec3(5.0f, 7.0f, 30.0f), 1.0f, z, &hit,
+                                                      false));
+    EXPECT_FLOAT_EQ(z, 0.0f);
+    // Another point casts, and without a level misses.
+    EXPECT_FALSE(ERLevel::FindOuterLotIntersectionDown(EVec3(5.0f, 8.0f, 2.0f), 10.0f, z, &hit,
+                                                       false));
+    house.SetCurrentERLevel(level);
+    // A start below the ground finds nothing; beyond the slab nothing is hit either.
+    z = 9.0f;
+    RaycastLastHit fresh;
+    EXPECT_FALSE(ERLevel::FindOuterLotIntersectionDown(EVec3(1.0f, 1.0f, -5.0f), 1.0f, z, &fresh,
+                                                       false));
+    EXPECT_FALSE(ERLevel::FindOuterLotIntersectionDown(EVec3(80.0f, 1.0f, 5.0f), 10.0f, z, nullptr,
+                                                       false));
+    EXPECT_FLOAT_EQ(z, 9.0f) << "a miss leaves the caller's height";
+  });
+}
+
+TEST_F(LevelRaycastTest, TheCacheAnswersItsOwnPointOnlyWithoutADelay) {
+  Run([] {
+    EHouse house;
+    house.TakeLevel(kGlobalLevelName);
+    EHouse::SetCurrentHouse(&house);
+    // A record pretending an earlier answer at (5, 7): a height of 3.5 that the ground (0) does
+    // not have shows whether the record answered or the level was cast.
+    struct Case {
+      const char* what;
+      EVec3 cached;
+      bool valid;
+      int delay;
+      EVec3 point;
+      bool result;
+      float z;
+    } cases[] = {
+        {"same point, hit", {5, 7, 3.5f}, true, 0, {5, 7, 20}, true, 3.5f},
+        {"same point, miss kept", {5, 7, 0}, false, 0, {5, 7, 20}, false, -2.0f},
+        {"same point with a delay", {5, 7, 3.5f}, true, 1, {5, 7, 20}, true, 0.0f},
+        {"another point", {5, 7, 3.5f}, true, 0, {5, 7.5f, 20}, true, 0.0f},
+        {"a reset record", {0, 0, kLargest}, true, 0, {0, 0, 20}, true, 0.0f},
+        {"a miss at the origin", {0, 0, kLargest}, false, 0, {0, 0, 20}, false, -2.0f},
+    };
+    for (const Case& c : cases) {
+      RaycastLastHit hit;
+      hit.vector = c.cached;
+      hit.valid = c.valid;
+      hit.delayCount = c.delay;
+      float z = -2.0f;
+      EXPECT_EQ(ERLevel::FindOuterLotIntersectionDown(c.point, 30.0f, z, &hit, false), c.result)
+          << c.what;
+      EXPECT_FLOAT_EQ(z, c.z) << c.what;
+    }
+  });
+}
+
+TEST_F(LevelRaycastTest, AMissIsKeptWithValidClearedAndAnsweredWithoutCasting) {
+  Run([] {
+    EHouse house;
+    house.TakeLevel(kGlobalLevelName);
+    EHouse::SetCurrentHouse(&house);
+    RaycastLastHit hit;
+    float z = 4.0f;
+    EXPECT_FALSE(
+        ERLevel::FindOuterLotIntersectionDown(EVec3(90.0f, 3.0f, 1.0f), 5.0f, z, &hit, false));
+    EXPECT_FLOAT_EQ(z, 4.0f);
+    EXPECT_FALSE(hit.valid);
+    EXPECT_FLOAT_EQ(hit.vector.x, 90.0f);
+    EXPECT_FLOAT_EQ(hit.vector.y, 3.0f);
+    EXPECT_FLOAT_EQ(hit.vector.z, 0.0f) << "the largest float becomes 0";
+    // The record now names (90, 3) as a miss: asked there, it answers false at once.
+    EXPECT_FALSE(
+        ERLevel::FindOuterLotIntersectionDown(EVec3(90.0f, 3.0f, 1.0f), 5.0f, z, &hit, false));
+    EXPECT_FLOAT_EQ(z, 4.0f);
+  });
+}
+
+TEST_F(LevelRaycastTest, WithoutACurrentHouseOrItsLevelNothingIsHit) {
+  Run([] {
+    RaycastLastHit hit;
+    float z = 1.5f;
+    EXPECT_FALSE(ERLevel::FindOuterLotIntersectionDown(EVec3(1, 1, 1), 5.0f, z, &hit, false));
+    EXPECT_FLOAT_EQ(z, 1.5f);
+    EXPECT_FLOAT_EQ(hit.vector.z, kLargest) << "no house: the record is not touched";
+    EHouse house;
+    EHouse::SetCurrentHouse(&house);
+    EXPECT_FALSE(ERLevel::FindOuterLotIntersectionDown(EVec3(1, 1, 1), 5.0f, z, &hit, false));
+    EXPECT_FALSE(hit.valid);
+  });
+}
+
+TEST_F(LevelRaycastTest, WithoutARayCastListTheGeometryIsCastAndIndexedInTheArray) {
+  Run([] {
+    EHouse house;
+    house.TakeLevel("GEOMETRY");
+    ERLevel* level = house.GetCurrentERLevel();
+    ASSERT_NE(level, nullptr);
+    ASSERT_EQ(level->GetNumRayCastSubModels(), 0);
+    EHouse::SetCurrentHouse(&house);
+    RaycastLastHit hit;
+    float z = 3.0f;
+    ASSERT_TRUE(ERLevel::FindOuterLotIntersectionDown(EVec3(-10, 12, 0), 4.0f, z, &hit, true));
+    EXPECT_FLOAT_EQ(z, 0.0f);
+    EXPECT_EQ(hit.instanceIndex, 2) << "the index into the instance array";
+    // Not vertical: a slanted ray from above the slab reaches it too, and the distance comes back.
+    EVec3 point(0, 0, 0);
+    float distance = 0.0f;
+    RaycastLastHit slanted;
+    ASSERT_TRUE(level->RaycastLevelIntersection(EVec3(0, 0, 10), EVec3(0.6f, 0.0f, -0.8f), point,
+                                                distance, false, &slanted));
+    EXPECT_NEAR(point.x, 7.5f, 1e-3f);
+    EXPECT_NEAR(point.z, 0.0f, 1e-3f);
+    EXPECT_NEAR(distance, 12.5f, 1e-3f);
+  });
+}
+
+TEST_F(LevelRaycastTest, TheShaderOfThePieceHitGivesTheSurfaceKind) {
+  Run([] {
+    EXPECT_TRUE(IsWaterShader(EResourceManager::CalcId("GL_WaterOceanEntry")));
+    EXPECT_TRUE(IsSandShader(EResourceManager::CalcId("BL_GRASSSANDA")));
+    EXPECT_FALSE(IsSandShader(EResourceManager::CalcId("BL_SANDWETA")));
+    EXPECT_TRUE(IsWetSandShader(EResourceManager::CalcId("BL_SANDWETA")));
+    struct Case {
+      const char* model;
+      int kind;
+    } cases[] = {{"POND", kRaycastSurfaceWater}, {"BEACH", kRaycastSurfaceWetSand},
+                 {"LAWN", kRaycastSurfaceOther}};
+    for (const Case& c : cases) {
+      EResource* model = _modelman.AddRef(c.model, nullptr, 0);
+      ASSERT_NE(model, nullptr) << c.model;
+      RaycastLastHit hit;
+      hit.modelId = EResourceManager::CalcId(c.model);
+      hit.subModelIndex = 0;
+      hit.stripSetIndex = 0;
+      EXPECT_EQ(GetRaycastSurfaceType(hit), c.kind) << c.model;
+      hit.stripSetIndex = 1;
+      EXPECT_EQ(GetRaycastSurfaceType(hit), kRaycastSurfaceOther) << "no second piece";
+      _modelman.DelRef(model, EResourceManager::kDelRefNormal);
+    }
+    RaycastLastHit unloaded;
+    unloaded.modelId = EResourceManager::CalcId("NOSUCHMODEL");
+    unloaded.subModelIndex = 0;
+    unloaded.stripSetIndex = 0;
+    EXPECT_EQ(GetRaycastSurfaceType(unloaded), kRaycastSurfaceOther) << "a model not loaded";
+  });
+}
+
+}  // namespace

@@ -1,0 +1,216 @@
+// The house render root's life without the disc: idle before Init and after Cleanup, the room
+// lights of the active lot's rooms, the rebuild, the wall display state, the house's records in
+// the level and the empty file.
+#include "game/world/EHouse.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/utility/HeightFade.h"
+#include "game/level/EILight.h"
+#include "game/level/ERLevel.h"
+#include "game/simulator/routing/RoomManager.h"
+#include "game/simulator/routing/TileWorldServices.h"
+#include "game/simulator/routing/cFixedWorld.h"
+
+namespace {
+
+// One active lot whose room manager the test fills.
+class OneLotWorld : public TileWorldServices {
+ public:
+  explicit OneLotWorld(RoomManager* rooms) : m_rooms(rooms) {}
+  int GetWorldSizeX() const override { return 64; }
+  int GetWorldSizeY() const override { return 64; }
+  int GetNumLogicalLots() const override { return 1; }
+  LogicalLot* GetLogicalLotFromIndex(int index) const override {
+    return index == 0 ? Lot() : nullptr;
+  }
+  LogicalLot* GetLogicalLotPtrFromPosition(const EVec2&) const override { return nullptr; }
+  LogicalLot* GetActiveLogicalLot() const override { return m_active ? Lot() : nullptr; }
+  LogicalLot* GetPlayerLogicalLot() const override { return Lot(); }
+  std::shared_ptr<TileDataSet> GetTileDataSet(LogicalLot*) const override { return nullptr; }
+  void InitTileDataSet(LogicalLot*, int) override {}
+  RoomManager* GetRoomManager(LogicalLot*) const override { return m_rooms; }
+  EVec2 GetMinPos(LogicalLot*) const override { return EVec2(0.0f, 0.0f); }
+  void DoStream(LogicalLot*, ReconBuffer*, int) override {}
+
+  bool m_active = true;
+
+ private:
+  // The lot is only ever handed back to this world: any distinct address names it.
+  LogicalLot* Lot() const { return reinterpret_cast<LogicalLot*>(const_cast<OneLotWorld*>(this)); }
+  RoomManager* m_rooms;
+};
+
+// A level instance that logs its update and draw.
+class HouseProbe : public EIGameInstance {
+ public:
+  explicit HouseProbe(std::vector<std::string>* log) : m_log(log) { SetInstAlpha(1.0f); }
+  ~HouseProbe() override { RemoveFromLevel(); }
+  int VisibilityTest(E3DWindow&) override { return 0; }
+  void Update() override { m_log->push_back("update"); }
+  void Draw(ELevelDrawData&) override { m_log->push_back("draw"); }
+
+ private:
+  std::vector<std::string>* m_log;
+};
+
+std::vector<std::string>* s_houseLog = nullptr;
+
+class EHouseTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_savedWorld = cFixedWorld::GetServices();
+    m_savedPlayer = RoomManager::GetRoomManager();
+    cFixedWorld::SetServices(&m_world);
+    RoomManager::SetPlayerLotInstance(&m_rooms);
+  }
+  void TearDown() override {
+    cFixedWorld::SetServices(m_savedWorld);
+    RoomManager::SetPlayerLotInstance(m_savedPlayer);
+    g_heightFade.SetCeilingForceInvisible(false);
+  }
+
+  RoomManager m_rooms;
+  OneLotWorld m_world{&m_rooms};
+  TileWorldServices* m_savedWorld = nullptr;
+  RoomManager* m_savedPlayer = nullptr;
+};
+
+TEST_F(EHouseTest, UpdateAndDrawAreIdleBeforeInitAndWithoutALevel) {
+  std::vector<std::string> log;
+  ERLevel* level = new ERLevel();
+  auto probe = std::make_unique<HouseProbe>(&log);
+  level->InsertInstance(probe.get(), nullptr);
+  {
+    EHouse bare;
+    bare.Update();
+    bare.Draw(nullptr);
+    EXPECT_FALSE(bare.IsUpdating());
+    EHouse house;
+    house.SetCurrentERLevel(level);
+    house.Update();
+    EXPECT_TRUE(log.empty()) << "not active before Init";
+    house.Init();
+    EXPECT_TRUE(house.IsActive());
+    EXPECT_TRUE(house.IsBuilt());
+    house.Update();
+    EXPECT_EQ(log, std::vector<std::string>({"update"}));
+    EXPECT_FALSE(house.IsUpdating());
+    // The draw: the level's instances, then the house's own record through the order table.
+    log.clear();
+    EOrderTableData record;
+    record.SetDefaults();
+    s_houseLog = &log;
+    record.callback = [](ELevelDrawData&, EOrderTableData*) { s_houseLog->push_back("record"); };
+    house.InsertHouseObject(&record);
+    house.Draw(nullptr);
+    EXPECT_EQ(log, std::vector<std::string>({"draw", "record"}));
+    house.Cleanup();
+    EXPECT_FALSE(house.IsActive());
+    EXPECT_FALSE(house.IsBuilt());
+    EXPECT_EQ(house.GetCurrentERLevel(), nullptr) << "the level is let go";
+    log.clear();
+    house.Update();
+    house.Draw(nullptr);
+    EXPECT_TRUE(log.empty());
+  }
+  probe.reset();
+  level->SafeDelete();
+}
+
+TEST_F(EHouseTest, EachExistingRoomGetsAnAmbientAndTwoDirectionalLights) {
+  m_rooms.GetNewRoom(1);
+  m_rooms.GetNewRoom(3)->SetLightingGroup(1);
+  EHouse house;
+  house.Init();
+  ASSERT_EQ(house.GetRoomCount(), 4) << "the highest room id plus one";
+  for (int id = 0; id < 4; ++id) {
+    const bool lit = id == 1 || id == 3;
+    EXPECT_EQ(house.GetRoomAmbientLight(id) != nullptr, lit) << id;
+    EXPECT_EQ(house.GetRoomDirLight(2 * id) != nullptr, lit) << id;
+    EXPECT_EQ(house.GetRoomDirLight(2 * id + 1) != nullptr, lit) << id;
+  }
+  // A room light answers its room, and the room's lighting group (room 3 shares room 1's).
+  short room = -1, group = -1;
+  house.GetRoomAmbientLight(3)->GetLocationId(room, group);
+  EXPECT_EQ(room, 3);
+  EXPECT_EQ(group, 1);
+  EHouse::LightLocation(251, false, room, group);
+  EXPECT_EQ(room, 251);
+  EXPECT_EQ(group, 251) << "not a valid room id: no room is asked";
+  EXPECT_TRUE(EHouse::VALIDROOMID(250));
+  EXPECT_FALSE(EHouse::VALIDROOMID(251));
+  EXPECT_FALSE(EHouse::VALIDROOMID(-1));
+  house.Cleanup();
+  EXPECT_EQ(house.GetRoomAmbientLight(1), nullptr);
+}
+
+TEST_F(EHouseTest, ReCalcHouseWaitsForTheBuildThenFollowsTheRooms) {
+  m_rooms.GetNewRoom(2);
+  EHouse house;
+  house.ReCalcHouse();
+  EXPECT_EQ(house.GetRoomCount(), 0) << "not built: nothing is made";
+  EXPECT_EQ(house.GetRoomAmbientLight(2), nullptr);
+  house.Init();
+  EXPECT_NE(house.GetRoomAmbientLight(2), nullptr);
+  m_rooms.GetNewRoom(5);
+  house.ReCalcHouse();
+  EXPECT_EQ(house.GetRoomCount(), 6);
+  EXPECT_NE(house.GetRoomAmbientLight(5), nullptr);
+  EXPECT_EQ(house.GetReCalcCount(), 2);
+}
+
+TEST_F(EHouseTest, TheWallModeStepsWithoutAnActiveLot) {
+  m_world.m_active = false;
+  EHouse house;
+  EXPECT_EQ(house.GetWallUpDownState(), EHouse::kWallsUp);
+  house.SetNextWallMode();
+  EXPECT_EQ(house.GetWallUpDownState(), EHouse::kWallsDown);
+  EXPECT_FLOAT_EQ(g_heightFade.GetCeilingAlpha(), 0.0f) << "ceilings hidden with walls down";
+  house.SetNextWallMode();
+  EXPECT_EQ(house.GetWallUpDownState(), EHouse::kWallsUp);
+  house.SetWallUpDownState(0);
+  house.SetNextWallMode();
+  EXPECT_EQ(house.GetWallUpDownState(), EHouse::kWallsUp) << "from any other state: up";
+}
+
+TEST_F(EHouseTest, TheHousesRecordsJoinTheLevelAsItsOwn) {
+  ERLevel* level = new ERLevel();
+  EHouse house;
+  EOrderTableData record;
+  record.SetDefaults();
+  house.InsertHouseObject(&record);
+  EXPECT_EQ(record.instance, nullptr) << "no level: nothing";
+  house.SetCurrentERLevel(level);
+  house.InsertHouseObject(nullptr);
+  house.InsertHouseObject(&record);
+  EXPECT_EQ(record.instance, house.GetHouseInstance());
+  EXPECT_EQ(level->GetHouseObjects(), &record);
+  house.SetCurrentERLevel(nullptr);
+  level->SafeDelete();
+}
+
+TEST_F(EHouseTest, TheHouseOffsetIsKeptExchanged) {
+  EHouse house(EVec2(3.0f, 7.0f), 2, nullptr, true, true, true, false);
+  EXPECT_FLOAT_EQ(house.GetHouseOff().x, 7.0f);
+  EXPECT_FLOAT_EQ(house.GetHouseOff().y, 3.0f);
+  EXPECT_EQ(house.GetLotNum(), 2);
+  EXPECT_EQ(house.GetCurrentERLevel(), nullptr) << "no level manager: no level";
+}
+
+TEST(EDummyFileTest, TransfersNothingAndKeepsTheSeekPosition) {
+  char buffer[4] = {1, 2, 3, 4};
+  EXPECT_EQ(g_dummyFile.Read(buffer, 4), 4ul);
+  EXPECT_EQ(buffer[0], 1);
+  EXPECT_EQ(g_dummyFile.Write(buffer, 3), 3ul);
+  EXPECT_EQ(g_dummyFile.Seek(17, EFile::kSeekEnd), 17u);
+  EXPECT_EQ(g_dummyFile.Tell(), 17u);
+  EXPECT_TRUE(g_dummyFile.Flush());
+  EXPECT_EQ(g_dummyFile.GetLastError(), 0);
+}
+
+}  // namespace
