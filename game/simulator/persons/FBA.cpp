@@ -280,18 +280,16 @@ bool FBA::StandsOn(cXObject* object, const AbstractLot* lot) const {
          lot->GetObjects().end();
 }
 
-void FBA::PoolObject(cXObject* object, uint32_t need) {
+bool FBA::PoolObject(cXObject* object, uint32_t need) {
   cXPerson* person = Person();
-  if (person == nullptr || object == nullptr) return;
-  object->PoolInteractions(person, need);
+  return person != nullptr && object != nullptr && object->PoolInteractions(person, need);
 }
 
 void FBA::PoolLot(const AbstractLot* lot, uint32_t need) {
   if (lot == nullptr) return;
   cXPerson* person = Person();
   if (need == kEnergy && person != nullptr && lot == person->GetHomeLot() && ShouldBeInBed()) {
-    cXObject* bed = GetBestBedOrSofa();
-    if (bed != nullptr && bed->PoolInteractions(person, need)) return;
+    if (PoolObject(GetBestBedOrSofa(), need)) return;
   }
   // While the lot pools, its objects are known to stand on it and the last object chosen cannot
   // change: both are looked up once, not for every object.
@@ -305,7 +303,7 @@ void FBA::PoolLot(const AbstractLot* lot, uint32_t need) {
   cXObject* homeBed = person != nullptr && lot == person->GetHomeLot() ? GetBestBedOrSofa() : nullptr;
   lot->PoolLotInteractions(
       person, need, homeBed,
-      [&](cXObject* object) { return person != nullptr && object->PoolInteractions(person, need); });
+      [&](cXObject* object) { return PoolObject(object, need); });
   m_pooling = saved;
 }
 

@@ -152,7 +152,8 @@ class FBA {
   static bool IsEnterableLot(const AbstractLot* lot);
   // Lets the lot's objects pool their interactions for the need into the sorter.
   void PoolLot(const AbstractLot* lot, uint32_t need);
-  void PoolObject(cXObject* object, uint32_t need);
+  // Whether the object added interactions for the person and the need.
+  bool PoolObject(cXObject* object, uint32_t need);
   int GetRestrictedLotID() const;
   const Sorter& GetSorter() const { return m_sorter; }
   Sorter& GetSorter() { return m_sorter; }
