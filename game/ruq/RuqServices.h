@@ -19,6 +19,8 @@ struct RuqServices {
   bool (*personCreationOpen)() = nullptr;
   // UIDB::UIDBGetInt; default 0.
   int (*uidbGetInt)(const char* name) = nullptr;
+  // UIDB::UIDBSetInt; default: nothing is written.
+  void (*uidbSetInt)(const char* name, int value) = nullptr;
   // The debug option "display_game_assets_in_ruq"; default off.
   bool (*displayGameAssets)() = nullptr;
   // The game-wide flag that lists every clothing set in person creation; default off.
