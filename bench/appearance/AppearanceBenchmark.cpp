@@ -23,7 +23,7 @@
 #include "game/ruq/RuqServices.h"
 #include "game/ruq/RuqTukDescription.h"
 #include "game/ruq/TextureBlendInfo.h"
-#include "game/ruq/TukModelPVN6.h"
+#include "game/ruq/model/TukModelPVN6.h"
 #include "platform/os/OSHost.h"
 #include "tools/gfxres/TextureWriter.h"
 #include "tools/quickdata/AppearanceTablesWriter.h"

@@ -4,6 +4,7 @@
 
 #include "game/ruq/RuqDescriptionService.h"
 #include "game/ruq/RuqServices.h"
+#include "game/ruq/model/TukModelPVN6.h"
 
 #include "game/statemachine/ELiveMode.h"
 
@@ -295,7 +296,6 @@ void InstallGameFlowLinks() {
   };
   // The house's load places the selected family's persons on their lot.
   household.selectedFamilyNumber = [] { return int(_gd.GetSelectedFamily()); };
-  household.isAuthorMode = [] { return _gd.IsAuthorMode(); };
   SetHouseholdServices(&household);
   // The appearance tables come from the creation database the game-wide state holds.
   // PENDING(EGlobal): the default names' UI texts, the creation targets and the UI database.
@@ -303,6 +303,7 @@ void InstallGameFlowLinks() {
   appearance.quickdata = [] {
     return static_cast<const ERQuickdata*>(_globals.GetCreateATukQuickdata());
   };
+  appearance.reapplyBellyMorph = [](TukModelPVN6* model) { model->ReapplyBellyMorph(); };
   SetRuqServices(&appearance);
   InstallRuqDescriptionService();
   // What the town's lots ask of the game: whether the house is built and where the selected

@@ -6,6 +6,7 @@
 #pragma once
 
 class ERQuickdata;
+class TukModelPVN6;
 
 struct RuqServices {
   // The game's quick-data database (the game-wide state's); default null, which makes the tables
@@ -25,6 +26,9 @@ struct RuqServices {
   bool (*displayGameAssets)() = nullptr;
   // The game-wide flag that lists every clothing set in person creation; default off.
   bool (*allClothingChoosable)() = nullptr;
+  // Re-morphs a person's character model (torso and lower body) after the description's belly
+  // morph changed; the model draws, so it lives above the simulation. Default: nothing.
+  void (*reapplyBellyMorph)(TukModelPVN6* model) = nullptr;
 };
 
 // Installed at start-up (null restores the defaults); read on the application thread.

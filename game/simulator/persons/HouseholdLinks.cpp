@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "game/level/lots/AbstractLot.h"
+#include "game/ruq/RuqServices.h"
 #include "game/ruq/RuqTukDescription.h"
-#include "game/ruq/TukModelPVN6.h"
 #include "game/simulator/files/BString2.h"
 #include "game/simulator/goals/ServiceNpcFactory.h"
 #include "game/simulator/goals/SpawnerManager.h"
@@ -249,7 +249,7 @@ void HouseholdLinks::PostBirthCleanUp(cXObject* person) {
   cXPerson* live = HlPerson(person);
   ETuk* instance = live != nullptr ? live->GetTukInstance() : nullptr;
   if (TukModelPVN6* model = instance != nullptr ? instance->GetTukModel() : nullptr)
-    model->ReapplyBellyMorph();
+    if (GetRuqServices().reapplyBellyMorph != nullptr) GetRuqServices().reapplyBellyMorph(model);
   // PENDING(ETuk): the render person's model is rebuilt for the reloaded outfit (UpdateTukModel).
   Neighbor* record = person->GetNeighbor();
   if (record == nullptr) return;

@@ -1,8 +1,8 @@
 // Pregnancy and the babies a person record cares for.
 #include <vector>
 
+#include "game/ruq/RuqServices.h"
 #include "game/ruq/RuqTukDescription.h"
-#include "game/ruq/TukModelPVN6.h"
 #include "game/simulator/files/NghResFile.h"
 #include "game/simulator/goals/CareerManager.h"
 #include "game/simulator/goals/SpawnerManager.h"
@@ -212,7 +212,7 @@ void Neighbor::SetPregnancyMorphValue(float value) {
     description->SetMorphTargetValue(6, value);
   ETuk* instance = person->GetTukInstance();
   if (TukModelPVN6* model = instance != nullptr ? instance->GetTukModel() : nullptr)
-    model->ReapplyBellyMorph();
+    if (GetRuqServices().reapplyBellyMorph != nullptr) GetRuqServices().reapplyBellyMorph(model);
 }
 
 // ---- Babies under care.

@@ -3,8 +3,9 @@
 
 #include <vector>
 
+#include "game/ruq/RuqServices.h"
 #include "game/ruq/RuqTukDescription.h"
-#include "game/ruq/TukModelPVN6.h"
+#include "game/ruq/model/TukModelPVN6.h"
 #include "game/simulator/files/NghResFile.h"
 #include "game/simulator/persons/LifeEventsTestBits.h"
 #include "game/simulator/persons/Neighbor.h"
@@ -167,7 +168,9 @@ TEST_F(NeighborPregnancyTest, BabiesUnderCareTellTheirLivePersonWhoCares) {
 }
 
 // The belly's value is the description's morph region 6, and the person's model re-morphs its
-// torso and legs at once.
+// torso and legs at once (through the appearance hook the game installs).
+TukModelPVN6* gRemorphedModel = nullptr;
+
 TEST_F(NeighborPregnancyTest, TheBellyIsTheDescriptionsSixthMorphValue) {
   ASSERT_TRUE(mother->MakePregnant(father->GetGUID()));
   Bind(mother);
@@ -178,9 +181,15 @@ TEST_F(NeighborPregnancyTest, TheBellyIsTheDescriptionsSixthMorphValue) {
   ETuk instance;
   instance.SetTukModel(&model);
   tuk->SetTukInstance(&instance);
+  RuqServices hooks;
+  hooks.reapplyBellyMorph = [](TukModelPVN6* remorphed) { gRemorphedModel = remorphed; };
+  SetRuqServices(&hooks);
+  gRemorphedModel = nullptr;
   mother->SetPregnancyMorphValue(0.5f);
+  SetRuqServices(nullptr);
   EXPECT_FLOAT_EQ(description.GetMorphTargetValue(6), 0.5f);
   EXPECT_FLOAT_EQ(mother->GetPregnancyMorphValue(), 0.5f);
+  EXPECT_EQ(gRemorphedModel, &model);
   tuk->SetTukInstance(nullptr);
   tuk->SetTukDescription(nullptr);
 }

@@ -1,4 +1,4 @@
-#include "game/ruq/TukTexturePart.h"
+#include "game/ruq/model/TukTexturePart.h"
 
 #include <cstdio>
 
@@ -7,8 +7,8 @@
 #include "engine/graphics/ETexture.h"
 #include "engine/graphics/ETextureManager.h"
 #include "game/ruq/RuqTukDescription.h"
-#include "game/ruq/SkinCompositor.h"
-#include "game/ruq/TukModelPVN6.h"
+#include "game/ruq/model/SkinCompositor.h"
+#include "game/ruq/model/TukModelPVN6.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "game/ruq/TukModelPart.h"
-#include "game/ruq/TukTexturePart.h"
+#include "game/ruq/model/TukModelPart.h"
+#include "game/ruq/model/TukTexturePart.h"
 
 class EIStaticModel;
 class ERTexture;

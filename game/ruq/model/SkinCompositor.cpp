@@ -1,4 +1,4 @@
-#include "game/ruq/SkinCompositor.h"
+#include "game/ruq/model/SkinCompositor.h"
 
 #include <algorithm>
 #include <cstring>
@@ -16,7 +16,7 @@
 #include "game/ruq/RuqTukDescription.h"
 #include "game/ruq/TextureBlendInfo.h"
 #include "game/ruq/TukBodyPart.h"
-#include "game/ruq/TukModelPVN6.h"
+#include "game/ruq/model/TukModelPVN6.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "game/ruq/RuqEvent.h"
 #include "game/ruq/RuqTukDescription.h"
 #include "game/ruq/TukBodyPart.h"
-#include "game/ruq/TukModelPVN6.h"
-#include "game/ruq/TukModelPart.h"
+#include "game/ruq/model/TukModelPVN6.h"
+#include "game/ruq/model/TukModelPart.h"
 
 namespace {
 

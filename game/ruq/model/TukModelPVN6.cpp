@@ -1,4 +1,4 @@
-#include "game/ruq/TukModelPVN6.h"
+#include "game/ruq/model/TukModelPVN6.h"
 
 #include "base/StdC.h"
 #include "engine/graphics/ERModel.h"

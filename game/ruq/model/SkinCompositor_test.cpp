@@ -2,7 +2,7 @@
 // reflection mask in the alpha channel, the transparent start without a skin, the fallback clothing
 // texture, a one-piece outfit hiding the legs, DXT1 output, the pre-baked default overlay, and the
 // limits of the shared mask buffer (a side above 256 refused, rectangles clipped).
-#include "game/ruq/SkinCompositor.h"
+#include "game/ruq/model/SkinCompositor.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 #include "game/ruq/CharacterTestSupport.h"
 #include "game/ruq/RuqTukDescription.h"
 #include "game/ruq/TextureBlendInfo.h"
-#include "game/ruq/TukModelPVN6.h"
+#include "game/ruq/model/TukModelPVN6.h"
 #include "platform/gx/GXTextureDecoder.h"
 #include "platform/os/os.h"
 

@@ -2,7 +2,7 @@
 // model parts (loading, emptying, weld connections, frozen parts, changing copies, accessories),
 // the model (clothing changes built aside and swapped in, scale, visibility, image sets, the end of
 // a model in the middle of a change) and morph targets by region.
-#include "game/ruq/TukModelPVN6.h"
+#include "game/ruq/model/TukModelPVN6.h"
 
 #include <gtest/gtest.h>
 

@@ -20,7 +20,7 @@
 #include "game/ruq/CharacterTestSupport.h"
 #include "game/ruq/RuqTukDescription.h"
 #include "game/ruq/TextureBlendInfo.h"
-#include "game/ruq/TukModelPVN6.h"
+#include "game/ruq/model/TukModelPVN6.h"
 #include "platform/gx/GXGoldenCheck.h"
 #include "platform/gx/GXHost.h"
 #include "tools/animation/CharacterWriter.h"

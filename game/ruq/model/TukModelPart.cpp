@@ -1,4 +1,4 @@
-#include "game/ruq/TukModelPart.h"
+#include "game/ruq/model/TukModelPart.h"
 
 #include "base/EVec2.h"
 #include "engine/graphics/ERModel.h"
@@ -8,7 +8,7 @@
 #include "game/level/EIStaticModel.h"
 #include "game/ruq/RuqTukDescription.h"
 #include "game/ruq/TukBodyPart.h"
-#include "game/ruq/TukModelPVN6.h"
+#include "game/ruq/model/TukModelPVN6.h"
 #include "game/ruq/TukModeledBodyPart.h"
 
 namespace {
