@@ -54,7 +54,7 @@ namespace {
 std::shared_ptr<TileDataSet> ActiveTiles() {
   TileWorldServices* services = cFixedWorld::GetServices();
   LogicalLot* lot = services != nullptr ? services->GetActiveLogicalLot() : nullptr;
-  return lot != nullptr ? lot->GetTileDataSet() : nullptr;
+  return lot != nullptr ? services->GetTileDataSet(lot) : nullptr;
 }
 
 // The room of a world point on a story: the room layer at its tile (x and y exchanged); 0 off

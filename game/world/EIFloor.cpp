@@ -407,12 +407,13 @@ void EIFloor::CreateFloors(EHouse* house) {
   m_nStripsBuilt = 0;
   TileWorldServices* services = cFixedWorld::GetServices();
   LogicalLot* lot = services != nullptr ? services->GetActiveLogicalLot() : nullptr;
-  std::shared_ptr<TileDataSet> tiles = lot != nullptr ? lot->GetTileDataSet() : nullptr;
+  std::shared_ptr<TileDataSet> tiles = lot != nullptr ? services->GetTileDataSet(lot) : nullptr;
   EFloorTileStrip* pool = GetTilePatternServices().tileStripPool != nullptr
                               ? GetTilePatternServices().tileStripPool()
                               : nullptr;
   if (!tiles || pool == nullptr) return;
-  RoomManager* rooms = lot->GetRoomManager();
+  RoomManager* rooms = services->GetRoomManager(lot);
+  if (rooms == nullptr) return;
   ERLevel* level = house != nullptr ? house->GetCurrentERLevel() : nullptr;
   ELightGrid* grid = house != nullptr && house->GetWorldLighting() != nullptr
                          ? &house->GetWorldLighting()->GetLightGrid()

@@ -193,7 +193,7 @@ ERoom::~ERoom() { ClearLists(); }
 ERoom* ERoom::GetActive() {
   TileWorldServices* services = cFixedWorld::GetServices();
   LogicalLot* lot = services != nullptr ? services->GetActiveLogicalLot() : nullptr;
-  return lot != nullptr ? static_cast<ERoom*>(lot->GetWallManager()) : nullptr;
+  return lot != nullptr ? static_cast<ERoom*>(services->GetWallManager(lot)) : nullptr;
 }
 
 void ERoom::ClearLists() {
