@@ -221,6 +221,8 @@ void EHouse::Cleanup() {
   // PENDING(EIObjectMan): the object instances leave the level.
   CleanUpRoomLights();
   DestroyWalls();
+  // The wall parts stand in the level: they go before it is released.
+  if (ERoom* walls = ERoom::GetActive()) walls->DestroyWalls();
   EIFloor::DestroyFloors();
   if (m_pWorldLighting != nullptr) m_pWorldLighting->InitializeLightingGrid();
   m_bBuilt = false;

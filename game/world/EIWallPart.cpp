@@ -193,10 +193,16 @@ EIWallPart::EIWallPart(TileWalls& walls, TileWallsSegment segment, DiagonalSideS
   }
   RegisterThisSideFn(uint32_t(uint16_t(m_roomId[0])), &EIWallPart::WallLocation);
   if (!ShouldRenderWall(p, q, segment, lot)) m_wallModelId = 0;
-  if (m_wallModelId != 0) SetModelAsync(m_wallModelId, false, nullptr, nullptr);
+  if (m_wallModelId != 0) {
+    SetModelAsync(m_wallModelId, false, nullptr, nullptr);
+    m_bModelRequested = _modelman.IsEnabled();
+  }
 }
 
 EIWallPart::~EIWallPart() {
+  // A face deleted before its first draw still holds the reference of its asynchronous model
+  // request: the model is taken over so that the static model's destruction releases it.
+  if (m_bModelRequested && m_data.model == nullptr) FinalSetModelAsync();
   if (GetLevel() != nullptr) GetLevel()->RemoveWall(this);
   if (m_shadowModel != nullptr) _modelman.DelRef(m_shadowModel, EResourceManager::kDelRefNormal);
   m_shadowModel = nullptr;

@@ -154,6 +154,7 @@ class EIWallPart : public EIStaticModel {
   bool m_bFaceCulled = false;
   bool m_bCollisionWallOnly = false;
   bool m_bFinalized = false;
+  bool m_bModelRequested = false;  // an asynchronous model request is outstanding or taken
 };
 
 extern ETypeInfo* gpTypeInfo_EIWallPart;

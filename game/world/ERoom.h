@@ -126,6 +126,8 @@ class ERoom {
 
   // Rebuilds every wall of the lot.
   void Init();
+  // Deletes every run with its wall parts (the house is taken down).
+  void DestroyWalls() { ClearLists(); }
   void ProcStandardWalls(bool rows, int& wallCount, int& tileCount, bool create);
   void ProcDiagonalWalls(int& wallCount, int& tileCount, bool create);
   void ProcessCell(std::vector<ERoomWall*>& list, ERoomWallPtr& run, const CTilePt& tile,
