@@ -30,7 +30,12 @@
 #include "game/statemachine/StateMachineFlow.h"
 #include "engine/graphics/EQuadTree.h"
 #include "game/level/ERLevel.h"
+#include "game/simulator/routing/WallRenderServices.h"
+#include "game/world/CameraWallFade.h"
 #include "game/world/EHouse.h"
+#include "game/world/EIFloor.h"
+#include "game/world/ERoom.h"
+#include "game/world/TilePatterns.h"
 #include "game/world/ETuksCam.h"
 #include "game/world/camera/CameraDirector.h"
 
@@ -340,6 +345,28 @@ void InstallGameFlowLinks() {
   };
   cXObject::sWorldHooks.reCalcHouse = [] {
     _globals.RecalcHouse();
+  };
+  // The walls and floors: the pattern sets and strip pool of the game-wide state, the wall manager
+  // of the active lot, the floors' rebuild, and the selected Tuk the wall fade looks at.
+  TilePatternServices& patterns = GetTilePatternServices();
+  patterns.wallSet = [](int* count) {
+    *count = _globals.GetWallSetCount();
+    return _globals.GetWallSet();
+  };
+  patterns.floorSet = [](int* count) {
+    *count = _globals.GetFloorSetCount();
+    return _globals.GetFloorSet();
+  };
+  patterns.tileStripPool = [] { return GetTileStripPool(); };
+  ERoom::InstallServices();
+  GetWallRenderServices().rebuildFloors = [] { EIFloor::m_bRebuildFloors = true; };
+  lots.destroyFloorsAndWalls = [] { EIFloor::DestroyFloors(); };
+  GetWallFadeServices().selectedPersonPosition = [](EVec3* position) {
+    const Neighbor* selected = _gd.GetPlayer().GetSelectedNeighbor();
+    const cXObject* person = selected != nullptr ? selected->GetPersonObject() : nullptr;
+    if (person == nullptr) return false;
+    *position = person->GetLocation().ToWorldSpace3();
+    return true;
   };
   // The house's author-mode test and the memory meter's poll.
   GetHouseServices().isAuthorMode = [] { return _gd.IsAuthorMode(); };
