@@ -6,7 +6,9 @@
 #include "game/simulator/routing/RouteTestBits.h"
 #include "game/simulator/routing/TileWorldTestBits.h"
 #include "game/simulator/routing/cXPortal.h"
+#include "game/world/EIWallPart.h"
 #include "game/world/ERoom.h"
+#include "game/world/WallIds.h"
 
 namespace {
 
@@ -59,6 +61,29 @@ TEST_F(ERoomDoorTest, DeletingAWallWithItsDoorGivesTheDoorsGuidAndKeepsTheWall) 
                                    plain, kWallXMinus),
             0);
   EXPECT_FALSE(Walls().GetWallTile(CTilePt(2, 4, 1)).HasWall(kWallXMinus));
+}
+
+// The portal on the tile picks the door and window rows; a window needs no partner across the
+// wall when it is the last object of its tile.
+TEST_F(ERoomDoorTest, APortalPicksTheDoorRowAndAWindowWithoutPartnerTheWindowRow) {
+  const CTilePt tile(7, 4, 1);
+  TileWalls walls = Walls().GetWallTile(tile);
+  EIWallPart part;
+  float angle = 0.0f;
+  walls.SetStyle(1, kWallXPlus);
+  part.SetWallModelId(tile, walls, kWallXPlus, 0, angle, m_lot->GetTileDataSet());
+  const uint32_t plain = part.GetWallModelId();
+  for (WallStyle style : {WallStyle(3), WallStyle(22)}) {
+    SCOPED_TRACE(style);
+    EIWallPart face;
+    walls.SetStyle(style, kWallXPlus);
+    face.SetWallModelId(tile, walls, kWallXPlus, 0, angle, m_lot->GetTileDataSet());
+    EXPECT_EQ(face.IsDoor(), style == 3);
+    EXPECT_EQ(face.IsWindow(), style == 22);
+    EXPECT_NE(face.GetWallModelId(), plain);
+    EXPECT_EQ(RemapWallShadowId(face.GetWallModelId()), plain) << "the same end variant";
+    EXPECT_EQ(walls.GetStyle(kWallXPlus), style);
+  }
 }
 
 }  // namespace
