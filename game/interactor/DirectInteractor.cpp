@@ -131,8 +131,17 @@ std::vector<cXObject*> DirectInteractor::GetInteractionMenuObjectList(cXPerson* 
     const float dx = at.x - from.x, dy = at.y - from.y;
     const float distance2 = dx * dx + dy * dy;
     const float range = object->IsPerson() ? kPersonRange : kObjectRange;
-    if (distance2 > range * range || !DirectHasInteractions(object)) continue;
-    near.emplace_back(distance2, object);
+    if (distance2 > range * range) continue;
+    // A part of a multi-tile group stands for the part that leads its interactions.
+    cXObject* leader = object->IsPerson() ? object : object->GetInteractionLeader();
+    if (leader == nullptr || leader == person) continue;
+    auto known = std::find_if(near.begin(), near.end(),
+                              [leader](const auto& entry) { return entry.second == leader; });
+    if (known != near.end()) {
+      known->first = std::min(known->first, distance2);
+      continue;
+    }
+    if (DirectHasInteractions(leader)) near.emplace_back(distance2, leader);
   }
   // Nearest first; equal distances keep the object module's order.
   std::stable_sort(near.begin(), near.end(),
