@@ -327,6 +327,8 @@ class SAnimator2 : public SAnimator {
   virtual void handleAnimState();
   void updateRenderAnimation();
   int GetCurrentLocomotionState();
+  // The locomotion state in force (on the ground, swimming, kite surfing, in a vehicle).
+  int GetLocomotionState() const { return m_locomotionState; }
   void UpdateLocomotionState(int state);
   int GetAnimState() const { return m_animState; }
   void SetAnimState(int state) { m_animState = state; }

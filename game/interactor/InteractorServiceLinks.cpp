@@ -1,5 +1,6 @@
 #include "game/interactor/InteractorServiceLinks.h"
 
+#include "game/interactor/DirectInteractor.h"
 #include "game/interactor/Interactor.h"
 #include "game/interactor/InteractorManager.h"
 #include "game/simulator/persons/HouseholdServices.h"
@@ -40,9 +41,20 @@ void InteractorLinksChange(int player, int32_t type) {
   InteractorManager::GetSingleton().ChangeActiveInteractor(params);
 }
 
+// The interactors the game has, one per slot of a player's set.
+// PENDING(RayInteractor), PENDING(TukInteractor): the pointer, the person cursor and the build/buy
+// tools take their slots once they exist.
+Interactor* InteractorLinksMake(InteractorType type, int player) {
+  (void)player;
+  if (type == InteractorModule::kDirectInteractor) return new InteractorModule::DirectInteractor();
+  return nullptr;
+}
+
 }  // namespace
 
 void InstallInteractorServiceLinks() {
+  if (InteractorManager::GetInteractorFactory() == nullptr)
+    InteractorManager::SetInteractorFactory(&InteractorLinksMake);
   InteractorService service;
   service.hasPlayerInteractor = &InteractorLinksHasInteractor;
   service.resetPlayerInputState = &InteractorLinksResetInput;

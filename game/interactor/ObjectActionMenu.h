@@ -12,8 +12,9 @@ namespace InteractorModule {
 
 // Builds and shows the pie menu of the objects for the selected Tuk: whether it shows; false
 // without a UI, a selected Tuk or an in-game pie menu.
+// Direct control's select calls this with the objects next to the selected Tuk.
 // PENDING(RayInteractor): the pointer's select (ExecuteObjectActionMenu) calls this with the
-// objects it highlights; until the pointer exists only tests call it.
+// objects it highlights.
 bool ExecuteObjectActionMenuForObjects(TNodeList<cXObject*>& objects);
 
 }  // namespace InteractorModule

@@ -32,6 +32,7 @@
 #include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/persons/cSimulator.h"
 #include "platform/libc/libc.h"
+#include "tools/locfiles/LanguageFileWriter.h"
 #include "tools/objdb/InstalledObjectCatalogue.h"
 #include "tools/objdb/ObjectDatabaseWriter.h"
 #include "tools/quickdata/AppearanceTablesWriter.h"
@@ -304,6 +305,11 @@ void SampleHousehold::WriteCatalogue(ObjectDatabaseWriter& db) {
       entry.flags = ITreeTableEntry::kAvailableToChildren | ITreeTableEntry::kAvailableToTeens |
                     ITreeTableEntry::kAvailableToYoungAdults | ITreeTableEntry::kAvailableToElders;
       if (e.motive != 0) entry.ads.push_back({0, 0, e.amount, int32_t(e.motive)});
+      // The name the pie menu shows: a text of the language tables (the door's entry has none and
+      // is never offered in a menu).
+      if (!isDoor)
+        entry.name = uint32_t(LanguageFileWriter::KeyId(std::string("interaction_") + f.name +
+                                                        "_" + std::to_string(e.index)));
       entries.push_back(entry);
       ns.AddTree(e.actionTree, std::string(f.name) + " " + std::to_string(e.index),
                  f.guid == kShowerGuid ? HouseholdAnimatedActionTree(e) : HouseholdActionTree(e));
@@ -312,6 +318,10 @@ void SampleHousehold::WriteCatalogue(ObjectDatabaseWriter& db) {
       ns.AddAnimTable(kHouseholdAnimTableID, {0, EResourceManager::CalcId(kSampleShowerAnim, true)});
     ns.AddTreeTable(kHouseholdTreeTableID, 0, entries)
         .AddSlotList(kHouseholdSlotListID, {HouseholdRoutingSlot()});
+    // Its catalogue names (the pie menu heads a piece's entries with the short one).
+    const uint32_t catalogName =
+        uint32_t(LanguageFileWriter::KeyId(std::string("catalog_") + f.name));
+    ns.AddCatalog(0, catalogName, 0, catalogName);
   }
   // The workplace: one entry (advertising nothing: the career sends the Tuk there).
   {

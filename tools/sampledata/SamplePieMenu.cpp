@@ -72,6 +72,7 @@ std::string Pm1Functions() {
   s += "DefineFunction \"Engine_ShowPieMenu_Flash\" slots first second\n" +
        SampleSet("count", Pm1Var("slots") + "ToNumber\n") + SampleSet("arg1", Pm1Var("first")) +
        SampleSet("arg2", Pm1Var("second")) + SampleSet("shown", Pm1Int(1)) +
+       SampleSet("shownAt", Pm1Var("tick")) +
        SampleSet("latched", Pm1Int(0)) + SampleSet("hi", Pm1Int(0)) +
        SampleSet("shows", Pm1Var("shows") + "Increment\n") + read + SampleCall("pm1Draw") +
        "EndFunction\n";
@@ -79,7 +80,8 @@ std::string Pm1Functions() {
        SampleSet("latched", Pm1Int(1)) + SampleCall("pm1Draw") + "EndFunction\n";
   // Every frame while nothing shows: an active menu of the game is drawn; a hidden one is not
   // drawn again until the game's menu has gone inactive once.
-  s += "DefineFunction \"pm1Poll\"\n" + Pm1Var("opened") + "Push int:1\nEquals2\n" +
+  s += "DefineFunction \"pm1Poll\"\n" + SampleSet("tick", Pm1Var("tick") + "Increment\n") +
+       Pm1Var("opened") + "Push int:1\nEquals2\n" +
        Pm1Var("shown") + "Push int:0\nEquals2\nAnd\nBranchIfFalse pm1PollDone\n" +
        SampleSet("probe", SampleGetExtern("PM1_isEnable_0")) + Pm1Var("probe") +
        "Push str:\"1\"\nEquals2\n" + Pm1Var("probe") +
@@ -87,9 +89,12 @@ std::string Pm1Functions() {
        SampleSet("latched", Pm1Int(0)) + "BranchAlways pm1PollDone\npm1PollActive:\n" +
        Pm1Var("latched") + "Push int:1\nEquals2\nBranchIfTrue pm1PollDone\n" +
        SampleSetExtern("PM1_Show", "Push str:\"1\"\n") + "pm1PollDone:\nEndFunction\n";
-  // A key of the player, taken while the menu shows.
+  // A key of the player, taken while the menu shows, but not on the frame it came up nor the next
+  // (a key reaches the movie up to a frame late): the press that opened the menu is not also a
+  // choice in it.
   s += "DefineFunction \"onKey\" code\n" + Pm1Var("opened") + "Push int:1\nEquals2\n" +
-       Pm1Var("shown") + "Push int:1\nEquals2\nAnd\nBranchIfFalse pm1KeyDone\n" +
+       Pm1Var("shown") + "Push int:1\nEquals2\nAnd\n" + Pm1Var("shownAt") + "Increment\n" +
+       Pm1Var("tick") + "LessThan2\nAnd\nBranchIfFalse pm1KeyDone\n" +
        Pm1UnlessKeys(37, 38, "pm1NotBack") +
        SampleSet("hi", Pm1Var("hi") + Pm1Var("count") + "Add2\nDecrement\n" + Pm1Var("count") +
                            "Modulo\n") +
@@ -162,7 +167,8 @@ std::string SamplePieMenuMovieSource() {
   s += Pm1Functions();
   s += SampleSet("opened", Pm1Int(0)) + SampleSet("shown", Pm1Int(0)) +
        SampleSet("count", Pm1Int(0)) + SampleSet("hi", Pm1Int(0)) + SampleSet("shows", Pm1Int(0)) +
-       SampleSet("latched", Pm1Int(0)) + SampleSet("arg1", "Push str:\"\"\n") +
+       SampleSet("latched", Pm1Int(0)) + SampleSet("tick", Pm1Int(0)) +
+       SampleSet("shownAt", Pm1Int(-1)) + SampleSet("arg1", "Push str:\"\"\n") +
        SampleSet("arg2", "Push str:\"\"\n");
   for (int i = 0; i < kPm1Slots; ++i) {
     const std::string n = std::to_string(i);

@@ -14,8 +14,10 @@
 // - keys while it shows: left and up (37, 38) and right and down (39, 40) move the highlight round
 //   the ring and report "PM1_mouseOver" = N; A (88) reports "PM1_Choice" = N; B (84) reports
 //   "PM1_Choice" = "-1" (back, or away at the top).
-// The movie's own state: "shown", "count", "arg1", "arg2", "hi", "shows", "latched", "en0".."en7"
-// and "sub0".."sub7".
+// - a key on the frame the menu came up or the next is not taken: the press that opened the menu
+//   is not also a choice in it.
+// The movie's own state: "shown", "count", "arg1", "arg2", "hi", "shows", "latched", "tick" (the
+// frames since it loaded), "shownAt" (the tick it last showed), "en0".."en7" and "sub0".."sub7".
 #pragma once
 
 #include <string>

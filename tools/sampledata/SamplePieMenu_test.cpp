@@ -140,6 +140,24 @@ TEST_F(SamplePieMenuTest, AChoiceInASubMenuQueuesTheInteraction) {
   EXPECT_EQ(Movie("shows"), "2");
 }
 
+// The A press that opens the menu reaches the movie on the frame the menu comes up: the movie does
+// not take it as a choice too.
+TEST_F(SamplePieMenuTest, ThePressThatOpensTheMenuIsNoChoice) {
+  cXObject* fridge = Furniture({"Cook/Snack", "Eat"});
+  TNodeList<cXObject*> objects;
+  objects.AddTail(fridge);
+  ASSERT_TRUE(Builder().CreateObjectMenuFromObjList(objects));
+  KelAddToInputQueue(kKeyA, 0, 2, 0);
+  Frames(3);
+  ASSERT_EQ(Movie("shown"), "1");
+  EXPECT_EQ(Menu().GetDepth(), 0u) << "the header was not entered";
+  EXPECT_EQ(Labels(), (std::vector<std::string>{"Cook", "Eat"}));
+  // The next press is a choice.
+  Press(kKeyA);
+  EXPECT_EQ(Menu().GetDepth(), 1u);
+  EXPECT_EQ(Labels(), (std::vector<std::string>{"Snack"}));
+}
+
 // B inside the sub-menu goes back to the top level; B there dismisses the menu without a pick.
 TEST_F(SamplePieMenuTest, BGoesBackThenAway) {
   cXObject* fridge = Furniture({"Eat", "Cook/Snack"});

@@ -55,6 +55,25 @@ const std::vector<SampleText> kSampleTexts = {
     {"HLM_speed_paused", false, "Paused", "En pause"},
     {"SM1_Hour", true, "h", "h"},
     {"LAR_action", false, "Busy", "Occupé"},
+    // The names of the sample furniture's interactions in the pie menu ("interaction_" with the
+    // piece's name and the entry's index); "/" makes a sub-menu.
+    {"interaction_bed_0", false, "Sleep", "Dormir"},
+    {"interaction_fridge_0", false, "Have a Snack", "Grignoter"},
+    {"interaction_counter_0", false, "Prepare a Meal", "Préparer un repas"},
+    {"interaction_toilet_0", false, "Use", "Utiliser"},
+    {"interaction_shower_0", false, "Take a Shower", "Prendre une douche"},
+    {"interaction_sofa_0", false, "Sit/Watch the Clouds", "S'asseoir/Regarder les nuages"},
+    {"interaction_sofa_1", false, "Sit/Nap", "S'asseoir/Faire la sieste"},
+    // The furniture's catalogue names ("catalog_" with the piece's name).
+    {"catalog_bed", false, "Bed", "Lit"},
+    {"catalog_fridge", false, "Fridge", "Frigo"},
+    {"catalog_counter", false, "Counter", "Comptoir"},
+    {"catalog_toilet", false, "Toilet", "Toilettes"},
+    {"catalog_shower", false, "Shower", "Douche"},
+    {"catalog_sofa", false, "Sofa", "Canapé"},
+    {"catalog_door", false, "Door", "Porte"},
+    // The pie menu's slot that opens the full menu of direct control.
+    {"more", true, "More...", "Plus..."},
     // The weekdays the in-game screens show, Monday first.
     {"day_1", true, "Monday", "lundi"},
     {"day_2", true, "Tuesday", "mardi"},

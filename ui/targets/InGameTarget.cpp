@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/memory/QvHeap.h"
+#include "game/animation/SAnimator2.h"
 #include "game/app/EGlobal.h"
 #include "game/app/GameData.h"
 #include "game/interactor/InteractorManager.h"
@@ -244,8 +245,11 @@ bool InGameTarget::CanMemoryTargetBlockTarget(int32_t id) const {
 bool InGameTarget::IsNewGame() { return _globals.GetTransitionType() == 1; }
 
 bool InGameTarget::IsTukCurrentlyInWater() {
-  // PENDING(ETukAnimator): a selected Tuk whose animator's locomotion state is 1 or 2.
-  return false;
+  const cXPerson* person = _globals.GetSelectedPerson();
+  const SAnimator2* animator = person != nullptr ? person->GetSAnimator() : nullptr;
+  if (animator == nullptr) return false;
+  const int state = animator->GetLocomotionState();
+  return state == SAnimator2::kSwimming || state == SAnimator2::kKiteSurfing;
 }
 
 bool InGameTarget::AreFamilyMembersSpawned() {

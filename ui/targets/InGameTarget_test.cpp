@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/memory/FPHeap.h"
+#include "game/animation/SAnimator2.h"
 #include "game/app/EGlobal.h"
 #include "game/app/GameData.h"
 #include "game/simulator/objects/ObjSelector.h"
@@ -279,6 +280,26 @@ TEST_F(InGameTargetTest, SituationsOfTheGameBlockByTheirRecords) {
   // Without a selected Tuk its situations do not count.
   person.SetIsInVehicle(true);
   EXPECT_TRUE(arbiter.CanCreateTarget(T::kTownView));
+  person.SetIsInVehicle(false);
+  // A Tuk swimming or kite surfing is in water: no build/buy, no saving, no pie menu from the
+  // panel; the weak situation lets the rest through.
+  tool(InteractorModule::kDirectInteractor);
+  auto* animator = new SAnimator2();
+  person.SetSAnimator(animator);
+  _globals.SetSelectedPerson(&person);
+  for (int state : {SAnimator2::kOnGround, SAnimator2::kSwimming, SAnimator2::kKiteSurfing,
+                    SAnimator2::kInVehicle}) {
+    SCOPED_TRACE(state);
+    animator->UpdateLocomotionState(state);
+    const bool water = state == SAnimator2::kSwimming || state == SAnimator2::kKiteSurfing;
+    EXPECT_EQ(T::IsTukCurrentlyInWater(), water);
+    EXPECT_EQ(arbiter.CanCreateTarget(T::kBuildBuy), !water);
+    EXPECT_EQ(arbiter.CanDoAction(T::kSaveGame), !water);
+    EXPECT_EQ(arbiter.CanDoAction(T::kPieMenuTrigger), !water);
+    EXPECT_TRUE(arbiter.CanCreateTarget(T::kTukMenu));
+  }
+  _globals.SetSelectedPerson(nullptr);
+  EXPECT_FALSE(T::IsTukCurrentlyInWater()) << "no selected Tuk";
   // The system messages of classes 0 to 3 keep the pause menu away; the person switch lets the
   // career action screen through; the career action screen lets the person switcher through.
   for (int32_t message = T::kSystemMessage0; message <= T::kSystemMessage3; ++message)

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "game/simulator/needs/CommodityManager.h"
+#include "game/simulator/persons/InteractionReport.h"
 #include "game/simulator/persons/cXPersonTreeTestBits.h"
 #include "game/simulator/vm/TreeStack.h"
 
@@ -58,6 +62,27 @@ TEST_F(PersonRunTest, TheIdlePrimitiveRunsTheQueuedActionAndItLeavesTheQueue) {
   for (int t = 6; t < 20; ++t) ASSERT_TRUE(tuk->Simulate(t)) << tuk->GetTreeError();
   EXPECT_EQ(lamp->GetAttr(0), 2);
   EXPECT_EQ(tuk->GetActionQueue().Count(), 0u);
+}
+
+// A queued action (the player's pick) that the idle primitive starts reports its start, as one
+// that autonomy sets does, so that its reported end has a start.
+std::vector<std::string> g_runReportLines;
+TEST_F(PersonRunTest, AQueuedActionReportsItsStartAndEnd) {
+  g_runReportLines.clear();
+  SetInteractionReporter([](const char* line) { g_runReportLines.push_back(line); });
+  Interaction a = Switch(20);
+  ASSERT_TRUE(tuk->AddAction(&a, false));
+  ASSERT_TRUE(tuk->Simulate(1)) << tuk->GetTreeError();
+  SetInteractionReporter(nullptr);
+  ASSERT_EQ(g_runReportLines.size(), 2u);
+  EXPECT_NE(g_runReportLines[0].find(" start Tuk "), std::string::npos) << g_runReportLines[0];
+  EXPECT_NE(g_runReportLines[1].find(" end Tuk "), std::string::npos) << g_runReportLines[1];
+  // The same Tuk, object and entry.
+  auto what = [](const std::string& line) {
+    const size_t from = line.find("Tuk ");
+    return line.substr(from, line.find(" need") - from);
+  };
+  EXPECT_EQ(what(g_runReportLines[0]), what(g_runReportLines[1]));
 }
 
 TEST_F(PersonRunTest, AnActionWhoseObjectVanishedIsSkipped) {

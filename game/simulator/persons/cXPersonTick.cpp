@@ -542,6 +542,9 @@ int cXPerson::executeInterruptOnIdlePrimitve(StackElem* elem, short* countdown,
   if (!head.GetContinuation() && !wasVisible && m_actionQueue.IsVisibleAction(head))
     m_actionQueue.UpdateAction(0);
   head.WishAndOpportunityCompletion();
+  // A queued action (the player's pick among them) starts here: its start is reported as the
+  // start of an action set by autonomy is, so that every reported end has its start.
+  ReportInteraction(*this, head, true);
   m_currentActionRunning = true;
   ResetCurrentAction();
   if (countdown != nullptr) *countdown = 0;

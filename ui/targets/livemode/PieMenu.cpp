@@ -47,9 +47,15 @@ bool PieMenuNumberAfter(const char* name, const char* prefix, int* n) {
   return true;
 }
 
-bool PieMenuHasDirectInteractor() {
+// Player 0 plays live mode with an interactor that queues a pick on its Tuk: direct control, the
+// pointer or the person cursor. (The pointer's select builds its menu through the same road as
+// direct control, so the pointer must be able to show it too.)
+bool PieMenuHasLiveModeInteractor() {
   InteractorManager& manager = InteractorManager::GetSingleton();
-  return manager.GetPlayerInteractor(0, InteractorModule::kDirectInteractor) != nullptr;
+  if (manager.GetPlayerInteractor(0, InteractorModule::kInteractorNone) == nullptr) return false;
+  const InteractorModule::InteractorType type = manager.GetPlayerInteractorType(0);
+  return type == InteractorModule::kDirectInteractor || type == InteractorModule::kRayInteractor ||
+         type == InteractorModule::kTukInteractor;
 }
 
 bool PieMenuGrabToolActive() {
@@ -278,7 +284,7 @@ bool PieMenu::ShowMenu(bool force) {
   const uint32_t count = uint32_t(GetCurrentLevelCount());
   if (count == 0) return false;
   if (!IsMenuAvailable() && !force) return false;
-  if (!PieMenuHasDirectInteractor()) return false;
+  if (!PieMenuHasLiveModeInteractor()) return false;
   m_pageCount = count < kSlots ? count : kSlots;
   m_selection = 0;
   if ((m_flags & kFlagMore) != 0 && m_pageCount < kSlots) ++m_pageCount;

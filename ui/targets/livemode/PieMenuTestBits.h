@@ -163,7 +163,11 @@ class PieMenuTest : public ::testing::Test {
   virtual void DestroyScreens() {}
 
   static InteractorModule::Interactor* MakeInteractor(InteractorModule::InteractorType type, int) {
-    return type == InteractorModule::kDirectInteractor ? new PieMenuTestInteractor() : nullptr;
+    // Direct control, the pointer and the person cursor queue a pick; the grab tool stands in for
+    // the tools that do not.
+    return type >= InteractorModule::kDirectInteractor && type <= InteractorModule::kGrabManipulator
+               ? new PieMenuTestInteractor()
+               : nullptr;
   }
 
   // A live piece of furniture offering the names.

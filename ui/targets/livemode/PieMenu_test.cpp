@@ -207,21 +207,26 @@ TEST_F(PieMenuScreenTest, TheMoreSlotFollowsTheEntriesAndKeepsTheMenuOpen) {
   EXPECT_EQ(Shown(), "Sit");
 }
 
-// The menu shows only with entries, while available (or forced) and with player 0's direct
-// control; a level of more than eight at the top shows its first eight.
-TEST_F(PieMenuScreenTest, ShowingNeedsEntriesAndDirectControl) {
+// The menu shows only with entries, while available (or forced) and while player 0 plays with an
+// interactor that queues a pick (direct control, the pointer, the person cursor); a level of more
+// than eight at the top shows its first eight.
+TEST_F(PieMenuScreenTest, ShowingNeedsEntriesAndALiveModeInteractor) {
   EXPECT_FALSE(Menu().ShowMenu(true)) << "no entries";
   for (const char* name : {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"}) Leaf(name);
   InteractorModule::InteractorManager& manager =
       InteractorModule::InteractorManager::GetSingleton();
-  manager.ChangeActiveInteractorToNull(0);
-  manager.Update(0.0f);
-  EXPECT_FALSE(Menu().ShowMenu(true)) << "no direct control";
-  InteractorModule::Interactor::InteractorParams direct;
-  direct.type = InteractorModule::kDirectInteractor;
-  direct.playerId = 0;
-  manager.ChangeActiveInteractor(direct);
-  manager.Update(0.0f);
+  auto use = [&](InteractorModule::InteractorType type) {
+    if (type == InteractorModule::kInteractorNone) {
+      manager.ChangeActiveInteractorToNull(0);
+    } else {
+      InteractorModule::Interactor::InteractorParams request;
+      request.type = type;
+      request.playerId = 0;
+      manager.ChangeActiveInteractor(request);
+    }
+    manager.Update(0.0f);
+  };
+  use(InteractorModule::kDirectInteractor);
   EXPECT_EQ(Get("PM1_subMenu_0"), "(none)") << "nothing is asked before the menu is active";
   ASSERT_TRUE(Menu().ShowMenu(true));
   EXPECT_TRUE(Menu().IsMenuVisible()) << "forced: drawn at once";
@@ -232,6 +237,21 @@ TEST_F(PieMenuScreenTest, ShowingNeedsEntriesAndDirectControl) {
   // A choice that names no entry closes the menu.
   Set("PM1_Choice", "12");
   EXPECT_FALSE(Menu().IsMenuActive());
+  const struct Case {
+    InteractorModule::InteractorType type;
+    bool shows;
+  } cases[] = {
+      {InteractorModule::kInteractorNone, false},  {InteractorModule::kGrabManipulator, false},
+      {InteractorModule::kKarmaPowerManipulator, false},  // a type without an interactor
+      {InteractorModule::kRayInteractor, true},    {InteractorModule::kTukInteractor, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    Leaf("Sit");
+    use(c.type);
+    EXPECT_EQ(Menu().ShowMenu(false), c.shows);
+    Menu().CloseMenu(false, false, true);
+  }
 }
 
 // The menu knows the objects it lists (headers and leaves, at every depth) and closes when one of
