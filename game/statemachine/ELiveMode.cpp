@@ -105,11 +105,6 @@ namespace {
 // The default view of a lot: the eye this far from the lot's centre in x and y, and this high.
 constexpr float kLotViewDistance = 14.0f;
 constexpr float kLotViewHeight = 14.0f;
-// The camera window's projection.
-constexpr float kLiveModeFov = 55.0f;
-constexpr float kLiveModeAspect = 4.0f / 3.0f;
-constexpr float kLiveModeNear = 0.5f;
-constexpr float kLiveModeFar = 400.0f;
 
 }  // namespace
 
@@ -194,10 +189,7 @@ bool ELiveMode::IsReadyForUpdate() {
   }
   _gd.SetInLiveMode(true);
   if (_gd.TickCameraRecentre()) {
-    ETuksCam* camera = _gd.GetPlayerCamera();
-    const cXPerson* selected = _globals.GetSelectedPerson();
-    if (camera != nullptr && selected != nullptr)
-      camera->CenterOnSelectedTuk(selected->GetObjectPosition());
+    if (ETuksCam* camera = _gd.GetPlayerCamera()) camera->CenterOnSelectedTuk();
   }
   if (m_goingToNeighborhood) {
     if (_globals.IsLiveModeStartByteSet()) {
@@ -302,8 +294,11 @@ void ELiveMode::Update() {
   if (_globals.GetCurHouse() != nullptr && !m_cameraHold) {
     const float step = paused ? 0.0f : _dt;
     if (GetInteractorService().update != nullptr) GetInteractorService().update(step);
-    // PENDING(CameraManager): the camera manager's update and, when the camera moved, the sound
-    // player's view change.
+    // The camera reacts to the interactors' input of this frame; a view the input handlers moved
+    // is told to the sound player.
+    CameraManager::GetSingleton()->Update();
+    if (camera != nullptr && camera->GetbMoved() && GetGameSound().notifyViewChange != nullptr)
+      GetGameSound().notifyViewChange();
   }
 }
 
@@ -417,21 +412,11 @@ void ELiveMode::DrawMain(ERC*) {
 void ELiveMode::DrawLot(ERC* rc) {
   EHouse* house = _globals.GetCurHouse();
   if (house == nullptr || rc == nullptr) return;
-  // The lot through the camera window: the player camera's eye and target.
-  // PENDING(ETuksCam): the camera's own window and projection.
-  if (m_window == nullptr) {
-    m_window = new E3DWindow();
-    m_window->SetProjection(kLiveModeFov, kLiveModeAspect, kLiveModeNear, kLiveModeFar);
-  }
-  const ETuksCam* camera = _gd.GetPlayerCamera();
+  // The lot through the player camera's own window: its view, projection and viewport as its
+  // update set them this frame.
+  ETuksCam* camera = _gd.GetPlayerCamera();
   if (camera == nullptr) return;
-  const EVec3& eye = camera->GetEye();
-  const EVec3& target = camera->GetTarget();
-  // A camera that looks nowhere (not yet pointed at the lot) shows nothing.
-  if (eye.x == target.x && eye.y == target.y) return;
-  m_window->SetLookAt(eye, target, EVec3(0.0f, 0.0f, 1.0f));
-  _globals.SetWin(m_window);
-  m_window->Select(rc);
+  camera->GetWin()->Select(rc);
   house->Draw(rc);
 }
 
@@ -488,8 +473,11 @@ void ELiveMode::TriggerIntroCamera(CameraDirector* director) {
 bool ELiveMode::StartIntroCamera(CameraDirector* director, ETuksCam* camera) {
   // Resets the camera, enables the director and registers the camera with it; the flight itself
   // is not started in this system.
-  (void)camera;
-  if (director != nullptr) director->Enable();
+  if (camera != nullptr) camera->Reset();
+  if (director != nullptr) {
+    director->Enable();
+    director->RegisterCurrentCamera(camera, false);
+  }
   return false;
 }
 
@@ -507,7 +495,7 @@ void ELiveMode::EndIntroNow(CameraDirector* director) {
     director->Reset();
     director->LetterBox(false);
   }
-  // PENDING(ETuksCam): the game camera's reset.
+  if (ETuksCam* camera = _gd.GetPlayerCamera()) camera->Reset();
   m_dontDraw = false;
   LiveModeUIOn();
 }
@@ -520,6 +508,10 @@ void ELiveMode::UpdateIntroCamera() {
     m_introState = kIntroNone;
     m_introTimer = 0.0f;
     EndIntroNow(director);
+    // PENDING(ETuksCam): a game just loaded starts from the camera's start-up flight
+    // (ETuksCam::InitStartupCam). Not yet: the flight counts as a person switch, which holds off
+    // saving, and the pause menu's pause holds the flight, so a save asked for during it would
+    // wait for ever.
     if (_globals.IsGameJustLoaded()) _globals.SetGameJustLoaded(false);
     LoadingScreenStateMachine::LoadFinishing();
     // Live mode runs: the loading screen's pictures go with the screen until a quit needs them.
