@@ -32,19 +32,41 @@ Interactor* CamLinkInteractor() {
   return manager.GetPlayerInteractor(0, kInteractorNone);
 }
 
-// The person's position as the interactors see it: its animator's spine bone, else its tile.
+// The animator's bones are world points once the animator places the character in the world
+// each frame; until then its node matrices are not under the person's world matrix, and the
+// camera takes the person's location in place of a bone.
+// PENDING(SAnimator2): positionCharacter, after which the bones answer.
+bool CamLinkBonesInWorld() { return false; }
+
+// The person's position as the interactors see it: its animator's spine bone, else its location.
 // PENDING(cXPerson): InteractorModule::GetPersonPosition with its ground and story rules.
 EVec3 CamLinkPersonPosition(bool snap) {
   cXPerson* person = CamLinkPerson();
   if (person == nullptr) return EVec3(0.0f);
   EVec3 p = person->GetLocationVec();
-  if (SAnimator2* animator = person->GetSAnimator()) {
+  if (SAnimator2* animator = person->GetSAnimator(); animator != nullptr && CamLinkBonesInWorld()) {
     EVec3 bone(0.0f);
     if (animator->GetBonePos(SAnimator::kBoneSpine, bone)) p = bone;
   }
   if (snap)
     if (Interactor* interactor = CamLinkInteractor()) interactor->SnapToPos(p);
   return p;
+}
+
+// The person's engine position: the animator's own while it walks the person along a route (the
+// walk moves it smoothly between tiles); otherwise the person's location, where the walk's end,
+// a placement or a teleport put it. Both are world units with x and y in world order.
+// PENDING(SAnimator2): positionCharacter keeps the animator's position in every state.
+EVec3 CamLinkAnimatorPosition() {
+  cXPerson* person = CamLinkPerson();
+  if (person == nullptr) return EVec3(0.0f);
+  SAnimator2* animator = person->GetSAnimator();
+  if (animator != nullptr && animator->IsRouting()) {
+    EVec3 p = animator->GetEngineFormatPos();
+    p.z = person->GetElevation() / 16.0f;
+    return p;
+  }
+  return person->GetLocationVec();
 }
 
 }  // namespace
@@ -80,13 +102,11 @@ void InstallCameraServiceLinks() {
     return animator != nullptr ? animator->getPersonDirection() : 0.0f;
   };
   s.hasAnimator = [] { return CamLinkAnimator() != nullptr; };
-  s.animatorPosition = [] {
-    SAnimator2* animator = CamLinkAnimator();
-    return animator != nullptr ? animator->GetPos() : EVec3(0.0f);
-  };
+  s.animatorPosition = &CamLinkAnimatorPosition;
   s.animatorBonePos = [](int bone, EVec3* out) {
     SAnimator2* animator = CamLinkAnimator();
-    return animator != nullptr && animator->GetBonePos(SAnimator::BoneIdx(bone), *out);
+    return animator != nullptr && CamLinkBonesInWorld() &&
+           animator->GetBonePos(SAnimator::BoneIdx(bone), *out);
   };
   s.animatorRealDirection = [] {
     SAnimator2* animator = CamLinkAnimator();

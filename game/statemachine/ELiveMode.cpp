@@ -100,30 +100,28 @@ void LiveModeShowTutorial(const char* key) {
 
 }  // namespace
 
-namespace {
-
-// The default view of a lot: the eye this far from the lot's centre in x and y, and this high.
-constexpr float kLotViewDistance = 14.0f;
-constexpr float kLotViewHeight = 14.0f;
-
-}  // namespace
-
 void ELiveMode::PointCameraAtLot(ETuksCam* camera) {
   if (camera == nullptr) return;
-  // The lots layout keeps the lot in tile order; the world has x and y exchanged.
-  EVec3 centre(0.0f, 0.0f, 0.0f);
-  if (const LogicalLot* lot = LotsLayout::GetInstance()->GetPlayerLogicalLot()) {
-    const EBound3& bound = lot->GetBound();
-    centre = EVec3(0.5f * (bound.min.y + bound.max.y), 0.5f * (bound.min.x + bound.max.x), 0.0f);
-  }
-  camera->SetTarget(centre);
-  camera->SetEye(centre + EVec3(-kLotViewDistance, -kLotViewDistance, kLotViewHeight));
+  // Centred on the Tuk: with live mode running the centring would only keep the cursor in view.
+  camera->SetCenterNew(false);
+  camera->Reset();
+  camera->SetCenterNew(true);
+  EVec3 target = camera->GetTarget();
+  if (_globals.GetSelectedPerson() == nullptr)
+    // The lots layout keeps the lot in tile order; the world has x and y exchanged.
+    if (const LogicalLot* lot = LotsLayout::GetInstance()->GetPlayerLogicalLot()) {
+      const EBound3& bound = lot->GetBound();
+      target = EVec3(0.5f * (bound.min.y + bound.max.y), 0.5f * (bound.min.x + bound.max.x),
+                     target.z);
+    }
+  // The placement measures the zoom back from the eye, a rounding below the closest zoom, which
+  // the zoom input would take for a push past it (the look-up): the reset's zoom is kept.
+  const float zoom = camera->GetZoom();
+  camera->ForceTarget(target);
+  camera->SetZoom(zoom);
 }
 
 ELiveMode::~ELiveMode() {
-  if (_globals.GetWin() == m_window) _globals.SetWin(nullptr);
-  delete m_window;
-  m_window = nullptr;
   if (m_emptyShader != nullptr) {
     _shaderman.DelRefAsync(m_emptyShader->GetResId(), EResourceManager::kDelRefNormal);
     m_emptyShader = nullptr;
@@ -157,7 +155,6 @@ void ELiveMode::Reset(int mode) {
   PlumbBob::ShutdownAll();
   if (GetInteractorService().shutdownModule != nullptr) GetInteractorService().shutdownModule();
   _globals.SetCam(nullptr);
-  if (_globals.GetWin() == m_window) _globals.SetWin(nullptr);
   if (WeatherManager* weather = GetWeatherManager()) weather->Suspend();
   _globals.ClearCurHouse();
   m_initialized = false;
@@ -214,8 +211,7 @@ void ELiveMode::ChangeHouse() const {
 
 void ELiveMode::Update() {
   if (!IsReadyForUpdate()) return;
-  // The first frame of the lot: the camera looks at the lot from the default view.
-  // PENDING(ETuksCam): the camera's own reset.
+  // The first frame of the lot starts from the camera's reset view.
   if (m_readyFrames == 0) PointCameraAtLot(_gd.GetPlayerCamera());
   ++m_readyFrames;
   CameraDirector* director = _globals.GetGameCameraDirector();
@@ -495,7 +491,8 @@ void ELiveMode::EndIntroNow(CameraDirector* director) {
     director->Reset();
     director->LetterBox(false);
   }
-  if (ETuksCam* camera = _gd.GetPlayerCamera()) camera->Reset();
+  // The view starts where the intro would have left it: on the selected Tuk.
+  PointCameraAtLot(_gd.GetPlayerCamera());
   m_dontDraw = false;
   LiveModeUIOn();
 }

@@ -690,6 +690,13 @@ void ETuksCam::ForcePosition(const EVec3& target, const EVec3& eye, float zoom, 
 
 void ETuksCam::SnapActualToDesired() { m_actual = m_desired; }
 
+// A camera placed where it is to look from starts at rest there: velocities left from springing
+// towards an earlier goal would carry it off the new one.
+void ETuksCam::PlacedAtRest() {
+  m_lookAtVel = EVec3(0.0f);
+  m_eyeVel = EVec3(0.0f);
+}
+
 void ETuksCam::SetPos(const EVec3& eye, const EVec3& target, const EVec3& up) {
   const EVec3 d = target - eye;
   const float length = d.Mag();
@@ -704,6 +711,7 @@ void ETuksCam::SetPos(const EVec3& eye, const EVec3& target, const EVec3& up) {
   m_desired.target = target;
   m_up = up;
   SnapActualToDesired();
+  PlacedAtRest();
   SetWinPos();
 }
 
@@ -720,6 +728,7 @@ void ETuksCam::SetPosAndReset(const EVec3& eye, const EVec3& target, const EVec3
   m_desired.target = target;
   m_up = up;
   SnapActualToDesired();
+  PlacedAtRest();
   SetWinPos();
 }
 

@@ -253,6 +253,7 @@ class ETuksCam {
   bool DirectorInControl() const;
   bool DirectorInSocialPlayerState() const;
   void SnapActualToDesired();
+  void PlacedAtRest();
   void SetWinPos();
   void FollowInteractor();
   void CalcAndAdjustEyePosition(const CameraParameters& orbit, float dt);

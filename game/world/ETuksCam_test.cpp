@@ -185,6 +185,27 @@ TEST_F(CameraTest, SetPosGivesBackItsParametersAndTheEyeDoesNotJump) {
   EXPECT_NEAR((m_cam->GetWin()->GetLookPos() - eye).Mag(), 0.0f, 1e-4f);
 }
 
+TEST_F(CameraTest, APlacedCameraStartsAtRestWhereItWasPut) {
+  // A reset onto a person far from where the camera looked sets both springs moving; a placement
+  // then holds the new view: no velocity left from the old goal carries it off.
+  World().person = World().animator = true;
+  World().liveRunning = false;  // the reset centres on the person
+  World().personPos = EVec3(40.0f, 40.0f, 0.0f);
+  m_cam->Reset();
+  Frames(1);
+  World().personPos = EVec3(10.0f, 10.0f, 0.0f);
+  m_cam->Reset();
+  Frames(1);
+  ASSERT_GT(m_cam->GetLookAtVel().MagSq(), 1.0f);
+  ASSERT_GT(m_cam->GetEyeVel().MagSq(), 1.0f);
+  m_cam->ForceTarget(m_cam->GetTarget());
+  EXPECT_EQ(m_cam->GetLookAtVel().MagSq(), 0.0f);
+  const EVec3 placed = m_cam->GetTarget();
+  Frames(1);
+  EXPECT_LT((m_cam->GetActualLookAt() - placed).Mag(), 0.1f);
+  EXPECT_NEAR((m_cam->GetEye() - m_cam->GetActualLookAt()).Mag(), 2.5f, 0.1f);
+}
+
 TEST_F(CameraTest, RoomIdNeedsAHouseAndIsInvalidBeforeItsFirstTile) {
   EXPECT_EQ(m_cam->CalRoomId(EVec3(5.0f, 5.0f, 0.0f)), 0);  // no house
   static EHouse s_house;

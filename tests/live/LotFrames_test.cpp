@@ -26,6 +26,7 @@
 #include "game/level/ERLevel.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/cSimulator.h"
+#include "game/simulator/persons/cXPerson.h"
 #include "game/statemachine/ELiveMode.h"
 #include "engine/ngc/EController.h"
 #include "engine/ngc/EWiiControllerManager.h"
@@ -122,6 +123,16 @@ TEST_F(LotFramesTest, LiveModeShowsTheGroundAndTheSkyLitByTheHour) {
       house->GetWorldLighting()->SetSunMoonSequences(std::move(skies));
       Frame();
       const std::vector<uint8_t> day = FrameAt(8, 0);
+      // The view starts on the selected Tuk: the camera looks at it from the default zoom.
+      {
+        const ETuksCam* camera = _gd.GetPlayerCamera();
+        const cXPerson* tuk = _globals.GetSelectedPerson();
+        ASSERT_NE(camera, nullptr);
+        ASSERT_NE(tuk, nullptr);
+        const EVec3 off = camera->GetActualLookAt() - tuk->GetLocationVec();
+        EXPECT_LT(off.x * off.x + off.y * off.y, 1.0f);
+        EXPECT_NEAR((camera->GetEye() - camera->GetActualLookAt()).Mag(), 2.5f, 0.5f);
+      }
       const std::vector<uint8_t> night = FrameAt(21, 30);
       // The ground below the horizon is green by day and darker at night; the sky above is blue.
       const EVec3 dayGround = Pixel(day, 320, 400);
