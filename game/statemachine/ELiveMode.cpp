@@ -11,6 +11,7 @@
 #include "engine/graphics/EGraphics.h"
 #include "engine/graphics/ERC.h"
 #include "engine/graphics/ERShader.h"
+#include "engine/graphics/EShader.h"
 #include "engine/graphics/EWindow.h"
 #include "engine/graphics/EShaderManager.h"
 #include "engine/ngc/EVibrate.h"
@@ -45,6 +46,7 @@
 #include "game/level/lots/LogicalLot.h"
 #include "game/level/lots/LotsLayout.h"
 #include "game/level/lots/WorldLayout.h"
+#include "engine/ngc/NgcGeometryModes.h"
 #include "game/world/CameraManager.h"
 #include "game/world/EHouse.h"
 #include "game/world/PlumbBob.h"
@@ -398,8 +400,10 @@ void ELiveMode::DrawMain(ERC*) {
     _globals.SetCam(_gd.GetPlayerCamera());
     _globals.SetCameraDirector(_globals.GetGameCameraDirector());
   }
-  // PENDING(EHouse): DrawLot here once the lot's draw leaves the render state as the screens
-  // expect it (in the whole program the panel's colours were lit white after it).
+  // PENDING(EHouse): DrawLot here. The lot's draw now leaves the renderer unlit, so the panel
+  // after it keeps its colours; but in the whole program the lot itself still comes out white
+  // (sky and ground saturated), unlike the lot drawn alone: the state the screens leave for the
+  // next frame (depth, stencil, textures) or the disc's lighting of the hour is still to sort out.
   // PENDING(InteractorVisualiser), PENDING(ESpriteRenderMan), PENDING(EPictureInPicture): the
   // interactor visualiser, sprites, picture-in-picture, the director's bars and the post-process
   // effects are drawn here.
@@ -414,6 +418,11 @@ void ELiveMode::DrawLot(ERC* rc) {
   if (camera == nullptr) return;
   camera->GetWin()->Select(rc);
   house->Draw(rc);
+  // The level's lit shaders leave the renderer lighting what it draws; the screens drawn after
+  // the lot (the panel, the menus) take their colours from their vertices, unlit, and select
+  // their shaders afresh.
+  rc->DisableGeometryModes(kGeomLighting);
+  EShader::DirtyShader();
 }
 
 void ELiveMode::UpdateTutorials() {
