@@ -402,8 +402,8 @@ void ELiveMode::DrawMain(ERC*) {
   }
   // PENDING(EHouse): DrawLot here. The lot's draw now leaves the renderer unlit, so the panel
   // after it keeps its colours; but in the whole program the lot itself still comes out white
-  // (sky and ground saturated), unlike the lot drawn alone: the state the screens leave for the
-  // next frame (depth, stencil, textures) or the disc's lighting of the hour is still to sort out.
+  // (sky and ground saturated), unlike the lot drawn alone under a zero lighting entry: the
+  // sample day table's entries light it with full outdoor ambient, sun and sky at once.
   // PENDING(InteractorVisualiser), PENDING(ESpriteRenderMan), PENDING(EPictureInPicture): the
   // interactor visualiser, sprites, picture-in-picture, the director's bars and the post-process
   // effects are drawn here.
