@@ -6,6 +6,7 @@
 #include "game/app/GameFlowLinks.h"
 #include "game/app/WeatherManagerMaker.h"
 #include "game/audio/GameSoundHooks.h"
+#include "game/interactor/CameraServiceLinks.h"
 #include "game/interactor/InteractorServiceLinks.h"
 #include "game/world/ETuksCam.h"
 #include "game/world/ObjectCameraLinks.h"
@@ -22,4 +23,5 @@ inline void InstallProgramHooks() {
   ETuksCam::InstallRideHooks();
   InstallGameFlowLinks();
   InstallInteractorServiceLinks();
+  InstallCameraServiceLinks();
 }

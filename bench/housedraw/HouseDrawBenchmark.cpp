@@ -88,7 +88,9 @@ void BM_HouseFrame(benchmark::State& state) {
   GXHostSetRenderThreads(1);
   if (status != 0) state.SkipWithError("the run failed");
 }
-BENCHMARK(BM_HouseFrame)->Unit(benchmark::kMillisecond);
+// A fixed count of frames: the benchmark body runs once, since a second host run of the loader in
+// one process finds no file creator.
+BENCHMARK(BM_HouseFrame)->Unit(benchmark::kMillisecond)->Iterations(60);
 
 }  // namespace
 

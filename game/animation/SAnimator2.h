@@ -397,6 +397,16 @@ class SAnimator2 : public SAnimator {
   void SetPos(const EVec3& p) { m_position = p; }
   void Teleport(const EVec3& p);
   void Teleport(float x, float y, bool resetElevation);
+  // Simulation positions (16 to a tile, in tile order) in the engine's world units and order:
+  // x and y exchanged and every coordinate divided by 16.
+  static void convertAnimationFormatToEngineFormat(const EVec3& in, EVec3& out) {
+    out = EVec3(in.y / 16.0f, in.x / 16.0f, in.z / 16.0f);
+  }
+  EVec3 GetEngineFormatPos() const {
+    EVec3 out;
+    convertAnimationFormatToEngineFormat(m_position, out);
+    return out;
+  }
   // Moves the animation to p (simulation units); PENDING(SAnimator2): the ground test of the
   // elevation raycasts; until then there is ground everywhere.
   bool UpdatePos(const EVec2& p);

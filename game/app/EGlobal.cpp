@@ -377,7 +377,8 @@ bool EGlobal::IsUIDrawEnabled() const { return s_globalsUIDraw; }
 // ---- the camera ----
 
 E3DWindow* EGlobal::GetWin() const {
-  // PENDING(ETuksCam): the game camera's own 3D window; the window handed in until then.
+  // The game camera's own 3D window while there is a camera; the window handed in otherwise.
+  if (m_cam != nullptr) return m_cam->GetWin();
   return m_win;
 }
 
@@ -494,8 +495,10 @@ void EGlobal::SetSelectedPerson(cXPerson* person) {
 
 void EGlobal::SwitchPerson(cXPerson* person) {
   if (person == nullptr || person == m_selectedPerson) return;
-  // PENDING(ETuksCam): refused while the player camera switches persons; the previous selection's
-  // idle, facing and animation state are set first.
+  // Refused while the player's camera still switches persons. PENDING(SAnimator2): the previous
+  // selection's idle, facing and animation state are set first.
+  ETuksCam* camera = _gd.GetPlayerCamera();
+  if (camera != nullptr && camera->IsTukSwitchingInProgress()) return;
   SetSelectedPerson(person);
   if (m_selectedPerson != person) return;
   Neighborhood* hood = GetNeighborhood();
@@ -509,9 +512,11 @@ void EGlobal::SwitchPerson(cXPerson* person) {
   // The in-game screens close but the person switcher (id 7).
   const GameUi& ui = GetGameUi();
   if (ui.resetInGameTargetsExcept != nullptr) ui.resetInGameTargetsExcept(kPersonSwitcherScreen);
+  // The camera goes over to the new person: at once when near, else in a flight.
+  if (camera != nullptr) camera->SwitchPerson();
   // PENDING(DirectControlInteractor), PENDING(TransportationMgr): the direct-control interactor
-  // moved to the person, the vehicle field, the camera switch, the simulator speed and the action
-  // queue sent to the person switcher.
+  // moved to the person, the vehicle field, the simulator speed and the action queue sent to the
+  // person switcher.
 }
 
 int EGlobal::GetFamilyIndexOfPerson(void*, Family* family, cXPerson* person) {

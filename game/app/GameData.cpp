@@ -76,7 +76,7 @@ void Player::Reset(int n) {
     m_deletePiMenu = ui.deletePlayerPiMenu;
   }
   if (m_camera == nullptr) m_camera = new ETuksCam();
-  // PENDING(ETuksCam): the camera's own initialisation.
+  m_camera->Init();
 }
 
 Neighbor* Player::GetPrimaryNeighbor() const {

@@ -120,10 +120,7 @@ void GameFlowLinks::SetSelectedPerson(cXObject* person) {
 }
 
 void GameFlowLinks::CenterCameraOnSelectedTuk() {
-  ETuksCam* camera = _gd.GetPlayerCamera();
-  cXPerson* person = _globals.GetSelectedPerson();
-  if (camera != nullptr && person != nullptr)
-    camera->CenterOnSelectedTuk(person->GetObjectPosition());
+  if (ETuksCam* camera = _gd.GetPlayerCamera()) camera->CenterOnSelectedTuk();
 }
 
 bool GameFlowLinks::IsCameraDirectorInControl() {

@@ -22,6 +22,8 @@ struct GameSound {
   void (*enableSound)(bool on) = nullptr;
   // cSoundPlayer::SetOldFXVolume: the effects (and ambient) volume, a percentage 0 to 100.
   void (*setOldFXVolume)(int percent) = nullptr;
+  // cSoundPlayer::NotifyViewChange: the game camera's view changed this frame.
+  void (*notifyViewChange)() = nullptr;
 };
 
 // The same calls on the installed answers; each does nothing where none is installed.

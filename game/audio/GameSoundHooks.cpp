@@ -101,6 +101,9 @@ void InstallGameSound() {
   sound.updateSoundPlayer = [] {
     if (cSoundPlayer* player = GetSoundPlayer()) player->Update();
   };
+  sound.notifyViewChange = [] {
+    if (cSoundPlayer* player = GetSoundPlayer()) player->NotifyViewChange();
+  };
   sound.quietAll = [] {
     if (cSoundPlayer* player = GetSoundPlayer()) player->QuietAll();
   };

@@ -263,9 +263,8 @@ void cBoxX::GetListenerPosAndDir(ETuksCam* camera, EVec3& position, EVec3& direc
           0, InteractorModule::kInteractorNone);
   if (cursor != nullptr) {
     position = cursor->GetPos();
-    // PENDING(ETuksCam): the camera's desired target-to-eye direction, negated; for now the
-    // direction from the eye to the target.
-    direction = d;
+    // The camera's desired target-to-eye direction, negated.
+    direction = -camera->GetTargetToEyeDesiredDir();
     return;
   }
   direction = d;

@@ -191,7 +191,7 @@ TEST_F(InteractorManagerTest, InitializeTwiceRebuildsAndBadNumbersAreRefused) {
 TEST_F(InteractorManagerTest, BuildAndBuyTypesAndTheCameraDuringCalls) {
   Init(1, 2);
   ETuksCam camera;
-  camera.SetZoom(0.5f);
+  camera.SetZoom(11.25f);  // halfway between the closest (2.5) and farthest (20) zoom
   CameraManager::GetSingleton()->SetCamera(&camera);
   for (int type = 0; type < kInteractorTypeCount; ++type) {
     if (type == kEmptySlot8 || type == kEmptySlot10) continue;

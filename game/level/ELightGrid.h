@@ -12,6 +12,7 @@
 // group 0's record (as room 251, a tile split by a diagonal wall, does).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <vector>

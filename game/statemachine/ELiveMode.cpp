@@ -11,6 +11,7 @@
 #include "engine/graphics/EGraphics.h"
 #include "engine/graphics/ERC.h"
 #include "engine/graphics/ERShader.h"
+#include "engine/graphics/EShader.h"
 #include "engine/graphics/EWindow.h"
 #include "engine/graphics/EShaderManager.h"
 #include "engine/ngc/EVibrate.h"
@@ -45,6 +46,7 @@
 #include "game/level/lots/LogicalLot.h"
 #include "game/level/lots/LotsLayout.h"
 #include "game/level/lots/WorldLayout.h"
+#include "engine/ngc/NgcGeometryModes.h"
 #include "game/world/CameraManager.h"
 #include "game/world/EHouse.h"
 #include "game/world/PlumbBob.h"
@@ -100,35 +102,28 @@ void LiveModeShowTutorial(const char* key) {
 
 }  // namespace
 
-namespace {
-
-// The default view of a lot: the eye this far from the lot's centre in x and y, and this high.
-constexpr float kLotViewDistance = 14.0f;
-constexpr float kLotViewHeight = 14.0f;
-// The camera window's projection.
-constexpr float kLiveModeFov = 55.0f;
-constexpr float kLiveModeAspect = 4.0f / 3.0f;
-constexpr float kLiveModeNear = 0.5f;
-constexpr float kLiveModeFar = 400.0f;
-
-}  // namespace
-
 void ELiveMode::PointCameraAtLot(ETuksCam* camera) {
   if (camera == nullptr) return;
-  // The lots layout keeps the lot in tile order; the world has x and y exchanged.
-  EVec3 centre(0.0f, 0.0f, 0.0f);
-  if (const LogicalLot* lot = LotsLayout::GetInstance()->GetPlayerLogicalLot()) {
-    const EBound3& bound = lot->GetBound();
-    centre = EVec3(0.5f * (bound.min.y + bound.max.y), 0.5f * (bound.min.x + bound.max.x), 0.0f);
-  }
-  camera->SetTarget(centre);
-  camera->SetEye(centre + EVec3(-kLotViewDistance, -kLotViewDistance, kLotViewHeight));
+  // Centred on the Tuk: with live mode running the centring would only keep the cursor in view.
+  camera->SetCenterNew(false);
+  camera->Reset();
+  camera->SetCenterNew(true);
+  EVec3 target = camera->GetTarget();
+  if (_globals.GetSelectedPerson() == nullptr)
+    // The lots layout keeps the lot in tile order; the world has x and y exchanged.
+    if (const LogicalLot* lot = LotsLayout::GetInstance()->GetPlayerLogicalLot()) {
+      const EBound3& bound = lot->GetBound();
+      target = EVec3(0.5f * (bound.min.y + bound.max.y), 0.5f * (bound.min.x + bound.max.x),
+                     target.z);
+    }
+  // The placement measures the zoom back from the eye, a rounding below the closest zoom, which
+  // the zoom input would take for a push past it (the look-up): the reset's zoom is kept.
+  const float zoom = camera->GetZoom();
+  camera->ForceTarget(target);
+  camera->SetZoom(zoom);
 }
 
 ELiveMode::~ELiveMode() {
-  if (_globals.GetWin() == m_window) _globals.SetWin(nullptr);
-  delete m_window;
-  m_window = nullptr;
   if (m_emptyShader != nullptr) {
     _shaderman.DelRefAsync(m_emptyShader->GetResId(), EResourceManager::kDelRefNormal);
     m_emptyShader = nullptr;
@@ -162,7 +157,6 @@ void ELiveMode::Reset(int mode) {
   PlumbBob::ShutdownAll();
   if (GetInteractorService().shutdownModule != nullptr) GetInteractorService().shutdownModule();
   _globals.SetCam(nullptr);
-  if (_globals.GetWin() == m_window) _globals.SetWin(nullptr);
   if (WeatherManager* weather = GetWeatherManager()) weather->Suspend();
   _globals.ClearCurHouse();
   m_initialized = false;
@@ -194,10 +188,7 @@ bool ELiveMode::IsReadyForUpdate() {
   }
   _gd.SetInLiveMode(true);
   if (_gd.TickCameraRecentre()) {
-    ETuksCam* camera = _gd.GetPlayerCamera();
-    const cXPerson* selected = _globals.GetSelectedPerson();
-    if (camera != nullptr && selected != nullptr)
-      camera->CenterOnSelectedTuk(selected->GetObjectPosition());
+    if (ETuksCam* camera = _gd.GetPlayerCamera()) camera->CenterOnSelectedTuk();
   }
   if (m_goingToNeighborhood) {
     if (_globals.IsLiveModeStartByteSet()) {
@@ -222,8 +213,7 @@ void ELiveMode::ChangeHouse() const {
 
 void ELiveMode::Update() {
   if (!IsReadyForUpdate()) return;
-  // The first frame of the lot: the camera looks at the lot from the default view.
-  // PENDING(ETuksCam): the camera's own reset.
+  // The first frame of the lot starts from the camera's reset view.
   if (m_readyFrames == 0) PointCameraAtLot(_gd.GetPlayerCamera());
   ++m_readyFrames;
   CameraDirector* director = _globals.GetGameCameraDirector();
@@ -302,8 +292,11 @@ void ELiveMode::Update() {
   if (_globals.GetCurHouse() != nullptr && !m_cameraHold) {
     const float step = paused ? 0.0f : _dt;
     if (GetInteractorService().update != nullptr) GetInteractorService().update(step);
-    // PENDING(CameraManager): the camera manager's update and, when the camera moved, the sound
-    // player's view change.
+    // The camera reacts to the interactors' input of this frame; a view the input handlers moved
+    // is told to the sound player.
+    CameraManager::GetSingleton()->Update();
+    if (camera != nullptr && camera->GetbMoved() && GetGameSound().notifyViewChange != nullptr)
+      GetGameSound().notifyViewChange();
   }
 }
 
@@ -407,8 +400,10 @@ void ELiveMode::DrawMain(ERC*) {
     _globals.SetCam(_gd.GetPlayerCamera());
     _globals.SetCameraDirector(_globals.GetGameCameraDirector());
   }
-  // PENDING(EHouse): DrawLot here once the lot's draw leaves the render state as the screens
-  // expect it (in the whole program the panel's colours were lit white after it).
+  // PENDING(EHouse): DrawLot here. The lot's draw now leaves the renderer unlit, so the panel
+  // after it keeps its colours; but in the whole program the lot itself still comes out white
+  // (sky and ground saturated), unlike the lot drawn alone under a zero lighting entry: the
+  // sample day table's entries light it with full outdoor ambient, sun and sky at once.
   // PENDING(InteractorVisualiser), PENDING(ESpriteRenderMan), PENDING(EPictureInPicture): the
   // interactor visualiser, sprites, picture-in-picture, the director's bars and the post-process
   // effects are drawn here.
@@ -417,22 +412,17 @@ void ELiveMode::DrawMain(ERC*) {
 void ELiveMode::DrawLot(ERC* rc) {
   EHouse* house = _globals.GetCurHouse();
   if (house == nullptr || rc == nullptr) return;
-  // The lot through the camera window: the player camera's eye and target.
-  // PENDING(ETuksCam): the camera's own window and projection.
-  if (m_window == nullptr) {
-    m_window = new E3DWindow();
-    m_window->SetProjection(kLiveModeFov, kLiveModeAspect, kLiveModeNear, kLiveModeFar);
-  }
-  const ETuksCam* camera = _gd.GetPlayerCamera();
+  // The lot through the player camera's own window: its view, projection and viewport as its
+  // update set them this frame.
+  ETuksCam* camera = _gd.GetPlayerCamera();
   if (camera == nullptr) return;
-  const EVec3& eye = camera->GetEye();
-  const EVec3& target = camera->GetTarget();
-  // A camera that looks nowhere (not yet pointed at the lot) shows nothing.
-  if (eye.x == target.x && eye.y == target.y) return;
-  m_window->SetLookAt(eye, target, EVec3(0.0f, 0.0f, 1.0f));
-  _globals.SetWin(m_window);
-  m_window->Select(rc);
+  camera->GetWin()->Select(rc);
   house->Draw(rc);
+  // The level's lit shaders leave the renderer lighting what it draws; the screens drawn after
+  // the lot (the panel, the menus) take their colours from their vertices, unlit, and select
+  // their shaders afresh.
+  rc->DisableGeometryModes(kGeomLighting);
+  EShader::DirtyShader();
 }
 
 void ELiveMode::UpdateTutorials() {
@@ -488,8 +478,11 @@ void ELiveMode::TriggerIntroCamera(CameraDirector* director) {
 bool ELiveMode::StartIntroCamera(CameraDirector* director, ETuksCam* camera) {
   // Resets the camera, enables the director and registers the camera with it; the flight itself
   // is not started in this system.
-  (void)camera;
-  if (director != nullptr) director->Enable();
+  if (camera != nullptr) camera->Reset();
+  if (director != nullptr) {
+    director->Enable();
+    director->RegisterCurrentCamera(camera, false);
+  }
   return false;
 }
 
@@ -507,7 +500,8 @@ void ELiveMode::EndIntroNow(CameraDirector* director) {
     director->Reset();
     director->LetterBox(false);
   }
-  // PENDING(ETuksCam): the game camera's reset.
+  // The view starts where the intro would have left it: on the selected Tuk.
+  PointCameraAtLot(_gd.GetPlayerCamera());
   m_dontDraw = false;
   LiveModeUIOn();
 }
@@ -520,6 +514,10 @@ void ELiveMode::UpdateIntroCamera() {
     m_introState = kIntroNone;
     m_introTimer = 0.0f;
     EndIntroNow(director);
+    // PENDING(ETuksCam): a game just loaded starts from the camera's start-up flight
+    // (ETuksCam::InitStartupCam). Not yet: the flight counts as a person switch, which holds off
+    // saving, and the pause menu's pause holds the flight, so a save asked for during it would
+    // wait for ever.
     if (_globals.IsGameJustLoaded()) _globals.SetGameJustLoaded(false);
     LoadingScreenStateMachine::LoadFinishing();
     // Live mode runs: the loading screen's pictures go with the screen until a quit needs them.

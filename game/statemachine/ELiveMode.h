@@ -80,12 +80,11 @@ class ELiveMode : public EGameState {
   int32_t GetTutorialStartTime() const { return m_tutorialStartTime; }
   // Frames that ran past the readiness test.
   uint32_t GetReadyFrames() const { return m_readyFrames; }
-  // The camera window the lot is drawn through (made at the first draw).
-  E3DWindow* GetCameraWindow() const { return m_window; }
-  // The lot through the camera window from the player camera's eye and target: the house's draw.
+  // The lot through the player camera's window: the house's draw.
   void DrawLot(ERC* rc);
-  // Points the player's camera at the centre of the player's lot from the default view: from the
-  // lot's near corner side, 45 degrees round and about 35 degrees down.
+  // The camera's view as the lot starts: its reset (on the selected Tuk; on the centre of the
+  // player's lot when no Tuk is selected), taken at once rather than sprung to from where the
+  // camera looked before.
   static void PointCameraAtLot(ETuksCam* camera);
 
   // The level-wide data loaded for every lot, and its release.
@@ -113,5 +112,4 @@ class ELiveMode : public EGameState {
   float m_blinkTimer = 0.0f;
   bool m_blinkOn = false;
   uint32_t m_readyFrames = 0;
-  E3DWindow* m_window = nullptr;  // owned
 };

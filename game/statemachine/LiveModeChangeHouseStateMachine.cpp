@@ -10,6 +10,7 @@
 #include "game/world/EHouse.h"
 #include "game/app/ETuksDataManager.h"
 #include "game/app/GameData.h"
+#include "game/world/ETuksCam.h"
 #include "game/app/GameSound.h"
 #include "game/app/GameUi.h"
 #include "game/simulator/files/NghResFile.h"
@@ -277,7 +278,7 @@ bool ChangeHouseLoadHouse::RunStage() {
       return next(false);
     case 17:
       if (!BGCall_IsComplete()) return false;
-      // PENDING(ETuksCam): the game camera's window is updated here.
+      if (ETuksCam* camera = _gd.GetPlayerCamera()) camera->UpdateWin();
       _globals.SetUIUpdateEnable(true);
       if (live != nullptr) live->SetCameraHold(false);
       return next(false);
@@ -316,7 +317,7 @@ bool ChangeHouseLoadHouse::RunStage() {
         live->SetGoingToNeighborhoodMode(false);
         live->SetDontDraw(false);
       }
-      // PENDING(ETuksCam): the game camera's reset.
+      if (ETuksCam* camera = _gd.GetPlayerCamera()) camera->Reset();
       _globals.SetUIUpdateEnable(true);
       _globals.SetUIDrawEnable(true);
       const short transitioning = _globals.GetTransitioningNeighborID();

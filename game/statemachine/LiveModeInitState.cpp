@@ -10,6 +10,7 @@
 #include "game/app/GameSound.h"
 #include "game/app/ETuksApp.h"
 #include "game/app/GameData.h"
+#include "game/world/ETuksCam.h"
 #include "game/app/GameUi.h"
 #include "game/level/lots/LotsLayout.h"
 #include "game/level/streaming/StreamerMgr.h"
@@ -256,7 +257,7 @@ bool LiveModeInitState::RunStage(ELiveMode* live) {
       return next(true);
     case 22:
       if (!BGCall_IsComplete()) return false;
-      // PENDING(ETuksCam): the game camera's window is updated here.
+      if (ETuksCam* camera = _gd.GetPlayerCamera()) camera->UpdateWin();
       _globals.SetUIUpdateEnable(true);
       if (live != nullptr) live->SetCameraHold(false);
       return next(false);
@@ -302,7 +303,7 @@ bool LiveModeInitState::RunStage(ELiveMode* live) {
       }
       if (live != nullptr) live->SetGoingToNeighborhoodMode(false);
       if (author) {
-        // PENDING(ETuksCam): the game camera's reset.
+        if (ETuksCam* camera = _gd.GetPlayerCamera()) camera->Reset();
         if (live != nullptr) live->SetDontDraw(false);
         LiveInitUIOn();
         LoadingScreenStateMachine::LoadFinishing();

@@ -1,5 +1,5 @@
-// The game-wide access point to the current game camera.
-// PENDING(CameraManager): Update, which runs the camera's update under the game's camera director.
+// The game-wide access point to the current game camera: live mode sets the player's camera into
+// it and has it update the camera once a frame, under the game's own camera director.
 #pragma once
 
 class ETuksCam;
@@ -13,6 +13,9 @@ class CameraManager {
   // The current game camera (not owned), or null.
   ETuksCam* GetCamera() const { return m_pCamera; }
   void SetCamera(ETuksCam* cam) { m_pCamera = cam; }
+  // Runs the camera's update with the game's director active, then gives the previously active
+  // director back; without a camera nothing changes.
+  void Update() const;
 
  private:
   CameraManager() = default;

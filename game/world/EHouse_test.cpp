@@ -12,6 +12,7 @@
 #include "engine/utility/HeightFade.h"
 #include "game/level/EILight.h"
 #include "game/level/ERLevel.h"
+#include "game/level/WorldLighting.h"
 #include "game/simulator/routing/RoomManager.h"
 #include "game/simulator/routing/TileWorldServices.h"
 #include "game/simulator/routing/cFixedWorld.h"
@@ -147,6 +148,41 @@ TEST_F(EHouseTest, EachExistingRoomGetsAnAmbientAndTwoDirectionalLights) {
   EXPECT_FALSE(EHouse::VALIDROOMID(-1));
   house.Cleanup();
   EXPECT_EQ(house.GetRoomAmbientLight(1), nullptr);
+}
+
+TEST_F(EHouseTest, AnIntensityScaleReachesItsRoomsLightsAndIgnoresIdsFromTheRoomCountOn) {
+  m_rooms.GetNewRoom(1)->SetLightingGroup(1);
+  m_rooms.GetNewRoom(3)->SetLightingGroup(3);
+  ERLevel* level = new ERLevel();
+  {
+    EHouse house;
+    house.SetCurrentERLevel(level);
+    house.BuildWorldLighting(nullptr);
+    house.Init();
+    ASSERT_EQ(house.GetRoomCount(), 4);
+    WorldLighting* lighting = house.GetWorldLighting();
+    ASSERT_NE(lighting, nullptr);
+    // A lamp of room 4, one past the rooms the house counts, in a grid of five groups.
+    auto* lamp = new EIAmbLight();
+    lamp->Init();
+    lamp->RegisterThisSideFn(4, &EHouse::LightLocation);
+    lighting->InsertLight(lamp);
+    lighting->ResetLightLocations();
+    lighting->GetLightGrid().Update(lighting->GetLightList(), 5);
+    ASSERT_EQ(lighting->GetLightGrid().GetRoomData(4).ambient.light, lamp);
+    ASSERT_EQ(lighting->GetLightGrid().GetRoomData(3).ambient.light, house.GetRoomAmbientLight(3));
+    const EVec3 scale(0.5f, 0.25f, 0.125f);
+    house.UpdateLightsIntensityScale(4, scale);
+    EXPECT_FALSE(lamp->GetIntensityScale() == scale) << "room id 4 is the room count: ignored";
+    house.UpdateLightsIntensityScale(3, scale);
+    EXPECT_TRUE(house.GetRoomAmbientLight(3)->GetIntensityScale() == scale);
+    EXPECT_TRUE(house.GetRoomAmbientLight(3)->GetUseScaleIntensity());
+    EXPECT_FALSE(house.GetRoomAmbientLight(1)->GetIntensityScale() == scale);
+    lighting->RemoveLight(lamp);
+    lamp->SafeDelete();
+    house.Cleanup();
+  }
+  level->SafeDelete();
 }
 
 TEST_F(EHouseTest, ReCalcHouseWaitsForTheBuildThenFollowsTheRooms) {

@@ -6,6 +6,7 @@
 #include "game/app/EGlobal.h"
 #include "game/app/GameData.h"
 #include "game/app/GameFlowLinks.h"
+#include "game/interactor/CameraServiceLinks.h"
 #include "game/simulator/files/MemoryCardCache.h"
 #include "game/simulator/files/NghLayout.h"
 #include "game/simulator/needs/CommodityTuning.h"
@@ -40,6 +41,7 @@ bool LiveHousehold::Start(std::string* error,
   m_catalogue = std::make_unique<InstalledObjectCatalogue>(m_db);
   Simulation::CommodityTuning::Initialize(m_catalogue->Folder()->GetObjectsDatabase());
   InstallGameFlowLinks();
+  InstallCameraServiceLinks();
   StateMachineFlow::m_stateRequest = 0;
   StateMachineFlow::m_stateCurrent = 0;
   SetNghResFile(&m_file);

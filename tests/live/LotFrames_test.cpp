@@ -1,8 +1,9 @@
 // Live mode shows the sample lot: save slot 1 loaded headless as the main menu loads it, live mode
 // builds the house on the level "Global" of the disc, and live mode's draw shows the ground and
-// the sky through the player's camera at its default view, lit by the hour (the sample skies of
-// "WEATHER_BIN"). The frames at 08:00 and 21:30 of the first day are held against reviewed
-// pictures.
+// the sky through the player's camera, which follows the selected Tuk, lit by the hour (the
+// sample skies of "WEATHER_BIN"). The frames at 08:00 and 21:30 of the first day are held against
+// reviewed pictures, and so is the view after the camera button and stick turned it a quarter and
+// zoomed it.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -25,8 +26,13 @@
 #include "game/level/ERLevel.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/cSimulator.h"
+#include "game/simulator/persons/cXPerson.h"
 #include "game/statemachine/ELiveMode.h"
+#include "engine/ngc/EController.h"
+#include "engine/ngc/EWiiControllerManager.h"
 #include "game/world/EHouse.h"
+#include "game/world/ETuksCam.h"
+#include "platform/wpad/WPADHost.h"
 #include "platform/gx/GXGoldenCheck.h"
 #include "platform/gx/GXHost.h"
 #include "platform/dvd/DVDHost.h"
@@ -117,6 +123,16 @@ TEST_F(LotFramesTest, LiveModeShowsTheGroundAndTheSkyLitByTheHour) {
       house->GetWorldLighting()->SetSunMoonSequences(std::move(skies));
       Frame();
       const std::vector<uint8_t> day = FrameAt(8, 0);
+      // The view starts on the selected Tuk: the camera looks at it from the default zoom.
+      {
+        const ETuksCam* camera = _gd.GetPlayerCamera();
+        const cXPerson* tuk = _globals.GetSelectedPerson();
+        ASSERT_NE(camera, nullptr);
+        ASSERT_NE(tuk, nullptr);
+        const EVec3 off = camera->GetActualLookAt() - tuk->GetLocationVec();
+        EXPECT_LT(off.x * off.x + off.y * off.y, 1.0f);
+        EXPECT_NEAR((camera->GetEye() - camera->GetActualLookAt()).Mag(), 2.5f, 0.5f);
+      }
       const std::vector<uint8_t> night = FrameAt(21, 30);
       // The ground below the horizon is green by day and darker at night; the sky above is blue.
       const EVec3 dayGround = Pixel(day, 320, 400);
@@ -127,6 +143,47 @@ TEST_F(LotFramesTest, LiveModeShowsTheGroundAndTheSkyLitByTheHour) {
                                           kWidth, kHeight));
       EXPECT_TRUE(gxgolden::MatchesGolden(gxgolden::GoldenDirBeside(__FILE__), "lot_night", night,
                                           kWidth, kHeight));
+
+      // Player 0 holds the camera button: the stick down zooms out, the stick right turns the
+      // view by a quarter, the stick up zooms in again; the camera then settles.
+      ETuksCam* camera = _gd.GetPlayerCamera();
+      ASSERT_NE(camera, nullptr);
+      EControllerManager* savedControllers = _pCtrlMan;
+      WPADHostReset();
+      EController::ResetControllerCount();
+      {
+        EWiiControllerManager controllers;
+        ASSERT_TRUE(controllers.Init());
+        EController& remote = *controllers.GetController(0);
+        auto hold = [&remote, this](float x, float y, int frames) {
+          for (int i = 0; i < frames; ++i) {
+            remote.ResetControllerData(true);
+            remote.UpdateButtonData(x != 0.0f || y != 0.0f ? ETuksCam::kCameraButton : 0u);
+            remote.UpdateStickData(0, 0, x);
+            remote.UpdateStickData(0, 1, y);
+            remote.Update();
+            Frame();
+          }
+        };
+        const float startRot = camera->GetRotAng();
+        hold(0.0f, -1.0f, 10);
+        EXPECT_NEAR(camera->GetZoom(), 2.5f + 10 * 0.74f, 1e-3f);
+        int turned = 0;
+        for (; turned < 300; ++turned) {
+          float d = camera->GetRotAng() - startRot;
+          if (d < 0.0f) d += 360.0f;
+          if (d >= 90.0f) break;
+          hold(1.0f, 0.0f, 1);
+        }
+        EXPECT_LT(turned, 300);
+        hold(0.0f, 1.0f, 5);
+        EXPECT_NEAR(camera->GetZoom(), 2.5f + 5 * 0.74f, 1e-3f);
+        hold(0.0f, 0.0f, 60);
+      }
+      _pCtrlMan = savedControllers;
+      const std::vector<uint8_t> turnedView = FrameAt(8, 0);
+      EXPECT_TRUE(gxgolden::MatchesGolden(gxgolden::GoldenDirBeside(__FILE__), "lot_camera_turned",
+                                          turnedView, kWidth, kHeight));
       // The level goes with the house, before its managers.
       _globals.ClearCurHouse();
     }

@@ -6,6 +6,7 @@
 #include "game/animation/SAnimator2.h"
 #include "game/app/EGlobal.h"
 #include "game/app/GameData.h"
+#include "game/world/ETuksCam.h"
 #include "game/interactor/InteractorManager.h"
 #include "game/simulator/goals/SpawnerManager.h"
 #include "game/simulator/needs/LifeSpan.h"
@@ -224,7 +225,10 @@ bool InGameTarget::CanOtherEventBlockTarget(int32_t id) const {
       return true;
     if (ShouldBlockTarget(id, kBusy)) return true;
   }
-  // PENDING(ETuksCam): situation 26 while the camera switches to another Tuk.
+  if (const ETuksCam* camera = _gd.GetPlayerCamera();
+      camera != nullptr && camera->IsTukSwitchingInProgress() &&
+      ShouldBlockTarget(id, kSwitchingPerson))
+    return true;
   if (person != nullptr) {
     const Neighbor* record = person->GetNeighbor();
     const bool failing = record != nullptr && record->IsInMotiveFailure();

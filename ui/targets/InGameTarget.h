@@ -10,8 +10,8 @@
 // It also holds the screens that live for the whole level, loaded one per frame after the level
 // starts and refreshed one per frame in rotation, keeps the weekday and clock texts of the UI
 // database current, and keeps the result a screen opened by an object's behaviour leaves for it.
-// PENDING(LifetimeHappinessDialog), PENDING(ETuksCam):
-// situations 29 and 26; PENDING(UI::TukSwitcherTarget), PENDING(UI::KickOutTarget), and the other
+// PENDING(LifetimeHappinessDialog):
+// situation 29; PENDING(UI::TukSwitcherTarget), PENDING(UI::KickOutTarget), and the other
 // screens' factories come with their screens.
 #pragma once
 

@@ -5,6 +5,7 @@
 #include "game/level/lots/AbstractLot.h"
 #include "game/simulator/needs/MoodletManager.h"
 #include "game/simulator/objects/FindGoodLocationParams.h"
+#include "game/simulator/objects/GameFlowService.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/Neighborhood.h"
@@ -87,12 +88,14 @@ bool cXPerson::DoTeleport() {
     SetMiscFlag(kMiscNoRelease, was);
     Reset(true);
   }
-  // PENDING(SAnimator2): the animator teleports to the tile; PENDING(ETuksCam): the camera centres
-  // on the selected person. The record leaves its conversation.
+  // PENDING(SAnimator2): the animator teleports to the tile. The record leaves its conversation.
   if (m_neighbor != nullptr) m_neighbor->SetIsSleeping(false);
   if (m_neighbor != nullptr && m_neighbor->GetSocialManager() != nullptr)
     m_neighbor->GetSocialManager()->LeaveConversation(true);
   Place(tile, 1, nullptr, 0);
+  // The camera centres on the selected person where it arrived.
+  if (GameFlowService* flow = GetGameFlowService(); flow != nullptr && flow->GetSelectedPerson() == this)
+    flow->CenterCameraOnSelectedTuk();
   m_teleportOnNextInteraction = true;
   return true;
 }

@@ -9,6 +9,7 @@
 #include "engine/resource/EResourceManager.h"
 #include "game/app/EGlobal.h"
 #include "game/app/GameData.h"
+#include "game/world/ETuksCam.h"
 #include "game/interactor/Interactor.h"
 #include "game/interactor/InteractorManager.h"
 #include "game/simulator/goals/WishPanelService.h"
@@ -728,7 +729,10 @@ bool LiveModeTarget::TriggerPieMenuOnObject(uint32_t guid) {
 }
 
 void LiveModeTarget::SpawnNoPhoneWindow() {
-  // PENDING(ETuksCam): nothing while the camera's start-up flight runs.
+  // Nothing while the camera's start-up flight runs.
+  if (const ETuksCam* camera = _gd.GetPlayerCamera();
+      camera != nullptr && camera->IsInInitStartupCam())
+    return;
   const ELocString title = EGlobal::GetNewUIString("HLM_NoCellPhoneAvailableNow", true);
   const ELocString button = EGlobal::GetNewUIString("DEF_continue", true);
   stTRCParams params;

@@ -1,0 +1,183 @@
+#include "game/interactor/CameraServiceLinks.h"
+
+#include "game/animation/SAnimator2.h"
+#include "game/app/EGlobal.h"
+#include "game/app/GameData.h"
+#include "game/interactor/Interactor.h"
+#include "game/interactor/InteractorInputManager.h"
+#include "game/interactor/InteractorManager.h"
+#include "game/level/lots/LotsLayout.h"
+#include "game/simulator/persons/GameTime.h"
+#include "game/simulator/persons/Globs.h"
+#include "game/simulator/persons/cSimulator.h"
+#include "game/simulator/persons/cXPerson.h"
+#include "game/world/camera/CameraServices.h"
+
+namespace {
+
+using InteractorModule::Interactor;
+using InteractorModule::InteractorManager;
+using InteractorModule::kInteractorNone;
+
+cXPerson* CamLinkPerson() { return _globals.GetSelectedPerson(); }
+
+SAnimator2* CamLinkAnimator() {
+  cXPerson* person = CamLinkPerson();
+  return person != nullptr ? person->GetSAnimator() : nullptr;
+}
+
+Interactor* CamLinkInteractor() {
+  InteractorManager& manager = InteractorManager::GetSingleton();
+  if (!manager.IsInitialized()) return nullptr;
+  return manager.GetPlayerInteractor(0, kInteractorNone);
+}
+
+// The animator's bones are world points once the animator places the character in the world
+// each frame; until then its node matrices are not under the person's world matrix, and the
+// camera takes the person's location in place of a bone.
+// PENDING(SAnimator2): positionCharacter, after which the bones answer.
+bool CamLinkBonesInWorld() { return false; }
+
+// The person's position as the interactors see it: its animator's spine bone, else its location.
+// PENDING(cXPerson): InteractorModule::GetPersonPosition with its ground and story rules.
+EVec3 CamLinkPersonPosition(bool snap) {
+  cXPerson* person = CamLinkPerson();
+  if (person == nullptr) return EVec3(0.0f);
+  EVec3 p = person->GetLocationVec();
+  if (SAnimator2* animator = person->GetSAnimator(); animator != nullptr && CamLinkBonesInWorld()) {
+    EVec3 bone(0.0f);
+    if (animator->GetBonePos(SAnimator::kBoneSpine, bone)) p = bone;
+  }
+  if (snap)
+    if (Interactor* interactor = CamLinkInteractor()) interactor->SnapToPos(p);
+  return p;
+}
+
+// The person's engine position: the animator's own while it walks the person along a route (the
+// walk moves it smoothly between tiles); otherwise the person's location, where the walk's end,
+// a placement or a teleport put it. Both are world units with x and y in world order.
+// PENDING(SAnimator2): positionCharacter keeps the animator's position in every state.
+EVec3 CamLinkAnimatorPosition() {
+  cXPerson* person = CamLinkPerson();
+  if (person == nullptr) return EVec3(0.0f);
+  SAnimator2* animator = person->GetSAnimator();
+  if (animator != nullptr && animator->IsRouting()) {
+    EVec3 p = animator->GetEngineFormatPos();
+    p.z = person->GetElevation() / 16.0f;
+    return p;
+  }
+  return person->GetLocationVec();
+}
+
+}  // namespace
+
+void InstallCameraServiceLinks() {
+  CameraServices s;
+  s.hasSelectedPerson = [] { return CamLinkPerson() != nullptr; };
+  s.personPosition = &CamLinkPersonPosition;
+  s.personInWorld = [] { return CamLinkPerson() != nullptr && CamLinkPerson()->IsInWorld(); };
+  s.personLocation = [] {
+    return CamLinkPerson() != nullptr ? CamLinkPerson()->GetLocationVec() : EVec3(0.0f);
+  };
+  s.personObjectPosition = [] {
+    return CamLinkPerson() != nullptr ? CamLinkPerson()->GetObjectPosition() : EVec3(0.0f);
+  };
+  s.personElevation = [] {
+    return CamLinkPerson() != nullptr ? CamLinkPerson()->GetElevation() : 0.0f;
+  };
+  s.personObjectData = [](int field) {
+    return CamLinkPerson() != nullptr ? int(CamLinkPerson()->GetData(field)) : 0;
+  };
+  s.personPersonData = [](int field) {
+    return CamLinkPerson() != nullptr ? int(CamLinkPerson()->GetPersonData(field)) : 0;
+  };
+  // PENDING(cXPerson): the walk-run style and social mode of the person.
+  s.personWalkRunStyle = [] { return 0; };
+  s.personInSocialMode = [] { return false; };
+  s.personTeleportPending = [] {
+    return CamLinkPerson() != nullptr && CamLinkPerson()->IsTeleportPending();
+  };
+  s.personFacing = [] {
+    SAnimator2* animator = CamLinkAnimator();
+    return animator != nullptr ? animator->getPersonDirection() : 0.0f;
+  };
+  s.hasAnimator = [] { return CamLinkAnimator() != nullptr; };
+  s.animatorPosition = &CamLinkAnimatorPosition;
+  s.animatorBonePos = [](int bone, EVec3* out) {
+    SAnimator2* animator = CamLinkAnimator();
+    return animator != nullptr && CamLinkBonesInWorld() &&
+           animator->GetBonePos(SAnimator::BoneIdx(bone), *out);
+  };
+  s.animatorRealDirection = [] {
+    SAnimator2* animator = CamLinkAnimator();
+    return animator != nullptr ? animator->GetRealDir() : 0.0f;
+  };
+  s.animatorRouting = [] {
+    SAnimator2* animator = CamLinkAnimator();
+    return animator != nullptr && animator->IsRouting();
+  };
+  // PENDING(SAnimator2): the movement velocity of a walk style.
+  s.animatorMovementVelocity = [](int) { return 0.0f; };
+
+  s.hasPlayerInteractor = [] { return CamLinkInteractor() != nullptr; };
+  s.interactorType = [] {
+    return int32_t(InteractorManager::GetSingleton().GetPlayerInteractorType(0));
+  };
+  s.interactorPosition = [] {
+    Interactor* interactor = CamLinkInteractor();
+    return interactor != nullptr ? interactor->GetPos() : EVec3(0.0f);
+  };
+  s.interactorStory = [] {
+    Interactor* interactor = CamLinkInteractor();
+    return interactor != nullptr ? interactor->GetActualStory() : 1;
+  };
+  // PENDING(LotsLayout): the story heights and the room at the cursor (CursorGeometry.h).
+  s.interactorElevatedStoryHeight = [] { return 0.0f; };
+  s.interactorRoomId = [] { return 0; };
+  // PENDING(RayInteractor): the build tools' camera rotation point; the cursor stands for it.
+  s.interactorCameraRotationPoint = [] {
+    Interactor* interactor = CamLinkInteractor();
+    return interactor != nullptr ? interactor->GetPos() : EVec3(0.0f);
+  };
+  s.interactorEitherStickCentered = [] {
+    Interactor* interactor = CamLinkInteractor();
+    return interactor != nullptr && interactor->EitherStickCentered();
+  };
+  s.snapInteractor = [](const EVec3& p) {
+    if (Interactor* interactor = CamLinkInteractor()) interactor->SnapToPos(p);
+  };
+  s.resetInteractorInput = [] {
+    if (Interactor* interactor = CamLinkInteractor()) interactor->ResetInputState();
+  };
+  s.setInteractorInputEnabled = [](bool on) {
+    if (InteractorModule::InteractorInputManager* input = InteractorManager::GetInputManager())
+      input->SetEnable(on);
+  };
+
+  s.simulatorExists = [] { return GetSimulator() != nullptr; };
+  s.simulatorPaused = [] { return GetSimulator() != nullptr && GetSimulator()->IsPaused(); };
+  s.simulatorPauseCount = [] {
+    return GetSimulator() != nullptr ? GetSimulator()->GetPauseCount() : 0u;
+  };
+  s.simulatorIncPause = [] {
+    if (cSimulator* simulator = GetSimulator()) simulator->IncPause();
+  };
+  s.simulatorReleasePause = [] {
+    if (cSimulator* simulator = GetSimulator()) simulator->ReleasePause();
+  };
+  s.gameSeconds = [] { return int32_t(GameTime::Now().GetSecondsSinceEpoch()); };
+
+  s.activeDirector = [] { return _globals.GetCameraDirector(); };
+  s.setActiveDirector = [](CameraDirector* director) { _globals.SetCameraDirector(director); };
+  s.gameDirector = [] { return _globals.GetGameCameraDirector(); };
+  s.isAuthorMode = [] { return _gd.IsAuthorMode(); };
+  s.isLiveModeRunning = [] { return _gd.IsInLiveMode(); };
+  // PENDING(OptionsRecon): the two flags that invert the camera's rotation input.
+  s.invertRotation = [](bool) { return false; };
+  s.currentHouse = [] { return _globals.GetCurHouse(); };
+  s.logicalLotAt = [](const EVec3& p) {
+    LotsLayout* layout = LotsLayout::Instance();
+    return layout != nullptr && layout->IsInsideLogicalLot(EVec2(p.y, p.x));
+  };
+  SetCameraServices(s);
+}
