@@ -2,6 +2,9 @@
 
 #include "game/interactor/Interactor.h"
 #include "game/interactor/InteractorManager.h"
+#include "game/interactor/InteractorVisualizer.h"
+#include "game/interactor/RayInteractor.h"
+#include "game/world/EHouse.h"
 #include "game/simulator/persons/HouseholdServices.h"
 #include "game/statemachine/InteractorService.h"
 
@@ -34,15 +37,32 @@ void InteractorLinksChangeStory(int story) {
 }
 
 void InteractorLinksChange(int player, int32_t type) {
+  // PENDING(DirectInteractor): a live-mode interactor the set does not have yet (direct control,
+  // the Tuk cursor) is asked for as the pointer.
+  InteractorManager& manager = InteractorManager::GetSingleton();
+  if (type >= InteractorModule::kDirectInteractor && type <= InteractorModule::kTukInteractor &&
+      manager.GetSlotInteractor(player, InteractorType(type)) == nullptr)
+    type = InteractorModule::kRayInteractor;
   Interactor::InteractorParams params;
   params.type = InteractorType(type);
   params.playerId = player;
-  InteractorManager::GetSingleton().ChangeActiveInteractor(params);
+  manager.ChangeActiveInteractor(params);
+}
+
+// The interactors the game has, one per slot of a player's set.
+// PENDING(DirectInteractor), PENDING(TukInteractor): direct control, the person cursor and the
+// build/buy tools take their slots once they exist.
+Interactor* InteractorLinksMake(InteractorType type, int player) {
+  (void)player;
+  if (type == InteractorModule::kRayInteractor) return new InteractorModule::RayInteractor();
+  return nullptr;
 }
 
 }  // namespace
 
 void InstallInteractorServiceLinks() {
+  if (InteractorManager::GetInteractorFactory() == nullptr)
+    InteractorManager::SetInteractorFactory(&InteractorLinksMake);
   InteractorService service;
   service.hasPlayerInteractor = &InteractorLinksHasInteractor;
   service.resetPlayerInputState = &InteractorLinksResetInput;
@@ -51,6 +71,11 @@ void InstallInteractorServiceLinks() {
   service.initializeModule = &InteractorModule::InitializeInteractorModule;
   service.shutdownModule = &InteractorModule::ShutdownInteractorModule;
   service.update = [](float step) { InteractorManager::GetSingleton().Update(step); };
+  service.setupDrawCallback = [](int player) {
+    InteractorModule::InteractorVisualizer* visualizer = InteractorManager::GetVisualizer();
+    if (visualizer != nullptr && EHouse::GetCurrentHouse() != nullptr)
+      visualizer->SetupDrawCallback(EHouse::GetCurrentHouse(), player);
+  };
   SetInteractorService(service);
   HouseholdServices household = GetHouseholdServices();
   household.changeStory = &InteractorLinksChangeStory;

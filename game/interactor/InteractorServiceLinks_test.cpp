@@ -32,5 +32,26 @@ TEST(InteractorServiceLinksTest, TheLevelSeesAndChangesPlayerZerosInteractor) {
   SetInteractorService(InteractorService());
 }
 
+// The game's own sets have the pointer but no direct control yet: the level's request for direct
+// control (after a screen closes) brings the pointer back instead of leaving player 0 without one.
+TEST(InteractorServiceLinksTest, ALiveModeInteractorTheSetLacksIsAskedForAsThePointer) {
+  const InteractorManager::InteractorFactory saved = InteractorManager::GetInteractorFactory();
+  InteractorManager::SetInteractorFactory(nullptr);
+  InstallInteractorServiceLinks();
+  const InteractorService& service = GetInteractorService();
+  InteractorManager::InteractorParams params;
+  params.numPlayers = 1;
+  params.maxPlayers = 1;
+  InteractorManager::GetSingleton().Initialize(params);
+  service.changeActiveInteractor(0, kDirectInteractor);
+  service.update(1.0f / 30.0f);
+  EXPECT_EQ(service.getPlayerInteractorType(0), kRayInteractor);
+  InteractorManager::GetSingleton().Shutdown();
+  EXPECT_EQ(InteractorManager::GetPointerWasLast(0), 1);  // the pointer stopped last
+  InteractorManager::SetPointerWasLast(0, 0);
+  InteractorManager::SetInteractorFactory(saved);
+  SetInteractorService(InteractorService());
+}
+
 }  // namespace
 }  // namespace InteractorModule

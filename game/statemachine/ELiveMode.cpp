@@ -432,6 +432,8 @@ void ELiveMode::DrawLot(ERC* rc) {
   m_window->SetLookAt(eye, target, EVec3(0.0f, 0.0f, 1.0f));
   _globals.SetWin(m_window);
   m_window->Select(rc);
+  // Player 0's interactor hands its draw record to the house before the house draws.
+  if (const auto setupDraw = GetInteractorService().setupDrawCallback) setupDraw(0);
   house->Draw(rc);
 }
 
