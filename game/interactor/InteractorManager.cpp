@@ -66,11 +66,7 @@ void InitializeInteractorModule() {
   FBA::s_interactorsReady = [] { return InteractorManager::GetSingleton().IsInitialized(); };
   Interactor::InteractorParams request;
   // The pointer when it was player 0's last live-mode interactor, else direct control.
-  // PENDING(DirectInteractor): while the set has no direct control, the pointer.
-  request.type = InteractorManager::GetPointerWasLast(0) == 1 ||
-                         manager.GetSlotInteractor(0, kDirectInteractor) == nullptr
-                     ? kRayInteractor
-                     : kDirectInteractor;
+  request.type = InteractorManager::GetPointerWasLast(0) == 1 ? kRayInteractor : kDirectInteractor;
   request.playerId = 0;
   manager.ChangeActiveInteractor(request);
 }

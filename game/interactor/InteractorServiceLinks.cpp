@@ -37,12 +37,7 @@ void InteractorLinksChangeStory(int story) {
 }
 
 void InteractorLinksChange(int player, int32_t type) {
-  // PENDING(DirectInteractor): a live-mode interactor the set does not have yet (direct control,
-  // the Tuk cursor) is asked for as the pointer.
   InteractorManager& manager = InteractorManager::GetSingleton();
-  if (type >= InteractorModule::kDirectInteractor && type <= InteractorModule::kTukInteractor &&
-      manager.GetSlotInteractor(player, InteractorType(type)) == nullptr)
-    type = InteractorModule::kRayInteractor;
   Interactor::InteractorParams params;
   params.type = InteractorType(type);
   params.playerId = player;

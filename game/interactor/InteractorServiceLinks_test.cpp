@@ -32,9 +32,8 @@ TEST(InteractorServiceLinksTest, TheLevelSeesAndChangesPlayerZerosInteractor) {
   SetInteractorService(InteractorService());
 }
 
-// The game's own sets have the pointer but no direct control yet: the level's request for direct
-// control (after a screen closes) brings the pointer back instead of leaving player 0 without one.
-TEST(InteractorServiceLinksTest, ALiveModeInteractorTheSetLacksIsAskedForAsThePointer) {
+// The game's own sets hold the pointer: asked for, it starts, and it stops as the last one.
+TEST(InteractorServiceLinksTest, TheGamesOwnSetsHoldThePointer) {
   const InteractorManager::InteractorFactory saved = InteractorManager::GetInteractorFactory();
   InteractorManager::SetInteractorFactory(nullptr);
   InstallInteractorServiceLinks();
@@ -43,7 +42,7 @@ TEST(InteractorServiceLinksTest, ALiveModeInteractorTheSetLacksIsAskedForAsThePo
   params.numPlayers = 1;
   params.maxPlayers = 1;
   InteractorManager::GetSingleton().Initialize(params);
-  service.changeActiveInteractor(0, kDirectInteractor);
+  service.changeActiveInteractor(0, kRayInteractor);
   service.update(1.0f / 30.0f);
   EXPECT_EQ(service.getPlayerInteractorType(0), kRayInteractor);
   InteractorManager::GetSingleton().Shutdown();
