@@ -4,6 +4,9 @@
 
 #include "base/EMat4.h"
 #include "engine/core/EEngine.h"
+#include "game/interactor/Interactor.h"
+#include "game/level/lots/LogicalLot.h"
+#include "game/level/lots/LotsLayout.h"
 #include "game/simulator/objects/TileCoordinates.h"
 #include "game/world/ETuksCam.h"
 
@@ -127,6 +130,34 @@ void MoveCursorOneTileAlongCameraTargetVector(EVec3& position, EVec2& stick, ETu
     }
   }
   camera->ValidateCursorPosition(&position);
+}
+
+namespace {
+
+// The logical lot under the cursor and the cursor's tile on it.
+const LogicalLot* LotAtCursor(const Interactor& interactor, CTilePt& local) {
+  const EVec3& p = interactor.GetPos();
+  const LogicalLot* lot =
+      LotsLayout::GetInstance()->GetLogicalLotPtrFromPosition(EVec2(p.y, p.x));
+  if (lot == nullptr) return nullptr;
+  const EVec2 origin = lot->GetMinPos();
+  local = CTilePt(int(std::floor(p.y - origin.x)), int(std::floor(p.x - origin.y)),
+                  interactor.GetActualStory());
+  return lot;
+}
+
+}  // namespace
+
+float GetElevatedHeightOfStory(const Interactor& interactor) {
+  CTilePt local;
+  const LogicalLot* lot = LotAtCursor(interactor, local);
+  return lot != nullptr ? lot->GetElevatedHeightOfStory(local) : 0.0f;
+}
+
+float GetInsideElevatedHeightOfStory(const Interactor& interactor) {
+  CTilePt local;
+  const LogicalLot* lot = LotAtCursor(interactor, local);
+  return lot != nullptr ? lot->GetInsideElevatedHeightOfStory(local) : 0.0f;
 }
 
 }  // namespace InteractorModule

@@ -10,6 +10,8 @@ class ETuksCam;
 
 namespace InteractorModule {
 
+class Interactor;
+
 enum IMSnapType : int {
   kSnapNone = 0,
   kSnapTileCenter = 1,
@@ -35,10 +37,15 @@ void MoveCursorAlongCameraTargetVector(EVec3& position, EVec2& stick, ETuksCam* 
 void MoveCursorOneTileAlongCameraTargetVector(EVec3& position, EVec2& stick, ETuksCam* camera,
                                               IMSnapType type);
 
-// PENDING(LotsLayout): the lot facts at an interactor's cursor, each asking the current house's
-// town layout (EHouse::GetTownLayout) about the tile CTilePt(pos[1], pos[0], actual story):
-// GetHeightFromGroundOfStory, GetElevatedHeightOfStory, GetInsideElevatedHeightOfStory,
-// GetLotElevation (floats), GetStoryFromHeight and GetInsideStoryFromHeight (of the swapped
+// The floor height of the interactor's actual story at its cursor, as the logical lot under the
+// cursor tile CTilePt(pos[1], pos[0], actual story) gives it (0 off every lot): the story's
+// elevated height, and the inside (floor top) elevated height.
+float GetElevatedHeightOfStory(const Interactor& interactor);
+float GetInsideElevatedHeightOfStory(const Interactor& interactor);
+
+// PENDING(LotsLayout): the other lot facts at an interactor's cursor, each asking the current
+// house's town layout (EHouse::GetTownLayout) about the tile CTilePt(pos[1], pos[0], actual story):
+// GetHeightFromGroundOfStory, GetLotElevation (floats), GetStoryFromHeight and GetInsideStoryFromHeight (of the swapped
 // three-component position), and GetRoomID (the room of the cursor's tile in the logical lot at
 // the swapped position, through the lot's TileDataSet; 0 without a lot).
 // PENDING(cXPerson): GetPersonPosition(EVec3* out, const cXPerson*, bool ground, bool higher), the

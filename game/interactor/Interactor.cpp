@@ -8,6 +8,8 @@
 
 namespace InteractorModule {
 
+BluePrintGrid* Interactor::s_pBPG = nullptr;
+
 namespace {
 
 // The interactor commands of the pointer's screen position.

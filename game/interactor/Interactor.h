@@ -14,6 +14,7 @@ struct OverlapData;
 namespace InteractorModule {
 
 class InteractorVisualizer;
+class BluePrintGrid;
 
 // Also the slot of the interactor in a player's set; -1 means none.
 enum InteractorType : int {
@@ -151,6 +152,7 @@ class Interactor {
   void AddIdleTime(float dt) { m_idleTime += dt; }
   const EVec2& GetPointer() const { return m_pointer; }
   void SetBaseCursorState(CursorState state) { m_baseCursorState = state; }
+  CursorState GetBaseCursorState() const { return m_baseCursorState; }
   void SetBaseCursorStateAndHighlight(CursorState state, bool highlight);
   // True unless the in-game pie menu is available, and while a modal dialog is open.
   static bool BlockInteractorUpdate();
@@ -160,6 +162,8 @@ class Interactor {
   // sure one is set).
   static void NotifyClient(ClientNotificationState state, CallbackData& data,
                            const InteractorParams& params);
+  // The blueprint grid of the build/buy tools; null when none exists.
+  static BluePrintGrid* GetBluePrintGrid() { return s_pBPG; }
 
  protected:
   int m_actualStory = 1;
@@ -181,6 +185,8 @@ class Interactor {
   int m_interestFadeType = 0;
   CursorState m_baseCursorState = 0;
   int m_cursorVisibilityRef = 0;
+
+  static BluePrintGrid* s_pBPG;
 };
 
 }  // namespace InteractorModule

@@ -5,8 +5,10 @@
 #include "game/app/EGlobal.h"
 #include "game/app/GameData.h"
 #include "game/interactor/InteractorInputManager.h"
+#include "game/interactor/InteractorVisualizer.h"
 #include "game/simulator/persons/FBA.h"
 #include "game/world/CameraManager.h"
+#include "game/world/EHouse.h"
 #include "game/world/ETuksCam.h"
 
 namespace InteractorModule {
@@ -63,9 +65,8 @@ void InitializeInteractorModule() {
   // Autonomy runs for the player's persons only while the interactors are up.
   FBA::s_interactorsReady = [] { return InteractorManager::GetSingleton().IsInitialized(); };
   Interactor::InteractorParams request;
-  // PENDING(RayInteractor): the game-wide pointer-was-last flags choose the ray interactor (type 1)
-  // for player 0 when its flag is 1; until it exists the DirectInteractor is asked for.
-  request.type = kDirectInteractor;
+  // The pointer when it was player 0's last live-mode interactor, else direct control.
+  request.type = InteractorManager::GetPointerWasLast(0) == 1 ? kRayInteractor : kDirectInteractor;
   request.playerId = 0;
   manager.ChangeActiveInteractor(request);
 }
@@ -89,8 +90,10 @@ void InteractorManager::Initialize(InteractorParams& params) {
   }
   delete s_pInputManager;
   s_pInputManager = new InteractorInputManager(params.numPlayers);
-  // PENDING(InteractorVisualizer): the visualizer is deleted, created anew and initialised here.
   if (m_initialized) DestroyPlayerInteractorSets();
+  delete s_pVisualizer;
+  s_pVisualizer = new InteractorVisualizer();
+  s_pVisualizer->Initialize();
   // The old sets are gone; so are the tables they were sized for.
   ReleasePendingChanges();
   m_params = params;
@@ -107,7 +110,8 @@ void InteractorManager::Shutdown() {
   if (!m_initialized) return;
   DestroyPlayerInteractorSets();
   ReleasePendingChanges();
-  // PENDING(InteractorVisualizer): the visualizer is shut down and deleted here.
+  if (s_pVisualizer != nullptr) s_pVisualizer->Shutdown();
+  delete s_pVisualizer;
   s_pVisualizer = nullptr;
   delete s_pInputManager;
   s_pInputManager = nullptr;
@@ -191,6 +195,13 @@ Interactor* InteractorManager::GetPlayerInteractor(int player, InteractorType ty
   return active.interactor;
 }
 
+Interactor* InteractorManager::GetSlotInteractor(int player, InteractorType type) const {
+  if (!IsValidPlayerId(player) || type < 0 || type >= kInteractorTypeCount) return nullptr;
+  if (std::size_t(player) >= m_playerInteractorSets.size()) return nullptr;
+  const std::vector<Interactor*>& set = m_playerInteractorSets[std::size_t(player)];
+  return std::size_t(type) < set.size() ? set[std::size_t(type)] : nullptr;
+}
+
 InteractorType InteractorManager::GetPlayerInteractorType(int player) const {
   if (!IsValidPlayerId(player)) return kInteractorNone;
   return m_activeInteractors[std::size_t(player)].type;
@@ -261,8 +272,9 @@ void InteractorManager::UpdateActivePlayerInteractors(float dt) {
     if (active.type != kInteractorNone && active.interactor != nullptr) {
       Interactor* interactor = active.interactor;
       interactor->AttachCamera(camera);
-      // PENDING(EHouse): with a current house that has an object manager,
-      // interactor->UpdateObjectHighlights(house->GetObjectManager()).
+      // PENDING(EIObjectMan): the current house's object manager (EHouse::GetObjectManager) is
+      // handed over; the highlights are updated whenever there is a current house.
+      if (EHouse::GetCurrentHouse() != nullptr) interactor->UpdateObjectHighlights(nullptr);
       interactor->Update(dt);
       interactor->GetInteractorInfo(m_interactorInfos[std::size_t(player)]);
       if (camera != nullptr) camera->ValidateCursorPosition(&interactor->GetPos());

@@ -37,10 +37,18 @@ class InteractorManager {
   static InteractorInputManager* GetInputManager() { return s_pInputManager; }
   static InteractorVisualizer* GetVisualizer() { return s_pVisualizer; }
   static bool IsLoadingIconActivated() { return sbLoadingIconActivated; }
+  // Per player (0 and 1): the live-mode pointer was the player's last live-mode interactor (1),
+  // written as a live-mode interactor stops and read when the module starts.
+  // PENDING(EGlobal): the game-wide table, cleared when a game starts.
+  static uint8_t GetPointerWasLast(int player) {
+    return player >= 0 && player < 2 ? s_pointerWasLast[player] : 0;
+  }
+  static void SetPointerWasLast(int player, uint8_t value) {
+    if (player >= 0 && player < 2) s_pointerWasLast[player] = value;
+  }
 
-  // PENDING(DirectInteractor): the concrete interactors (Direct, Tuk, Ray, the build/buy tools and
-  // the karma tool) are created by CreatePlayerInteractorSets once they exist; until then the
-  // slots are filled by this factory, and stay empty without one.
+  // The slots are filled by this factory, and stay empty without one. The game's own interactors
+  // are made by the factory InstallInteractorServiceLinks sets; tests set their own.
   static void SetInteractorFactory(InteractorFactory factory) { s_interactorFactory = factory; }
   static InteractorFactory GetInteractorFactory() { return s_interactorFactory; }
 
@@ -64,6 +72,8 @@ class InteractorManager {
   bool ChangeActiveInteractorToNull(int player);
 
   Interactor* GetPlayerInteractor(int player, InteractorType type);
+  // The interactor of a slot of the player's set, active or not; null for an empty slot.
+  Interactor* GetSlotInteractor(int player, InteractorType type) const;
   InteractorType GetPlayerInteractorType(int player) const;
   bool PlayerInteractorIsBuildAndBuy(int player) const;
   const InteractorInfo& GetPlayerInteractorInfo(int player) const;
@@ -97,6 +107,7 @@ class InteractorManager {
   static InteractorVisualizer* s_pVisualizer;
   static bool sbLoadingIconActivated;
   static InteractorFactory s_interactorFactory;
+  static inline uint8_t s_pointerWasLast[2] = {0, 0};
 };
 
 }  // namespace InteractorModule

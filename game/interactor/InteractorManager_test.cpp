@@ -235,6 +235,15 @@ TEST_F(InteractorManagerTest, ModuleStartAsksForTheDirectInteractorOfPlayerZero)
   FBA::s_interactorsReady = nullptr;
 }
 
+TEST_F(InteractorManagerTest, ModuleStartAsksForThePointerWhenItWasPlayerZerosLast) {
+  InteractorManager::SetPointerWasLast(0, 1);
+  InitializeInteractorModule();
+  EXPECT_EQ(Frame(), "0:1 start; 0:1 update; ");
+  ShutdownInteractorModule();
+  InteractorManager::SetPointerWasLast(0, 0);
+  FBA::s_interactorsReady = nullptr;
+}
+
 void RecordManagerNotification(Interactor::CallbackData* data) {
   data->clientData = static_cast<char*>(data->clientData) + int(data->state);
 }

@@ -3,6 +3,9 @@
 #include "game/interactor/DirectInteractor.h"
 #include "game/interactor/Interactor.h"
 #include "game/interactor/InteractorManager.h"
+#include "game/interactor/InteractorVisualizer.h"
+#include "game/interactor/RayInteractor.h"
+#include "game/world/EHouse.h"
 #include "game/simulator/persons/HouseholdServices.h"
 #include "game/statemachine/InteractorService.h"
 
@@ -35,18 +38,21 @@ void InteractorLinksChangeStory(int story) {
 }
 
 void InteractorLinksChange(int player, int32_t type) {
+  InteractorManager& manager = InteractorManager::GetSingleton();
   Interactor::InteractorParams params;
   params.type = InteractorType(type);
   params.playerId = player;
-  InteractorManager::GetSingleton().ChangeActiveInteractor(params);
+  manager.ChangeActiveInteractor(params);
 }
 
-// The interactors the game has, one per slot of a player's set.
-// PENDING(RayInteractor), PENDING(TukInteractor): the pointer, the person cursor and the build/buy
-// tools take their slots once they exist.
+// The interactors the game has, one per slot of a player's set: direct control in slot 0, the
+// pointer in slot 1.
+// PENDING(TukInteractor): the person cursor and the build/buy tools take their slots once they
+// exist.
 Interactor* InteractorLinksMake(InteractorType type, int player) {
   (void)player;
   if (type == InteractorModule::kDirectInteractor) return new InteractorModule::DirectInteractor();
+  if (type == InteractorModule::kRayInteractor) return new InteractorModule::RayInteractor();
   return nullptr;
 }
 
@@ -63,6 +69,11 @@ void InstallInteractorServiceLinks() {
   service.initializeModule = &InteractorModule::InitializeInteractorModule;
   service.shutdownModule = &InteractorModule::ShutdownInteractorModule;
   service.update = [](float step) { InteractorManager::GetSingleton().Update(step); };
+  service.setupDrawCallback = [](int player) {
+    InteractorModule::InteractorVisualizer* visualizer = InteractorManager::GetVisualizer();
+    if (visualizer != nullptr && EHouse::GetCurrentHouse() != nullptr)
+      visualizer->SetupDrawCallback(EHouse::GetCurrentHouse(), player);
+  };
   SetInteractorService(service);
   HouseholdServices household = GetHouseholdServices();
   household.changeStory = &InteractorLinksChangeStory;

@@ -32,5 +32,25 @@ TEST(InteractorServiceLinksTest, TheLevelSeesAndChangesPlayerZerosInteractor) {
   SetInteractorService(InteractorService());
 }
 
+// The game's own sets hold the pointer: asked for, it starts, and it stops as the last one.
+TEST(InteractorServiceLinksTest, TheGamesOwnSetsHoldThePointer) {
+  const InteractorManager::InteractorFactory saved = InteractorManager::GetInteractorFactory();
+  InteractorManager::SetInteractorFactory(nullptr);
+  InstallInteractorServiceLinks();
+  const InteractorService& service = GetInteractorService();
+  InteractorManager::InteractorParams params;
+  params.numPlayers = 1;
+  params.maxPlayers = 1;
+  InteractorManager::GetSingleton().Initialize(params);
+  service.changeActiveInteractor(0, kRayInteractor);
+  service.update(1.0f / 30.0f);
+  EXPECT_EQ(service.getPlayerInteractorType(0), kRayInteractor);
+  InteractorManager::GetSingleton().Shutdown();
+  EXPECT_EQ(InteractorManager::GetPointerWasLast(0), 1);  // the pointer stopped last
+  InteractorManager::SetPointerWasLast(0, 0);
+  InteractorManager::SetInteractorFactory(saved);
+  SetInteractorService(InteractorService());
+}
+
 }  // namespace
 }  // namespace InteractorModule

@@ -417,6 +417,8 @@ void ELiveMode::DrawLot(ERC* rc) {
   ETuksCam* camera = _gd.GetPlayerCamera();
   if (camera == nullptr) return;
   camera->GetWin()->Select(rc);
+  // Player 0's interactor hands its draw record to the house before the house draws.
+  if (const auto setupDraw = GetInteractorService().setupDrawCallback) setupDraw(0);
   house->Draw(rc);
   // The level's lit shaders leave the renderer lighting what it draws; the screens drawn after
   // the lot (the panel, the menus) take their colours from their vertices, unlit, and select

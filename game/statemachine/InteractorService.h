@@ -19,6 +19,9 @@ struct InteractorService {
   void (*shutdownModule)() = nullptr;
   // InteractorManager::Update with the step.
   void (*update)(float step) = nullptr;
+  // The interactor visualizer hands the player's interactor draw record to the current house
+  // (InteractorVisualizer::SetupDrawCallback), before the house is drawn.
+  void (*setupDrawCallback)(int player) = nullptr;
 };
 
 void SetInteractorService(const InteractorService& service);

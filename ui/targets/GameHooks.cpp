@@ -12,6 +12,7 @@
 #include "ui/host/LanguageSel.h"
 #include "ui/host/BackgroundPane.h"
 #include "ui/host/Wrapper.h"
+#include "ui/targets/CursorUiLinks.h"
 #include "ui/targets/MainMenuTarget.h"
 #include "ui/core/UI2D.h"
 #include "ui/core/UI3D.h"
@@ -303,6 +304,7 @@ static std::shared_ptr<UI::UpperLeftTarget> GameUiActionPanel() {
 }
 
 void InstallGameUi() {
+  InstallCursorUi();
   GameUi ui;
   ui.loadIntroRequirements = GameUiLoadIntroRequirements;
   ui.reset = GameUiReset;

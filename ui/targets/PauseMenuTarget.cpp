@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/memory/FPHeap.h"
 #include "engine/core/EEngine.h"
 #include "engine/resource/EQuickdataManager.h"
 #include "engine/resource/EResourceLoader.h"

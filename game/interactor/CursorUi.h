@@ -1,0 +1,43 @@
+// What the interactors ask of the screens above them: the UI cursor's state and its visibility
+// requests, UI sounds, the in-game pie menu, and whether the HUD lets a menu open. The screens
+// install their answers once at start-up (ui/targets); a member left null does nothing and
+// answers false, 0 or null.
+#pragma once
+
+#include <cstdint>
+
+#include "base/ENodeList.h"
+
+class cXObject;
+
+namespace InteractorModule {
+
+struct CursorUi {
+  // The UI cursor (CURTarget): its visual state, whether it is highlighted, and a show request
+  // filed and withdrawn under the caller's handle (AddVisibilityRef, DelVisibilityRef).
+  void (*setCursorState)(int state) = nullptr;
+  int (*getCursorState)() = nullptr;
+  bool (*isCursorHighlighted)() = nullptr;
+  void (*addCursorVisibilityRef)(int& handle, const char* owner) = nullptr;
+  void (*delCursorVisibilityRef)(int& handle, const char* owner) = nullptr;
+  // A UI sound by resource id (UIAUDIO::PlaySound).
+  void (*playSound)(uint32_t soundId) = nullptr;
+  // The HUD exists and lets a menu open (HUDTarget::IsMenuAvailable).
+  bool (*hudMenuAvailable)() = nullptr;
+  // The in-game arbiter has a pie menu whose movie is ready (UIObjectBase::IsFlashReady).
+  bool (*pieMenuReady)() = nullptr;
+  // The pie menu's selected object (UI::PieMenu::GetSelectedObject); null without a menu.
+  cXObject* (*pieMenuSelectedObject)() = nullptr;
+  // UI::PieMenu::CloseMenu(false, false, true) when a pie menu exists.
+  void (*closePieMenu)() = nullptr;
+  // The player's pie-menu builder builds and shows the menu of the objects for the selected Tuk
+  // (FlashPiMenu::CreateObjectMenuFromObjList); false without a builder.
+  bool (*createObjectMenuFromObjList)(TNodeList<cXObject*>& objects) = nullptr;
+  // The selected Tuk is a pet (UISimulatorSupport::SelectedTukIsPet).
+  bool (*selectedTukIsPet)() = nullptr;
+};
+
+void SetCursorUi(const CursorUi& ui);
+const CursorUi& GetCursorUi();
+
+}  // namespace InteractorModule

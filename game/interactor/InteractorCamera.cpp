@@ -1,0 +1,45 @@
+#include "game/interactor/InteractorCamera.h"
+
+#include "game/app/EGlobal.h"
+#include "game/world/ETuksCam.h"
+
+namespace InteractorModule {
+
+namespace {
+
+// PENDING(ETuksCam): the camera's parameter record (maximum zoom, tilt, up vector) and its own
+// alignment; until the camera keeps them they live here, one set for the game camera.
+BlueprintCameraState s_cameraState;
+
+}  // namespace
+
+float CameraStickDeadZone() { return 0.1f; }
+
+float CameraSnapDelay() { return 3.0f; }
+
+float CameraCursorSpeed(const ETuksCam* camera) {
+  (void)camera;
+  return 10.0f;
+}
+
+BlueprintCameraState GetBlueprintCameraState(const ETuksCam* camera) {
+  (void)camera;
+  return s_cameraState;
+}
+
+void SetBlueprintCameraState(ETuksCam* camera, const BlueprintCameraState& state) {
+  (void)camera;
+  s_cameraState = state;
+}
+
+void AlignCameraToWorld(ETuksCam* camera) {
+  if (camera == nullptr) return;
+  // The heading snaps to the nearest quarter turn.
+  const float heading = camera->GetRotAng();
+  float snapped = 90.0f * float(int((heading >= 0.0f ? heading + 45.0f : heading - 45.0f) / 90.0f));
+  camera->SetRotAng(snapped);
+}
+
+E3DWindow* InteractorWindow() { return _globals.GetWin(); }
+
+}  // namespace InteractorModule

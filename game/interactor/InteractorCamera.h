@@ -1,0 +1,33 @@
+// What the interactors read and change of the game camera beyond its eye, target and zoom: the
+// control tuning shared with the camera (stick dead zone, snap delay), the cursor speed, and the
+// camera state the blueprint view saves and restores (maximum zoom, tilt, up vector, alignment to
+// the world axes). Kept in one place so that the camera's own interface is met in one file.
+#pragma once
+
+#include "base/EVec3.h"
+
+class E3DWindow;
+class ETuksCam;
+
+namespace InteractorModule {
+
+// The camera control record's stick dead zone (0.1 by default) and snap delay (3.0 s).
+float CameraStickDeadZone();
+float CameraSnapDelay();
+// Tiles per second the cursor moves at full stick.
+float CameraCursorSpeed(const ETuksCam* camera);
+
+struct BlueprintCameraState {
+  float maxZoom = 80.0f;
+  float tilt = 80.0f;
+  EVec3 up{0.0f, 0.0f, 1.0f};
+};
+BlueprintCameraState GetBlueprintCameraState(const ETuksCam* camera);
+void SetBlueprintCameraState(ETuksCam* camera, const BlueprintCameraState& state);
+// Turns the camera to the nearest world axis (the top-down blueprint camera).
+void AlignCameraToWorld(ETuksCam* camera);
+
+// The game's 3D window (EGlobal::GetWin); null when none.
+E3DWindow* InteractorWindow();
+
+}  // namespace InteractorModule

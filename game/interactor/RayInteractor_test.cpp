@@ -1,0 +1,253 @@
+// The live-mode pointer over a 32 x 32 world covered by the player's lot, seen through a window:
+// the ray above the horizon and onto the ground, the scene pick's highlights, the select command's
+// road to the pie menu through the cursor service, and command 20's emptying of the action queue.
+#include "game/interactor/RayInteractor.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/graphics/EWindow.h"
+#include "engine/resource/EResourceManager.h"
+#include "game/app/EGlobal.h"
+#include "game/app/GameUi.h"
+#include "game/interactor/CursorUi.h"
+#include "game/interactor/InteractorManager.h"
+#include "game/level/lots/LotsTestTown.h"
+#include "game/simulator/persons/cXPersonTestBits.h"
+#include "game/simulator/routing/cFixedWorld.h"
+#include "game/world/CameraManager.h"
+#include "game/world/ETuksCam.h"
+
+namespace InteractorModule {
+namespace {
+
+constexpr int kPointerTestWorldSize = 32;
+
+// An object of the lot whose interactions the test chooses.
+class PickTestObject : public cXObject {
+ public:
+  PickTestObject(short id, bool interactions) : m_interactions(interactions) {
+    SetObjectID(id);
+  }
+  bool HasInteractions() override { return m_interactions; }
+
+ private:
+  bool m_interactions;
+};
+
+// What the pointer asks of the screens.
+struct RecordingCursorUi {
+  static inline std::vector<std::string>* s_log = nullptr;
+  static inline int s_state = 0;
+  static inline bool s_highlight = false;
+  static inline bool s_hudAvailable = true;
+  static inline bool s_menuBuilt = true;
+  static inline int s_menuObjects = 0;
+
+  static void Install() {
+    CursorUi ui;
+    ui.setCursorState = [](int state) { s_state = state; };
+    ui.getCursorState = [] { return s_state; };
+    ui.isCursorHighlighted = [] { return s_highlight; };
+    ui.playSound = [](uint32_t id) {
+      s_log->push_back(id == EResourceManager::CalcId("UI_ERROR", true)    ? "UI_ERROR"
+                       : id == EResourceManager::CalcId("UI_SELECT", true) ? "UI_SELECT"
+                                                                           : "sound");
+    };
+    ui.hudMenuAvailable = [] { return s_hudAvailable; };
+    ui.pieMenuReady = [] { return true; };
+    ui.closePieMenu = [] { s_log->push_back("close"); };
+    ui.createObjectMenuFromObjList = [](TNodeList<cXObject*>& objects) {
+      s_menuObjects = 0;
+      for (auto p = objects.Head(); p != nullptr; p = objects.Next(p)) ++s_menuObjects;
+      s_log->push_back("menu");
+      return s_menuBuilt;
+    };
+    SetCursorUi(ui);
+  }
+};
+
+class RayInteractorTest : public PersonTestBase {
+ protected:
+  void SetUp() override {
+    m_savedX = WorldLayout::GetInstance()->GetWorldSizeX();
+    m_savedY = WorldLayout::GetInstance()->GetWorldSizeY();
+    WorldLayout::GetInstance()->SetWorldSize(kPointerTestWorldSize, kPointerTestWorldSize);
+    ASSERT_NE(LayOutTestHouseLot(1), nullptr);
+    cFixedWorld::CreateTheWorld();
+    m_savedUi = GetGameUi();
+    GameUi ui = m_savedUi;
+    ui.pieMenuAvailable = [] { return true; };
+    ui.setCursorHighlight = [](bool on) { RecordingCursorUi::s_highlight = on; };
+    SetGameUi(ui);
+    RecordingCursorUi::s_log = &m_log;
+    RecordingCursorUi::Install();
+    m_window.SetProjection(45.0f, 640.0f / 448.0f, 0.5f, 500.0f);
+    _globals.SetWin(&m_window);
+    CameraManager::GetSingleton()->SetCamera(&m_camera);
+    tuk->SetLocation(FTilePt(4, 4), 1);
+    _globals.SetSelectedPerson(tuk.get());
+    RayInteractor::ResetPickCounter();
+  }
+  void TearDown() override {
+    _globals.SetSelectedPerson(nullptr);
+    _globals.SetWin(nullptr);
+    CameraManager::GetSingleton()->SetCamera(nullptr);
+    SetCursorUi(CursorUi());
+    SetGameUi(m_savedUi);
+    cFixedWorld::DestroyTheWorld();
+    LayOutTestHouseLot(0);
+    WorldLayout::GetInstance()->SetWorldSize(m_savedX, m_savedY);
+  }
+  // Looks down at the ground point from the south-west, the cursor over it.
+  void LookDownAt(const EVec3& target) {
+    m_window.SetLookAt(target + EVec3(0.0f, -8.0f, 10.0f), target, EVec3(0.0f, 0.0f, 1.0f));
+    PointAt(target);
+  }
+  void PointAt(const EVec3& world) {
+    EVec2 screen(0.0f, 0.0f);
+    ASSERT_TRUE(_globals.TransformToScreen(world, screen));
+    m_pointer.SetCursorScreenPos(EVec2(screen.x * 640.0f, screen.y * 448.0f));
+  }
+  // The ray, then the pick (which runs on the fifth call).
+  void Pick() {
+    m_pointer.CastRay();
+    for (int i = 0; i < 5; ++i) m_pointer.RaySceneObjectsIntersectTest(nullptr);
+  }
+  void Place(cXObject& object, int x, int y) {
+    object.SetLocation(FTilePt(x, y), 1);
+    object.SetElevation(0.0f);
+    world.objects.AddObject(&object);
+  }
+
+  int m_savedX = 0;
+  int m_savedY = 0;
+  GameUi m_savedUi;
+  std::vector<std::string> m_log;
+  E3DWindow m_window;
+  ETuksCam m_camera;
+  RayInteractor m_pointer;
+};
+
+TEST_F(RayInteractorTest, AboveTheHorizonTheSelectedTukIsOfferedAndOnEmptyGroundNothingIs) {
+  // Level with the ground, looking north: the top of the screen is sky.
+  m_window.SetLookAt(EVec3(16.0f, 2.0f, 1.5f), EVec3(16.0f, 30.0f, 1.5f), EVec3(0, 0, 1));
+  m_pointer.SetCursorScreenPos(EVec2(320.0f, 10.0f));
+  Pick();
+  EXPECT_FALSE(m_pointer.RayReachedGround());
+  EXPECT_EQ(m_pointer.GetBaseCursorState(), 0);
+  EXPECT_NE(tuk->GetCurFlags() & cXObject::kCurPointedAt, 0);
+  EXPECT_TRUE(m_pointer.IsPointingAtSelectable());
+  // Down at empty ground: state 1, no highlight, nothing to select.
+  LookDownAt(EVec3(20.5f, 20.5f, 0.0f));
+  Pick();
+  EXPECT_TRUE(m_pointer.RayReachedGround());
+  EXPECT_EQ(m_pointer.GetBaseCursorState(), 1);
+  EXPECT_FALSE(RecordingCursorUi::s_highlight);
+  EXPECT_FALSE(m_pointer.IsPointingAtSelectable());
+  EXPECT_NEAR(m_pointer.GetHitPoint().x, 20.5f, 0.05f);
+  EXPECT_NEAR(m_pointer.GetHitPoint().y, 20.5f, 0.05f);
+  EXPECT_EQ(m_pointer.GetHitPoint().z, 0.05f);
+}
+
+TEST_F(RayInteractorTest, APickOfAnObjectWithoutInteractionsClearsThePointingFlag) {
+  PickTestObject chair(20, true);
+  PickTestObject rock(21, false);
+  Place(chair, 16, 16);
+  Place(rock, 16, 20);
+  LookDownAt(EVec3(16.0f, 16.0f, 0.0f));
+  Pick();
+  EXPECT_NE(chair.GetCurFlags() & cXObject::kCurPointedAt, 0);
+  EXPECT_TRUE(m_pointer.IsPointingAtSelectable());
+  EXPECT_EQ(m_pointer.GetBaseCursorState(), 0);
+  EXPECT_TRUE(RecordingCursorUi::s_highlight);
+  // The pointer moves onto the rock: the chair loses its highlight, nothing is selectable.
+  PointAt(EVec3(20.0f, 16.0f, 0.0f));
+  Pick();
+  EXPECT_EQ(chair.GetCurFlags() & cXObject::kCurPointedAt, 0);
+  EXPECT_EQ(rock.GetCurFlags() & cXObject::kCurPointedAt, 0);
+  EXPECT_FALSE(m_pointer.IsPointingAtSelectable());
+  EXPECT_EQ(m_pointer.GetBaseCursorState(), 1);
+  EXPECT_FALSE(RecordingCursorUi::s_highlight);
+  // Only every fifth call picks: four more calls over the chair change nothing.
+  PointAt(EVec3(16.0f, 16.0f, 0.0f));
+  for (int i = 0; i < 4; ++i) m_pointer.RaySceneObjectsIntersectTest(nullptr);
+  EXPECT_FALSE(m_pointer.IsPointingAtSelectable());
+  world.objects.RemoveObject(&chair);
+  world.objects.RemoveObject(&rock);
+}
+
+TEST_F(RayInteractorTest, TheAwakeSelectedTukIsNeverPicked) {
+  tuk->SetLocation(FTilePt(16, 16), 1);
+  tuk->SetElevation(0.0f);
+  world.objects.AddObject(tuk.get());
+  tuk->SetHighlight(cXObject::kCurPointedAt, true);
+  LookDownAt(EVec3(16.0f, 16.0f, 0.0f));
+  Pick();
+  EXPECT_EQ(tuk->GetCurFlags() & cXObject::kCurPointedAt, 0);
+  EXPECT_FALSE(m_pointer.IsPointingAtSelectable());
+  EXPECT_EQ(m_pointer.GetBaseCursorState(), 1);
+  world.objects.RemoveObject(tuk.get());
+}
+
+TEST_F(RayInteractorTest, SelectOverAHighlightedObjectOpensTheMenuAndWithoutTheHudPlaysAnError) {
+  PickTestObject chair(20, true);
+  Place(chair, 16, 16);
+  LookDownAt(EVec3(16.0f, 16.0f, 0.0f));
+  // Nothing selectable under the pointer, cursor state 0 and no highlight: no menu.
+  m_pointer.OnCommandPressed(RayInteractor::kSelectCommand, 1.0f);
+  EXPECT_FALSE(m_pointer.IsSelectPending());
+  Pick();
+  m_pointer.OnCommandPressed(RayInteractor::kSelectCommand, 1.0f);
+  EXPECT_TRUE(m_pointer.IsSelectPending());
+  m_pointer.ExecuteActionMenu();
+  EXPECT_EQ(m_log, (std::vector<std::string>{"menu", "UI_SELECT"}));
+  EXPECT_EQ(RecordingCursorUi::s_menuObjects, 1);
+  EXPECT_FALSE(m_pointer.IsSelectPending());
+  m_log.clear();
+  RecordingCursorUi::s_hudAvailable = false;
+  m_pointer.OnCommandPressed(RayInteractor::kSelectCommand, 1.0f);
+  m_pointer.ExecuteActionMenu();
+  RecordingCursorUi::s_hudAvailable = true;
+  EXPECT_EQ(m_log, (std::vector<std::string>{"UI_ERROR"}));
+  EXPECT_FALSE(m_pointer.IsSelectPending());
+  world.objects.RemoveObject(&chair);
+}
+
+// Command 20 with the running action and two queued behind it.
+class RayInteractorSwitchTest : public RayInteractorTest {
+ protected:
+  void PressSwitchWithAQueue(bool sleeping) {
+    record.SetNeighborPersonData(PersistentData::kFlags, sleeping ? 512 : 0);
+    ASSERT_EQ(record.IsSleeping(), sleeping);
+    RunHead(Action(1, 20));
+    for (int i = 2; i < 4; ++i) {
+      Interaction a = Action(i, 10);
+      ASSERT_TRUE(tuk->AddAction(&a, false));
+    }
+    ASSERT_EQ(tuk->GetActionQueue().Count(), 3u);
+    m_pointer.OnCommandPressed(RayInteractor::kSwitchCommand, 1.0f);
+    EXPECT_EQ(m_log, (std::vector<std::string>{"close"}));
+  }
+};
+
+TEST_F(RayInteractorSwitchTest, CommandTwentyCancelsEveryActionOfAnAwakeTuk) {
+  PressSwitchWithAQueue(false);
+  ActionQueue& queue = tuk->GetActionQueue();
+  ASSERT_GE(queue.Count(), 1u);
+  EXPECT_TRUE(queue.Peek(0).GetCancelled());
+  for (unsigned i = 1; i < queue.Count(); ++i)
+    EXPECT_EQ(queue.Peek(i).GetTreeTabEntryIndex(), cXPerson::kInterruptEntry);
+}
+
+TEST_F(RayInteractorSwitchTest, CommandTwentyKeepsTheLastActionOfASleepingTuk) {
+  PressSwitchWithAQueue(true);
+  ActionQueue& queue = tuk->GetActionQueue();
+  ASSERT_EQ(queue.Count(), 1u);
+  EXPECT_FALSE(queue.Peek(0).GetCancelled());
+}
+
+}  // namespace
+}  // namespace InteractorModule
