@@ -21,6 +21,7 @@
 #include "tools/resindex/GlobalIndexWriter.h"
 #include "tools/objdb/ObjectDatabaseWriter.h"
 #include "tools/sampledata/SampleAnimations.h"
+#include "tools/sampledata/SampleFurniture.h"
 #include "tools/sampledata/SampleHousehold.h"
 #include "tools/sampledata/SampleHud.h"
 #include "tools/sampledata/SampleLiveMode.h"
@@ -409,6 +410,7 @@ std::vector<SampleResource> SampleResources() {
   out.push_back({"binaries", "WANTDATA_GC_WFN",
                  WriteBinaryResource("WANTDATA_GC_WFN", SampleHousehold::WishDataFile())});
   SampleObjectCatalogue(&out);
+  SampleFurniture::AddResources(&out);
   for (const char* name : kSampleDatasets) {
     DatasetWriter dataset;
     out.push_back({"datasets", name, dataset.Write(name)});

@@ -38,6 +38,7 @@
 #include "tools/quickdata/QuickdataImageBuilder.h"
 #include "tools/resindex/ByteWriter.h"
 #include "tools/sampledata/SampleAnimations.h"
+#include "tools/sampledata/SampleFurniture.h"
 #include "tools/sampledata/SampleTables.h"
 #include "tools/wishdata/TraitDataWriter.h"
 #include "tools/wishdata/WishDataWriter.h"
@@ -292,6 +293,7 @@ void SampleHousehold::WriteCatalogue(ObjectDatabaseWriter& db) {
                                         {F::kHeight, int16_t(isDoor ? 2 : 0)}}))
         // No entry points of its own, no main tree: the piece sits and is used.
         .AddFunctions(kHouseholdDefinitionID, std::vector<int16_t>(kNumEntryPoints, 0));
+    SampleFurniture::AddGraphics(ns, kHouseholdDefinitionID, f.guid);
     std::vector<ObjDbTreeTableEntry> entries;
     for (const Entry& e : f.entries) {
       ObjDbTreeTableEntry entry;
