@@ -19,6 +19,7 @@
 #include "engine/resource/EResourceLoader.h"
 #include "engine/resource/ResourceTestSupport.h"
 #include "game/app/EGlobal.h"
+#include "game/app/GameData.h"
 #include "game/level/ELevelManager.h"
 #include "game/level/ERLevel.h"
 #include "game/level/WorldLighting.h"
@@ -28,6 +29,7 @@
 #include "game/simulator/persons/cSimulator.h"
 #include "game/statemachine/ELiveMode.h"
 #include "game/world/EHouse.h"
+#include "game/world/ETuksCam.h"
 #include "game/world/instances/EIObjectMan.h"
 #include "platform/dvd/DVDHost.h"
 #include "platform/gx/GXGoldenCheck.h"
@@ -41,8 +43,8 @@
 
 namespace {
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 480;
+constexpr int kFurnishedWidth = 640;
+constexpr int kFurnishedHeight = 480;
 
 class LotFurnishedTest : public LiveHouseholdTest {
  protected:
@@ -71,6 +73,12 @@ class LotFurnishedTest : public LiveHouseholdTest {
     GetSimulator()->SetGameTime(GameTime::GameStartYear, GameTime::GameStartMonth,
                                 GameTime::GameStartDay, hour, minute, 0);
     Frame();
+    // The player's camera looks along the row of furniture from the side of the lot (the camera's
+    // own view of the lot is the camera's; the picture holds the furniture).
+    if (ETuksCam* camera = _gd.GetPlayerCamera()) {
+      camera->SetEye(EVec3(15.0f, 10.0f, 6.0f));
+      camera->SetTarget(EVec3(6.0f, 10.0f, 0.5f));
+    }
     GXHostReset();
     _ngcRenderer.InitGXVertexFormats();
     _ngcRenderer.ResetExecutionState();
@@ -80,8 +88,8 @@ class LotFurnishedTest : public LiveHouseholdTest {
     m_home.Live()->DrawLot(&rc);
     GXDrawDone();
     std::vector<uint8_t> rgb;
-    EXPECT_TRUE(GXHostReadEfb(0, 0, kWidth, kHeight, rgb));
-    rgb.resize(size_t(kWidth) * kHeight * 3);
+    EXPECT_TRUE(GXHostReadEfb(0, 0, kFurnishedWidth, kFurnishedHeight, rgb));
+    rgb.resize(size_t(kFurnishedWidth) * kFurnishedHeight * 3);
     rc.Terminate();
     delete rc.DetachList();
     return rgb;
@@ -135,10 +143,13 @@ TEST_F(LotFurnishedTest, EveryPieceOfFurnitureStandsOnItsTile) {
       Frame();
       const std::vector<uint8_t> day = FrameAt(8, 0);
       EXPECT_TRUE(gxgolden::MatchesGolden(gxgolden::GoldenDirBeside(__FILE__), "lot_furnished", day,
-                                          kWidth, kHeight));
+                                          kFurnishedWidth, kFurnishedHeight));
       // The instances leave the level with the house, before its managers.
+      std::vector<cXObject*> pieces = GetObjectModule()->GetObjects();
+      house->Cleanup();
+      for (cXObject* o : pieces) EXPECT_EQ(nullptr, o->GetBaseTukInstance());
+      EXPECT_EQ(0u, objects->GetCount());
       _globals.ClearCurHouse();
-      for (cXObject* o : GetObjectModule()->GetObjects()) EXPECT_EQ(nullptr, o->GetBaseTukInstance());
     }
     _resLoader.Shutdown();
   });

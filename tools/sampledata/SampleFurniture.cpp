@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <map>
+#include <set>
 #include <string>
 
 #include "engine/resource/EResourceManager.h"
@@ -13,7 +16,6 @@
 namespace {
 
 constexpr uint32_t kStripColours = 0x004;
-constexpr const char* kShaderName = "FURNITURE";
 constexpr const char* kCursorName = "TRACKING_CURSOR";
 
 // A box in the tile's frame: x and y from -0.5 to 0.5 across the tile, z up from the floor.
@@ -70,51 +72,67 @@ const Piece* Find(int32_t guid) {
   return nullptr;
 }
 
-void Vertex(ModelStrip& strip, float x, float y, float z, const Box& b, float shade) {
-  strip.positions.insert(strip.positions.end(), {x, y, z, 1.0f});
-  strip.colours.insert(strip.colours.end(), {uint8_t(b.r * shade), uint8_t(b.g * shade), uint8_t(b.b * shade), 255});
+// The shader of a colour: the strips are lit through their shader's material colour, so each
+// colour of a face (the box's colour shaded by the face's direction) is a shader of its own.
+std::string ShaderName(uint8_t r, uint8_t g, uint8_t b) {
+  char name[32];
+  std::snprintf(name, sizeof name, "FURN_%02X%02X%02X", r, g, b);
+  return name;
 }
 
-// One face as a strip of four corners, twice (both windings), shaded by its direction.
-void Face(ModelStripSet& set, const Box& b, const float (&c)[4][3], float shade) {
+struct Shaded {
+  uint8_t r, g, b;
+};
+Shaded Shade(const Box& b, float shade) {
+  return {uint8_t(b.r * shade), uint8_t(b.g * shade), uint8_t(b.b * shade)};
+}
+
+// The faces' shades: top, bottom, front, back, left, right.
+constexpr float kShades[6] = {1.0f, 0.45f, 0.75f, 0.6f, 0.85f, 0.68f};
+
+// One face as a strip of four corners, twice (both windings), in the strip set of its colour.
+void Face(std::map<std::string, ModelStripSet>& sets, const Box& b, const float (&c)[4][3],
+          float shade) {
+  const Shaded colour = Shade(b, shade);
+  const std::string name = ShaderName(colour.r, colour.g, colour.b);
+  ModelStripSet& set = sets[name];
+  set.flags = kStripColours;
+  set.shaderId = EResourceManager::CalcId(name.c_str());
   for (int pass = 0; pass < 2; ++pass) {
     ModelStrip strip;
     const int order[2][4] = {{0, 1, 3, 2}, {0, 3, 1, 2}};
-    for (int i : order[pass]) Vertex(strip, c[i][0], c[i][1], c[i][2], b, shade);
+    for (int i : order[pass]) {
+      strip.positions.insert(strip.positions.end(), {c[i][0], c[i][1], c[i][2], 1.0f});
+      strip.colours.insert(strip.colours.end(), {colour.r, colour.g, colour.b, 255});
+    }
     set.strips.push_back(strip);
   }
 }
 
-void AddBox(ModelStripSet& set, const Box& b) {
+void AddBox(std::map<std::string, ModelStripSet>& sets, const Box& b) {
   const float x0 = b.x0, y0 = b.y0, z0 = b.z0, x1 = b.x1, y1 = b.y1, z1 = b.z1;
-  const float top[4][3] = {{x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}};
-  const float bottom[4][3] = {{x0, y0, z0}, {x1, y0, z0}, {x1, y1, z0}, {x0, y1, z0}};
-  const float front[4][3] = {{x0, y0, z0}, {x1, y0, z0}, {x1, y0, z1}, {x0, y0, z1}};
-  const float back[4][3] = {{x0, y1, z0}, {x1, y1, z0}, {x1, y1, z1}, {x0, y1, z1}};
-  const float left[4][3] = {{x0, y0, z0}, {x0, y1, z0}, {x0, y1, z1}, {x0, y0, z1}};
-  const float right[4][3] = {{x1, y0, z0}, {x1, y1, z0}, {x1, y1, z1}, {x1, y0, z1}};
-  Face(set, b, top, 1.0f);
-  Face(set, b, bottom, 0.45f);
-  Face(set, b, front, 0.75f);
-  Face(set, b, back, 0.6f);
-  Face(set, b, left, 0.85f);
-  Face(set, b, right, 0.68f);
+  const float faces[6][4][3] = {
+      {{x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}},   // top
+      {{x0, y0, z0}, {x1, y0, z0}, {x1, y1, z0}, {x0, y1, z0}},   // bottom
+      {{x0, y0, z0}, {x1, y0, z0}, {x1, y0, z1}, {x0, y0, z1}},   // front
+      {{x0, y1, z0}, {x1, y1, z0}, {x1, y1, z1}, {x0, y1, z1}},   // back
+      {{x0, y0, z0}, {x0, y1, z0}, {x0, y1, z1}, {x0, y0, z1}},   // left
+      {{x1, y0, z0}, {x1, y1, z0}, {x1, y1, z1}, {x1, y0, z1}}};  // right
+  for (int f = 0; f < 6; ++f) Face(sets, b, faces[f], kShades[f]);
 }
 
 std::vector<uint8_t> BoxesModel(const char* name, const std::vector<Box>& boxes) {
   ModelFile model;
   model.name = name;
-  ModelStripSet set;
-  set.flags = kStripColours;
-  set.shaderId = EResourceManager::CalcId(kShaderName);
+  std::map<std::string, ModelStripSet> sets;
   float lo[3] = {1e9f, 1e9f, 1e9f}, hi[3] = {-1e9f, -1e9f, -1e9f};
   for (const Box& b : boxes) {
-    AddBox(set, b);
+    AddBox(sets, b);
     const float bl[3] = {b.x0, b.y0, b.z0}, bh[3] = {b.x1, b.y1, b.z1};
     for (int i = 0; i < 3; ++i) lo[i] = std::min(lo[i], bl[i]), hi[i] = std::max(hi[i], bh[i]);
   }
   ModelSubModel sub;
-  sub.stripSets = {set};
+  for (auto& [shader, set] : sets) sub.stripSets.push_back(set);
   model.subModels = {sub};
   for (int i = 0; i < 3; ++i) {
     model.boundBox[i] = model.secondBoundBox[i] = lo[i];
@@ -125,6 +143,12 @@ std::vector<uint8_t> BoxesModel(const char* name, const std::vector<Box>& boxes)
   for (int i = 0; i < 3; ++i) r2 += 0.25f * (hi[i] - lo[i]) * (hi[i] - lo[i]);
   model.boundSphere[3] = std::sqrt(r2);
   return WriteModelFile(model);
+}
+
+// The cursor marker: a flat plate a little above the floor.
+const std::vector<Box>& CursorBoxes() {
+  static const std::vector<Box> boxes = {{-0.15f, -0.15f, 0.0f, 0.15f, 0.15f, 0.04f, 255, 255, 255}};
+  return boxes;
 }
 
 }  // namespace
@@ -149,14 +173,31 @@ void AddGraphics(ObjDbNamespace& ns, int16_t definitionID, int32_t guid) {
 }
 
 void AddResources(std::vector<SampleResource>* out) {
-  for (const Piece& p : Pieces()) out->push_back({"models", p.model, BoxesModel(p.model, p.boxes)});
-  // The cursor marker over a highlighted object: a flat diamond a little above the floor.
-  out->push_back({"models", kCursorName,
-                  BoxesModel(kCursorName, {{-0.15f, -0.15f, 0.0f, 0.15f, 0.15f, 0.04f, 255, 255, 255}})});
-  ShaderFile shader;
-  shader.name = kShaderName;
-  shader.surfaceFlags = 0x2000;
-  out->push_back({"shaders", kShaderName, WriteShaderFile(shader)});
+  std::set<std::string> shaders;
+  auto shadersOf = [&shaders](const std::vector<Box>& boxes) {
+    for (const Box& b : boxes)
+      for (float shade : kShades) {
+        const Shaded c = Shade(b, shade);
+        shaders.insert(ShaderName(c.r, c.g, c.b));
+      }
+  };
+  for (const Piece& p : Pieces()) {
+    out->push_back({"models", p.model, BoxesModel(p.model, p.boxes)});
+    shadersOf(p.boxes);
+  }
+  out->push_back({"models", kCursorName, BoxesModel(kCursorName, CursorBoxes())});
+  shadersOf(CursorBoxes());
+  // Lit shaders whose material is the colour: the lights of the hour and the room show on them.
+  for (const std::string& name : shaders) {
+    ShaderFile shader;
+    shader.name = name;
+    shader.surfaceFlags = 0x2000;
+    unsigned r = 0, g = 0, b = 0;
+    std::sscanf(name.c_str() + 5, "%02X%02X%02X", &r, &g, &b);
+    const float material[4] = {float(r) / 255.0f, float(g) / 255.0f, float(b) / 255.0f, 1.0f};
+    for (int i = 0; i < 4; ++i) shader.colour0[i] = shader.colour1[i] = material[i];
+    out->push_back({"shaders", name, WriteShaderFile(shader)});
+  }
 }
 
 }  // namespace SampleFurniture

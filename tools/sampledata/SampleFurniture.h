@@ -1,7 +1,7 @@
 // The render models of the sample household's furniture: each piece a few coloured boxes standing
-// on its tile (faces shaded by their direction in the vertex colours), drawn with one lit shader,
-// "FURNITURE", so that the lighting of the hour and the room shows on them. Each piece's graphics
-// record names its model in animation definition 0.
+// on its tile, each face drawn with a lit shader ("FURN_RRGGBB") whose material is the box's colour
+// shaded by the face's direction, so that the lighting of the hour and the room shows on them.
+// Each piece's graphics record names its model in animation definition 0.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +19,7 @@ const char* ModelName(int32_t guid);
 std::vector<uint8_t> Model(int32_t guid);
 // The graphics record of a piece's definition: its model in animation definition 0.
 void AddGraphics(ObjDbNamespace& ns, int16_t definitionID, int32_t guid);
-// The models of every piece and their shader.
+// The models of every piece, the cursor marker "TRACKING_CURSOR" and their shaders.
 void AddResources(std::vector<SampleResource>* out);
 
 }  // namespace SampleFurniture

@@ -277,8 +277,47 @@ int ITuksObjectModel::TryAnimateObject(int graphic, short* event, short forwardT
 
 int ITuksObjectModel::TryAnimateObjectOverlay(const uint8_t* operands) {
   if (operands == nullptr) return -1;
-  // PENDING(AnimateObjectParam): the overlay slots (attributes 70 and 71) and their tracks.
-  return m_xob == nullptr ? 0 : 1;
+  if (m_xob == nullptr) return 0;
+  // The operand record: the animation index in bytes 4-5, the flags in byte 7 (1 mirrored, 2 play
+  // the overlay, 4 stop it).
+  short index = short((operands[4] << 8) | operands[5]);
+  const uint8_t flags = operands[7];
+  const bool mirrored = (flags & 0x1) != 0;
+  if (index == 0) {
+    index = m_xob->GetTemp(0);
+    if (GetAnimRefByIndex(index, false) == 0) return 1;
+  }
+  const auto mirrorFlag = [](int slot) { return short(128 << slot); };
+  if ((flags & 0x2) != 0) {
+    int chosen = -1;
+    for (int slot = 0; slot < 2; ++slot) {
+      const short playing = m_xob->GetData(kAttrOverlay0 + slot);
+      if (playing == -1) {
+        chosen = slot;
+        break;
+      }
+      if (playing == index && m_xob->GetObjAnimFlag(mirrorFlag(slot)) == mirrored) return 1;
+    }
+    // Both slots busy: the one the previous request did not take.
+    if (chosen < 0) chosen = m_lastOverlaySlot == 0 ? 1 : 0;
+    m_xob->SetData(kAttrOverlay0 + chosen, index);
+    m_xob->SetObjAnimFlag(mirrorFlag(chosen), mirrored);
+    m_lastOverlaySlot = chosen;
+    // PENDING(EAnimController): the overlay step of the next frame starts the slot's track.
+    return 1;
+  }
+  if ((flags & 0x4) != 0) {
+    bool stopped = false;
+    for (int slot = 0; slot < 2; ++slot) {
+      if (m_xob->GetData(kAttrOverlay0 + slot) != index ||
+          m_xob->GetObjAnimFlag(mirrorFlag(slot)) != mirrored)
+        continue;
+      m_xob->SetData(kAttrOverlay0 + slot, -1);
+      stopped = true;
+    }
+    return stopped ? 1 : 0;
+  }
+  return 0;
 }
 
 // ---- trees ---------------------------------------------------------------------------------------

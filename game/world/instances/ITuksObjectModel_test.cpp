@@ -283,6 +283,37 @@ TEST_F(ObjectModelTest, AnimationDefinitionsByNumberOrByPosition) {
   EXPECT_EQ(kModelA, uint32_t(model->GetAnimDef(-1)->modelId));  // below 0
 }
 
+TEST_F(ObjectModelTest, AThirdOverlayTakesTheSlotNotUsedLast) {
+  cXObject* o = Placed(kPlain, 1, 4, 4);
+  ITuksObjectModel* model = Model(o);
+  o->SetData(ITuksObjectModel::kAttrOverlay0, -1);
+  o->SetData(ITuksObjectModel::kAttrOverlay0 + 1, -1);
+  auto request = [](short index, uint8_t flags) {
+    std::vector<uint8_t> operands(8, 0);
+    operands[4] = uint8_t(index >> 8);
+    operands[5] = uint8_t(index);
+    operands[7] = flags;
+    return operands;
+  };
+  constexpr uint8_t kPlay = 0x2, kStop = 0x4, kMirror = 0x1;
+  EXPECT_EQ(-1, model->TryAnimateObjectOverlay(nullptr));
+  EXPECT_EQ(1, model->TryAnimateObjectOverlay(request(3, kPlay).data()));
+  EXPECT_EQ(1, model->TryAnimateObjectOverlay(request(4, kPlay | kMirror).data()));
+  EXPECT_EQ(3, o->GetData(ITuksObjectModel::kAttrOverlay0));
+  EXPECT_EQ(4, o->GetData(ITuksObjectModel::kAttrOverlay0 + 1));
+  // Index 4 mirrored plays already: nothing changes.
+  EXPECT_EQ(1, model->TryAnimateObjectOverlay(request(4, kPlay | kMirror).data()));
+  // A third: slot 1 was taken last, so slot 0 goes.
+  EXPECT_EQ(1, model->TryAnimateObjectOverlay(request(5, kPlay).data()));
+  EXPECT_EQ(5, o->GetData(ITuksObjectModel::kAttrOverlay0));
+  EXPECT_EQ(4, o->GetData(ITuksObjectModel::kAttrOverlay0 + 1));
+  // Stop asks for the same mirroring; a stop that finds nothing answers 0.
+  EXPECT_EQ(0, model->TryAnimateObjectOverlay(request(4, kStop).data()));
+  EXPECT_EQ(1, model->TryAnimateObjectOverlay(request(4, kStop | kMirror).data()));
+  EXPECT_EQ(-1, o->GetData(ITuksObjectModel::kAttrOverlay0 + 1));
+  EXPECT_EQ(0, model->TryAnimateObjectOverlay(request(5, 0).data()));  // neither play nor stop
+}
+
 EAnimNote Note(int time, uint32_t kind, const char* text) {
   EAnimNote note;
   note.time = time;
