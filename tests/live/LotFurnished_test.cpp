@@ -112,7 +112,8 @@ TEST_F(LotFurnishedTest, EveryPieceOfFurnitureStandsOnItsTile) {
       ASSERT_NE(house, nullptr);
       EIObjectMan* objects = house->GetObjectManager();
       ASSERT_NE(objects, nullptr);
-      // Live mode's start gave the lot's objects their models (a second call finds none to give).
+      // What live mode's start does through the application's viewable-region manager (which this
+      // rig has not made): every object of the lot gets its model; a second call finds none to give.
       objects->GiveEveryObjectItsInstance();
       EXPECT_EQ(0, objects->GiveEveryObjectItsInstance());
       int furnished = 0;
