@@ -7,6 +7,8 @@
 #include "game/simulator/objects/ObjectModule.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/objects/ObjectSimLink.h"
+#include "game/simulator/persons/Globs.h"
+#include "game/simulator/persons/cSimulator.h"
 #include "game/world/EHouse.h"
 #include "game/world/instances/ITuksObjectModelKinds.h"
 
@@ -150,6 +152,11 @@ int EIObjectMan::GiveEveryObjectItsInstance() {
 // ---- the simulation's hooks ----------------------------------------------------------------------
 
 void InstallObjectInstanceHooks() {
+  // The simulator's speed in its running mode (1) drives the objects' animation events.
+  ITuksObjectModel::s_simSpeed = [] {
+    const cSimulator* simulator = GetSimulator();
+    return simulator != nullptr && simulator->GetMode() == 1 ? simulator->GetSpeedMultiplier() : 1.0f;
+  };
   cXObject::sPresentationHooks.objectModel = [](void* instance) -> IBaseTukInstance* {
     if (instance == nullptr) return nullptr;
     auto* tuk = static_cast<ITukInstance*>(instance);

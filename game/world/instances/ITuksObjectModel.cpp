@@ -345,7 +345,7 @@ float ITuksObjectModel::CursorPulseScale(float seconds, bool highlighted) {
 void ITuksObjectModel::DrawCursorHighLight(ELevelDrawData& dd, const EVec3& pos, bool highlighted) {
   // PENDING(PlumbBob): the marker takes the plumb bob's colour; until then its green.
   EVec3 colour(0.3f, 1.0f, 0.3f);
-  m_cursorPulse += s_frameTime;
+  m_cursorPulse += FrameTime();
   if (!highlighted) {
     m_cursorPulse = 0.0f;
     colour = EVec3(0.0f, 1.0f, 1.0f);

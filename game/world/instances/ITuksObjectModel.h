@@ -195,8 +195,10 @@ class ITuksObjectModel : public ITukInstance {
   const std::vector<short>& GetQueuedEvents() const { return m_queuedEvents; }
   int GetEventTime() const { return m_eventTime; }
   bool IsEventPaused() const { return m_eventPaused != 0; }
-  // The frame time the model steps with (seconds); the game's frame time unless a rig sets it.
+  // The frame time the model steps with (seconds): the game's frame time (_dt), unless a rig sets
+  // s_frameTime above 0.
   static float s_frameTime;
+  static float FrameTime();
   // The sound player's PlayBySource for sound notes; none by default.
   static void (*s_playSound)(const char* name, short source, int offset);
   // The simulator speed: mode 1 with its multiplier; 1 by default.

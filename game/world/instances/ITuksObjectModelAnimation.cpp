@@ -5,6 +5,7 @@
 
 #include "engine/anim/EACTrack.h"
 #include "engine/anim/EAnimController.h"
+#include "engine/core/EEngine.h"
 #include "engine/resource/EAnimManager.h"
 #include "engine/resource/ERNoteTracks.h"
 #include "engine/resource/EResourceManager.h"
@@ -13,7 +14,9 @@
 #include "game/simulator/objects/cXObject.h"
 #include "game/world/instances/ITuksObjectModel.h"
 
-float ITuksObjectModel::s_frameTime = 1.0f / 60.0f;
+float ITuksObjectModel::s_frameTime = 0.0f;
+
+float ITuksObjectModel::FrameTime() { return s_frameTime > 0.0f ? s_frameTime : _dt; }
 void (*ITuksObjectModel::s_playSound)(const char* name, short source, int offset) = nullptr;
 float (*ITuksObjectModel::s_simSpeed)() = nullptr;
 
@@ -105,7 +108,7 @@ void ITuksObjectModel::UpdateAnimTrack(const ObjAnimDef* def, bool restart) {
   }
   StartNewAnimTrack(def, restart);
   ProcessPropertyEventTags(def, speed);
-  m_animTime += s_frameTime;
+  m_animTime += FrameTime();
   if (m_xob != nullptr) m_xob->GetAnimController().SetGlobalSpeed(speed);
   UpdateTracks();
 }
@@ -219,7 +222,7 @@ bool ITuksObjectModel::AnimEventHandler(const EAnimNote& note, int offset) {
 void ITuksObjectModel::ProcessPropertyEventTags(const ObjAnimDef* def, float speed) {
   // PENDING(ERNoteTracks): the note track of the main animation drives ProcessAnimEvents here;
   // the event time still advances with the animation.
-  const float f = m_eventFraction + 1000.0f * s_frameTime * speed;
+  const float f = m_eventFraction + 1000.0f * FrameTime() * speed;
   const int n = int(f);
   m_eventFraction = f - float(n);
   if (n != 0 && m_queuedEvents.empty()) m_eventTime += n;

@@ -355,6 +355,21 @@ TEST(ObjectModelEvents, ANumberedEventHoldsTheEventTime) {
   EXPECT_EQ((std::vector<int>{4}), events);
 }
 
+TEST(ObjectModelEvents, EventTimeRunsWithTheSimulatorSpeed) {
+  const float savedFrame = ITuksObjectModel::s_frameTime;
+  ITuksObjectModel::s_frameTime = 0.1f;
+  ITuksObjectModel normal;
+  normal.UpdateAnimTrack(nullptr, false);
+  EXPECT_EQ(100, normal.GetEventTime());
+  ITuksObjectModel::s_simSpeed = [] { return 5.0f; };
+  ITuksObjectModel fast;
+  fast.UpdateAnimTrack(nullptr, false);
+  fast.UpdateAnimTrack(nullptr, false);
+  EXPECT_EQ(1000, fast.GetEventTime());
+  ITuksObjectModel::s_simSpeed = nullptr;
+  ITuksObjectModel::s_frameTime = savedFrame;
+}
+
 TEST(ObjectModelTrees, TreesPlayTheirOwnAnimationsAndModels) {
   const uint32_t any = EResourceManager::CalcId("O_SOMETHING");
   EXPECT_EQ(EResourceManager::CalcId("O_ISTREEWIIBANANAPOSE"), ITuksObjectModel::GetTreeAnimationId(2, any));
