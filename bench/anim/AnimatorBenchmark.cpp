@@ -25,7 +25,7 @@
 #include "game/simulator/persons/SimulatorTestBits.h"
 #include "game/simulator/persons/cXPerson.h"
 #include "game/simulator/routing/XRoute.h"
-#include "game/world/instances/ETuk.h"
+#include "game/animation/ETuk.h"
 #include "platform/os/OSHost.h"
 #include "tools/animation/AnimationWriter.h"
 #include "tools/animation/CharacterWriter.h"

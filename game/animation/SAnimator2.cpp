@@ -22,8 +22,8 @@
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/cXPerson.h"
 #include "game/simulator/social/SocialManager.h"
-#include "game/world/instances/EBoneParticle.h"
-#include "game/world/instances/ETuk.h"
+#include "game/animation/EBoneParticle.h"
+#include "game/animation/ETuk.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "game/simulator/persons/cXPerson.h"
 #include "game/simulator/persons/cXPersonAnimRefs.h"
 #include "game/simulator/vm/TreeStack.h"
-#include "game/world/instances/ETuk.h"
+#include "game/animation/ETuk.h"
 #include "tools/soundfx/NoteTrackWriter.h"
 
 namespace {

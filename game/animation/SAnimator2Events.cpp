@@ -16,7 +16,7 @@
 #include "game/simulator/objects/ObjectFolder.h"
 #include "game/simulator/persons/cXPerson.h"
 #include "game/simulator/vm/TreeStack.h"
-#include "game/world/instances/EBoneParticle.h"
+#include "game/animation/EBoneParticle.h"
 
 namespace {
 

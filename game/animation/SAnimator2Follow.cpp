@@ -17,7 +17,7 @@
 #include "game/simulator/persons/cXPersonAnimRefs.h"
 #include "game/simulator/routing/XRoute.h"
 #include "game/simulator/routing/cFixedWorld.h"
-#include "game/world/instances/ETuk.h"
+#include "game/animation/ETuk.h"
 
 namespace {
 

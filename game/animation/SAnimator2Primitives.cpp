@@ -13,7 +13,7 @@
 #include "game/simulator/persons/cXPersonAnimRefs.h"
 #include "game/simulator/social/SocialManager.h"
 #include "game/simulator/vm/TreeStack.h"
-#include "game/world/instances/ETuk.h"
+#include "game/animation/ETuk.h"
 
 namespace {
 

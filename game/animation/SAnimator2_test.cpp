@@ -20,7 +20,7 @@
 #include "game/simulator/persons/cXPerson.h"
 #include "game/simulator/vm/TreeStack.h"
 #include "game/simulator/vm/TreeTuk.h"
-#include "game/world/instances/EBoneParticle.h"
+#include "game/animation/EBoneParticle.h"
 #include "tools/soundfx/NoteTrackWriter.h"
 
 namespace {

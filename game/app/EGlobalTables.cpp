@@ -27,6 +27,7 @@
 #include "game/world/ObjectRenderTables.h"
 #include "game/world/TilePatterns.h"
 #include "game/world/camera/CameraDirector.h"
+#include "game/world/instances/EIObjectMan.h"
 #include "platform/os/os.h"
 
 namespace {
@@ -353,7 +354,7 @@ bool EGlobal::IsSaveGameEnabled() const {
 void EGlobal::RecalcHouse() {
   if (m_curHouse == nullptr) return;
   m_curHouse->ReCalcHouse();
-  // PENDING(EIObjectMan): the house's object-instance manager runs its post-load here.
+  if (EIObjectMan* objects = m_curHouse->GetObjectManager()) objects->PostLoad();
   // PENDING(SAnimator2): the animators' wall arrays are marked dirty (SetWallArrayDirty).
 }
 

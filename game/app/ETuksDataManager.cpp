@@ -5,7 +5,7 @@
 #include "engine/resource/EResourceLoader.h"
 #include "game/ruq/RuqTukRenderer.h"
 #include "game/simulator/objects/ObjSelector.h"
-#include "game/world/instances/ETuk.h"
+#include "game/animation/ETuk.h"
 
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "game/ruq/RuqTukRenderer.h"
 #include "game/simulator/objects/ObjSelector.h"
-#include "game/world/instances/ETuk.h"
+#include "game/animation/ETuk.h"
 
 namespace {
 

@@ -38,6 +38,7 @@
 #include "game/world/TilePatterns.h"
 #include "game/world/ETuksCam.h"
 #include "game/world/camera/CameraDirector.h"
+#include "game/world/instances/EIObjectMan.h"
 
 void GameFlowLinks::StartingLoad(int mode) { LoadingScreenStateMachine::StartingLoad(mode); }
 
@@ -241,6 +242,7 @@ void GameFlowLinks::SetTransitionType(int type) { _globals.SetTransitionType(typ
 void GameFlowLinks::SetPreviousLot(int lot) { _globals.SetPreviousLot(lot); }
 
 void InstallGameFlowLinks() {
+  InstallObjectInstanceHooks();
   static GameFlowLinks s_links;
   SetGameFlowService(&s_links);
   // The animators' rumble notes reach the game's rumble (player 0's controller), when the options

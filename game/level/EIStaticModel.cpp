@@ -332,7 +332,8 @@ void EIStaticModel::Draw(ELevelDrawData& dd) {
   if (!IsShadow()) {
     // The lights reaching the bound sphere's centre (this side, not outside); a level without
     // world lighting gives the outer lots' light set.
-    if (!CalcLights(m_data.sphere.centre, m_data.lights[0], false, false))
+    if (!FixedLights(m_data.lights[0]) &&
+        !CalcLights(m_data.sphere.centre, m_data.lights[0], false, false))
       m_data.lights[0] = *dd.GetOuterLotLights();
     dd.SetLights(&m_data.lights[0]);
   }

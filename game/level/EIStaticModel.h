@@ -105,6 +105,9 @@ class EIStaticModel : public EIGameInstance {
   void RealizeShaderTuning() override;
 
   virtual void DrawAsShadow(ELevelDrawData& drawData);
+  // A light set the model is drawn with in place of the world's lights (highlighted objects);
+  // false (the default) for the world's.
+  virtual bool FixedLights(ELights& lights) { return false; }
   unsigned GetModifiableColor() const { return m_data.modifiableColour; }
   // The draw matrix (whatever the anchor index).
   virtual void GetAnchorPos(EMat4& m, int anchor) { m = m_drawMatrix; }

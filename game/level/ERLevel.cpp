@@ -23,7 +23,9 @@
 #include "game/level/WorldLighting.h"
 #include "game/level/EMidLotInstance.h"
 #include "game/level/MidLotObject.h"
+#include "game/simulator/objects/cXObject.h"
 #include "game/world/EIWallPart.h"
+#include "game/world/instances/ITukInstance.h"
 #include "platform/os/os.h"
 
 ERESOURCE_DEFINE_TYPE(ERLevel, EResource)
@@ -799,10 +801,12 @@ void ERLevel::Deallocate() {
       RemoveWall(instance);
     } else if ((instance->GetFlags() & EInstance::kObjectInstance) != 0 &&
                (instance->GetFlags() & EInstance::kReadByLevel) == 0) {
-      // PENDING(ITukInstance): released through its object's DestroyInstance; until the render
-      // instances exist it only leaves the level. (What the level read from its file is its own,
-      // whatever its flags say.)
+      // Released through its object's DestroyInstance; one without object only leaves the level.
+      // (What the level read from its file is its own, whatever its flags say.)
+      auto* tuk = dynamic_cast<ITukInstance*>(instance);
+      cXObject* object = tuk != nullptr ? tuk->GetXOb() : nullptr;
       RemoveInstance(instance);
+      if (object != nullptr && object->GetBaseTukInstance() == tuk) object->DestroyInstance();
     } else {
       if (instance->GetLevel() != this) RemoveFromArray(instance);
       instance->SafeDelete();

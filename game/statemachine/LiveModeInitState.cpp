@@ -31,6 +31,7 @@
 #include "game/weather/WeatherManager.h"
 #include "game/world/PlumbBob.h"
 #include "game/world/camera/CameraDirector.h"
+#include "game/level/streaming/ViewableRegionMgr.h"
 #include "platform/os/os.h"
 
 namespace {
@@ -279,7 +280,8 @@ bool LiveModeInitState::RunStage(ELiveMode* live) {
       return next(true);
     case 28:
       if (!LiveInitStreamingIdle()) return false;
-      // PENDING(ViewableRegionMgr): InitStartupObjects(2).
+      if (ViewableRegionMgr* region = _app.GetViewableRegionMgr())
+        region->InitStartupObjects(_globals.GetCurHouse(), 2);
       return next(false);
     case 29:
       if (!LiveInitStreamingIdle()) return false;

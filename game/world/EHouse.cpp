@@ -26,6 +26,7 @@
 #include "game/world/CameraWallFade.h"
 #include "game/world/EIFloor.h"
 #include "game/world/ERoom.h"
+#include "game/world/instances/EIObjectMan.h"
 
 EDummyFile g_dummyFile;
 
@@ -73,9 +74,7 @@ EHouse::EHouse() { m_orderTableData.SetDefaults(); }
 EHouse::EHouse(const EVec2& houseOff, int lotNum, ERLevel*, bool makeObjectManager, bool, bool,
                bool noRooms)
     : m_bNoRooms(noRooms), m_houseOff(houseOff.y, houseOff.x), m_lotNum(lotNum) {
-  // PENDING(EIObjectMan): with makeObjectManager the object instance manager of the house is
-  // made here; the world objects have no render instances yet.
-  (void)makeObjectManager;
+  if (makeObjectManager) m_objectManager = new EIObjectMan(this);
   TakeLevel("Global");
   if (m_pLevel != nullptr && _pEngine != nullptr) _pEngine->SetCurrentLevel(m_pLevel);
   BuildWorldLighting(nullptr);
@@ -92,6 +91,8 @@ EHouse::~EHouse() {
   Cleanup();
   delete m_pWorldLighting;
   m_pWorldLighting = nullptr;
+  delete m_objectManager;
+  m_objectManager = nullptr;
 }
 
 void EHouse::Init() {
@@ -103,7 +104,10 @@ void EHouse::Init() {
 void EHouse::BuildHouse() {
   FlushGraphics();
   if (m_bInitialized) Cleanup();
-  // PENDING(EIObjectMan): the object instance manager's Init and PostLoad.
+  if (m_objectManager != nullptr) {
+    m_objectManager->Init();
+    m_objectManager->PostLoad();
+  }
   if (m_pLevel != nullptr) m_pLevel->ClearWallIndexSaves();
   if (!m_bNoRooms) {
     m_roomCount = ActiveRoomCount();
@@ -208,7 +212,7 @@ void EHouse::ReCalcHouse() {
     InitRoomLighting();
     EIFloor::CreateFloors(this);
   }
-  // PENDING(EIObjectMan): the object instances turn with the house (ReOrientHouse).
+  if (m_objectManager != nullptr) m_objectManager->ReOrientHouse(false);
   // PENDING(SAnimator2): the animators' shared wall array is marked dirty.
 }
 
@@ -218,7 +222,7 @@ void EHouse::Cleanup() {
     if (TrafficManager* traffic = TrafficManager::GetInstance()) traffic->DestroyTraffic();
   m_trafficMade = false;
   // PENDING(StreamerMgr): every streaming load request is cancelled here.
-  // PENDING(EIObjectMan): the object instances leave the level.
+  if (m_objectManager != nullptr) m_objectManager->RemoveObjectsFromHouse(m_pLevel);
   CleanUpRoomLights();
   DestroyWalls();
   // The wall parts stand in the level: they go before it is released.
@@ -303,8 +307,20 @@ void EHouse::UpdateLighting(int32_t gameSeconds) {
 }
 
 void EHouse::SetTimeOfDayOverride(int timeOfDay) {
-  // PENDING(ITuksObjectModel): the lights of the active lot's object models are saved when an
-  // override begins, switched on at night (2) and off otherwise, and restored when it ends.
+  // The lights of the object models are saved when an override begins, switched on at night (2)
+  // and off otherwise, and restored when it ends.
+  std::vector<ITukInstance*> instances;
+  if (m_objectManager != nullptr) m_objectManager->GetObjects(instances);
+  for (ITukInstance* instance : instances) {
+    if (!instance->IsObjectModel()) continue;
+    auto* model = static_cast<ITuksObjectModel*>(instance);
+    if (timeOfDay < 0) {
+      if (m_timeOfDayOverride >= 0) model->RestoreLightsState();
+      continue;
+    }
+    if (m_timeOfDayOverride < 0) model->SaveLightsState();
+    model->TurnLights(timeOfDay == 2);
+  }
   m_timeOfDayOverride = timeOfDay;
 }
 

@@ -7,8 +7,8 @@
 // ReCalcHouse rebuilds the active lot's walls (its wall manager), the room lights and the floors
 // after a change of the building.
 //
-// What the house drives that is not built yet (the object instance manager, the streaming region,
-// parties and the debug drawing of non-player persons) is marked where it is called.
+// What the house drives that is not built yet (the streaming region, parties and the debug drawing
+// of non-player persons) is marked where it is called.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +21,7 @@
 
 class EIAmbLight;
 class EIDirLight;
+class EIObjectMan;
 class EILight;
 class ERC;
 class ERLevel;
@@ -143,6 +144,8 @@ class EHouse {
   void InsertHouseObject(EOrderTableData* entry);
   EInstance* GetHouseInstance() { return &m_houseInstance; }
   EOrderTableData& GetOrderTableData() { return m_orderTableData; }
+  // The object instance manager (null for a house made without one).
+  EIObjectMan* GetObjectManager() const { return m_objectManager; }
   // The world layout's chunk of the object.
   void AddObject(cXObject* object);
   void RemoveObject(cXObject* object);
@@ -174,6 +177,7 @@ class EHouse {
   EInstance m_houseInstance;
   EOrderTableData m_orderTableData;
   WorldLighting* m_pWorldLighting = nullptr;
+  EIObjectMan* m_objectManager = nullptr;
   Level::CreatedLightingEntry m_lightingEntry;
   int m_timeOfDayOverride = -1;
   ERLevel* m_pLevel = nullptr;

@@ -96,6 +96,12 @@ ObjDbNamespace& ObjDbNamespace::SetDataSet(int16_t definitionID, std::vector<uin
   return *this;
 }
 
+ObjDbNamespace& ObjDbNamespace::SetAnimDefs(int16_t definitionID, std::vector<AnimDef> defs) {
+  if (m_dataSets.find(definitionID) == m_dataSets.end()) m_dataSets[definitionID].assign(32, 0);
+  m_animDefs[definitionID] = std::move(defs);
+  return *this;
+}
+
 std::vector<uint8_t> ObjDbDefinitionRecord(std::initializer_list<std::pair<int, int16_t>> words) {
   std::vector<uint8_t> record(196, 0);
   for (const auto& [offset, value] : words) {
@@ -273,6 +279,13 @@ std::vector<uint8_t> ObjectDatabaseWriter::BuildImage(Layout* layout) const {
         const uint32_t at = img.Alloc(set->second.size(), 4);
         img.Bytes(at, set->second);
         img.Pointer(v + 192, at);
+        auto anims = ns.m_animDefs.find(id);
+        if (anims != ns.m_animDefs.end() && !anims->second.empty()) {
+          const uint32_t list = img.Vector(anims->second.size(), 32);
+          for (size_t a = 0; a < anims->second.size(); ++a)
+            for (int w = 0; w < 8; ++w) img.U32(list + 32 * uint32_t(a) + 4 * uint32_t(w), anims->second[a][w]);
+          img.Pointer(at, list);
+        }
       }
       v += 196;
     }

@@ -117,6 +117,11 @@ class ObjDbNamespace {
   ObjDbNamespace& AddObject(int16_t definitionID, int32_t guid, std::vector<uint8_t> record = {});
   // The data-set record (zero-filled to 32 bytes) the definition's pointer at offset 192 names.
   ObjDbNamespace& SetDataSet(int16_t definitionID, std::vector<uint8_t> record);
+  // The graphics record's animation definitions (eight words each: model, effect, animation,
+  // search shader, shader, light state, graphic number, unused), a counted array the data-set
+  // record's first word points at; the data set is made (zero-filled) when there is none.
+  using AnimDef = std::array<uint32_t, 8>;
+  ObjDbNamespace& SetAnimDefs(int16_t definitionID, std::vector<AnimDef> defs);
   ObjDbNamespace& AddAnimTable(int16_t id, std::vector<uint32_t> animRefs);
   ObjDbNamespace& AddPropTable(int16_t id, std::vector<PropRef> refs);
   // An 8-bit string set.
@@ -170,6 +175,7 @@ class ObjDbNamespace {
   std::string m_servicePersonRow;
   std::map<int16_t, std::vector<uint8_t>> m_objects;
   std::map<int16_t, std::vector<uint8_t>> m_dataSets;
+  std::map<int16_t, std::vector<AnimDef>> m_animDefs;
   std::map<int16_t, std::vector<uint32_t>> m_animTables;
   std::map<int16_t, std::vector<PropRef>> m_propTables;
   std::map<int16_t, std::vector<std::string>> m_strings;

@@ -18,7 +18,7 @@
 #include "game/simulator/persons/cXPerson.h"
 #include "game/simulator/persons/cXPersonAnimRefs.h"
 #include "game/simulator/vm/TreeStack.h"
-#include "game/world/instances/ETuk.h"
+#include "game/animation/ETuk.h"
 #include "tools/sampledata/SampleData.h"
 
 namespace {

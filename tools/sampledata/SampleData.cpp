@@ -22,6 +22,7 @@
 #include "tools/objdb/ObjectDatabaseWriter.h"
 #include "tools/sampledata/SampleAnimations.h"
 #include "tools/sampledata/SampleCharacters.h"
+#include "tools/sampledata/SampleFurniture.h"
 #include "tools/sampledata/SampleHousehold.h"
 #include "tools/sampledata/SampleHud.h"
 #include "tools/sampledata/SampleLiveMode.h"
@@ -410,6 +411,7 @@ std::vector<SampleResource> SampleResources() {
   out.push_back({"binaries", "WANTDATA_GC_WFN",
                  WriteBinaryResource("WANTDATA_GC_WFN", SampleHousehold::WishDataFile())});
   SampleObjectCatalogue(&out);
+  SampleFurniture::AddResources(&out);
   for (const char* name : kSampleDatasets) {
     DatasetWriter dataset;
     out.push_back({"datasets", name, dataset.Write(name)});

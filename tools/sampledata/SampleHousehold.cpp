@@ -40,6 +40,7 @@
 #include "tools/quickdata/QuickdataImageBuilder.h"
 #include "tools/resindex/ByteWriter.h"
 #include "tools/sampledata/SampleAnimations.h"
+#include "tools/sampledata/SampleFurniture.h"
 #include "tools/sampledata/SampleTables.h"
 #include "tools/sampledata/SampleWalls.h"
 #include "tools/wishdata/TraitDataWriter.h"
@@ -295,6 +296,7 @@ void SampleHousehold::WriteCatalogue(ObjectDatabaseWriter& db) {
                                         {F::kHeight, int16_t(isDoor ? 2 : 0)}}))
         // No entry points of its own, no main tree: the piece sits and is used.
         .AddFunctions(kHouseholdDefinitionID, std::vector<int16_t>(kNumEntryPoints, 0));
+    SampleFurniture::AddGraphics(ns, kHouseholdDefinitionID, f.guid);
     std::vector<ObjDbTreeTableEntry> entries;
     for (const Entry& e : f.entries) {
       ObjDbTreeTableEntry entry;

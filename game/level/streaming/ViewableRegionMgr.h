@@ -5,6 +5,8 @@
 // radius control exist.
 #pragma once
 
+class EHouse;
+
 class ViewableRegionMgr {
  public:
   // The memory scale of the streaming radius: the default, and the shrunk one of the menus that
@@ -16,6 +18,11 @@ class ViewableRegionMgr {
   ViewableRegionMgr() = default;
   ~ViewableRegionMgr() = default;
   ViewableRegionMgr(const ViewableRegionMgr&) = delete;
+  // The start-up set of objects of live mode's start (mask 2: the lot's objects). PENDING(
+  // ViewableRegionMgr): the queue of streaming requests and the wait for the streamer; until the
+  // streaming lands every object of the house's world gets its render instance at once. The count
+  // of instances made.
+  int InitStartupObjects(EHouse* house, int mask);
   ViewableRegionMgr& operator=(const ViewableRegionMgr&) = delete;
 
   // Radius control: the pause menu and the person menu shrink and lock the radius when they open

@@ -29,6 +29,19 @@ bool CheckDataSets(const void* image, uint32_t size, const ResFile* entries, uin
         OSReport("objects: a definition of build-file entry %u points outside the image\n", i);
         return false;
       }
+      // The animation definitions: the count word and every definition inside the image.
+      const auto* defs = reinterpret_cast<const VECTOR<ObjAnimDef>*>(set);
+      const unsigned char* first = reinterpret_cast<const unsigned char*>(defs->begin());
+      if (first == nullptr) continue;
+      const uint64_t end = static_cast<uint64_t>(size);
+      if (first < begin + 4 || reinterpret_cast<uintptr_t>(first) % 4 != 0 ||
+          static_cast<uint64_t>(first - begin) > end ||
+          static_cast<uint64_t>(LoadBE32(first - 4)) * sizeof(ObjAnimDef) >
+              end - static_cast<uint64_t>(first - begin)) {
+        OSReport("objects: the animation definitions of build-file entry %u lie outside the image\n",
+                 i);
+        return false;
+      }
     }
   }
   return true;
@@ -37,6 +50,25 @@ bool CheckDataSets(const void* image, uint32_t size, const ResFile* entries, uin
 bool IsPoolDataSet(const ObjDefinition& def) {
   const unsigned char* set = DataSet(def);
   return set != nullptr && set[8] != 0;
+}
+
+const ObjAnimDef* AnimDefs(const ObjDefinition& def, uint32_t* count) {
+  *count = 0;
+  const unsigned char* set = DataSet(def);
+  if (set == nullptr) return nullptr;
+  const auto* defs = reinterpret_cast<const VECTOR<ObjAnimDef>*>(set);
+  *count = defs->size();
+  return *count != 0 ? defs->begin() : nullptr;
+}
+
+uint8_t GraphicsByteOf(const ObjDefinition& def, GraphicsByte which) {
+  const unsigned char* set = DataSet(def);
+  return set != nullptr ? set[which] : 0;
+}
+
+uint32_t CharacterID(const ObjDefinition& def) {
+  const unsigned char* set = DataSet(def);
+  return set != nullptr ? LoadBE32(set + 4) : 0;
 }
 
 uint32_t DataSetShaderID(const ObjDefinition& def) {

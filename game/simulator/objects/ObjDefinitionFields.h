@@ -49,6 +49,12 @@ enum Fields : int {
   kWallStyle = 92,              // a portal's wall style (0 for none)
   kCustomWallStyle = 162,       // a portal's custom wall-style id
   kChairSides = 94,             // a chair's sitting sides: one bit per direction
+  kTreeType = 156,              // tree type + 1 (0: no tree)
+  kFollowHand = 164,            // 0: a carried object follows its holder's hand every frame
+  kModelAnchorCount = 166,      // above 0: the part anchors its multi-tile group's model
+  kModelOffsetX = 168,          // the anchor's model offset, thirty-seconds of a tile
+  kModelOffsetY = 170,
+  kSlotOffsetCount = 172,       // above 0: the origin part's slots follow the centred model
 };
 
 // The behaviour machine reads the record as 98 16-bit fields, field n at byte offset 2n as stored.
@@ -92,4 +98,40 @@ bool CheckDataSets(const void* image, uint32_t size, const ResFile* entries, uin
 bool IsPoolDataSet(const ObjDefinition& def);
 uint32_t DataSetShaderID(const ObjDefinition& def);
 
+// The render side's part of the data-set record, the object's graphics record:
+//   0  counted array of animation definitions (ObjAnimDef, 32 bytes each; a pointer word)
+//   4  u32 character (skeleton) id, 0 for none
+//   8  pool byte, 9 flag byte, 10 wall byte, 11 counter-top byte, 12 sink byte,
+//   13 multi-tile-part byte
+//   28 s32 picture shader id
+// One animation definition: what the object shows for a graphic index.
+struct ObjAnimDef {
+  BE<uint32_t> modelId;         // 0: none
+  BE<uint32_t> effectId;        // particle effect attachment, 0: none
+  BE<uint32_t> animationId;     // 0: none
+  BE<uint32_t> searchShaderId;  // the shader replaced in the model
+  BE<uint32_t> shaderId;        // its replacement, 0: keep
+  BE<int32_t> lightState;       // 1: the object's lights on
+  BE<int32_t> graphicNumber;    // the graphic index that selects the entry; -1 in entry 0: by position
+  BE<uint32_t> unused;
+};
+static_assert(sizeof(ObjAnimDef) == 32);
+enum GraphicsByte : int {
+  kGraphicsPool = 8,
+  kGraphicsFlag = 9,
+  kGraphicsWall = 10,
+  kGraphicsCounterTop = 11,
+  kGraphicsSink = 12,
+  kGraphicsMultiTilePart = 13,
+};
+// The animation definitions (null without graphics record or without definitions) and their count.
+const ObjAnimDef* AnimDefs(const ObjDefinition& def, uint32_t* count);
+// A byte of the graphics record; 0 without one.
+uint8_t GraphicsByteOf(const ObjDefinition& def, GraphicsByte which);
+// The character id of the graphics record; 0 without one.
+uint32_t CharacterID(const ObjDefinition& def);
+
 }  // namespace ObjDefFields
+
+// The animation definition is the render side's name for the record.
+using ObjAnimDef = ObjDefFields::ObjAnimDef;

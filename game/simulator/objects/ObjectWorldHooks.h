@@ -114,7 +114,7 @@ struct ObjectWorldHooks {
   int (*lotLevelCount)(const CTilePt& tile) = nullptr;
   // PENDING(EGlobal): the engine globals' free-placement override; default off.
   bool (*freePlacement)() = nullptr;
-  // PENDING(ITukInstance): IsMultiTilePart of a render instance (default false), and a render
+  // IsMultiTilePart of a render instance (default false), and a render
   // instance taking its object's new current flags (default nothing).
   bool (*instanceIsMultiTilePart)(void* instance) = nullptr;
   void (*instanceSetCursFlags)(void* instance, uint16_t flags) = nullptr;

@@ -13,7 +13,7 @@
 
 class CameraDirector;
 class EBound3;
-class ITuksObjectModel;
+class IBaseTukInstance;
 class cXObject;
 
 struct PresentationHooks {
@@ -66,7 +66,7 @@ struct PresentationHooks {
                        const char* name) = nullptr;
   void (*quietBySourceID)(int source) = nullptr;
 
-  // --- The render side. PENDING(ITuksObjectModel), PENDING(ViewableRegionMgr), PENDING(ETuk):
+  // --- The render side. PENDING(ViewableRegionMgr), PENDING(ETuk):
   // the render instances' models, the viewable region and the person's body-part models.
   // Whether the object's definition has animations (its render data's animation definitions);
   // default true.
@@ -75,7 +75,7 @@ struct PresentationHooks {
   bool (*inViewingRange)(cXObject* object) = nullptr;
   // The object model behind a render instance; null (the default) while the instance is no
   // object model (not loaded yet).
-  ITuksObjectModel* (*objectModel)(void* instance) = nullptr;
+  IBaseTukInstance* (*objectModel)(void* instance) = nullptr;
   // StartParticleEffectFromQueltPrimitive of the person's animator with the tree's two words: 1
   // when it started; default 0 (no animator).
   int (*startParticleEffect)(cXObject* person, uint32_t first, uint32_t second) = nullptr;

@@ -57,7 +57,7 @@ struct PrimitiveHooks {
   void (*teleportPerson)(cXObject* person, const EVec3& position) = nullptr;
   // House::ComputeAndStoreLotData of the current house; default nothing (no house).
   void (*computeLotData)() = nullptr;
-  // PENDING(ITukInstance): SetObjOrient of the object's render instance; default nothing.
+  // SetObjOrient of the object's render instance; default nothing.
   void (*setObjOrient)(cXObject* object) = nullptr;
 
   // The logical lots of the level layer. Default: no lots.

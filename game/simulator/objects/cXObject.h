@@ -669,6 +669,9 @@ class cXObject : public TreeTuk {
   void UpdateTukFlags();
   // PENDING(ITukInstance): the render side may hold the object back.
   bool CanDestroy() const { return true; }
+  // Deletes the attached render instance (its destructor takes it out of the level and the
+  // house's object manager); nothing without one.
+  virtual void DestroyInstance();
   // Permits destruction and destroys the object (made with new).
   void DestroyObject();
 

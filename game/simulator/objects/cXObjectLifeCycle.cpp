@@ -7,6 +7,7 @@
 #include "game/simulator/files/QuickStringSet.h"
 #include "game/simulator/objects/HierarchySite.h"
 #include "game/simulator/objects/HouseholdService.h"
+#include "game/simulator/objects/IBaseTukInstance.h"
 #include "game/simulator/objects/NamespaceSelector.h"
 #include "game/simulator/objects/ObjDefinitionFields.h"
 #include "game/simulator/objects/ObjSelector.h"
@@ -18,6 +19,8 @@
 #include "game/simulator/objects/Slot.h"
 #include "game/simulator/objects/cXMTObject.h"
 #include "game/simulator/objects/cXObject.h"
+
+#include "game/simulator/objects/IBaseTukInstance.h"
 #include "game/simulator/routing/PassiveInfluenceSystem.h"
 #include "platform/os/os.h"
 
@@ -102,11 +105,18 @@ void cXObject::Construct() {
   if (m_inventoryOps == nullptr) m_inventory = nullptr;
 }
 
+void cXObject::DestroyInstance() {
+  IBaseTukInstance* instance = GetBaseTukInstance();
+  if (instance == nullptr) return;
+  SetBaseTukInstance(nullptr);
+  delete instance;
+}
+
 void cXObject::Destruct() {
   // An object given to the world goes only through DestroyObject.
   if (m_initDone && !m_destructionPermitted) OSPanic("object", 235, "QV_DEBUG_BREAK");
-  // PENDING(ITukInstance): the viewable-region manager forgets the object and its render instance
-  // goes (DestroyInstance).
+  // PENDING(ViewableRegionMgr): the viewable-region manager forgets the object.
+  DestroyInstance();
   if (ObjectFolder* folder = GetFolder()) folder->DeletingInstance(m_selector);
   if (m_ownsCatalogResource) CatalogResource::DestroyInstance(m_catalogResource);
   m_catalogResource = nullptr;

@@ -17,7 +17,7 @@
 #include "game/simulator/objects/VehiclePassenger.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/vm/TreeStack.h"
-#include "game/world/instances/ITuksObjectModel.h"
+#include "game/simulator/objects/IBaseTukInstance.h"
 
 namespace {
 
@@ -323,7 +323,7 @@ int cXObject::TryGenericTukCallIsModelLoaded(StackElem* frame, const uint8_t*) {
   cXObject* object = GetObjectFromID(LotStackID(frame));
   if (object == nullptr) return OperandError(kErrNoStackObject);
   const PresentationHooks& hooks = sPresentationHooks;
-  ITuksObjectModel* model =
+  IBaseTukInstance* model =
       hooks.objectModel != nullptr ? hooks.objectModel(object->GetITukInstance()) : nullptr;
   return model != nullptr && model->IsModelLoaded() ? kTreeTrue : kTreeFalse;
 }

@@ -16,7 +16,7 @@
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/vm/TreeStack.h"
 #include "game/world/camera/CameraDirector.h"
-#include "game/world/instances/ITuksObjectModel.h"
+#include "game/simulator/objects/IBaseTukInstance.h"
 
 PresentationHooks cXObject::sPresentationHooks;
 uint32_t cXObject::sCameraAnimPending = 0;
@@ -208,7 +208,7 @@ int cXObject::TryAnimateObject(StackElem* frame, const uint8_t* operands) {
     RaiseError(kErrNoObjectAnimations);
     return kTreeError;
   }
-  ITuksObjectModel* model =
+  IBaseTukInstance* model =
       hooks.objectModel != nullptr ? hooks.objectModel(target->GetITukInstance()) : nullptr;
   if (model == nullptr) {
     const bool inView = hooks.inViewingRange != nullptr && hooks.inViewingRange(target);

@@ -4,7 +4,7 @@
 
 #include "game/simulator/objects/LiveObjectTestSupport.h"
 #include "game/world/camera/CameraDirector.h"
-#include "game/world/instances/ITuksObjectModel.h"
+#include "game/simulator/objects/IBaseTukInstance.h"
 
 namespace {
 
@@ -24,8 +24,13 @@ class PresObject : public cXObject {
 };
 
 // A render model: animation index n is animation 100 + n for n below 5.
-class TestModel : public ITuksObjectModel {
+class TestModel : public IBaseTukInstance {
  public:
+  void SetObjOrient() override {}
+  void SetCursFlags(unsigned short) override {}
+  unsigned short GetCursFlags() override { return 0; }
+  ITukInstance* GetTukInstance() override { return nullptr; }
+  bool IsObjectModel() const override { return true; }
   uint32_t GetAnimRefByIndex(int index, bool) override {
     return index >= 0 && index < 5 ? 100u + static_cast<uint32_t>(index) : 0u;
   }
@@ -125,7 +130,7 @@ class PresentationPrimTest : public LiveObjectTest {
     s_director = &m_director;
     s_inView = false;
     PresentationHooks& hooks = cXObject::sPresentationHooks;
-    hooks.objectModel = [](void* instance) -> ITuksObjectModel* {
+    hooks.objectModel = [](void* instance) -> IBaseTukInstance* {
       return instance != nullptr ? s_model : nullptr;
     };
     hooks.inViewingRange = [](cXObject*) { return s_inView; };

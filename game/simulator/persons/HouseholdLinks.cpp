@@ -1,3 +1,4 @@
+#include "game/animation/ETuk.h"
 #include "game/simulator/persons/HouseholdLinks.h"
 
 #include <algorithm>
@@ -27,7 +28,6 @@
 #include "game/simulator/routing/TileWorldServices.h"
 #include "game/simulator/routing/WorldPathPlanner.h"
 #include "game/simulator/routing/cFixedWorld.h"
-#include "game/world/instances/ETuk.h"
 
 namespace {
 

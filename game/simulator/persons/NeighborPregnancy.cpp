@@ -1,6 +1,7 @@
 // Pregnancy and the babies a person record cares for.
 #include <vector>
 
+#include "game/animation/ETuk.h"
 #include "game/ruq/RuqServices.h"
 #include "game/ruq/RuqTukDescription.h"
 #include "game/simulator/files/NghResFile.h"
@@ -19,7 +20,6 @@
 #include "game/simulator/persons/cXPerson.h"
 #include "game/simulator/social/RelationshipManager.h"
 #include "game/simulator/social/SocialManager.h"
-#include "game/world/instances/ETuk.h"
 
 namespace {
 

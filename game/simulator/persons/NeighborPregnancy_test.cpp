@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "game/animation/ETuk.h"
 #include "game/ruq/RuqServices.h"
 #include "game/ruq/RuqTukDescription.h"
 #include "game/ruq/model/TukModelPVN6.h"
@@ -10,7 +11,6 @@
 #include "game/simulator/persons/LifeEventsTestBits.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/social/SocialManager.h"
-#include "game/world/instances/ETuk.h"
 
 namespace neighbor_pregnancy_test {
 

@@ -25,7 +25,7 @@
 #include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/persons/cSimulator.h"
 #include "game/simulator/social/SocialManager.h"
-#include "game/world/instances/ETuk.h"
+#include "game/animation/ETuk.h"
 #include "platform/libc/libc.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "game/simulator/objects/Behavior.h"
+#include "game/simulator/objects/IBaseTukInstance.h"
 #include "game/simulator/objects/ObjectDataBehaviorTree.h"
 
 uint8_t g_bTreeAssert = 0;
@@ -310,4 +311,9 @@ int TreeTuk::GetCurrentPrimitive() {
     return -1;
   }
   return node->GetPrimCode();
+}
+
+void TreeTuk::SetBaseTukInstance(IBaseTukInstance* instance) {
+  m_baseInstance = instance;
+  m_renderInstance = instance != nullptr ? static_cast<void*>(instance->GetTukInstance()) : nullptr;
 }

@@ -10,6 +10,7 @@
 #include "game/simulator/vm/TreeStack.h"
 
 struct BehaviorNode;
+class IBaseTukInstance;
 
 // What a primitive tells the interpreter.
 enum TreeReturnCode {
@@ -119,8 +120,15 @@ class TreeTuk {
   // Latches the code, sets g_bTreeAssert and tells Error().
   void RaiseError(short code);
 
+  // The render instance as the level knows it (an ITukInstance), and its simulation interface.
   void* GetBaseITukInstance() const { return m_renderInstance; }
-  void SetBaseITukInstance(void* instance) { m_renderInstance = instance; }
+  void SetBaseITukInstance(void* instance) {
+    m_renderInstance = instance;
+    m_baseInstance = nullptr;
+  }
+  IBaseTukInstance* GetBaseTukInstance() const { return m_baseInstance; }
+  // Installs a render instance (null: none); the instance pointer is the interface's own instance.
+  void SetBaseTukInstance(IBaseTukInstance* instance);
   void* GetETukPerson() const { return m_personInstance; }
   void SetETukPerson(void* person) { m_personInstance = person; }
   const short* GetDefaultArgs() const { return m_defaultArgs; }
@@ -138,6 +146,7 @@ class TreeTuk {
   StepOutcome FailExhausted();
 
   void* m_renderInstance = nullptr;
+  IBaseTukInstance* m_baseInstance = nullptr;
   void* m_personInstance = nullptr;
   int m_iterations = 0;
   float m_tickFloat = 0.0f;

@@ -1,27 +1,259 @@
-// The render model of a world object, as the behaviour machine's object animation drives it: its
-// animations by index and by graphic, preloading, and playing an animation or an overlay.
-// PENDING(ITuksObjectModel): the model itself (its instance, skeleton, animation controller and
-// drawing); until it comes no render instance is an object model, so object animations wait while
-// the object is in view.
+// The render instance of an ordinary world object (furniture, appliances, decorations, plants): a
+// render instance that follows its object's simulation state every frame. The object's graphic
+// index (attribute 0) selects one of the animation definitions of its graphics record; the model
+// shows that definition's model, shader and animation, and switches to another definition only
+// once the new model and animation have loaded, all in one frame. It lights itself in the colours
+// of the placement and cursor highlights and draws the pulsing cursor marker over a highlighted
+// object. Placement: the object's tile, direction, elevation and story, slot offsets of held
+// objects, and carried objects (ITuksObjectModelPlacement.cpp); animation: the main track with its
+// note events and the behaviour primitives' entry points (ITuksObjectModelAnimation.cpp).
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <vector>
 
-class ITuksObjectModel {
+#include "base/EVec3.h"
+#include "game/simulator/objects/ObjDefinitionFields.h"
+#include "game/world/instances/ITukInstance.h"
+
+class E3DWindow;
+class EAnimController;
+class EHouse;
+class EILight;
+class ERModel;
+class ERShader;
+struct EAnimNote;
+
+// The level of detail an instance is made at: only building shells use it.
+enum eLevelOfDetailInstance : int { kLODInstanceLow = 0, kLODInstanceHigh = 1 };
+
+class ITuksObjectModel : public ITukInstance {
  public:
-  virtual ~ITuksObjectModel() = default;
+  static constexpr float kPi = 3.14159265358979f;
+  // State flags.
+  static constexpr uint32_t kControllerFrozen = 1u << 31;
+  static constexpr uint32_t kParticlesStopped = 1u << 30;
+  static constexpr uint32_t kOutdoors = 1u << 29;
+  static constexpr uint32_t kSubModelNoUpdate = 1u << 28;
+  // Cursor flags of the object.
+  static constexpr uint16_t kCursHighlight = 0x1;
+  static constexpr uint16_t kCursPlaceValid = 0x2;
+  static constexpr uint16_t kCursPlaceError = 0x4;
+  static constexpr uint16_t kCursHighlight2 = 0x8;
+  static constexpr uint16_t kCursCarried = 0x40;
+  static constexpr uint16_t kCursHeld = 0x80;
+  static constexpr uint16_t kCursFollowHand = 0x100;
+  // Object attributes.
+  static constexpr int kAttrGraphic = 0;
+  static constexpr int kAttrDirection = 1;
+  static constexpr int kAttrHolder = 2;
+  static constexpr int kAttrHolderSlot = 3;
+  static constexpr int kAttrContainedSlot = 14;
+  static constexpr int kAttrHidden = 34;
+  static constexpr int kAttrAnimIndex = 35;
+  static constexpr int kAttrAnimFlags = 56;
+  static constexpr int kAttrCategory = 59;
+  static constexpr int kAttrUsers = 62;
+  static constexpr int kAttrOverlay0 = 70;
+  // Animation flags (attribute 56).
+  static constexpr short kAnimFromTable = 1;
+  static constexpr short kAnimRerun = 2;
+  static constexpr short kAnimRestartOnce = 4;
+  static constexpr short kAnimWaited = 8;
+  static constexpr short kAnimMirrored = 16;
 
-  // The model's animation at the index of its object animation table; 0 for none.
-  virtual uint32_t GetAnimRefByIndex(int index, bool flag) = 0;
-  // The animation of a graphic number (GetAnimDef(graphic), GetAnimationID); 0 for none.
-  virtual uint32_t GetAnimationForGraphic(int graphic) = 0;
-  // 1 loaded (or no animation), 0 while it loads, -1 for an invalid animation.
-  virtual int PreloadAnimation(uint32_t animation) = 0;
-  // Plays or stops an overlay as the operand record says; a behaviour result.
-  virtual int TryAnimateObjectOverlay(const uint8_t* operands) = 0;
-  // Plays the graphic's animation; animation tags go to the locals from `tagLocals` (none when
-  // null) with the tag target value. Yields (2) while it plays.
-  virtual int TryAnimateObject(int graphic, short* tagLocals, short tagTarget) = 0;
-  // Whether the model's own data has loaded; a model that keeps no separate data is loaded.
-  virtual bool IsModelLoaded() const { return true; }
+  // The shown definition: the ids now applied to the model.
+  struct ShownDef {
+    uint32_t modelId = 0;
+    uint32_t effectId = 0;
+    uint32_t animationId = 0;
+    uint32_t searchShaderId = 0;
+    uint32_t shaderId = 0;
+    int32_t lightState = 0;
+  };
+
+  // Flags 0x100 and 0x200; a reference on the model "TRACKING_CURSOR".
+  ITuksObjectModel();
+  ~ITuksObjectModel() override;
+  ESTORABLE_DECLARE_TYPE(ITuksObjectModel)
+
+  using ITukInstance::Create;
+  // Binds the model to its object and house, places it and shows the object's state.
+  virtual void Create(cXObject* object, EHouse* house, eLevelOfDetailInstance lod);
+  // Places a sub-model on its own object's tile (counter sinks).
+  virtual void OrentSubObject();
+  int GetTreeType() override;
+
+  // ---- per frame ----
+  void Init() override;
+  void Update() override;
+  void DoAnimation() override;
+  void DoLightingCalculation() override;
+  int VisibilityTest(E3DWindow& window) override;
+  void Draw(ELevelDrawData& drawData) override;
+  void CleanupStuff(ERLevel* level) override;
+
+  // ---- ITukInstance ----
+  void SetObjOrient() override;
+  void CreateShadow() override;
+  void InsertSubModelsInHouse(ERLevel* level) override;
+  void RemoveSubModelsFromHouse(ERLevel* level) override;
+  void PropigateFlagsToSubModels() override;
+  EInstance* GetShadow() override { return m_shadow; }
+  bool IsMultiTilePart() override;
+  void SetupLights() override;
+
+  // ---- the behaviour primitives' entry points (IBaseTukInstance) ----
+  bool IsObjectModel() const override { return true; }
+  uint32_t GetAnimRefByIndex(int index, bool flag) override;
+  uint32_t GetAnimationForGraphic(int graphic) override;
+  int PreloadAnimation(uint32_t animation) override;
+  int TryAnimateObjectOverlay(const uint8_t* operands) override;
+  int TryAnimateObject(int graphic, short* event, short forwardTarget) override;
+  bool IsModelLoaded() const override { return m_modelReady != 0; }
+
+  // ---- state ----
+  // The animation definition shown for a graphic index (entry 0 when none matches); null without
+  // animation definitions.
+  const ObjAnimDef* GetAnimDef(int index, bool flag = false) const;
+  void SetInitalObjectState();
+  bool IsVisible() const;
+  bool IsBeingInteractedWith() const;
+  float GetRot() const { return m_heading; }
+  int GetCurrentGraphic() const { return m_currentGraphic; }
+  uint32_t GetStateFlags() const { return m_stateFlags; }
+  void SetStateFlags(uint32_t flags) { m_stateFlags = flags; }
+  const ShownDef& GetShownDef() const { return m_shown; }
+  uint32_t GetPreloadedModel() const { return m_preloadedModel; }
+  int GetNumAnimationTracks() const { return m_trackCount; }
+  EHouse* GetHouse() const { return m_house; }
+  const EVec3& GetScale() const { return m_scale; }
+  const std::vector<ITukInstance*>& GetSubModelList() const { return m_subModels; }
+  void AddSubModel(ITukInstance* sub) { m_subModels.push_back(sub); }
+  void DeleteSubModels();
+  std::vector<EILight*>& GetLights() { return m_lights; }
+  // The model shown (its tree version for a tree); the animation controller takes its scale.
+  void SetSOMModel(uint32_t id);
+  // Saves, restores or switches every light of the model.
+  void SaveLightsState();
+  void RestoreLightsState();
+  void TurnLights(bool on);
+
+  // ---- placement (ITuksObjectModelPlacement.cpp) ----
+  void ApplyMatrix(float rot, const EVec3& pos, const EVec3& scale);
+  void CalcOrient();
+  void CalcDynamicOrient();
+  float GetHeightOffset();
+  // Whether a carried object follows its holder's hand every frame (follow-hand field 0).
+  static bool FollowsHand(cXObject* object);
+  // The height of bone 0 of a person's animator; false without one (installed by the game).
+  static bool (*s_personBoneHeight)(cXObject* person, float* z);
+  void OrientSubObjects();
+  // The room beyond the wall that holds a door or window; -1 for any other object.
+  int GetAdjacentRoom(bool reset);
+  // The base placement's position of the object: tile plus house offset, elevation, story.
+  EVec3 TilePosition() const;
+  // Room callbacks registered with the instance and its lights (the user value is the object id).
+  static void ThisSide(uint32_t objectId, bool near, short& room, short& group);
+  static void OtherSide(uint32_t objectId, bool near, short& room, short& group);
+  static void PortalRoom(uint32_t roomId, bool near, short& room, short& group);
+  static bool Hidden(uint32_t objectId);
+  // The object of a callback's user value.
+  static cXObject* ObjectOfUser(uint32_t objectId);
+
+  // ---- lighting and the cursor marker ----
+  // The light set of the highlight rules, or false when the object is lit by the world.
+  bool HighlightLights(ELights& lights) const;
+  bool FixedLights(ELights& lights) override;
+  // The cursor marker's scale after `seconds` of pulsing: 1.1 to 1.6 and back every 800 ms, 1.1
+  // when not highlighted.
+  static float CursorPulseScale(float seconds, bool highlighted);
+  float GetCursorPulseTime() const { return m_cursorPulse; }
+  // Whether the pie menu of the in-game screen has the object selected (installed by the game).
+  static bool (*s_isPieMenuObject)(cXObject* object);
+
+  // ---- animation (ITuksObjectModelAnimation.cpp) ----
+  // Walks the notes from `from` for `count` milliseconds (all from `from` when count is negative),
+  // sound notes (kind 5) 400 ms early; each due note goes to the handler with its offset (the
+  // negative part of its time, else 0). The end position, cut back to the time of the first note
+  // the handler answers true for.
+  static int ProcessAnimEvents(const std::vector<EAnimNote>& notes, int from, int count,
+                               const std::function<bool(const EAnimNote&, int)>& handler);
+  bool AnimEventHandler(const EAnimNote& note, int offset);
+  void UpdateAnimTrack(const ObjAnimDef* def, bool restart);
+  void StartNewAnimTrack(const ObjAnimDef* def, bool restart);
+  void KillAllAnimTracks();
+  void ProcessPropertyEventTags(const ObjAnimDef* def, float speed);
+  // The tree versions of models and animations.
+  static uint32_t GetTreeModelId(int treeType, uint32_t id);
+  static uint32_t GetTreeAnimationId(int treeType, uint32_t id);
+  void ClearPreloadedAnims();
+  void CheckAnimationPreload();
+  uint32_t GetAnimationToCheck(const ObjAnimDef* def) const;
+  const std::vector<short>& GetQueuedEvents() const { return m_queuedEvents; }
+  int GetEventTime() const { return m_eventTime; }
+  bool IsEventPaused() const { return m_eventPaused != 0; }
+  // The frame time the model steps with (seconds): the game's frame time (_dt), unless a rig sets
+  // s_frameTime above 0.
+  static float s_frameTime;
+  static float FrameTime();
+  // The sound player's PlayBySource for sound notes; none by default.
+  static void (*s_playSound)(const char* name, short source, int offset);
+  // The simulator speed: mode 1 with its multiplier; 1 by default.
+  static float (*s_simSpeed)();
+
+ protected:
+  // The resource managers as the model asks them (a rig overrides them): a model referenced ahead
+  // of a switch (true when it is there already), released, loaded; an animation loaded.
+  virtual bool RequestModel(uint32_t id);
+  virtual void ReleaseModel(uint32_t id);
+  virtual bool ModelLoaded(uint32_t id);
+  virtual bool AnimationLoaded(uint32_t id);
+
+  uint32_t m_stateFlags = 0;
+  EHouse* m_house = nullptr;
+  int32_t m_currentGraphic = -1;
+  int32_t m_trackCount = 0;
+  float m_animTime = 0.0f;
+  float m_heading = 0.0f;
+  EVec3 m_position{0.0f, 0.0f, 0.0f};
+  ERShader* m_replacedShader = nullptr;
+  ShownDef m_shown;
+  EInstance* m_shadow = nullptr;
+  std::vector<ITukInstance*> m_subModels;
+  std::vector<EILight*> m_lights;
+  EVec3 m_scale{1.0f, 1.0f, 1.0f};
+  // Main-animation events.
+  float m_eventFraction = 0.0f;
+  int32_t m_eventTime = 0;
+  uint8_t m_started = 0;
+  uint8_t m_eventsEnabled = 1;
+  uint8_t m_complete = 0;
+  uint8_t m_eventPaused = 0;
+  std::vector<short> m_queuedEvents;
+  int32_t m_overlayEventTime[2] = {0, 0};
+  float m_overlayEventFraction[2] = {0.0f, 0.0f};
+  int32_t m_lastOverlaySlot = -1;
+  // Animation id -> whether the animation manager holds it now.
+  std::map<uint32_t, bool> m_preloadedAnims;
+  uint32_t m_preloadedModel = 0;
+  uint8_t m_modelReady = 0;
+  ERModel* m_trackingCursor = nullptr;
+  eLevelOfDetailInstance m_lod = kLODInstanceLow;
+  float m_cursorPulse = 0.0f;
+
+ private:
+  void UpdateModel(const ObjAnimDef* def);
+  void UpdateShader(const ObjAnimDef* def);
+  void SetPreloadedModel(uint32_t id);
+  void CheckModelPreload(const ObjAnimDef* def);
+  void SetupCharacter();
+  void UpdateTracks();
+  void AnimStart(uint32_t id, float start, bool blend);
+  void UpdateCarried();
+  void DrawCursorHighLight(ELevelDrawData& drawData, const EVec3& pos, bool highlighted);
 };
+
+extern ETypeInfo* gpTypeInfo_ITuksObjectModel;

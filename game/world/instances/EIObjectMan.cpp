@@ -1,0 +1,175 @@
+#include "game/world/instances/EIObjectMan.h"
+
+#include "game/level/EILight.h"
+#include "game/level/ERLevel.h"
+#include "game/level/WorldLighting.h"
+#include "game/simulator/objects/ObjDefinitionFields.h"
+#include "game/simulator/objects/ObjectModule.h"
+#include "game/simulator/objects/cXObject.h"
+#include "game/simulator/objects/ObjectSimLink.h"
+#include "game/simulator/persons/Globs.h"
+#include "game/simulator/persons/cSimulator.h"
+#include "game/world/EHouse.h"
+#include "game/world/instances/ITuksObjectModelKinds.h"
+
+namespace {
+
+constexpr int32_t kGoHereGUID = 1988;
+constexpr int32_t kUncountedGUID = 1079;
+constexpr int16_t kShellKind = 10;
+
+}  // namespace
+
+ITukInstance* EIObjectMan::AllocTuksObjectInstance(cXObject* object, eLevelOfDetailInstance lod) {
+  const ObjDefinition* def = object != nullptr ? object->GetDef() : nullptr;
+  if (def == nullptr || int32_t(def->guid) == kGoHereGUID) return nullptr;
+  uint32_t count = 0;
+  const ObjAnimDef* defs = ObjDefFields::AnimDefs(*def, &count);
+  if (defs == nullptr || uint32_t(defs[0].modelId) == 0) return nullptr;
+  const bool wall = ObjDefFields::GraphicsByteOf(*def, ObjDefFields::kGraphicsWall) != 0;
+  const bool counter = ObjDefFields::GraphicsByteOf(*def, ObjDefFields::kGraphicsCounterTop) != 0;
+  ITuksObjectModel* model = nullptr;
+  if (ObjDefFields::IsSingleTile(*def)) {
+    if (wall) {
+      model = new ITuksWallObjectModel();
+    } else if (counter) {
+      model = new ITuksCounterTopObject();
+    } else if (ObjDefFields::Word(*def, ObjDefFields::kBuildModeType) == kShellKind) {
+      // PENDING(IShellModel): building shells get their shell model.
+      return nullptr;
+    } else {
+      model = new ITuksObjectModel();
+    }
+  } else if (wall) {
+    model = new ITuksWallObjectModel();
+  } else if (counter) {
+    model = new ITuksCounterTopObject();
+  } else if (ObjDefFields::GraphicsByteOf(*def, ObjDefFields::kGraphicsPool) != 0) {
+    // PENDING(ISwimmingPoolModel): the pool model on the multi-tile model.
+    return nullptr;
+  } else {
+    model = new ITuksMultiTileObjectModel();
+  }
+  model->Create(object, m_house, lod);
+  if ((ObjDefFields::Word(*def, ObjDefFields::kDefFlags) & 0x6) == 0) model->CreateShadow();
+  return model;
+}
+
+void EIObjectMan::AttachObject(ITukInstance* instance) {
+  if (instance != nullptr) m_instances.insert(instance);
+}
+
+void EIObjectMan::AddObject(ITukInstance* instance, ERLevel* level) {
+  if (instance == nullptr) return;
+  m_instances.insert(instance);
+  if (level == nullptr) return;
+  if (instance->IsSkydome()) {
+    ERLevel* houseLevel = m_house != nullptr ? m_house->GetCurrentERLevel() : nullptr;
+    if (houseLevel != nullptr) houseLevel->InsertSkydomeInstance(instance);
+  } else {
+    level->InsertInstance(instance, nullptr);
+  }
+  instance->InsertSubModelsInHouse(level);
+  cXObject* object = instance->GetXOb();
+  if (object == nullptr) return;
+  const uint32_t id = uint32_t(uint16_t(object->GetID()));
+  if (!object->IsVehicle()) {
+    instance->RegisterThisSideFn(id, &ITuksObjectModel::ThisSide);
+    instance->RegisterOtherSideFn(id, &ITuksObjectModel::OtherSide);
+  }
+  instance->RegisterHiddenFn(id, &ITuksObjectModel::Hidden);
+  if (object->IsWindow()) {
+    if (instance->GetPortalType() == 0) instance->SetPortalType(1);
+    WorldLighting* lighting = level->GetWorldLighting();
+    for (int side = 0; side < 2; ++side) {
+      auto* light = new EIPortalPointLight();
+      light->SetPortal(instance, side != 0);
+      if (lighting != nullptr) lighting->InsertLight(light);
+      instance->SetPortalLight(side, light);
+    }
+  }
+}
+
+void EIObjectMan::RemoveObject(ITukInstance* instance) { m_instances.erase(instance); }
+
+void EIObjectMan::RemoveObjectsFromHouse(ERLevel* level) {
+  const std::set<ITukInstance*> instances = m_instances;
+  m_instances.clear();
+  for (ITukInstance* instance : instances) {
+    if (level != nullptr) level->RemoveInstance(instance);
+    instance->RemoveSubModelsFromHouse(level);
+    if (cXObject* object = instance->GetXOb(); object != nullptr && object->GetBaseTukInstance() == instance) {
+      object->DestroyInstance();
+    } else {
+      instance->SafeDelete();
+    }
+  }
+}
+
+void EIObjectMan::GetObjects(std::vector<ITukInstance*>& out) const {
+  out.insert(out.end(), m_instances.begin(), m_instances.end());
+}
+
+void EIObjectMan::ReOrientHouse(bool) {
+  for (ITukInstance* instance : m_instances)
+    if (!instance->GetIsPerson()) instance->SetObjOrient();
+}
+
+void EIObjectMan::CountObjects(float& n) const {
+  n = 0.0f;
+  ObjectSimLink* link = GetObjectSimLink();
+  ObjectModule* objects = link != nullptr ? link->GetObjectModule() : nullptr;
+  if (objects == nullptr) return;
+  for (cXObject* o = objects->GetFirst(); o != nullptr; o = o->GetNext()) {
+    const ObjDefinition* def = o->GetDef();
+    if (def == nullptr || o->IsPerson() || o->IsBeingKilled() || o->GetSelector() == nullptr) continue;
+    if ((ObjDefFields::Word(*def, ObjDefFields::kDefFlags) & 0x10) != 0) continue;
+    if (int32_t(def->guid) == kUncountedGUID) continue;
+    n += 1.0f;
+  }
+}
+
+int EIObjectMan::GiveEveryObjectItsInstance() {
+  ObjectSimLink* link = GetObjectSimLink();
+  ObjectModule* objects = link != nullptr ? link->GetObjectModule() : nullptr;
+  ERLevel* level = m_house != nullptr ? m_house->GetCurrentERLevel() : nullptr;
+  if (objects == nullptr || level == nullptr) return 0;
+  int made = 0;
+  for (cXObject* o = objects->GetFirst(); o != nullptr; o = o->GetNext()) {
+    if (o->IsPerson() || o->GetBaseTukInstance() != nullptr || o->GetBaseITukInstance() != nullptr)
+      continue;
+    if (o->GetCTilePt().GetX() < 0) continue;  // not placed in the world
+    ITukInstance* instance = AllocTuksObjectInstance(o, kLODInstanceHigh);
+    if (instance == nullptr) continue;
+    o->SetBaseTukInstance(instance);
+    AddObject(instance, level);
+    instance->SetupLights();
+    ++made;
+  }
+  return made;
+}
+
+// ---- the simulation's hooks ----------------------------------------------------------------------
+
+void InstallObjectInstanceHooks() {
+  // The simulator's speed in its running mode (1) drives the objects' animation events.
+  ITuksObjectModel::s_simSpeed = [] {
+    const cSimulator* simulator = GetSimulator();
+    return simulator != nullptr && simulator->GetMode() == 1 ? simulator->GetSpeedMultiplier() : 1.0f;
+  };
+  cXObject::sPresentationHooks.objectModel = [](void* instance) -> IBaseTukInstance* {
+    if (instance == nullptr) return nullptr;
+    auto* tuk = static_cast<ITukInstance*>(instance);
+    return tuk->IsObjectModel() ? tuk : nullptr;
+  };
+  cXObject::sWorldHooks.instanceIsMultiTilePart = [](void* instance) {
+    return instance != nullptr && static_cast<ITukInstance*>(instance)->IsMultiTilePart();
+  };
+  cXObject::sWorldHooks.instanceSetCursFlags = [](void* instance, uint16_t flags) {
+    if (instance != nullptr) static_cast<ITukInstance*>(instance)->SetCursFlags(flags);
+  };
+  cXObject::sPrimitiveHooks.setObjOrient = [](cXObject* object) {
+    if (IBaseTukInstance* instance = object != nullptr ? object->GetBaseTukInstance() : nullptr)
+      instance->SetObjOrient();
+  };
+}

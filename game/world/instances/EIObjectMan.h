@@ -1,0 +1,58 @@
+// The house's registry of the render instances of world objects and the factory that chooses the
+// render model class of an object. An instance made by AllocTuksObjectInstance enters the set and
+// the level through AddObject, with its room and hidden callbacks and, for a window, its two portal
+// lights; the manager never deletes an instance itself, except when the house is taken down
+// (RemoveObjectsFromHouse, through the objects).
+#pragma once
+
+#include <set>
+#include <vector>
+
+#include "game/world/instances/ITuksObjectModel.h"
+
+class EHouse;
+class ERLevel;
+class ITukInstance;
+class cXObject;
+
+class EIObjectMan {
+ public:
+  explicit EIObjectMan(EHouse* house) : m_house(house) {}
+  ~EIObjectMan() = default;
+  EIObjectMan(const EIObjectMan&) = delete;
+  EIObjectMan& operator=(const EIObjectMan&) = delete;
+
+  void Init() {}
+  // Makes and creates the render model of an object (not yet in the set or the level); null for
+  // an object without definition, graphics record or animation definitions, entry 0 without
+  // model, and the go-here marker (GUID 1988).
+  ITukInstance* AllocTuksObjectInstance(cXObject* object, eLevelOfDetailInstance lod);
+  // The set only (person instances).
+  void AttachObject(ITukInstance* instance);
+  // The set and the level, with the callbacks and a window's portal lights.
+  void AddObject(ITukInstance* instance, ERLevel* level);
+  void RemoveObject(ITukInstance* instance);
+  // Every instance leaves the level and its object deletes it; the set is emptied.
+  void RemoveObjectsFromHouse(ERLevel* level);
+  void GetObjects(std::vector<ITukInstance*>& out) const;
+  void PostLoad() { ReOrientHouse(false); }
+  // Places every instance that is not a person's again.
+  void ReOrientHouse(bool unused);
+  // The objects the memory meter counts.
+  void CountObjects(float& n) const;
+  size_t GetCount() const { return m_instances.size(); }
+  bool Contains(ITukInstance* instance) const { return m_instances.count(instance) != 0; }
+
+  // Gives every object of the object module its render instance at once and puts it into the
+  // house's level: the start of live mode, until streaming decides per object.
+  // PENDING(ViewableRegionMgr): streaming in and out around the cursor.
+  int GiveEveryObjectItsInstance();
+
+ private:
+  std::set<ITukInstance*> m_instances;
+  EHouse* m_house = nullptr;
+};
+
+// Installs the simulation's hooks that reach render instances (the object model behind an
+// instance, its cursor flags, its placement and multi-tile test).
+void InstallObjectInstanceHooks();

@@ -1,0 +1,365 @@
+// How an object model animates its object: the main track chosen by the shown definition or the
+// animation table, the note events of the animation, preloading, tree substitutions and the entry
+// points through which the behaviour primitives start animations and wait for them.
+#include <cstdlib>
+
+#include "engine/anim/EACTrack.h"
+#include "engine/anim/EAnimController.h"
+#include "engine/core/EEngine.h"
+#include "engine/resource/EAnimManager.h"
+#include "engine/resource/ERNoteTracks.h"
+#include "engine/resource/EResourceManager.h"
+#include "game/simulator/objects/AnimTable.h"
+#include "game/simulator/objects/ObjSelector.h"
+#include "game/simulator/objects/cXObject.h"
+#include "game/world/instances/ITuksObjectModel.h"
+
+float ITuksObjectModel::s_frameTime = 0.0f;
+
+float ITuksObjectModel::FrameTime() { return s_frameTime > 0.0f ? s_frameTime : _dt; }
+void (*ITuksObjectModel::s_playSound)(const char* name, short source, int offset) = nullptr;
+float (*ITuksObjectModel::s_simSpeed)() = nullptr;
+
+namespace {
+
+constexpr eTrackFlags kMainStart = eTrackFlags(1);
+constexpr eTrackFlags kMainQuery = eTrackFlags(0x20000);
+constexpr int kTableId = 135;
+constexpr int kSoundLead = 400;
+
+}  // namespace
+
+uint32_t ITuksObjectModel::GetAnimRefByIndex(int index, bool) {
+  ObjSelector* selector = m_xob != nullptr ? m_xob->GetSelector() : nullptr;
+  if (selector == nullptr) return 0;
+  AnimTable* a = AnimTable::CreateInstance();
+  const bool aUsable = a != nullptr && a->Load(selector->GetNamespaceID(), kTableId) != -1;
+  AnimTable* b = nullptr;
+  bool bUsable = false;
+  if (int16_t(selector->GetSemiNamespaceID()) != -1) {
+    b = AnimTable::CreateInstance();
+    bUsable = b != nullptr && b->Load(selector->GetSemiNamespaceID(), kTableId) != -1;
+  }
+  int count = aUsable ? a->CountEntries() : 0;
+  if (bUsable && b->CountEntries() > count) count = b->CountEntries();
+  uint32_t id = 0;
+  if (index >= 0 && index < count) {
+    if (aUsable && index < a->CountEntries() && a->GetEntry(index).id != 0) {
+      id = a->GetEntry(index).id;
+    } else if (bUsable && index < b->CountEntries()) {
+      id = b->GetEntry(index).id;
+    }
+  }
+  AnimTable::DestroyInstance(a);
+  AnimTable::DestroyInstance(b);
+  return id;
+}
+
+uint32_t ITuksObjectModel::GetAnimationForGraphic(int graphic) {
+  const ObjAnimDef* def = GetAnimDef(graphic);
+  return def != nullptr ? uint32_t(def->animationId) : 0;
+}
+
+uint32_t ITuksObjectModel::GetAnimationToCheck(const ObjAnimDef* def) const {
+  if (m_xob != nullptr && m_xob->GetObjAnimFlag(kAnimFromTable))
+    return const_cast<ITuksObjectModel*>(this)->GetAnimRefByIndex(m_xob->GetData(kAttrAnimIndex), false);
+  return def != nullptr ? uint32_t(def->animationId) : 0;
+}
+
+int ITuksObjectModel::PreloadAnimation(uint32_t id) {
+  if (id == 0) return 1;
+  if (!_animman.IsEnabled() || !_animman.IsValid(id)) return -1;
+  auto it = m_preloadedAnims.find(id);
+  if (it == m_preloadedAnims.end())
+    it = m_preloadedAnims.emplace(id, _animman.AddRefAsync(id) != nullptr).first;
+  return it->second ? 1 : 0;
+}
+
+void ITuksObjectModel::ClearPreloadedAnims() {
+  for (const auto& [id, loaded] : m_preloadedAnims) {
+    if (!_animman.IsEnabled()) break;
+    if (!loaded) {
+      _animman.DelRefAsync(id, EResourceManager::kDelRefNormal);
+    } else if (EResource* anim = _animman.GetRef(id)) {
+      _animman.DelRef(anim, EResourceManager::kDelRefNormal);
+    }
+  }
+  m_preloadedAnims.clear();
+}
+
+void ITuksObjectModel::CheckAnimationPreload() {
+  if (m_xob == nullptr) return;
+  if (m_xob->GetData(kAttrUsers) <= 0 && !m_xob->IsOccupied()) {
+    if (!m_preloadedAnims.empty()) ClearPreloadedAnims();
+    return;
+  }
+  for (auto& [id, loaded] : m_preloadedAnims)
+    if (!loaded) loaded = _animman.IsEnabled() && _animman.GetRef(id) != nullptr;
+}
+
+// ---- the main track ------------------------------------------------------------------------------
+
+void ITuksObjectModel::UpdateAnimTrack(const ObjAnimDef* def, bool restart) {
+  float speed = 1.0f;
+  if (m_eventPaused != 0) {
+    speed = 0.0f;
+  } else if (s_simSpeed != nullptr) {
+    speed = s_simSpeed();
+  }
+  StartNewAnimTrack(def, restart);
+  ProcessPropertyEventTags(def, speed);
+  m_animTime += FrameTime();
+  if (m_xob != nullptr) m_xob->GetAnimController().SetGlobalSpeed(speed);
+  UpdateTracks();
+}
+
+void ITuksObjectModel::StartNewAnimTrack(const ObjAnimDef* def, bool restart) {
+  if (m_xob == nullptr) return;
+  uint32_t id = m_xob->GetObjAnimFlag(kAnimFromTable)
+                    ? GetAnimRefByIndex(m_xob->GetData(kAttrAnimIndex), false)
+                    : (def != nullptr ? uint32_t(def->animationId) : 0);
+  id = GetTreeAnimationId(GetTreeType(), id);
+  EAnimController& controller = m_xob->GetAnimController();
+  if ((id == m_shown.animationId && !restart) || controller.GetCharacter() == nullptr) return;
+  m_eventFraction = 0.0f;
+  m_eventTime = 0;
+  m_eventsEnabled = 1;
+  m_complete = 0;
+  m_queuedEvents.clear();
+  float start = 0.0f;
+  if (id != 0 && m_xob->GetSyncObject() != nullptr && !m_xob->SyncObjectIsReady(&start)) {
+    m_xob->TagGraphicsField();
+    return;
+  }
+  controller.Enable(true, m_orient);
+  m_stateFlags &= ~kControllerFrozen;
+  m_animTime = 0.0f;
+  if (m_shown.animationId != 0 && id != 0 && !restart) {
+    AnimStart(id, start, true);
+  } else if (id != 0) {
+    AnimStart(id, start, false);
+  } else {
+    KillAllAnimTracks();
+  }
+  m_shown.animationId = id;
+}
+
+void ITuksObjectModel::AnimStart(uint32_t id, float start, bool blend) {
+  EAnimController& controller = m_xob->GetAnimController();
+  EACTrack* track = controller.SetTrackAnim(kMainStart, id, blend ? kTrackBlendByDef : kTrackBlendCut,
+                                            blend ? -1.0f : 0.0f, nullptr);
+  m_trackCount = blend ? 2 : 1;
+  if (track == nullptr) return;
+  track->SetTrackFlag(1u << 29, m_xob->GetObjAnimFlag(kAnimMirrored));
+  // PENDING(EAnimController): the start position from the synchronisation partner's progress.
+  (void)start;
+}
+
+void ITuksObjectModel::KillAllAnimTracks() {
+  if (m_xob != nullptr) m_xob->GetAnimController().StopAllTracks();
+  m_trackCount = 0;
+  ClearPreloadedAnims();
+}
+
+void ITuksObjectModel::UpdateTracks() {
+  if (m_xob == nullptr) return;
+  EAnimController& controller = m_xob->GetAnimController();
+  if (m_trackCount == 1) {
+    const EAnimDef* playing = controller.GetTrackAnimDef(kMainQuery);
+    if (m_animTime < 0.24f || (playing != nullptr && playing->blendKind == 0)) {
+      controller.Enable(true, m_orient);
+      m_stateFlags &= ~kControllerFrozen;
+    } else {
+      m_stateFlags |= kControllerFrozen;
+    }
+    controller.Update(nullptr, nullptr, EVec3(1.0f, 1.0f, 1.0f));
+    m_stateFlags &= ~kControllerFrozen;
+  } else if (m_trackCount == 2) {
+    controller.Update(nullptr, nullptr, EVec3(1.0f, 1.0f, 1.0f));
+    if (!controller.OutgoingBlendingInProcess()) m_trackCount = 1;
+  }
+}
+
+// ---- events --------------------------------------------------------------------------------------
+
+int ITuksObjectModel::ProcessAnimEvents(const std::vector<EAnimNote>& notes, int from, int count,
+                                        const std::function<bool(const EAnimNote&, int)>& handler) {
+  const std::vector<EAnimNote> copy = notes;
+  int result = from + count;
+  for (const EAnimNote& note : copy) {
+    int t = note.time;
+    if (note.kind == EAnimNote::kSoundNote) t -= kSoundLead;
+    int offset = 0;
+    if (t < 0) {
+      offset = t;
+      t = 0;
+    }
+    const bool due = t >= from && (count < 0 || t < from + count);
+    if (!due) continue;
+    if (handler(note, offset) && t < result) result = note.time;
+  }
+  return result;
+}
+
+bool ITuksObjectModel::AnimEventHandler(const EAnimNote& note, int offset) {
+  switch (note.kind) {
+    case 5:
+      if (m_complete == 0 && s_playSound != nullptr)
+        s_playSound(note.name.c_str(), m_xob != nullptr ? m_xob->GetID() : 0, offset);
+      return false;
+    case 6: {
+      const short value = short(std::atoi(note.name.c_str()));
+      // PENDING(SAnimator2): an animation-forward person takes the event on its animator.
+      m_queuedEvents.push_back(value);
+      return true;
+    }
+    default:
+      // PENDING(Effects::EParticleObj): the effect notes (10, 16, 17, 18).
+      return false;
+  }
+}
+
+void ITuksObjectModel::ProcessPropertyEventTags(const ObjAnimDef* def, float speed) {
+  // PENDING(ERNoteTracks): the note track of the main animation drives ProcessAnimEvents here;
+  // the event time still advances with the animation.
+  const float f = m_eventFraction + 1000.0f * FrameTime() * speed;
+  const int n = int(f);
+  m_eventFraction = f - float(n);
+  if (n != 0 && m_queuedEvents.empty()) m_eventTime += n;
+}
+
+// ---- the behaviour primitives' entry points ------------------------------------------------------
+
+int ITuksObjectModel::TryAnimateObject(int graphic, short* event, short forwardTarget) {
+  if (m_xob == nullptr) return 1;
+  const ObjAnimDef* def = GetAnimDef(graphic);
+  if (forwardTarget != 0) m_xob->SetAnimForwardTarget(forwardTarget);
+  const bool fromTable = m_xob->GetObjAnimFlag(kAnimFromTable);
+  const uint32_t id = fromTable ? GetAnimRefByIndex(m_xob->GetData(kAttrAnimIndex), false)
+                                : (def != nullptr ? uint32_t(def->animationId) : 0);
+  EAnimController& controller = m_xob->GetAnimController();
+  const uint32_t current = controller.GetCharacter() != nullptr ? controller.GetTrackAnimId(kMainStart) : 0;
+  if (id != 0 && id == current && !controller.IsTrackAnimComplete(kMainStart)) return 2;
+  if (id != current) m_started = 0;
+  m_eventsEnabled = 0;
+  m_complete = 0;
+  if (m_started == 0) {
+    if (!fromTable) m_xob->SetData(kAttrGraphic, short(graphic));
+    m_started = 1;
+    m_eventTime = 0;
+  }
+  if (event != nullptr) {
+    if (!m_queuedEvents.empty()) {
+      *event = m_queuedEvents.front();
+      m_queuedEvents.erase(m_queuedEvents.begin());
+      m_eventPaused = 1;
+      m_xob->SetObjAnimFlag(kAnimWaited, false);
+      return 0;
+    }
+    *event = -1;
+  } else if (!m_queuedEvents.empty()) {
+    m_queuedEvents.erase(m_queuedEvents.begin());
+  }
+  m_eventPaused = 0;
+  if (m_xob->GetObjAnimFlag(kAnimRerun)) {
+    StartNewAnimTrack(def, true);
+  } else if (id != 0) {
+    if (!_animman.IsEnabled()) return 2;
+    if (_animman.GetRef(id) == nullptr) {
+      PreloadAnimation(id);
+      return 2;
+    }
+    // PENDING(ERNoteTracks): the animation's duration bounds the wait; until the event time is
+    // read from the note track the animation runs until its track completes.
+    if (controller.GetCharacter() != nullptr && !controller.IsTrackAnimComplete(kMainStart)) return 2;
+  }
+  m_started = 0;
+  m_xob->SetObjAnimFlag(kAnimWaited, false);
+  return 1;
+}
+
+int ITuksObjectModel::TryAnimateObjectOverlay(const uint8_t* operands) {
+  if (operands == nullptr) return -1;
+  if (m_xob == nullptr) return 0;
+  // The operand record: the animation index in bytes 4-5, the flags in byte 7 (1 mirrored, 2 play
+  // the overlay, 4 stop it).
+  short index = short((operands[4] << 8) | operands[5]);
+  const uint8_t flags = operands[7];
+  const bool mirrored = (flags & 0x1) != 0;
+  if (index == 0) {
+    index = m_xob->GetTemp(0);
+    if (GetAnimRefByIndex(index, false) == 0) return 1;
+  }
+  const auto mirrorFlag = [](int slot) { return short(128 << slot); };
+  if ((flags & 0x2) != 0) {
+    int chosen = -1;
+    for (int slot = 0; slot < 2; ++slot) {
+      const short playing = m_xob->GetData(kAttrOverlay0 + slot);
+      if (playing == -1) {
+        chosen = slot;
+        break;
+      }
+      if (playing == index && m_xob->GetObjAnimFlag(mirrorFlag(slot)) == mirrored) return 1;
+    }
+    // Both slots busy: the one the previous request did not take.
+    if (chosen < 0) chosen = m_lastOverlaySlot == 0 ? 1 : 0;
+    m_xob->SetData(kAttrOverlay0 + chosen, index);
+    m_xob->SetObjAnimFlag(mirrorFlag(chosen), mirrored);
+    m_lastOverlaySlot = chosen;
+    // PENDING(EAnimController): the overlay step of the next frame starts the slot's track.
+    return 1;
+  }
+  if ((flags & 0x4) != 0) {
+    bool stopped = false;
+    for (int slot = 0; slot < 2; ++slot) {
+      if (m_xob->GetData(kAttrOverlay0 + slot) != index ||
+          m_xob->GetObjAnimFlag(mirrorFlag(slot)) != mirrored)
+        continue;
+      m_xob->SetData(kAttrOverlay0 + slot, -1);
+      stopped = true;
+    }
+    return stopped ? 1 : 0;
+  }
+  return 0;
+}
+
+// ---- trees ---------------------------------------------------------------------------------------
+
+uint32_t ITuksObjectModel::GetTreeModelId(int type, uint32_t id) {
+  static const char* const kTrees[4][4][2] = {
+      {{"ISPALMTREETRUNKQUELT", "ISPALMTREEWIITRUNKQUELT"},
+       {"ISPALMTREETRUNKQUELTFRUITFULL", "ISPALMTREEWIITRUNKQUELTFRUITFULL"},
+       {"ISPALMTREETRUNKQUELTFRUITSOME", "ISPALMTREEWIITRUNKQUELTFRUITSOME"},
+       {nullptr, "ISPALMTREEWIITRUNK"}},
+      {{"ISDATEPALMTREETRUNK", "ISDATEPALMTREEWIITRUNK"},
+       {"ISDATEPALMTREETRUNKFRUITFULL", "ISDATEPALMTREEWIITRUNKFRUITFULL"},
+       {"ISDATEPALMTREETRUNKFRUITSOME", "ISDATEPALMTREEWIITRUNKFRUITSOME"},
+       {nullptr, "ISDATEPALMTREEWIITRUNK"}},
+      {{"ISBANANATREETRUNK", "ISBANANATREEWIITRUNK"},
+       {"ISBANANATREETRUNKFRUITFULL", "ISBANANATREEWIITRUNKFRUITFULL"},
+       {"ISBANANATREETRUNKFRUITSOME", "ISBANANATREEWIITRUNKFRUITSOME"},
+       {nullptr, "ISBANANATREEWIITRUNK"}},
+      {{"ISPAPAYATREETRUNK", "ISPAPAYATREEWIITRUNK"},
+       {"ISPAPAYATREETRUNKFRUITFULL", "ISPAPAYATREEWIITRUNKFRUITFULL"},
+       {"ISPAPAYATREETRUNKFRUITSOME", "ISPAPAYATREEWIITRUNKFRUITSOME"},
+       {nullptr, "ISPAPAYATREEWIITRUNK"}},
+  };
+  if (type < 0 || type > 3) return id;
+  for (int i = 0; i < 3; ++i)
+    if (id == EResourceManager::CalcId(kTrees[type][i][0])) return EResourceManager::CalcId(kTrees[type][i][1]);
+  return EResourceManager::CalcId(kTrees[type][3][1]);
+}
+
+uint32_t ITuksObjectModel::GetTreeAnimationId(int type, uint32_t id) {
+  switch (type) {
+    case 0:
+    case 3:
+      return EResourceManager::CalcId("O_ISTREEWIICLIMBABLE1");
+    case 1:
+      return EResourceManager::CalcId("O_TREECLIMBABLEWII2");
+    case 2:
+      return EResourceManager::CalcId("O_ISTREEWIIBANANAPOSE");
+    default:
+      return id;
+  }
+}

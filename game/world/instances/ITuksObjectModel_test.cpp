@@ -1,0 +1,398 @@
+#include "game/world/instances/ITuksObjectModel.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "engine/resource/EResourceManager.h"
+#include "engine/resource/ERNoteTracks.h"
+#include "game/simulator/objects/LiveObjectTestSupport.h"
+#include "game/simulator/objects/TileCoordinates.h"
+#include "game/world/EHouse.h"
+#include "game/world/instances/EIObjectMan.h"
+#include "game/world/instances/ITuksObjectModelKinds.h"
+
+namespace {
+
+namespace F = ObjDefFields;
+
+constexpr int16_t kPlain = 1, kWall = 2, kBare = 3, kGoHere = 4, kMulti = 5, kCounter = 6;
+constexpr int16_t kPlate = 7;
+constexpr uint32_t kModelA = 0xA1, kModelB = 0xB2, kModelC = 0xC3;
+
+ObjDbNamespace::AnimDef Def(uint32_t model, int32_t graphic, uint32_t anim = 0) {
+  return {model, 0, anim, 0, 0, 0, uint32_t(graphic), 0};
+}
+
+// An object model whose resource managers a test answers: the models in `loaded` are there.
+class RigModel : public ITuksObjectModel {
+ public:
+  std::vector<uint32_t> loaded;
+  std::vector<uint32_t> released;
+
+ protected:
+  bool Has(uint32_t id) const {
+    for (uint32_t l : loaded)
+      if (l == id) return true;
+    return false;
+  }
+  bool RequestModel(uint32_t id) override { return Has(id); }
+  void ReleaseModel(uint32_t id) override { released.push_back(id); }
+  bool ModelLoaded(uint32_t id) override { return Has(id); }
+  bool AnimationLoaded(uint32_t) override { return true; }
+};
+
+class ObjectModelTest : public LiveObjectTest {
+ protected:
+  void SetUp() override {
+    LiveObjectTest::SetUp();
+    // By position: graphic 0 model A, graphic 1 model B, graphic 2 model C.
+    Things()
+        .AddObject(kPlain, 100, LiveDefinition({{F::kObjectType, 4}}))
+        .SetAnimDefs(kPlain, {Def(kModelA, -1), Def(kModelB, 1), Def(kModelC, 2)});
+    std::vector<uint8_t> wallSet(32, 0);
+    wallSet[F::kGraphicsWall] = 1;
+    Things().AddObject(kWall, 101, LiveDefinition({{F::kObjectType, 4}})).SetDataSet(kWall, wallSet);
+    Things().SetAnimDefs(kWall, {Def(kModelA, -1)});
+    Things().AddObject(kBare, 102, LiveDefinition({{F::kObjectType, 4}}));
+    Things().AddObject(kGoHere, 1988, LiveDefinition({{F::kObjectType, 4}})).SetAnimDefs(kGoHere, {Def(kModelA, -1)});
+    Things()
+        .AddObject(kMulti, 104, LiveDefinition({{F::kObjectType, 10}, {F::kMultiTileGroup, 7}}))
+        .SetAnimDefs(kMulti, {Def(kModelA, -1)});
+    std::vector<uint8_t> counterSet(32, 0);
+    counterSet[F::kGraphicsCounterTop] = 1;
+    Things().AddObject(kCounter, 105, LiveDefinition({{F::kObjectType, 4}})).SetDataSet(kCounter, counterSet);
+    Things().SetAnimDefs(kCounter, {Def(kModelA, -1)});
+    Things().AddObject(kPlate, 106, LiveDefinition({{F::kObjectType, 4}})).SetAnimDefs(kPlate, {Def(kModelA, -1)});
+    StartThings();
+  }
+  void TearDown() override {
+    for (cXObject* o : m_made) o->DestroyInstance();
+    LiveObjectTest::TearDown();
+  }
+  cXObject* Placed(int16_t definition, short id, int x, int y, int direction = 0) {
+    cXObject* o = Make(definition, id);
+    o->SetLocation(FTilePt(FInt(x * 16), FInt(y * 16)), 1);
+    o->SetData(ITuksObjectModel::kAttrDirection, short(direction));
+    return o;
+  }
+  template <typename T = ITuksObjectModel>
+  T* Model(cXObject* o) {
+    auto* model = new T();
+    model->Create(o, &m_house, kLODInstanceHigh);
+    o->SetBaseTukInstance(model);
+    return model;
+  }
+  static EVec3 Translation(const ITukInstance* model) {
+    EMat4 m;
+    const_cast<ITukInstance*>(model)->GetOrient(m);
+    return EVec3(m[3].x, m[3].y, m[3].z);
+  }
+  EHouse m_house;
+};
+
+TEST(ITukInstanceBase, AnInstanceWithoutObjectAnswersItsDefaults) {
+  ITuksObjectModel model;
+  EXPECT_EQ(0, model.GetCursFlags());
+  model.SetCursFlags(0x4);  // nothing to write to
+  EXPECT_FALSE(model.HasDelayedUpdate());
+  EXPECT_FALSE(model.GetIsPerson());
+  model.UpdateContainedObjects();
+  EXPECT_EQ(1.0f, model.GetInstAlpha());
+  EXPECT_EQ(&model, model.GetTukInstance());
+  EXPECT_EQ(4, model.GetTreeType());
+  EXPECT_NE(0u, model.GetFlags() & EInstance::kObjectInstance);
+  // No model: any index is ignored.
+  model.SetSubModelVisible(-1, false);
+  model.SetSubModelVisible(99, false);
+}
+
+TEST(ITukInstanceBase, ThePlacementErrorLightIsRed) {
+  ITuksObjectModel model;
+  EXPECT_EQ(EVec3(2.0f, 0.0f, 0.0f), ITukInstance::_ERRORLightCur.ambient.colour);
+  EXPECT_EQ(0, ITukInstance::_ERRORLightCur.numDirLights);
+  EXPECT_EQ(0, ITukInstance::_ERRORLightCur.numPointLights);
+}
+
+TEST_F(ObjectModelTest, CursorFlagsChooseTheHighlightLights) {
+  cXObject* o = Placed(kPlain, 1, 3, 3);
+  ITuksObjectModel* model = Model(o);
+  ELights lights;
+  EXPECT_FALSE(model->HighlightLights(lights));
+  const struct {
+    uint16_t flags;
+    EVec3 ambient;
+  } cases[] = {{0x4 | 0x2 | 0x1, EVec3(2.0f, 0.0f, 0.0f)},
+               {0x2 | 0x1, EVec3(0.0f, 2.0f, 0.0f)},
+               {0x1, EVec3(0.8f, 1.0f, 1.0f)},
+               {0x8, EVec3(0.8f, 1.0f, 1.0f)}};
+  for (const auto& c : cases) {
+    o->SetCurFlags(c.flags);
+    ASSERT_TRUE(model->HighlightLights(lights)) << c.flags;
+    EXPECT_EQ(c.ambient, lights.ambient.colour) << c.flags;
+    EXPECT_EQ(0, lights.numDirLights);
+  }
+  // The pie menu's selection.
+  o->SetCurFlags(0);
+  ITuksObjectModel::s_isPieMenuObject = [](cXObject*) { return true; };
+  ASSERT_TRUE(model->HighlightLights(lights));
+  EXPECT_EQ(EVec3(0.8f, 0.2f, 0.2f), lights.ambient.colour);
+  ITuksObjectModel::s_isPieMenuObject = nullptr;
+}
+
+TEST(ObjectModelCursor, TheMarkerPulsesOnlyWhenHighlighted) {
+  EXPECT_FLOAT_EQ(1.1f, ITuksObjectModel::CursorPulseScale(0.0f, true));
+  EXPECT_FLOAT_EQ(1.35f, ITuksObjectModel::CursorPulseScale(0.2f, true));
+  EXPECT_NEAR(1.6f, ITuksObjectModel::CursorPulseScale(0.3999f, true), 1e-3f);
+  EXPECT_NEAR(1.6f, ITuksObjectModel::CursorPulseScale(0.401f, true), 1e-2f);
+  EXPECT_NEAR(1.1f, ITuksObjectModel::CursorPulseScale(0.7999f, true), 1e-3f);
+  EXPECT_FLOAT_EQ(1.1f, ITuksObjectModel::CursorPulseScale(0.8f, true));
+  for (float t : {0.0f, 0.2f, 0.5f}) EXPECT_FLOAT_EQ(1.1f, ITuksObjectModel::CursorPulseScale(t, false));
+}
+
+TEST_F(ObjectModelTest, AnObjectStandsOnItsTileWithXAndYExchanged) {
+  cXObject* o = Placed(kPlain, 1, 5, 9, 2);
+  o->SetElevation(8.0f);
+  ITuksObjectModel* model = Model(o);
+  const EVec3 t = Translation(model);
+  EXPECT_FLOAT_EQ(9.0f, t.x);
+  EXPECT_FLOAT_EQ(5.0f, t.y);
+  EXPECT_FLOAT_EQ(0.5f, t.z);  // eight sixteenths
+}
+
+TEST_F(ObjectModelTest, AWallObjectIsPushedAgainstItsWall) {
+  // Direction 4 on tile (10, 7): (10, 6.55) in tile order, exchanged in the world.
+  cXObject* o = Placed(kWall, 1, 10, 7, 4);
+  auto* model = Model<ITuksWallObjectModel>(o);
+  EXPECT_NEAR(6.55f, Translation(model).x, 1e-5f);
+  EXPECT_NEAR(10.0f, Translation(model).y, 1e-5f);
+  // An odd direction gets no offset.
+  cXObject* odd = Placed(kWall, 2, 10, 7, 3);
+  auto* oddModel = Model<ITuksWallObjectModel>(odd);
+  EXPECT_NEAR(7.0f, Translation(oddModel).x, 1e-5f);
+  EXPECT_NEAR(10.0f, Translation(oddModel).y, 1e-5f);
+}
+
+TEST_F(ObjectModelTest, TheManagerChoosesTheModelClass) {
+  EIObjectMan manager(&m_house);
+  EXPECT_EQ(nullptr, manager.AllocTuksObjectInstance(Placed(kBare, 1, 2, 2), kLODInstanceHigh));
+  EXPECT_EQ(nullptr, manager.AllocTuksObjectInstance(Placed(kGoHere, 2, 3, 2), kLODInstanceHigh));
+  EXPECT_EQ(nullptr, manager.AllocTuksObjectInstance(nullptr, kLODInstanceHigh));
+  const struct {
+    int16_t definition;
+    ETypeInfo* type;
+  } cases[] = {{kPlain, &ITuksObjectModel::m_typeInfo},
+               {kWall, &ITuksWallObjectModel::m_typeInfo},
+               {kCounter, &ITuksCounterTopObject::m_typeInfo}};
+  short id = 10;
+  for (const auto& c : cases) {
+    cXObject* o = Placed(c.definition, id, id, 4);
+    ++id;
+    ITukInstance* instance = manager.AllocTuksObjectInstance(o, kLODInstanceHigh);
+    ASSERT_NE(nullptr, instance) << c.definition;
+    EXPECT_EQ(c.type, instance->GetTypeInfo());
+    EXPECT_EQ(o, instance->GetXOb());
+    EXPECT_FALSE(manager.Contains(instance));  // not yet registered
+    instance->SafeDelete();
+  }
+}
+
+TEST_F(ObjectModelTest, AMultiTileShellGetsTheMultiTileModel) {
+  EIObjectMan manager(&m_house);
+  cXObject* o = Placed(kMulti, 1, 6, 6);
+  ASSERT_TRUE(o->IsMultiTile());
+  ITukInstance* instance = manager.AllocTuksObjectInstance(o, kLODInstanceHigh);
+  ASSERT_NE(nullptr, instance);
+  EXPECT_EQ(&ITuksMultiTileObjectModel::m_typeInfo, instance->GetTypeInfo());
+  instance->SafeDelete();
+}
+
+TEST_F(ObjectModelTest, AddingAnInstanceTwiceKeepsOneEntry) {
+  EIObjectMan manager(&m_house);
+  cXObject* o = Placed(kPlain, 1, 6, 6);
+  ITukInstance* instance = manager.AllocTuksObjectInstance(o, kLODInstanceHigh);
+  manager.AddObject(instance, nullptr);
+  manager.AddObject(instance, nullptr);
+  EXPECT_EQ(1u, manager.GetCount());
+  std::vector<ITukInstance*> all;
+  manager.GetObjects(all);
+  EXPECT_EQ(1u, all.size());
+  manager.RemoveObject(instance);
+  EXPECT_EQ(0u, manager.GetCount());
+  manager.RemoveObject(instance);  // not there: nothing
+  instance->SafeDelete();
+}
+
+TEST_F(ObjectModelTest, AGraphicChangeWaitsForItsModelThenSwitchesOnce) {
+  cXObject* o = Placed(kPlain, 1, 4, 4);
+  auto* model = Model<RigModel>(o);
+  EXPECT_EQ(0, model->GetCurrentGraphic());
+  EXPECT_EQ(kModelA, model->GetShownDef().modelId);
+  // Graphic 1 (model B) is not loaded: the object keeps showing graphic 0.
+  o->SetData(ITuksObjectModel::kAttrGraphic, 1);
+  for (int frame = 0; frame < 3; ++frame) {
+    model->Update();
+    EXPECT_EQ(0, model->GetCurrentGraphic());
+    EXPECT_EQ(kModelA, model->GetShownDef().modelId);
+  }
+  EXPECT_EQ(kModelB, model->GetPreloadedModel());
+  // A second change before the load: the first model's reference goes.
+  o->SetData(ITuksObjectModel::kAttrGraphic, 2);
+  model->Update();
+  EXPECT_EQ(kModelC, model->GetPreloadedModel());
+  EXPECT_EQ(std::vector<uint32_t>{kModelB}, model->released);
+  EXPECT_EQ(kModelA, model->GetShownDef().modelId);
+  // Model C arrives: everything switches in one frame.
+  model->loaded.push_back(kModelC);
+  model->Update();
+  EXPECT_EQ(2, model->GetCurrentGraphic());
+  EXPECT_EQ(kModelC, model->GetShownDef().modelId);
+  EXPECT_TRUE(model->IsModelLoaded());
+}
+
+TEST_F(ObjectModelTest, HiddenFollowsAttribute34AndTheContainer) {
+  cXObject* o = Placed(kPlain, 1, 4, 4);
+  const uint32_t user = uint32_t(o->GetID());
+  EXPECT_FALSE(ITuksObjectModel::Hidden(user));
+  o->SetData(ITuksObjectModel::kAttrHidden, 1);
+  EXPECT_TRUE(ITuksObjectModel::Hidden(user));
+  o->SetData(ITuksObjectModel::kAttrHidden, 0);
+  EXPECT_FALSE(ITuksObjectModel::Hidden(user));
+  EXPECT_FALSE(ITuksObjectModel::Hidden(999));  // no such object
+}
+
+TEST_F(ObjectModelTest, AnObjectInUseIsInteractedWith) {
+  cXObject* o = Placed(kPlain, 1, 4, 4);
+  ITuksObjectModel* model = Model(o);
+  EXPECT_FALSE(model->IsBeingInteractedWith());
+  o->SetData(ITuksObjectModel::kAttrUsers, 1);
+  EXPECT_TRUE(model->IsBeingInteractedWith());
+  o->SetData(ITuksObjectModel::kAttrUsers, 0);
+  EXPECT_FALSE(model->IsBeingInteractedWith());
+}
+
+TEST_F(ObjectModelTest, AnimationDefinitionsByNumberOrByPosition) {
+  // Entry 0's graphic number is -1: the graphic index is the position.
+  cXObject* o = Placed(kPlain, 1, 4, 4);
+  ITuksObjectModel* model = Model(o);
+  EXPECT_EQ(kModelA, uint32_t(model->GetAnimDef(0)->modelId));
+  EXPECT_EQ(kModelB, uint32_t(model->GetAnimDef(1)->modelId));
+  EXPECT_EQ(kModelA, uint32_t(model->GetAnimDef(3)->modelId));   // past the end
+  EXPECT_EQ(kModelA, uint32_t(model->GetAnimDef(-1)->modelId));  // below 0
+}
+
+TEST_F(ObjectModelTest, AThirdOverlayTakesTheSlotNotUsedLast) {
+  cXObject* o = Placed(kPlain, 1, 4, 4);
+  ITuksObjectModel* model = Model(o);
+  o->SetData(ITuksObjectModel::kAttrOverlay0, -1);
+  o->SetData(ITuksObjectModel::kAttrOverlay0 + 1, -1);
+  auto request = [](short index, uint8_t flags) {
+    std::vector<uint8_t> operands(8, 0);
+    operands[4] = uint8_t(index >> 8);
+    operands[5] = uint8_t(index);
+    operands[7] = flags;
+    return operands;
+  };
+  constexpr uint8_t kPlay = 0x2, kStop = 0x4, kMirror = 0x1;
+  EXPECT_EQ(-1, model->TryAnimateObjectOverlay(nullptr));
+  EXPECT_EQ(1, model->TryAnimateObjectOverlay(request(3, kPlay).data()));
+  EXPECT_EQ(1, model->TryAnimateObjectOverlay(request(4, kPlay | kMirror).data()));
+  EXPECT_EQ(3, o->GetData(ITuksObjectModel::kAttrOverlay0));
+  EXPECT_EQ(4, o->GetData(ITuksObjectModel::kAttrOverlay0 + 1));
+  // Index 4 mirrored plays already: nothing changes.
+  EXPECT_EQ(1, model->TryAnimateObjectOverlay(request(4, kPlay | kMirror).data()));
+  // A third: slot 1 was taken last, so slot 0 goes.
+  EXPECT_EQ(1, model->TryAnimateObjectOverlay(request(5, kPlay).data()));
+  EXPECT_EQ(5, o->GetData(ITuksObjectModel::kAttrOverlay0));
+  EXPECT_EQ(4, o->GetData(ITuksObjectModel::kAttrOverlay0 + 1));
+  // Stop asks for the same mirroring; a stop that finds nothing answers 0.
+  EXPECT_EQ(0, model->TryAnimateObjectOverlay(request(4, kStop).data()));
+  EXPECT_EQ(1, model->TryAnimateObjectOverlay(request(4, kStop | kMirror).data()));
+  EXPECT_EQ(-1, o->GetData(ITuksObjectModel::kAttrOverlay0 + 1));
+  EXPECT_EQ(0, model->TryAnimateObjectOverlay(request(5, 0).data()));  // neither play nor stop
+}
+
+EAnimNote Note(int time, uint32_t kind, const char* text) {
+  EAnimNote note;
+  note.time = time;
+  note.kind = kind;
+  note.name = text;
+  return note;
+}
+
+TEST(ObjectModelEvents, SoundNotesPlay400MillisecondsEarly) {
+  const std::vector<EAnimNote> notes = {Note(300, 5, "splash"), Note(900, 5, "drip")};
+  std::vector<std::pair<int, int>> heard;  // (time, offset)
+  auto handler = [&](const EAnimNote& n, int offset) {
+    heard.emplace_back(n.time, offset);
+    return false;
+  };
+  EXPECT_EQ(16, ITuksObjectModel::ProcessAnimEvents(notes, 0, 16, handler));
+  EXPECT_EQ((std::vector<std::pair<int, int>>{{300, -100}}), heard);
+  heard.clear();
+  // The second note is due at 500 (900 - 400), not before.
+  ITuksObjectModel::ProcessAnimEvents(notes, 16, 484, handler);
+  EXPECT_TRUE(heard.empty());
+  ITuksObjectModel::ProcessAnimEvents(notes, 500, 1, handler);
+  EXPECT_EQ((std::vector<std::pair<int, int>>{{900, 0}}), heard);
+}
+
+TEST(ObjectModelEvents, ANumberedEventHoldsTheEventTime) {
+  const std::vector<EAnimNote> notes = {Note(100, 6, "3"), Note(150, 6, "4")};
+  std::vector<int> events;
+  auto handler = [&](const EAnimNote& n, int) {
+    events.push_back(std::atoi(n.name.c_str()));
+    return true;
+  };
+  // Both due in one call: the result is the first event's time.
+  EXPECT_EQ(100, ITuksObjectModel::ProcessAnimEvents(notes, 50, 200, handler));
+  EXPECT_EQ((std::vector<int>{3, 4}), events);
+  // A negative count takes every note from the start on.
+  events.clear();
+  EXPECT_EQ(119, ITuksObjectModel::ProcessAnimEvents(notes, 120, -1, handler));
+  EXPECT_EQ((std::vector<int>{4}), events);
+}
+
+TEST(ObjectModelEvents, EventTimeRunsWithTheSimulatorSpeed) {
+  const float savedFrame = ITuksObjectModel::s_frameTime;
+  ITuksObjectModel::s_frameTime = 0.1f;
+  ITuksObjectModel normal;
+  normal.UpdateAnimTrack(nullptr, false);
+  EXPECT_EQ(100, normal.GetEventTime());
+  ITuksObjectModel::s_simSpeed = [] { return 5.0f; };
+  ITuksObjectModel fast;
+  fast.UpdateAnimTrack(nullptr, false);
+  fast.UpdateAnimTrack(nullptr, false);
+  EXPECT_EQ(1000, fast.GetEventTime());
+  ITuksObjectModel::s_simSpeed = nullptr;
+  ITuksObjectModel::s_frameTime = savedFrame;
+}
+
+TEST(ObjectModelTrees, TreesPlayTheirOwnAnimationsAndModels) {
+  const uint32_t any = EResourceManager::CalcId("O_SOMETHING");
+  EXPECT_EQ(EResourceManager::CalcId("O_ISTREEWIIBANANAPOSE"), ITuksObjectModel::GetTreeAnimationId(2, any));
+  EXPECT_EQ(EResourceManager::CalcId("O_ISTREEWIICLIMBABLE1"), ITuksObjectModel::GetTreeAnimationId(0, any));
+  EXPECT_EQ(EResourceManager::CalcId("O_TREECLIMBABLEWII2"), ITuksObjectModel::GetTreeAnimationId(1, any));
+  EXPECT_EQ(any, ITuksObjectModel::GetTreeAnimationId(4, any));
+  EXPECT_EQ(EResourceManager::CalcId("ISBANANATREEWIITRUNKFRUITSOME"),
+            ITuksObjectModel::GetTreeModelId(2, EResourceManager::CalcId("ISBANANATREETRUNKFRUITSOME")));
+  EXPECT_EQ(EResourceManager::CalcId("ISBANANATREEWIITRUNK"), ITuksObjectModel::GetTreeModelId(2, any));
+  EXPECT_EQ(any, ITuksObjectModel::GetTreeModelId(4, any));
+}
+
+TEST(ObjectTileRect, GrowsByWholeTilesAndCentres) {
+  EIObjTileBoundRect rect;
+  rect.Set(CTilePt(3, 4, 1));
+  EXPECT_TRUE(rect.PtInRect(CTilePt(3, 4, 1)));
+  EXPECT_FALSE(rect.PtInRect(3.5f, 4.0f));  // the edge is outside
+  rect.AddTilePt(CTilePt(4, 4, 1));
+  rect.AddTilePt(CTilePt(5, 4, 1));
+  EVec2 centre;
+  rect.GetCenter(centre);
+  EXPECT_FLOAT_EQ(4.0f, centre.x);
+  EXPECT_FLOAT_EQ(4.0f, centre.y);
+}
+
+}  // namespace

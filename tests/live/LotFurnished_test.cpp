@@ -1,0 +1,159 @@
+// Live mode shows the sample lot's furniture: save slot 1 loaded headless as the main menu loads
+// it, every object of the lot gets its render model at live mode's start, and live mode's draw
+// shows the bed, fridge, counter, toilet, shower, sofa and door standing on their tiles in the
+// morning light. The frame at 08:00 of the first day is held against a reviewed picture.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/graphics/EModelManager.h"
+#include "engine/graphics/EShader.h"
+#include "engine/graphics/EShaderManager.h"
+#include "engine/graphics/ETextureManager.h"
+#include "engine/ngc/ENgcRC.h"
+#include "engine/ngc/ENgcRenderer.h"
+#include "engine/ngc/NgcResourceTestSupport.h"
+#include "engine/resource/EResourceLoader.h"
+#include "engine/resource/ResourceTestSupport.h"
+#include "game/app/EGlobal.h"
+#include "game/app/GameData.h"
+#include "game/level/ELevelManager.h"
+#include "game/level/ERLevel.h"
+#include "game/level/WorldLighting.h"
+#include "game/simulator/objects/ObjectModule.h"
+#include "game/simulator/objects/cXObject.h"
+#include "game/simulator/persons/Globs.h"
+#include "game/simulator/persons/cSimulator.h"
+#include "game/statemachine/ELiveMode.h"
+#include "game/world/EHouse.h"
+#include "game/world/ETuksCam.h"
+#include "game/world/instances/EIObjectMan.h"
+#include "platform/dvd/DVDHost.h"
+#include "platform/gx/GXGoldenCheck.h"
+#include "platform/gx/GXHost.h"
+#include "tests/live/LiveHouseholdTest.h"
+#include "tools/levelres/SampleGlobalLevel.h"
+#include "tools/levelres/WeatherBinWriter.h"
+#include "tools/resindex/GlobalIndexWriter.h"
+#include "tools/sampledata/SampleFurniture.h"
+#include "tools/sampledata/SampleHousehold.h"
+
+namespace {
+
+constexpr int kFurnishedWidth = 640;
+constexpr int kFurnishedHeight = 480;
+
+class LotFurnishedTest : public LiveHouseholdTest {
+ protected:
+  // The level "Global" and the furniture's models and shader on the disc the household's
+  // catalogue uses, with the global index of their archives.
+  void SetUp() override {
+    LiveHouseholdTest::SetUp();
+    std::map<std::string, std::vector<std::pair<std::string, std::vector<uint8_t>>>> types;
+    for (const LevelResource& r : GlobalLevelResources()) types[r.type].push_back({r.name, r.bytes});
+    std::vector<SampleResource> furniture;
+    SampleFurniture::AddResources(&furniture);
+    for (const SampleResource& r : furniture) types[r.type].push_back({r.name, r.bytes});
+    GlobalIndexWriter index;
+    for (const auto& [type, entries] : types) {
+      ArchiveWriter archive;
+      archive.Add(0x0BADF00Du, {1, 2, 3, 4, 5});  // no real entry at position 0
+      for (const auto& [name, bytes] : entries)
+        archive.Add(EResourceManager::CalcId(name.c_str()), bytes);
+      index.AddType(0, type, archive.records());
+      ASSERT_TRUE(WriteDataFile(DVDHostGetRoot(), ArchiveWriter::ArchiveName(type), archive.bytes()));
+    }
+    ASSERT_TRUE(index.WriteToRoot(DVDHostGetRoot()));
+  }
+
+  std::vector<uint8_t> FrameAt(short hour, short minute) {
+    GetSimulator()->SetGameTime(GameTime::GameStartYear, GameTime::GameStartMonth,
+                                GameTime::GameStartDay, hour, minute, 0);
+    Frame();
+    // The player's camera looks along the row of furniture from the side of the lot (the camera's
+    // own view of the lot is the camera's; the picture holds the furniture).
+    if (ETuksCam* camera = _gd.GetPlayerCamera()) {
+      camera->SetEye(EVec3(15.0f, 10.0f, 6.0f));
+      camera->SetTarget(EVec3(6.0f, 10.0f, 0.5f));
+    }
+    GXHostReset();
+    _ngcRenderer.InitGXVertexFormats();
+    _ngcRenderer.ResetExecutionState();
+    EShader::DirtyShader();
+    ENgcRC rc;
+    rc.Init(kRCImmediate);
+    m_home.Live()->DrawLot(&rc);
+    GXDrawDone();
+    std::vector<uint8_t> rgb;
+    EXPECT_TRUE(GXHostReadEfb(0, 0, kFurnishedWidth, kFurnishedHeight, rgb));
+    rgb.resize(size_t(kFurnishedWidth) * kFurnishedHeight * 3);
+    rc.Terminate();
+    delete rc.DetachList();
+    return rgb;
+  }
+
+  ngctest::ConsoleResourceGraphics m_gfx;
+};
+
+TEST_F(LotFurnishedTest, EveryPieceOfFurnitureStandsOnItsTile) {
+  Run([this] {
+    ASSERT_TRUE(_resLoader.Init());
+    {
+      restest::ManagerScope textures(_textureman, "textures");
+      restest::ManagerScope shaders(_shaderman, "shaders");
+      restest::ManagerScope models(_modelman, "models");
+      restest::ManagerScope levels(_levelman, "levels");
+      std::string error;
+      ASSERT_TRUE(m_home.EnterLiveMode(&error)) << error;
+      EHouse* house = _globals.GetCurHouse();
+      ASSERT_NE(house, nullptr);
+      EIObjectMan* objects = house->GetObjectManager();
+      ASSERT_NE(objects, nullptr);
+      // What live mode's start does through the application's viewable-region manager (which this
+      // rig has not made): every object of the lot gets its model; a second call finds none to give.
+      objects->GiveEveryObjectItsInstance();
+      EXPECT_EQ(0, objects->GiveEveryObjectItsInstance());
+      int furnished = 0;
+      for (cXObject* o : GetObjectModule()->GetObjects()) {
+        if (SampleFurniture::ModelName(int32_t(o->GetDefinitionGUID())) == nullptr) continue;
+        ITukInstance* instance = ITukInstance::FromObject(o);
+        ASSERT_NE(instance, nullptr) << std::hex << o->GetDefinitionGUID();
+        EXPECT_TRUE(instance->HasModel());
+        EXPECT_TRUE(objects->Contains(instance));
+        EXPECT_EQ(instance->GetLevel(), house->GetCurrentERLevel());
+        // It stands on its tile: the tile's x is the world's y.
+        EVec3 at;
+        instance->GetPos(at);
+        EXPECT_FLOAT_EQ(float(o->GetCTilePt().GetX()) + house->GetHouseOff().x, at.y);
+        EXPECT_FLOAT_EQ(float(o->GetCTilePt().GetY()) + house->GetHouseOff().y, at.x);
+        ++furnished;
+      }
+      EXPECT_EQ(int(SampleHousehold::Catalogue().size()), furnished);
+      WorldLighting::Sequences skies;
+      const std::vector<uint8_t> bin = SampleWeatherBin();
+      ASSERT_TRUE(WorldLighting::ParseSunMoonLightingData(bin.data(), uint32_t(bin.size()), skies));
+      alignas(8) uint8_t table[16 + 116] = {};
+      table[15] = 1;
+      auto* row = reinterpret_cast<Level::LightingSequence*>(table);
+      row->entries.SetData(reinterpret_cast<const Level::LightingEntry*>(table + 16));
+      house->GetWorldLighting()->SetDayNightLightTable(row);
+      house->GetWorldLighting()->SetSunMoonSequences(std::move(skies));
+      Frame();
+      const std::vector<uint8_t> day = FrameAt(8, 0);
+      EXPECT_TRUE(gxgolden::MatchesGolden(gxgolden::GoldenDirBeside(__FILE__), "lot_furnished", day,
+                                          kFurnishedWidth, kFurnishedHeight));
+      // The instances leave the level with the house, before its managers.
+      std::vector<cXObject*> pieces = GetObjectModule()->GetObjects();
+      house->Cleanup();
+      for (cXObject* o : pieces) EXPECT_EQ(nullptr, o->GetBaseTukInstance());
+      EXPECT_EQ(0u, objects->GetCount());
+      _globals.ClearCurHouse();
+    }
+    _resLoader.Shutdown();
+  });
+}
+
+}  // namespace
