@@ -1,8 +1,8 @@
-#include "game/animation/ETuk.h"
 #include "game/simulator/persons/HouseholdLinks.h"
 
 #include <algorithm>
 
+#include "game/animation/ETuk.h"
 #include "game/level/lots/AbstractLot.h"
 #include "game/ruq/RuqServices.h"
 #include "game/ruq/RuqTukDescription.h"
