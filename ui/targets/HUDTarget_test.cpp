@@ -225,3 +225,8 @@ TEST(HUDCameraTest, TheDirectorHidesTheHudWithLetterboxBarsInControlOrWhenItForc
   EXPECT_FALSE(HUDTarget::IsCameraHidingHud());
   _globals.SetCameraDirector(nullptr);
 }
+
+// Without the fire in the catalogue the fire code starts nothing.
+TEST(HUDStartFireTest, NoFireInTheCatalogueStartsNothing) {
+  EXPECT_FALSE(StartFire());
+}
