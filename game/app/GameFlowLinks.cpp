@@ -4,6 +4,7 @@
 
 #include "game/ruq/RuqDescriptionService.h"
 #include "game/ruq/RuqServices.h"
+#include "game/ruq/model/TukModelPVN6.h"
 
 #include "game/statemachine/ELiveMode.h"
 
@@ -29,7 +30,12 @@
 #include "game/statemachine/StateMachineFlow.h"
 #include "engine/graphics/EQuadTree.h"
 #include "game/level/ERLevel.h"
+#include "game/simulator/routing/WallRenderServices.h"
+#include "game/world/CameraWallFade.h"
 #include "game/world/EHouse.h"
+#include "game/world/EIFloor.h"
+#include "game/world/ERoom.h"
+#include "game/world/TilePatterns.h"
 #include "game/world/ETuksCam.h"
 #include "game/world/camera/CameraDirector.h"
 
@@ -295,7 +301,6 @@ void InstallGameFlowLinks() {
   };
   // The house's load places the selected family's persons on their lot.
   household.selectedFamilyNumber = [] { return int(_gd.GetSelectedFamily()); };
-  household.isAuthorMode = [] { return _gd.IsAuthorMode(); };
   SetHouseholdServices(&household);
   // The appearance tables come from the creation database the game-wide state holds.
   // PENDING(EGlobal): the default names' UI texts, the creation targets and the UI database.
@@ -303,6 +308,7 @@ void InstallGameFlowLinks() {
   appearance.quickdata = [] {
     return static_cast<const ERQuickdata*>(_globals.GetCreateATukQuickdata());
   };
+  appearance.reapplyBellyMorph = [](TukModelPVN6* model) { model->ReapplyBellyMorph(); };
   SetRuqServices(&appearance);
   InstallRuqDescriptionService();
   // What the town's lots ask of the game: whether the house is built and where the selected
@@ -339,6 +345,28 @@ void InstallGameFlowLinks() {
   };
   cXObject::sWorldHooks.reCalcHouse = [] {
     _globals.RecalcHouse();
+  };
+  // The walls and floors: the pattern sets and strip pool of the game-wide state, the wall manager
+  // of the active lot, the floors' rebuild, and the selected Tuk the wall fade looks at.
+  TilePatternServices& patterns = GetTilePatternServices();
+  patterns.wallSet = [](int* count) {
+    *count = _globals.GetWallSetCount();
+    return _globals.GetWallSet();
+  };
+  patterns.floorSet = [](int* count) {
+    *count = _globals.GetFloorSetCount();
+    return _globals.GetFloorSet();
+  };
+  patterns.tileStripPool = [] { return GetTileStripPool(); };
+  ERoom::InstallServices();
+  GetWallRenderServices().rebuildFloors = [] { EIFloor::m_bRebuildFloors = true; };
+  lots.destroyFloorsAndWalls = [] { EIFloor::DestroyFloors(); };
+  GetWallFadeServices().selectedPersonPosition = [](EVec3* position) {
+    const Neighbor* selected = _gd.GetPlayer().GetSelectedNeighbor();
+    const cXObject* person = selected != nullptr ? selected->GetPersonObject() : nullptr;
+    if (person == nullptr) return false;
+    *position = person->GetLocation().ToWorldSpace3();
+    return true;
   };
   // The house's author-mode test and the memory meter's poll.
   GetHouseServices().isAuthorMode = [] { return _gd.IsAuthorMode(); };

@@ -6,6 +6,7 @@
 #pragma once
 
 class ERQuickdata;
+class TukModelPVN6;
 
 struct RuqServices {
   // The game's quick-data database (the game-wide state's); default null, which makes the tables
@@ -19,10 +20,15 @@ struct RuqServices {
   bool (*personCreationOpen)() = nullptr;
   // UIDB::UIDBGetInt; default 0.
   int (*uidbGetInt)(const char* name) = nullptr;
+  // UIDB::UIDBSetInt; default: nothing is written.
+  void (*uidbSetInt)(const char* name, int value) = nullptr;
   // The debug option "display_game_assets_in_ruq"; default off.
   bool (*displayGameAssets)() = nullptr;
   // The game-wide flag that lists every clothing set in person creation; default off.
   bool (*allClothingChoosable)() = nullptr;
+  // Re-morphs a person's character model (torso and lower body) after the description's belly
+  // morph changed; the model draws, so it lives above the simulation. Default: nothing.
+  void (*reapplyBellyMorph)(TukModelPVN6* model) = nullptr;
 };
 
 // Installed at start-up (null restores the defaults); read on the application thread.

@@ -345,7 +345,7 @@ void RuqTukDescription::ClearTuk(unsigned int ageGenderFlags, bool keepLooks, bo
   m_skinDegradation = 0;
   m_skinHitPoints = m_typeInfo != nullptr ? short(m_typeInfo->skinHitPoints) : short(0);
   for (int region = 0; region < Tuk::kMorphRegionCount; ++region)
-    m_morphs[region] = MorphTargetParam::GetMorphValNormal(GetSpecies(), region);
+    m_morphs[region] = MorphTargetParam::Instance().GetMorphValNormal(GetSpecies(), region);
 }
 
 void RuqTukDescription::CopyFrom(const RuqTukDescription& other) {

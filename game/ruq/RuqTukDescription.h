@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game/ruq/RuqUtils.h"
 #include "game/simulator/goals/TraitManager.h"
@@ -16,6 +17,8 @@
 class Genetics;
 class ReconBuffer;
 class TukBodyPart;
+struct TextureBlendInfo;
+struct TextureBodyPartInfo;
 
 namespace Tuk {
 // The indices one outfit gives each body part, by body-part index.
@@ -116,6 +119,43 @@ class RuqTukDescription {
   int GetEyesColor() const;
   void SetHairColor(int color);
   int GetHairColor() const;
+
+  // ---- Texture names of the skin quadrants (0 head, 1 body, 2 scalp).
+  static const char s_TukPartsMapNames[3][6];
+  void FillInTextureBlendInfo(Character::eBodyPart part, bool hiRes, TextureBlendInfo* layer,
+                              int quadrant) const;
+  // The layers of a quadrant (room for 32): 7 head, 11 body, 1 scalp, else 0.
+  int GetBodyPartTextureInfo(int quadrant, TextureBlendInfo* layers, bool hiRes) const;
+  void GetAllTexturesInfoOfQuadrant(int quadrant, std::vector<TextureBodyPartInfo>& list) const;
+  std::string GetPrebakedTextureName(bool skinLayers, int quadrant) const;
+  uint32_t GetSkinTextureID(int quadrant, bool game) const;
+  std::string GetSkinTextureName(int quadrant, bool game) const;
+  uint32_t GetSkinTexturesDatasetID(bool game) const;
+  std::string GetCompositeTextureBaseName() const;
+  std::string GetCompositeTextureName(const char* base, int quadrant) const;
+  uint32_t GetCompositeTextureID(const char* base, int quadrant) const;
+  // Clears ids and lets the head fill in the shader ids of the face presets of a creation region.
+  void GetFacePresetShaderIds(int region, std::vector<uint32_t>& ids) const;
+  // Setting the description from the name of a texture.
+  void SetSkinColorAndToneFromTexture(const char* name);
+  void SetEyesColorFromTexture(const char* name);
+  void SetEyebrowsAndHairColorFromTexture(const char* name);
+  void SetBeardFromTexture(const char* name);
+  void SetShoesFromTexture(const char* name);
+  void SetLowerBodyFromTexture(const char* name);
+  void SetTorsoFromTexture(const char* name);
+  void SetMakeupFromTexture(const char* name);
+  void SetTattooFromTexture(const char* name);
+  // The first row (set) and position (texture) of the name's id in the rows' texture lists; set
+  // ends as the row count when none holds it.
+  static bool GetIndicesFromTexture(const char* name,
+                                    const Tuk::QdList<Tuk::BodyPartGeometryPVN6>* list,
+                                    unsigned char* set, unsigned char* texture);
+  static bool GetIndicesFromTexture(const char* name, const Tuk::QdList<Tuk::BodyPartSkinPVN6>* list,
+                                    unsigned char* set, unsigned char* texture);
+  static bool SetBodyPartIndicesFromTexture(TukBodyPart* part,
+                                            const Tuk::QdList<Tuk::BodyPartGeometryPVN6>* list,
+                                            const char* name);
 
   Simulation::TraitManager& GetTraitManager() { return m_traits; }
   void SetTraitManager(const Simulation::TraitManager& traits) { m_traits = traits; }

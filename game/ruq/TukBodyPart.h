@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/EString.h"
+#include "engine/graphics/TRect.h"
 #include "game/ruq/RuqUtils.h"
 
 class ClothingItem;
@@ -70,6 +71,8 @@ class TukBodyPart {
   virtual bool IsLayered() const;
   virtual bool UseStyleCodeInTextureName() const;
   virtual int GetLayoutMapNumber() const;
+  // Where the part lays into its skin texture, in a 256 by 256 space: the whole space for every kind.
+  virtual TRect<unsigned short> GetLayoutMapRect() const { return TRect<unsigned short>(0, 0, 256, 256); }
   virtual int GetImageModelSetType() const;
   bool IsModeled() const { return GetType() <= Character::kBracelet; }
 

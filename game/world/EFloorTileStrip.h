@@ -1,6 +1,5 @@
 // One run of floor on one tile row and its display data. One pool of 650 strips serves every floor
 // of the lot (GetTileStripPool, game/app/EGlobal.h).
-// PENDING(EIFloor): the floors build their strips into the pool.
 #pragma once
 
 #include <cstdint>

@@ -23,6 +23,9 @@
 #include "game/simulator/routing/TileWorldServices.h"
 #include "game/simulator/routing/cFixedWorld.h"
 #include "game/weather/WeatherManager.h"
+#include "game/world/CameraWallFade.h"
+#include "game/world/EIFloor.h"
+#include "game/world/ERoom.h"
 
 EDummyFile g_dummyFile;
 
@@ -106,7 +109,7 @@ void EHouse::BuildHouse() {
     m_roomCount = ActiveRoomCount();
     if (m_pLevel != nullptr) m_pLevel->SetRoomCount(m_roomCount);
     InitRoomLighting();
-    // PENDING(EIFloor): the floors of every room are made here.
+    EIFloor::CreateFloors(this);
   }
   m_bBuilt = true;
   // PENDING(SAnimator2): the person animators are told that it is not raining.
@@ -122,7 +125,11 @@ void EHouse::BuildHouse() {
 
 void EHouse::Update() {
   if (m_pLevel == nullptr || !m_bActive) return;
-  // PENDING(EIFloor): the floors are rebuilt here when their rebuild flag is set.
+  if (EIFloor::m_bRebuildFloors) {
+    EIFloor::DestroyFloors();
+    EIFloor::CreateFloors(this);
+    EIFloor::m_bRebuildFloors = false;
+  }
   m_bUpdating = true;
   // PENDING(WeatherManager): a weather clock that is overridden gives the hour and the time.
   cSimulator* simulator = GetSimulator();
@@ -173,8 +180,10 @@ void EHouse::Update() {
 
 void EHouse::Draw(ERC* rc) {
   if (m_pLevel == nullptr) return;
-  // PENDING(ECameraWallFade): the interest fades are set up here, and the active wall manager
-  // lowers the faded wall faces (UpdateWallFade).
+  // The interest fades and the camera wall fade, then the active wall manager lowers the faded
+  // wall faces.
+  SetupInterestFade();
+  if (ERoom* walls = ERoom::GetActive()) walls->UpdateWallFade(0);
   if (m_pWorldLighting != nullptr) m_pWorldLighting->UpdateLightingEtc(m_roomCount);
   m_pLevel->Draw(rc);
   // PENDING(cXObject): with the debug option "objects_debug_draw" on, objects without a render
@@ -188,16 +197,16 @@ void EHouse::ReCalcHouse() {
   FlushGraphics();
   CleanUpRoomLights();
   DestroyWalls();
-  // PENDING(EIFloor): the floors are destroyed here.
+  EIFloor::DestroyFloors();
   m_roomCount = 0;
   if (m_pLevel != nullptr) m_pLevel->ClearWallIndexSaves();
-  // PENDING(ERoom): the active wall manager rebuilds every wall of the active lot.
+  if (ERoom* walls = ERoom::GetActive()) walls->Init();
   if (!m_bNoRooms) {
     if (m_pWorldLighting != nullptr) m_pWorldLighting->ResetLightLocations();
     m_roomCount = ActiveRoomCount();
     if (m_pLevel != nullptr) m_pLevel->SetRoomCount(m_roomCount);
     InitRoomLighting();
-    // PENDING(EIFloor): the floors are made again here.
+    EIFloor::CreateFloors(this);
   }
   // PENDING(EIObjectMan): the object instances turn with the house (ReOrientHouse).
   // PENDING(SAnimator2): the animators' shared wall array is marked dirty.
@@ -212,7 +221,9 @@ void EHouse::Cleanup() {
   // PENDING(EIObjectMan): the object instances leave the level.
   CleanUpRoomLights();
   DestroyWalls();
-  // PENDING(EIFloor): the floors are destroyed here.
+  // The wall parts stand in the level: they go before it is released.
+  if (ERoom* walls = ERoom::GetActive()) walls->DestroyWalls();
+  EIFloor::DestroyFloors();
   if (m_pWorldLighting != nullptr) m_pWorldLighting->InitializeLightingGrid();
   m_bBuilt = false;
   m_bInitialized = false;
@@ -426,8 +437,9 @@ void EHouse::UpdateLightsIntensityScale(int roomId, const EVec3& scale) {
 void EHouse::SetNextWallMode() {
   m_wallUpDownState = m_wallUpDownState == kWallsUp ? kWallsDown : kWallsUp;
   g_heightFade.SetCeilingForceInvisible(m_wallUpDownState == kWallsDown);
-  // PENDING(ERoom): with an active wall manager, its SetWallState and the level's
-  // SetWallFadeState take the state; there is no wall manager yet.
+  if (ERoom* walls = ERoom::GetActive()) walls->SetWallState(m_wallUpDownState);
+  if (m_pLevel != nullptr)
+    m_pLevel->SetWallFadeState(ERLevel::EWallUpDownStateType(m_wallUpDownState));
   FlushGraphics();
 }
 

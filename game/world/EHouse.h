@@ -3,12 +3,12 @@
 // sun, the moon, the outdoor lamps and one ambient and two directional lights per room of the
 // active lot), and once a frame updates the weather clock, the lighting of the hour, the room
 // lights, the level's instances, the ambient traffic, the vehicles and the spawned persons'
-// movement; it draws the level with the lighting prepared. ReCalcHouse rebuilds the room lights
+// movement; it draws the level with the lighting prepared and the camera wall fade applied.
+// ReCalcHouse rebuilds the active lot's walls (its wall manager), the room lights and the floors
 // after a change of the building.
 //
-// What the house drives that is not built yet (the walls and their wall manager, the floors, the
-// object instance manager, the streaming region, parties, the camera wall fade and the debug
-// drawing of non-player persons) is marked where it is called.
+// What the house drives that is not built yet (the object instance manager, the streaming region,
+// parties and the debug drawing of non-player persons) is marked where it is called.
 #pragma once
 
 #include <cstdint>

@@ -38,3 +38,15 @@ struct FenceData {
   BE<int32_t> style;
 };
 static_assert(sizeof(FenceData) == 16);
+
+struct EFloorTileStrip;
+
+// What the walls and floors read of the game-wide state: the wall and floor pattern sets
+// (EGlobal::GetWallSet, GetFloorSet, with their row counts) and the floors' strip pool
+// (GetTileStripPool). The game installs them; a member left null answers an empty set and no pool.
+struct TilePatternServices {
+  const WallTile* (*wallSet)(int* count) = nullptr;
+  const FloorTile* (*floorSet)(int* count) = nullptr;
+  EFloorTileStrip* (*tileStripPool)() = nullptr;
+};
+TilePatternServices& GetTilePatternServices();

@@ -21,6 +21,7 @@
 #include "tools/resindex/GlobalIndexWriter.h"
 #include "tools/objdb/ObjectDatabaseWriter.h"
 #include "tools/sampledata/SampleAnimations.h"
+#include "tools/sampledata/SampleCharacters.h"
 #include "tools/sampledata/SampleHousehold.h"
 #include "tools/sampledata/SampleHud.h"
 #include "tools/sampledata/SampleLiveMode.h"
@@ -152,7 +153,7 @@ void SampleQuickdata(std::vector<SampleResource>* out) {
     if (std::string(name) == ObjectDatabaseWriter::kCreationDatabase) {
       image.AddTable(ObjectDatabaseWriter::kServicePersonTable,
                      ObjectDatabaseWriter::kServicePersonRowSize, {});
-      Appearance::AddAppearanceTables(image, Appearance::SampleAppearance());
+      Appearance::AddAppearanceTables(image, SampleCharacters::Tables());
     }
     image.AddLanguage({"Tuks"});
     out->push_back({"quickdatas", name, image.Build()});
@@ -434,6 +435,7 @@ std::vector<SampleResource> SampleResources() {
   SampleAddLiveModeScreens(&out);
   SampleAddSounds(&out);
   SampleAddAnimations(&out);
+  SampleCharacters::AddResources(&out);
   SampleAddTexts(&out);
   return out;
 }
@@ -452,7 +454,7 @@ bool WriteSampleData(const std::string& root, std::string* error) {
     if (archive.records().empty()) {
       archive.Add(SampleId("__lead__"), std::vector<uint8_t>(resource.type == "audiostreams" ? 32 : 3, 0xAB));
     }
-    archive.Add(SampleId(resource.name), resource.bytes);
+    archive.Add(resource.id != 0 ? resource.id : SampleId(resource.name), resource.bytes);
   }
   GlobalIndexWriter index;
   for (const std::string& type : SampleResourceTypes()) {

@@ -13,11 +13,13 @@
 // The resource types listed in the sample index, in the order the engine starts their managers.
 const std::vector<std::string>& SampleResourceTypes();
 
-// One resource of the set: its type, its name (its id is the name's hash) and its bytes.
+// One resource of the set: its type, its name (its id is the name's hash, unless an id is given)
+// and its bytes.
 struct SampleResource {
   std::string type;
   std::string name;
   std::vector<uint8_t> bytes;
+  uint32_t id = 0;
 };
 // The resources of the set, in archive order.
 std::vector<SampleResource> SampleResources();

@@ -1,6 +1,6 @@
 // The sample data set reads back as the engine reads its index and archives: every type the engine
 // starts is listed under its exact name, and every resource of the set lies in its type's archive
-// under the hash of its name, byte for byte.
+// under the hash of its name (or the id it is given), byte for byte.
 #include "tools/sampledata/SampleData.h"
 
 #include "base/ByteOrder.h"
@@ -92,7 +92,7 @@ TEST_F(SampleDataTest, EveryResourceLiesInItsArchiveUnderItsNamesHash) {
       archives[resource.type] = ReadAll(m_root / ArchiveWriter::ArchiveName(resource.type));
     const std::vector<uint8_t>& archive = archives[resource.type];
     const EIndexBlock block(blocks.at(resource.type));
-    const uint32_t id = EResourceManager::CalcId(resource.name.c_str());
+    const uint32_t id = resource.id != 0 ? resource.id : EResourceManager::CalcId(resource.name.c_str());
     uint32_t position = 0, length = 0;
     const bool seen = block.LookupId(id, position, length);
     if (seen) {

@@ -7,6 +7,7 @@
 
 #include "base/memory/MemoryHandle.h"
 #include "engine/resource/EResourceManager.h"
+#include "game/level/lots/LotsLayout.h"
 #include "game/ruq/RuqDescriptionService.h"
 #include "game/ruq/RuqServices.h"
 #include "game/ruq/RuqTukDescription.h"
@@ -40,6 +41,7 @@
 #include "tools/locfiles/LanguageFileWriter.h"
 #include "tools/sampledata/SampleAnimations.h"
 #include "tools/sampledata/SampleTables.h"
+#include "tools/sampledata/SampleWalls.h"
 #include "tools/wishdata/TraitDataWriter.h"
 #include "tools/wishdata/WishDataWriter.h"
 
@@ -544,6 +546,22 @@ bool SampleHousehold::SaveTown(int familyHouse,
     piece->Initialize();
     piece->SetLocation(FTilePt(FInt(px * 16), FInt(py * 16)), 1);
   }
+  // The house lot's two rooms (its tile data goes into the house's save with the lot), when no
+  // town is laid out already.
+  LotsLayout* layout = LotsLayout::GetInstance();
+  const bool layOut = layout->GetNumLogicalLots() == 0;
+  if (layOut) {
+    if (LogicalLot* lot = layout->LayOutHouseLotAlone(kHouseNumber)) {
+      SampleWalls::BuildRooms(*lot->GetTileDataSet());
+      lot->GetRoomManager()->ComputeRooms();
+    }
+  }
+  struct LayoutScope {
+    ~LayoutScope() {
+      if (clear) LotsLayout::GetInstance()->ClearLots();
+    }
+    bool clear;
+  } layoutScope{layOut};
   // The house: the simulator's record, the house's own, its walls and floors and its objects.
   // The household was left running at the fastest speed, which a load restores.
   if (cSimulator* simulator = GetSimulator())

@@ -4,6 +4,8 @@
 #include "tools/quickdata/QuickdataImageBuilder.h"
 #include "tools/sampledata/SampleData.h"
 #include "tools/sampledata/SampleHousehold.h"
+#include "tools/sampledata/SampleWalls.h"
+#include "engine/resource/EResourceManager.h"
 
 using GameTables::CounterModelSpec;
 using GameTables::LevelSpec;
@@ -17,8 +19,8 @@ namespace {
 // Wall and floor kinds: 0 plain, 1 patterned.
 const std::vector<PatternSpec> kSampleFloors = {
     {"floor_00_grass", 0, 0, 0, 0, 0},
-    {"floor_01_oak", 6, 0, 0, 0, 0},
-    {"floor_02_tiles", 9, 0, 0, 0, 1},
+    {"floor_01_oak", 6, EResourceManager::CalcId(SampleWalls::kOakShader, true), 0, 0, 0},
+    {"floor_02_tiles", 9, EResourceManager::CalcId(SampleWalls::kTilesShader, true), 0, 0, 1},
 };
 const std::vector<PatternSpec> kSampleFences = {
     {"fence_00_picket", 12, 0, 0, 0, 0},
@@ -76,8 +78,8 @@ const std::vector<PatternSpec>& SampleWorldTables::Walls() {
   // Pattern 0 is the bare face.
   static const std::vector<PatternSpec> walls = {
       {"wall_00_bare", 0, 0, 0, 0, 0},
-      {"wall_01_plaster", 5, 0, 0, 0, 0},
-      {"wall_02_stripes", 8, 0, 0, 0, 1},
+      {"wall_01_plaster", 5, EResourceManager::CalcId(SampleWalls::kPlasterShader, true), 0, 0, 0},
+      {"wall_02_stripes", 8, EResourceManager::CalcId(SampleWalls::kStripesShader, true), 0, 0, 1},
   };
   return walls;
 }
@@ -102,6 +104,7 @@ void SampleWorldTables::AddResources(std::vector<SampleResource>* out) {
     tiles.AddLanguage({"Tuks"});
     out->push_back({"quickdatas", "TUKSTILES", tiles.Build()});
   }
+  SampleWalls::AddResources(out);
   {
     QuickdataImageBuilder world;
     world.SetName("WORLD");

@@ -11,6 +11,8 @@
 #include "game/simulator/objects/ObjectSimLink.h"
 #include "game/simulator/objects/TileCoordinates.h"
 #include "game/simulator/objects/cXObject.h"
+#include "game/simulator/routing/WorldPathPlanner.h"
+#include "game/simulator/routing/WorldSpacePartition.h"
 #include "game/simulator/routing/cFixedWorld.h"
 
 const uint32_t LogicalLot::PROTECTED_OBJS_ARRAY[3] = {kMailboxGuid, 0x01D60D23u, 0};
@@ -129,8 +131,19 @@ EVec3 LogicalLot::GetMailBoxPosition() const {
 }
 
 EVec3 LogicalLot::GetEntrancePosition() const {
-  EVec3 position(0.0f, 0.0f, 0.0f);
-  if (GetMainEntrancePoint(&position)) return position;
+  // The entrance way point closest to the lot's centre (a main entrance first, else any lot
+  // entrance) among those on the owning lot, in world order; without one, the mailbox.
+  WorldSpacePartition* partition = WorldPathPlanner::GetInstance()->GetSpacePartition();
+  if (partition != nullptr) {
+    const EVec3 centre = (m_bound.min + m_bound.max) * 0.5f;
+    for (const unsigned char mask : {WayPoint::kTypeMainEntrance, WayPoint::kTypeLotEntrance}) {
+      const WayPoint* found = partition->GetClosestWayPoint(
+          centre, false, mask, 2.0f * kEntranceSearchHalfSize, m_owner, kEntranceSearchCount);
+      if (found == nullptr) continue;
+      const EVec3& p = found->GetPosition();
+      return EVec3(p.y, p.x, p.z);
+    }
+  }
   return GetMailBoxPosition();
 }
 

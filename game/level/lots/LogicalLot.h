@@ -34,6 +34,8 @@ class LogicalLot {
   // ending with 0.
   static const uint32_t PROTECTED_OBJS_ARRAY[3];
   static constexpr uint32_t kMailboxGuid = 0x0402ED15u;
+  static constexpr float kEntranceSearchHalfSize = 128.0f;
+  static constexpr unsigned int kEntranceSearchCount = 25;
 
   // A lot of the layout: bound (x0, y0, 1)-(x1, y1, 1), its name (cut to 63 bytes), owner, the
   // lot-local tile where its ground elevation is sampled and its terrain price (ten times the
@@ -135,8 +137,9 @@ class LogicalLot {
   cXObject* GetMailBoxOnLot() const;
   // The mailbox's world position; without one the centre of the bound in world order, height 1.
   EVec3 GetMailBoxPosition() const;
-  // Where persons arrive on the lot, as a world position: its main entrance point or, without
-  // one, the mailbox position.
+  // Where persons arrive on the lot, as a world position: the way point on the lot closest to its
+  // centre, a main entrance before a lot entrance, searched in the square of half-size 128 among
+  // the first 25 the search reports; without one, the mailbox position.
   EVec3 GetEntrancePosition() const;
 
   // Emptying. The protected objects are kept by (tile with level, GUID).

@@ -310,6 +310,7 @@ LogicalLot* LotsLayout::LayOutHouseLotAlone(int id) {
   AddLot(house, 0.0f, 0.0f, float(xSize), float(ySize));
   SetActiveLogicalLot(lot);
   SetPlayerLogicalLot(lot);
+  lot->ActivateLot();
   return lot;
 }
 

@@ -189,6 +189,9 @@ class LotsLayout : public TileWorldServices, public AlarmListener {
   RoomManager* GetRoomManager(LogicalLot* lot) const override {
     return lot != nullptr ? lot->GetRoomManager() : nullptr;
   }
+  void* GetWallManager(LogicalLot* lot) const override {
+    return lot != nullptr ? lot->GetWallManager() : nullptr;
+  }
   EVec2 GetMinPos(LogicalLot* lot) const override {
     return lot != nullptr ? lot->GetMinPos() : EVec2(0.0f, 0.0f);
   }

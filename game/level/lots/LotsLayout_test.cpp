@@ -14,6 +14,7 @@
 #include "game/simulator/persons/AlarmManager.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/routing/RoomManager.h"
+#include "game/simulator/routing/WayPointTestBits.h"
 
 namespace {
 
@@ -372,6 +373,41 @@ TEST_F(LotsLayoutTest, AnObjectIsListedOnTheLotItStandsOn) {
   // Killing takes it off the list.
   piece.LeaveLot();
   EXPECT_FALSE(Lists(kiosk, &piece));
+}
+
+// Persons arrive at the main entrance closest to the lot's centre, else at the closest lot
+// entrance, in world order; way points of another lot do not count, and without any the mailbox
+// position (the centre of the bound) holds.
+TEST_F(LotsLayoutTest, TheEntranceIsTheClosestEntranceWayPointOnTheLot) {
+  Build(kTown);
+  LogicalLot* house = m_layout->GetLogicalLotPtrFromPosition(EVec2(16.0f, 16.0f));
+  ASSERT_NE(house, nullptr);
+  {
+    WayPointTestTown town;  // tile order; the lot's centre is (16, 16)
+    town.Add(EVec3(2.0f, 5.0f, 0.0f), WayPoint::kTypeMainEntrance);
+    town.Add(EVec3(16.0f, 33.0f, 0.0f), WayPoint::kTypeMainEntrance);  // closer, on b_house
+    town.Add(EVec3(15.0f, 15.0f, 0.0f), WayPoint::kTypeLotEntrance);   // closest of all
+    town.Install();
+    const EVec3 entrance = house->GetEntrancePosition();
+    EXPECT_EQ(entrance.x, 5.0f);
+    EXPECT_EQ(entrance.y, 2.0f);
+    WorldPathPlanner::DestroySingleton();
+  }
+  {
+    WayPointTestTown town;
+    town.Add(EVec3(28.0f, 4.0f, 0.0f), WayPoint::kTypeLotEntrance);
+    town.Add(EVec3(16.0f, 33.0f, 0.0f), WayPoint::kTypeLotEntrance);
+    town.Install();
+    const EVec3 entrance = house->GetEntrancePosition();
+    EXPECT_EQ(entrance.x, 4.0f);
+    EXPECT_EQ(entrance.y, 28.0f);
+    WorldPathPlanner::DestroySingleton();
+  }
+  const EVec3 entrance = house->GetEntrancePosition();
+  EXPECT_EQ(entrance.x, 16.0f);
+  EXPECT_EQ(entrance.y, 16.0f);
+  EXPECT_EQ(entrance.z, 1.0f);
+  WorldPathPlanner::DestroySingleton();
 }
 
 }  // namespace

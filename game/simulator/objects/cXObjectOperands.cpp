@@ -10,6 +10,7 @@
 #include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/objects/ObjectDataBehaviorConstants.h"
 #include "game/simulator/objects/SyncAudioService.h"
+#include "game/simulator/routing/WallRenderServices.h"
 #include "game/simulator/vm/XObjLang.h"
 
 namespace {
@@ -1163,9 +1164,14 @@ int cXObject::TryExpression(const uint8_t* operands) {
       if (right <= 0) break;  // names no bit
       const int mask = 1 << (right - 1);
       const int result = op == kOpSetBit ? (left | mask) : (left & ~mask);
-      // PENDING(EIFloor): a change of bit 14 of the object flags field (data 8) marks the floors
-      // for rebuilding.
+      const int before = left;
       if (!write(result, f)) return kTreeError;
+      // A change of bit 14 of an object's flags field (data 8, the floor-hiding flag) marks the
+      // floors for rebuilding.
+      if (right == 14 && result != before && leftData == 8 &&
+          (leftOwner == kOwnerMyData || leftOwner == kOwnerStackObjData)) {
+        if (const auto rebuild = GetWallRenderServices().rebuildFloors) rebuild();
+      }
       break;
     }
     case kOpIncLess:

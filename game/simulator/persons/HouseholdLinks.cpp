@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/level/lots/AbstractLot.h"
+#include "game/ruq/RuqServices.h"
 #include "game/ruq/RuqTukDescription.h"
 #include "game/simulator/files/BString2.h"
 #include "game/simulator/goals/ServiceNpcFactory.h"
@@ -26,6 +27,7 @@
 #include "game/simulator/routing/TileWorldServices.h"
 #include "game/simulator/routing/WorldPathPlanner.h"
 #include "game/simulator/routing/cFixedWorld.h"
+#include "game/world/instances/ETuk.h"
 
 namespace {
 
@@ -244,7 +246,11 @@ void HouseholdLinks::PostBirthCleanUp(cXObject* person) {
     description->SetMorphTargetValue(6, 0.0f);
     description->LoadCurrentDressSet();
   }
-  // PENDING(ETuk): the render person's model is rebuilt (UpdateTukModel).
+  cXPerson* live = HlPerson(person);
+  ETuk* instance = live != nullptr ? live->GetTukInstance() : nullptr;
+  if (TukModelPVN6* model = instance != nullptr ? instance->GetTukModel() : nullptr)
+    if (GetRuqServices().reapplyBellyMorph != nullptr) GetRuqServices().reapplyBellyMorph(model);
+  // PENDING(ETuk): the render person's model is rebuilt for the reloaded outfit (UpdateTukModel).
   Neighbor* record = person->GetNeighbor();
   if (record == nullptr) return;
   record->SetNeighborPersonData(PersistentData::kPregnant, 0);

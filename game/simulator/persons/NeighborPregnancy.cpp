@@ -1,6 +1,8 @@
 // Pregnancy and the babies a person record cares for.
 #include <vector>
 
+#include "game/ruq/RuqServices.h"
+#include "game/ruq/RuqTukDescription.h"
 #include "game/simulator/files/NghResFile.h"
 #include "game/simulator/goals/CareerManager.h"
 #include "game/simulator/goals/SpawnerManager.h"
@@ -17,6 +19,7 @@
 #include "game/simulator/persons/cXPerson.h"
 #include "game/simulator/social/RelationshipManager.h"
 #include "game/simulator/social/SocialManager.h"
+#include "game/world/instances/ETuk.h"
 
 namespace {
 
@@ -200,9 +203,16 @@ void Neighbor::WearRandomPregnancyClothes() {
 
 void Neighbor::SetPregnancyMorphValue(float value) {
   if (!IsPregnant()) return;
-  // PENDING(RuqTukDescription): the description's morph 6; the render person's body parts 4 and 5
-  // refresh.
   m_pregnancyMorph = value;
+  // The belly is the description's morph region 6; the person's model re-morphs its torso and
+  // lower body at once.
+  cXPerson* person = GetLivePerson();
+  if (person == nullptr) return;
+  if (RuqTukDescription* description = person->GetTukDescription())
+    description->SetMorphTargetValue(6, value);
+  ETuk* instance = person->GetTukInstance();
+  if (TukModelPVN6* model = instance != nullptr ? instance->GetTukModel() : nullptr)
+    if (GetRuqServices().reapplyBellyMorph != nullptr) GetRuqServices().reapplyBellyMorph(model);
 }
 
 // ---- Babies under care.

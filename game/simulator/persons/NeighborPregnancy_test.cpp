@@ -3,10 +3,14 @@
 
 #include <vector>
 
+#include "game/ruq/RuqServices.h"
+#include "game/ruq/RuqTukDescription.h"
+#include "game/ruq/model/TukModelPVN6.h"
 #include "game/simulator/files/NghResFile.h"
 #include "game/simulator/persons/LifeEventsTestBits.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/social/SocialManager.h"
+#include "game/world/instances/ETuk.h"
 
 namespace neighbor_pregnancy_test {
 
@@ -161,6 +165,33 @@ TEST_F(NeighborPregnancyTest, BabiesUnderCareTellTheirLivePersonWhoCares) {
   father->ClearBabiesUnderCare();
   EXPECT_TRUE(tuk->GetCaregivers().empty());
   EXPECT_TRUE(father->GetBabiesUnderCare().empty());
+}
+
+// The belly's value is the description's morph region 6, and the person's model re-morphs its
+// torso and legs at once (through the appearance hook the game installs).
+TukModelPVN6* gRemorphedModel = nullptr;
+
+TEST_F(NeighborPregnancyTest, TheBellyIsTheDescriptionsSixthMorphValue) {
+  ASSERT_TRUE(mother->MakePregnant(father->GetGUID()));
+  Bind(mother);
+  RuqTukDescription description(Character::kAdultFemale);
+  tuk->SetTukDescription(&description);
+  TukModelPVN6 model;
+  model.Init(&description, true);
+  ETuk instance;
+  instance.SetTukModel(&model);
+  tuk->SetTukInstance(&instance);
+  RuqServices hooks;
+  hooks.reapplyBellyMorph = [](TukModelPVN6* remorphed) { gRemorphedModel = remorphed; };
+  SetRuqServices(&hooks);
+  gRemorphedModel = nullptr;
+  mother->SetPregnancyMorphValue(0.5f);
+  SetRuqServices(nullptr);
+  EXPECT_FLOAT_EQ(description.GetMorphTargetValue(6), 0.5f);
+  EXPECT_FLOAT_EQ(mother->GetPregnancyMorphValue(), 0.5f);
+  EXPECT_EQ(gRemorphedModel, &model);
+  tuk->SetTukInstance(nullptr);
+  tuk->SetTukDescription(nullptr);
 }
 
 }  // namespace neighbor_pregnancy_test

@@ -45,6 +45,13 @@ class TileWorldServices {
   virtual EVec2 GetMinPos(LogicalLot* lot) const = 0;
   virtual void DoStream(LogicalLot* lot, ReconBuffer* b, int version) = 0;
 
+  // The room render object (the house's wall manager) of a logical lot while it is active; null
+  // for none. Default: none.
+  virtual void* GetWallManager(LogicalLot* lot) const {
+    (void)lot;
+    return nullptr;
+  }
+
   // The current level's three bit masks: when it holds all three, the first mask's four header
   // bytes become the level's mask rectangle, and the masks are destroyed when asked. Default: no
   // level.

@@ -1,5 +1,7 @@
 #include "game/simulator/routing/cFixedWorld.h"
 
+#include "game/simulator/routing/WallRenderServices.h"
+
 #include "game/simulator/objects/PrimitiveHooks.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/routing/CWallArray.h"
@@ -81,10 +83,15 @@ void WorldAddWallSegment(const CTilePt& tile, int segment, int style, int patter
   walls.SetPattern(WallPattern(pattern), TileWallsSegment(segment), 0);
   world->SetWall(tile, walls);
 }
-// PENDING(ERoom): DeleteWallAtTile's room upkeep; until then the segment goes from the tile.
+// The house's wall manager deletes the wall (a door or window standing in it keeps it); without
+// one the segment goes from the tile.
 void WorldDeleteWallAtTile(const CTilePt& tile, int segment) {
   cFixedWorld* world = GetFixedWorld();
   if (!world->GetTileDataSetFromTile(tile)) return;
+  const WallRenderServices& render = GetWallRenderServices();
+  int guid = 0;
+  if (render.deleteWallAtTile != nullptr && render.deleteWallAtTile(tile, unsigned(segment), &guid))
+    return;
   TileWalls walls = world->GetWall(tile);
   walls.RemoveWall(TileWallsSegment(segment));
   world->SetWall(tile, walls);
@@ -473,4 +480,9 @@ int cFixedWorld::ResolveRoomID(const FTilePt& point, int level) const {
   std::shared_ptr<TileDataSet> data = GetTileDataSetFromTile(CTilePt(point, level));
   if (!data) return 0;
   return data->ResolveRoomID(WorldToLocalFromTileData(*data, point), level);
+}
+
+WallRenderServices& GetWallRenderServices() {
+  static WallRenderServices services;
+  return services;
 }

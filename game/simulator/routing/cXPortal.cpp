@@ -8,7 +8,9 @@
 #include "game/simulator/objects/ObjectModule.h"
 #include "game/simulator/objects/ObjectSimLink.h"
 #include "game/simulator/routing/RoomManager.h"
+#include "game/simulator/routing/TileDataSet.h"
 #include "game/simulator/routing/TileWalls.h"
+#include "game/simulator/routing/WallRenderServices.h"
 #include "game/simulator/routing/cFixedWorld.h"
 #include "platform/os/os.h"
 
@@ -25,6 +27,8 @@ constexpr int kPortalLockOwner = 72;
 constexpr int kPortalPersonLot = 47;
 // Placement error of a portal off its tile's centre.
 constexpr int kPortalOffCentre = 3;
+// Placement error of a portal on a wall the building draws itself.
+constexpr int kPlacementWallOfBuilding = 47;
 
 }  // namespace
 
@@ -280,10 +284,33 @@ bool cXPortal::CanPlace(const FTilePt& point, int level, cXObject* container, in
 }
 
 bool cXPortal::UserCanPlace(const FTilePt& point, int level, cXObject* container, int slot) {
-  // PENDING(ERoom): for every part, the active wall manager's wall part at the part's tile (the
-  // point's tile plus the part's offsets, in the player's lot's local coordinates) for the part's
-  // required segment; one whose model id is 0 sets placement error 47 and refuses. Until the wall
-  // manager exists no wall part is found there.
+  // For every part, the house's wall part at the part's tile (the point's tile plus the part's
+  // offsets, in the player's lot's local coordinates) on the part's required segment: one without
+  // a model (a wall the building draws itself) refuses with placement error 47.
+  const WallRenderServices& render = GetWallRenderServices();
+  cFixedWorld* world = GetFixedWorld();
+  std::shared_ptr<TileDataSet> tiles;
+  if (RoomManager* rooms = RoomManager::GetRoomManager()) tiles = rooms->GetTileData();
+  if (render.wallModelIdAt != nullptr && tiles && world != nullptr) {
+    bool refused = false;
+    const CTilePt origin(point, level);
+    ForEachPart([&](const cXMTObject* part) {
+      const auto* p = dynamic_cast<const cXPortal*>(part);
+      if (p == nullptr || p->GetWallStyle() == 0 || p->GetRequiredSegment() == 0) return true;
+      const CTilePt at(origin.GetX() + p->GetOffsetX(), origin.GetY() + p->GetOffsetY(),
+                       level + p->GetDefLevelOffset());
+      if (render.wallModelIdAt(WorldToLocalFromTileData(*tiles, at),
+                               unsigned(p->GetRequiredSegment())) == 0) {
+        refused = true;
+        return false;
+      }
+      return true;
+    });
+    if (refused) {
+      gPlacementError = kPlacementWallOfBuilding;
+      return false;
+    }
+  }
   return cXMTObject::UserCanPlace(point, level, container, slot);
 }
 

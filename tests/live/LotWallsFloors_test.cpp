@@ -1,0 +1,178 @@
+// The sample lot's two rooms in live mode: with the debug option "render_shell_ext_dyn_walls" on
+// (the lot has no building shell), the house's recalculation builds the walls of the active lot,
+// and the floors of both rooms are drawn with the walls round them. The frame at 08:00 through a
+// camera above the rooms is held against a reviewed picture.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/graphics/EModelManager.h"
+#include "engine/graphics/EShader.h"
+#include "engine/graphics/EShaderManager.h"
+#include "engine/graphics/ETextureManager.h"
+#include "engine/ngc/ENgcRC.h"
+#include "engine/ngc/ENgcRenderer.h"
+#include "engine/ngc/NgcResourceTestSupport.h"
+#include "engine/resource/EResourceLoader.h"
+#include "engine/resource/ResourceTestSupport.h"
+#include "game/app/EGlobal.h"
+#include "game/app/GameData.h"
+#include "game/level/ELevelManager.h"
+#include "game/level/ERLevel.h"
+#include "game/level/WorldLighting.h"
+#include "game/simulator/objects/cXObject.h"
+#include "game/simulator/persons/cSimulator.h"
+#include "game/statemachine/ELiveMode.h"
+#include "game/world/EHouse.h"
+#include "game/world/EIFloor.h"
+#include "game/world/EIWallPart.h"
+#include "game/world/ERoom.h"
+#include "game/world/ETuksCam.h"
+#include "game/world/TilePatterns.h"
+#include "platform/dvd/DVDHost.h"
+#include "platform/gx/GXGoldenCheck.h"
+#include "platform/gx/GXHost.h"
+#include "tests/live/LiveHouseholdTest.h"
+#include "tools/levelres/SampleGlobalLevel.h"
+#include "tools/levelres/WeatherBinWriter.h"
+#include "tools/resindex/GlobalIndexWriter.h"
+#include "tools/sampledata/SampleWalls.h"
+
+namespace {
+
+constexpr int kRoomsWidth = 640;
+constexpr int kRoomsHeight = 480;
+
+// The sample's wall and floor pattern sets (the rows' shaders).
+WallTile s_walls[3] = {};
+FloorTile s_floors[3] = {};
+
+class LotWallsFloorsTest : public LiveHouseholdTest {
+ protected:
+  // The level "Global", the wall models and the wall and floor shaders go on the disc.
+  void SetUp() override {
+    LiveHouseholdTest::SetUp();
+    std::map<std::string, std::vector<std::pair<std::string, std::vector<uint8_t>>>> types;
+    for (const LevelResource& r : GlobalLevelResources()) types[r.type].push_back({r.name, r.bytes});
+    std::vector<SampleResource> walls;
+    SampleWalls::AddResources(&walls);
+    for (const SampleResource& r : walls) types[r.type].push_back({r.name, r.bytes});
+    GlobalIndexWriter index;
+    for (const auto& [type, entries] : types) {
+      ArchiveWriter archive;
+      archive.Add(0x0BADF00Du, {1, 2, 3, 4, 5});  // no real entry at position 0
+      for (const auto& [name, bytes] : entries)
+        archive.Add(EResourceManager::CalcId(name.c_str()), bytes);
+      index.AddType(0, type, archive.records());
+      ASSERT_TRUE(WriteDataFile(DVDHostGetRoot(), ArchiveWriter::ArchiveName(type), archive.bytes()));
+    }
+    ASSERT_TRUE(index.WriteToRoot(DVDHostGetRoot()));
+    s_walls[SampleWalls::kPlaster].shader = EResourceManager::CalcId(SampleWalls::kPlasterShader, true);
+    s_walls[SampleWalls::kStripes].shader = EResourceManager::CalcId(SampleWalls::kStripesShader, true);
+    s_floors[SampleWalls::kOak].shader = EResourceManager::CalcId(SampleWalls::kOakShader, true);
+    s_floors[SampleWalls::kTiles].shader = EResourceManager::CalcId(SampleWalls::kTilesShader, true);
+    m_savedPatterns = GetTilePatternServices();
+    m_savedOption = cXObject::sPresentationHooks.debugOption;
+  }
+  void TearDown() override {
+    GetTilePatternServices() = m_savedPatterns;
+    cXObject::sPresentationHooks.debugOption = m_savedOption;
+    LiveHouseholdTest::TearDown();
+  }
+
+  // Live mode's draw of the frame at the hour through a camera high above the rooms.
+  std::vector<uint8_t> FrameAt(short hour, short minute) {
+    GetSimulator()->SetGameTime(GameTime::GameStartYear, GameTime::GameStartMonth,
+                                GameTime::GameStartDay, hour, minute, 0);
+    Frame();
+    ETuksCam* camera = _gd.GetPlayerCamera();
+    EXPECT_NE(camera, nullptr);
+    if (camera != nullptr) {
+      camera->SetEye(EVec3(4.0f, 4.0f, 16.0f));
+      camera->SetTarget(EVec3(14.0f, 13.5f, 0.0f));
+    }
+    // A first draw finishes the wall faces' model loads (a face shows from its next draw on).
+    std::vector<uint8_t> rgb;
+    for (int pass = 0; pass < 2; ++pass) {
+      GXHostReset();
+      _ngcRenderer.InitGXVertexFormats();
+      _ngcRenderer.ResetExecutionState();
+      EShader::DirtyShader();
+      ENgcRC rc;
+      rc.Init(kRCImmediate);
+      m_home.Live()->DrawLot(&rc);
+      GXDrawDone();
+      if (pass == 1) {
+        EXPECT_TRUE(GXHostReadEfb(0, 0, kRoomsWidth, kRoomsHeight, rgb));
+        rgb.resize(size_t(kRoomsWidth) * kRoomsHeight * 3);
+      }
+      rc.Terminate();
+      delete rc.DetachList();
+    }
+    return rgb;
+  }
+
+  ngctest::ConsoleResourceGraphics m_gfx;
+  TilePatternServices m_savedPatterns;
+  bool (*m_savedOption)(const char*) = nullptr;
+};
+
+TEST_F(LotWallsFloorsTest, TheSampleRoomsShowTheirFloorsAndWalls) {
+  Run([this] {
+    ASSERT_TRUE(_resLoader.Init());
+    {
+      restest::ManagerScope textures(_textureman, "textures");
+      restest::ManagerScope shaders(_shaderman, "shaders");
+      restest::ManagerScope models(_modelman, "models");
+      restest::ManagerScope levels(_levelman, "levels");
+      // The debug options as the game's registry answers them with "render_shell_ext_dyn_walls"
+      // on (this rig loads no registry).
+      cXObject::sPresentationHooks.debugOption = [](const char* name) {
+        const std::string option(name);
+        return option == "render_shell_ext_dyn_walls" || option == "enable_3d_wall_fade";
+      };
+      GetTilePatternServices().wallSet = [](int* count) -> const WallTile* {
+        *count = 3;
+        return s_walls;
+      };
+      GetTilePatternServices().floorSet = [](int* count) -> const FloorTile* {
+        *count = 3;
+        return s_floors;
+      };
+      std::string error;
+      ASSERT_TRUE(m_home.EnterLiveMode(&error)) << error;
+      EHouse* house = _globals.GetCurHouse();
+      ASSERT_NE(house, nullptr);
+      ASSERT_NE(house->GetCurrentERLevel(), nullptr);
+      // The sample's skies and a lot table of one zero entry, as the lot frames have them.
+      WorldLighting::Sequences skies;
+      const std::vector<uint8_t> bin = SampleWeatherBin();
+      ASSERT_TRUE(WorldLighting::ParseSunMoonLightingData(bin.data(), uint32_t(bin.size()), skies));
+      alignas(8) uint8_t table[16 + 116] = {};
+      table[15] = 1;
+      auto* row = reinterpret_cast<Level::LightingSequence*>(table);
+      row->entries.SetData(reinterpret_cast<const Level::LightingEntry*>(table + 16));
+      house->GetWorldLighting()->SetDayNightLightTable(row);
+      house->GetWorldLighting()->SetSunMoonSequences(std::move(skies));
+      _globals.RecalcHouse();
+      ERoom* walls = ERoom::GetActive();
+      ASSERT_NE(walls, nullptr) << "the active lot has its wall manager";
+      // Each room: four inside runs; round both rooms: four outside runs.
+      int runs = 0;
+      for (int list = 0; list < 8; ++list) runs += int(walls->GetList(list).size());
+      EXPECT_EQ(runs, 12);
+      EXPECT_EQ(EIFloor::m_floors.size(), 2u) << "the two rooms have floors, the grass none";
+      Frame();
+      const std::vector<uint8_t> day = FrameAt(8, 0);
+      EXPECT_TRUE(gxgolden::MatchesGolden(gxgolden::GoldenDirBeside(__FILE__), "lot_walls_floors",
+                                          day, kRoomsWidth, kRoomsHeight));
+      _globals.ClearCurHouse();
+    }
+    _resLoader.Shutdown();
+  });
+}
+
+}  // namespace
