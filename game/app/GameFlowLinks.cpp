@@ -292,8 +292,8 @@ void InstallGameFlowLinks() {
   household.housePresentationExists = [] { return _globals.GetCurHouse() != nullptr; };
   // PENDING(EGlobal): the neighbourhood family name, the person-creation flag, the flag that a
   // game starts from the main menu and the override bytes of neighbourhood variables 1 and 2 are
-  // not kept by the globals yet; their defaults hold. PENDING(UI::LiveModeTarget): the in-game
-  // screen hears of changed funds. The interactors install the change of story.
+  // not kept by the globals yet; their defaults hold. The in-game screens install the notice of
+  // changed funds (the live-mode panel's), the interactors the change of story.
   // The neighbourhood's save keeps the memory meter's initial usage.
   household.memoryMeterDoStream = [](ReconBuffer* stream, int version) {
     _gd.GetMemoryMeterWin().DoStream(stream, version);

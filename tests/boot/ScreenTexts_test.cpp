@@ -5,7 +5,9 @@
 // the question whether to quit); each chosen frame equals its reviewed golden picture in
 // golden/ beside this file (TUKS_UPDATE_GOLDEN=1 rewrites them; look at each before accepting it).
 // A console language the sample set has no texts for shows every missing text as its key: the
-// main menu in German reads its keys. Each run happens in a process of its own.
+// main menu in German reads its keys. Live mode left to itself shows the panel with the selected
+// Tuk's moodlets and, once the second Tuk is at work, its notification. Each run happens in a
+// process of its own.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -54,6 +56,17 @@ constexpr int kTextsRoadEnd = 811;
 const TextsFrame kTextsKeysFrames[] = {{450, "main_menu"}};
 constexpr int kTextsKeysEnd = 451;
 
+// The live-mode road without the pause menu: the household lives on at the fastest speed until
+// the second Tuk has walked to work, whose notice shows at the right edge beside the panel's
+// moodlets.
+const char* const kNoticeRoad =
+    "400 remote0 down A\n402 remote0 up A\n"
+    "440 remote0 stick 0 -1\n444 remote0 stick 0 0\n"
+    "460 remote0 down A\n462 remote0 up A\n"
+    "500 remote0 down A\n502 remote0 up A\n";
+const TextsFrame kNoticeFrames[] = {{700, "live_notice"}};
+constexpr int kNoticeEnd = 701;
+
 const TextsFrame* g_textsFrames = nullptr;
 size_t g_textsFrameCount = 0;
 std::map<int, std::vector<uint8_t>> g_textsShown;
@@ -76,7 +89,7 @@ void TextsCapture(const VIHostRetrace& retrace, void*) {
 // Boots the game with the console in `language` along the road up to `end`, and prints, for each
 // chosen frame, whether it equals its golden picture "<name>_<language>".
 [[noreturn]] void TextsRun(const char* language, const TextsFrame* frames, size_t count,
-                           int end) {
+                           int end, const char* road = kTextsRoad) {
   const std::filesystem::path root =
       std::filesystem::temp_directory_path() / ("tuks-texts-" + std::to_string(getpid()));
   std::filesystem::remove_all(root);
@@ -88,7 +101,7 @@ void TextsCapture(const VIHostRetrace& retrace, void*) {
   }
   const std::filesystem::path scriptPath = root / "road.input";
   if (FILE* file = std::fopen(scriptPath.string().c_str(), "w")) {
-    std::fputs((SampleBootScript(340) + kTextsRoad).c_str(), file);
+    std::fputs((SampleBootScript(340) + road).c_str(), file);
     std::fclose(file);
   }
   g_textsFrames = frames;
@@ -141,6 +154,15 @@ TEST(ScreenTextsDeathTest, TheScreensShowTheirWordsInFrench) {
   EXPECT_EXIT(TextsRun("fr", kTextsFrames, std::size(kTextsFrames), kTextsRoadEnd),
               testing::ExitedWithCode(0),
               TextsExpected("fr", kTextsFrames, std::size(kTextsFrames)));
+}
+
+// Live mode on the sample lot: the panel along the bottom with the selected Tuk's named moodlets,
+// and the notification that the second Tuk is at work.
+TEST(ScreenTextsDeathTest, LiveModeShowsThePanelItsMoodletsAndANotification) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(TextsRun("en", kNoticeFrames, std::size(kNoticeFrames), kNoticeEnd, kNoticeRoad),
+              testing::ExitedWithCode(0),
+              TextsExpected("en", kNoticeFrames, std::size(kNoticeFrames)));
 }
 
 TEST(ScreenTextsDeathTest, ALanguageWithoutTextsShowsEachMissingTextAsItsKey) {

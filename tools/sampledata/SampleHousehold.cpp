@@ -39,6 +39,7 @@
 #include "tools/quickdata/CareersWriter.h"
 #include "tools/quickdata/QuickdataImageBuilder.h"
 #include "tools/resindex/ByteWriter.h"
+#include "tools/locfiles/LanguageFileWriter.h"
 #include "tools/sampledata/SampleAnimations.h"
 #include "tools/sampledata/SampleFurniture.h"
 #include "tools/sampledata/SampleTables.h"
@@ -54,6 +55,7 @@ constexpr uint16_t kHouseholdExpressionCode = 2;  // left op right
 constexpr uint16_t kHouseholdFindBestCode = 3;    // the person's find-best-action
 constexpr uint16_t kHouseholdIdleInputCode = 17;  // the person's wait that looks at its queue
 constexpr uint16_t kHouseholdRunFoundCode = 30;   // runs the action found
+constexpr uint16_t kHouseholdDialogCode = 36;     // the dialog (here a notification)
 constexpr uint16_t kHouseholdGotoSlotCode = 45;   // the person's go-to-routing-slot
 constexpr uint16_t kHouseholdCareerCode = 75;     // the career control
 constexpr uint8_t kHouseholdAssign = 5, kHouseholdAdd = 3, kHouseholdSetBit = 9;
@@ -63,6 +65,8 @@ constexpr uint8_t kHouseholdReturnTrue = 254, kHouseholdReturnFalse = 255;
 constexpr int16_t kHouseholdTreeTableID = 1;
 constexpr int16_t kHouseholdSlotListID = 1;
 constexpr int16_t kHouseholdDefinitionID = 1;
+// The string set of the dialogs' texts.
+constexpr int16_t kHouseholdDialogStrings = 301;
 
 void HouseholdWord(std::array<uint8_t, 16>& ops, int offset, int16_t value) {
   ops[size_t(offset)] = uint8_t(uint16_t(value) >> 8);
@@ -123,6 +127,12 @@ ObjDbTree HouseholdWorkTree() {
   std::array<uint8_t, 16> atWork{};
   atWork[0] = 2;  // the at-work update, of the stack object's own person
   constexpr int16_t kAtWorkData = 52, kObjectIDData = 11;
+  // The notice that the Tuk is at work: a dialog of the notification kind (6) with the message
+  // text 1 of the workplace's string set, shown as a work-related notification (13).
+  std::array<uint8_t, 16> notice{};
+  notice[2] = 1;
+  notice[5] = 6 << 4;
+  notice[8] = 13;
   const uint8_t end = kHouseholdReturnTrue;
   tree.nodes = {
       {.code = kHouseholdGotoSlotCode,
@@ -131,9 +141,10 @@ ObjDbTree HouseholdWorkTree() {
        .operands = slot},
       HouseholdExpression(2, cXObject::kOwnerMyRecordData, kAtWorkData, kHouseholdAssign,
                           cXObject::kOwnerLiteral, 1),
-      HouseholdExpression(3, cXObject::kOwnerStackObjID, 0, kHouseholdAssign,
+      {.code = kHouseholdDialogCode, .trueTarget = 3, .falseTarget = 3, .operands = notice},
+      HouseholdExpression(4, cXObject::kOwnerStackObjID, 0, kHouseholdAssign,
                           cXObject::kOwnerMyData, kObjectIDData),
-      {.code = kHouseholdCareerCode, .trueTarget = 4, .falseTarget = 4, .operands = atWork},
+      {.code = kHouseholdCareerCode, .trueTarget = 5, .falseTarget = 5, .operands = atWork},
       HouseholdExpression(end, cXObject::kOwnerMyRecordData, kAtWorkData, kHouseholdAssign,
                           cXObject::kOwnerLiteral, 0),
   };
@@ -340,7 +351,9 @@ void SampleHousehold::WriteCatalogue(ObjectDatabaseWriter& db) {
                   ITreeTableEntry::kAvailableToElders;
     ns.AddTree(kWorkTree, "workplace 0", HouseholdWorkTree());
     ns.AddTreeTable(kHouseholdTreeTableID, 0, {entry})
-        .AddSlotList(kHouseholdSlotListID, {HouseholdRoutingSlot()});
+        .AddSlotList(kHouseholdSlotListID, {HouseholdRoutingSlot()})
+        .AddLocStrings(kHouseholdDialogStrings,
+                       {uint32_t(LanguageFileWriter::KeyId("workplace_at_work"))});
   }
   // The job controller: the careers' named trees.
   {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "tools/locfiles/LanguageFileWriter.h"
 #include "tools/objdb/ObjectDatabaseWriter.h"
 #include "tools/quickdata/MoodletTableWriter.h"
 #include "tools/quickdata/QuickdataImageBuilder.h"
@@ -21,7 +22,8 @@ void WriteSampleMoodlets(ObjectDatabaseWriter& db) {
   std::vector<QdRow> rows;
   for (const SampleTables::Moodlet& m : SampleTables::Moodlets()) {
     MoodletRowSpec row(m.code, m.effect, m.timeoutMinutes, m.axis);
-    row.textKeys = {0, 0, 0, 0};
+    // The name is the main-table text "moodlet_" and the type's name (the sample's texts).
+    row.textKeys = {uint32_t(LanguageFileWriter::KeyId(std::string("moodlet_") + m.name)), 0, 0, 0};
     row.shader = 0;
     row.topic = 0;
     row.increasedEffectiveness = 0;

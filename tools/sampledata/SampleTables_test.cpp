@@ -1,6 +1,7 @@
 // The objects database of the sample data set, read as the disc gives it, holds the moodlet, skill
 // and inventory-token tables, and the game's own readers take every row: each moodlet type with its
-// row's tuning, each of the fourteen skills with its levels, each token kind with its ID.
+// row's tuning and its name among the sample's texts, each of the fourteen skills with its levels,
+// each token kind with its ID.
 #include "tools/sampledata/SampleTables.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +17,10 @@
 #include "game/simulator/needs/MoodletManager.h"
 #include "game/simulator/needs/Skills.h"
 #include "game/simulator/persons/InventoryTables.h"
+#include "tools/locfiles/LanguageFileWriter.h"
 #include "tools/objdb/ObjectDatabaseWriter.h"
 #include "tools/sampledata/SampleData.h"
+#include "tools/sampledata/SampleTexts.h"
 
 namespace {
 
@@ -63,7 +66,11 @@ TEST_F(SampleTablesTest, EveryMoodletRowBecomesATypeWithItsTuning) {
     EXPECT_EQ(type->DelayTimer(), 0);
     EXPECT_EQ(type->SolveTime(), 0);
     EXPECT_EQ(type->MoodletPolarity(), Simulation::Moodlets::kPolarityFromEffect);
-    EXPECT_EQ(type->MoodletNameKey(), 0u);
+    // The name is a text of the sample's language files.
+    const std::string key = std::string("moodlet_") + m.name;
+    EXPECT_EQ(type->MoodletNameKey(), uint32_t(LanguageFileWriter::KeyId(key)));
+    EXPECT_TRUE(std::any_of(SampleTexts().begin(), SampleTexts().end(),
+                            [&](const SampleText& t) { return !t.ui && key == t.key; }));
     EXPECT_EQ(type->Shader(), 0u);
     EXPECT_EQ(type->GetTopic(), 0);
     EXPECT_EQ(type->GetIncreasedEffectiveness(), 0);

@@ -124,6 +124,35 @@ const std::vector<SampleText> kSampleTexts = {
     // The names a new game starts with.
     {"default_player1_first_name", true, "Robin", "Robin"},
     {"default_player1_last_name", true, "Larkspur", "Larkspur"},
+    // The notification screen: the titles of the notification kinds the sample's Tuks meet, and the
+    // workplace's notice ("$Me" is the Tuk at work).
+    {"TNS_workRelatedEvent", true, "Work", "Travail"},
+    {"TNS_other", true, "News", "Nouvelles"},
+    {"workplace_at_work", false, "$Me is at work until 5 pm.", "$Me est au travail jusqu'au soir."},
+    // The moodlets' names (main-table keys "moodlet_" and the type's name).
+    {"moodlet_HasToPee", false, "Has to Pee", "Envie pressante"},
+    {"moodlet_ReallyHasToPee", false, "Really Has to Pee", "Envie urgente"},
+    {"moodlet_Hungry", false, "Hungry", "Faim"},
+    {"moodlet_VeryHungry", false, "Very Hungry", "Grande faim"},
+    {"moodlet_Starving", false, "Starving", "Affamé"},
+    {"moodlet_Sleepy", false, "Sleepy", "Somnolent"},
+    {"moodlet_Tired", false, "Tired", "Fatigué"},
+    {"moodlet_Exhausted", false, "Exhausted", "Exténué"},
+    {"moodlet_SqueakyClean", false, "Squeaky Clean", "Tout propre"},
+    {"moodlet_Grungy", false, "Grungy", "Crasseux"},
+    {"moodlet_Smelly", false, "Smelly", "Malodorant"},
+    {"moodlet_ComfortLow", false, "Comfy", "Confortable"},
+    {"moodlet_ComfortHigh", false, "Very Comfy", "Bien installé"},
+    {"moodlet_Strained", false, "Strained", "Tendu"},
+    {"moodlet_Stressed", false, "Stressed", "Stressé"},
+    {"moodlet_BeautifulView", false, "Beautiful View", "Belle vue"},
+    {"moodlet_BeautifullyDecorated", false, "Beautifully Decorated", "Magnifiquement décoré"},
+    {"moodlet_NicelyDecorated", false, "Nicely Decorated", "Joliment décoré"},
+    {"moodlet_Decorated", false, "Decorated", "Décoré"},
+    {"moodlet_NiceHouse", false, "Nice House", "Belle maison"},
+    {"moodlet_TooManyPeople", false, "Too Many People", "Trop de monde"},
+    {"moodlet_StirCrazy", false, "Stir Crazy", "Tourne en rond"},
+    {"moodlet_Cool", false, "Cool", "Détendu"},
 };
 
 // The boot notices: the health notice's two pages and the nunchuk notice, each a title and a body

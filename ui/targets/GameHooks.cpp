@@ -170,7 +170,7 @@ void InstallStateMachineScreens() {
   screens.startFireIfRequested = [](H2DTarget* target) {
     if (!target->GetStartFire()) return;
     target->SetStartFire(false);
-    target->StartFire();
+    StartFire();
   };
   UISimulatorSupport::FireMarshall::SetHudStartFire(
       [](H2DTarget* hud, bool on) { hud->SetStartFire(on); });

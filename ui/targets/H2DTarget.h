@@ -73,10 +73,6 @@ class H2DTarget : public UIObjectBase {
 
   bool GetStartFire() const { return m_startFire; }
   void SetStartFire(bool on) { m_startFire = on; }
-  // PENDING(StartFire): the fire at a burnable object of the active lot; what exists is the count
-  // of fires asked for.
-  void StartFire() { ++m_firesStarted; }
-  int32_t GetFiresStarted() const { return m_firesStarted; }
   bool IsHudReturnPending() const { return m_hudReturnPending; }
   bool IsCursorOverSuperHud() const { return m_cursorOverHud; }
 
@@ -108,7 +104,6 @@ class H2DTarget : public UIObjectBase {
   bool IsFastCommandHeld() const;
 
   bool m_startFire = false;
-  int32_t m_firesStarted = 0;
   uint32_t m_filter = 0;
   bool m_cancelRequest = false;
   int32_t m_startUp = 0;

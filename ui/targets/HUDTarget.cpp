@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "base/memory/QvHeap.h"
 #include "engine/core/EControllerManager.h"
@@ -11,6 +12,9 @@
 #include "game/app/EGlobal.h"
 #include "game/app/GameData.h"
 #include "game/app/TuksMemCardWrap.h"
+#include "game/level/lots/LogicalLot.h"
+#include "game/level/lots/LotsLayout.h"
+#include "game/simulator/objects/ObjectFolder.h"
 #include "game/simulator/objects/JobHUDControls.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/cSimulator.h"
@@ -18,6 +22,7 @@
 #include "game/statemachine/StateMachineFlow.h"
 #include "game/world/EHouse.h"
 #include "game/world/camera/CameraDirector.h"
+#include "platform/libc/libc.h"
 #include "ui/core/UIDB.h"
 #include "ui/targets/H2DTarget.h"
 #include "ui/targets/InGameTarget.h"
@@ -343,4 +348,24 @@ unsigned short* HUDTarget::GetPlayerLocalizable(const char* name) {
   for (size_t i = 0; i < length; ++i) answer[i] = source[i];
   answer[length] = 0;
   return answer;
+}
+
+bool StartFire() {
+  constexpr int32_t kFireGUID = static_cast<int32_t>(0xB6FB9EBC);
+  constexpr int kFireChance = 15;
+  ObjectFolder* folder = GetObjectFolder();
+  ObjSelector* fire = folder != nullptr ? folder->GetSelectorByGUID(kFireGUID) : nullptr;
+  if (fire == nullptr) return false;
+  const LogicalLot* lot = LotsLayout::GetInstance()->GetActiveLogicalLot();
+  if (lot == nullptr) return false;
+  std::vector<cXObject*> objects;
+  lot->GetObjects(objects);
+  for (cXObject* object : objects) {
+    if (object == nullptr || object->IsPerson()) continue;
+    if (clib::rand() % 100 < kFireChance && object->CanBurn()) {
+      cXObject::StartFireAtObjectLoc(object, fire);
+      return true;
+    }
+  }
+  return false;
 }

@@ -124,3 +124,10 @@ class HUDTarget : public UIObjectBase {
   int32_t m_lotStarts = 0;
   int32_t m_lotEnds = 0;
 };
+
+// Starts a fire on the active lot: when the catalogue holds the fire (GUID 0xB6FB9EBC), the
+// objects of the town layout's active logical lot are walked in order, and at the first object
+// other than a person that draws below 15 of 100 (the C library's generator) and can burn, a fire
+// starts at its location; true then. False when the walk ends without a fire. The in-level state
+// calls it when the HUD screen's start-fire flag is set.
+bool StartFire();

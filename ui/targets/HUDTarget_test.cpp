@@ -9,8 +9,11 @@
 #include <vector>
 
 #include "game/app/EGlobal.h"
+#include "game/level/lots/LotsTestTown.h"
+#include "game/simulator/objects/LiveObjectTestSupport.h"
 #include "game/statemachine/StateMachineFlow.h"
 #include "game/world/camera/CameraDirector.h"
+#include "platform/libc/libc.h"
 #include "ui/targets/H2DTarget.h"
 #include "ui/targets/HudTestBits.h"
 #include "ui/targets/InGameTarget.h"
@@ -224,4 +227,58 @@ TEST(HUDCameraTest, TheDirectorHidesTheHudWithLetterboxBarsInControlOrWhenItForc
   EXPECT_FALSE(director.IsForceDisableHud());
   EXPECT_FALSE(HUDTarget::IsCameraHidingHud());
   _globals.SetCameraDirector(nullptr);
+}
+
+// Without the fire in the catalogue the fire code starts nothing.
+TEST(HUDStartFireTest, NoFireInTheCatalogueStartsNothing) {
+  EXPECT_FALSE(StartFire());
+}
+
+// The fire code on the active lot of a catalogue that holds the fire (definition 1): persons and
+// objects that cannot burn never catch fire; among twenty that can, one does.
+class HUDFireLotTest : public LiveObjectTest {
+ protected:
+  class Person : public cXObject {
+   public:
+    using cXObject::cXObject;
+    bool IsPerson() const override { return true; }
+  };
+  void SetUp() override {
+    LiveObjectTest::SetUp();
+    Things()
+        .AddObject(1, int32_t(0xB6FB9EBC), LiveDefinition({{ObjDefFields::kObjectType, 4}}))
+        .AddObject(2, 0x6002, LiveDefinition({{ObjDefFields::kObjectType, 4}}))
+        .AddObject(3, 0x6003, LiveDefinition({{ObjDefFields::kObjectType, ObjDefFields::kPersonType}}));
+    StartThings();
+    ASSERT_NE(LayOutTestHouseLot(1), nullptr);
+  }
+  void TearDown() override {
+    for (cXObject* o : m_onLot) WorldLayout::RemoveObject(o);
+    LayOutTestHouseLot(0);
+    LiveObjectTest::TearDown();
+  }
+  // An object on the lot at tile (x, 5).
+  template <typename T = cXObject>
+  T* OnLot(int16_t definition, short id, int x, bool burns) {
+    T* o = Make<T>(definition, id);
+    o->SetLocation(FTilePt(float(x), 5.0f), 1);
+    if (burns) o->SetData(40, 0x20);
+    WorldLayout::AddObject(o);
+    m_onLot.push_back(o);
+    return o;
+  }
+  std::vector<cXObject*> m_onLot;
+};
+
+TEST_F(HUDFireLotTest, OnlyObjectsThatCanBurnCatchFire) {
+  clib::srand(1);
+  for (short i = 0; i < 20; ++i) {
+    cXObject* person = OnLot<Person>(3, short(10 + i), 2 + i, true);
+    EXPECT_TRUE(person->CanBurn());
+    OnLot(2, short(40 + i), 2 + i, false);
+  }
+  EXPECT_FALSE(StartFire());
+  // Twenty objects that burn: one of them draws below 15 of 100, and the fire is started there.
+  for (short i = 0; i < 20; ++i) OnLot(2, short(70 + i), 2 + i, true);
+  EXPECT_TRUE(StartFire());
 }

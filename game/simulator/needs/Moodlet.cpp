@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/utility/Localization.h"
 #include "game/simulator/files/ReconBuffer.h"
 #include "game/simulator/needs/MoodletManager.h"
 #include "game/simulator/persons/Neighbor.h"
@@ -12,6 +13,11 @@ namespace {
 
 constexpr uint32_t kTraitMoodletsStronger = 0x11000028;
 const unsigned short kNoText[1] = {0};
+
+const unsigned short* LocalizedOrEmpty(uint32_t key) {
+  const unsigned short* text = key != 0 ? localization::GetLocalizedString(int(key)) : nullptr;
+  return text != nullptr ? text : kNoText;
+}
 
 int32_t ClampToInt32(int64_t value) {
   return int32_t(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX - 1));
@@ -51,12 +57,20 @@ bool Moodlet::ShouldAdd(MoodletManager* manager, MoodAxis axis) {
            manager->HasElement(kMoodletTranquil));
 }
 
-// PENDING(Localization): the texts of the keys, and each female key from the localisation
-// service's female-key function; until then the texts are empty and the female keys 0.
-const unsigned short* Moodlet::MoodletName() const { return kNoText; }
-const unsigned short* Moodlet::Description() const { return kNoText; }
-void Moodlet::MoodletNameKey(uint32_t key) { m_data->nameKey = key; }
-void Moodlet::DescriptionKey(uint32_t key) { m_data->descriptionKey = key; }
+// The texts in the console's language, in their neutral form; a key without a text (or key 0)
+// gives an empty text. A text stays valid until the language's table is loaded again.
+const unsigned short* Moodlet::MoodletName() const { return LocalizedOrEmpty(m_data->nameKey); }
+const unsigned short* Moodlet::Description() const {
+  return LocalizedOrEmpty(m_data->descriptionKey);
+}
+void Moodlet::MoodletNameKey(uint32_t key) {
+  m_data->nameKey = key;
+  m_data->nameKeyFemale = localization::GetFemaleStringKey(key);
+}
+void Moodlet::DescriptionKey(uint32_t key) {
+  m_data->descriptionKey = key;
+  m_data->descriptionKeyFemale = localization::GetFemaleStringKey(key);
+}
 void Moodlet::HelpTextKey(uint32_t key) { m_data->helpTextKey = key; }
 void Moodlet::FirstPersonTextKey(uint32_t key) { m_data->firstPersonTextKey = key; }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/file/ENgcFile.h"
+#include "engine/utility/Localization.h"
 #include "engine/resource/ERQuickdata.h"
 #include "game/simulator/files/ReconBuffer.h"
 #include "game/simulator/needs/CommodityManager.h"
@@ -21,6 +22,7 @@
 #include "game/simulator/routing/PassiveInfluenceSystem.h"
 #include "game/simulator/vm/TreeStack.h"
 #include "platform/dvd/DVDTestDisc.h"
+#include "tools/locfiles/LanguageFileWriter.h"
 #include "tools/quickdata/MoodletTableWriter.h"
 #include "tools/resindex/ByteWriter.h"
 
@@ -175,6 +177,29 @@ TEST_F(MoodletsTest, TheSelectedPersonsMoodletsReachTheLiveModePanel) {
   SetLiveModeHUD(nullptr);
   s_selected = nullptr;
   m_tuk.SetPerson(nullptr);
+}
+
+// A moodlet's name and description are the texts of its keys in the console's language (the test
+// rows' keys are 0x1000 and 0x2000 plus the code); a key without a text gives an empty name.
+TEST_F(MoodletsTest, AMoodletIsNamedInTheConsolesLanguage) {
+  LanguageFileWriter texts;
+  texts.Add(0x1000 + kHungry, "Hungry").Add(0x2000 + kHungry, "Time for a snack.");
+  const std::vector<uint8_t> body = texts.TextBody(), keys = texts.KeyBody();
+  ASSERT_TRUE(localization::BuildLanguageTable(body.data(), uint32_t(body.size()), keys.data(),
+                                               uint32_t(keys.size()), nullptr, 0));
+  ASSERT_TRUE(Moodlets().AddElement(kHungry, kOriginUnspecified));
+  ASSERT_TRUE(Moodlets().AddElement(kWellRested, kOriginUnspecified));
+  auto text = [](const unsigned short* wide) {
+    std::string out;
+    for (; wide != nullptr && *wide != 0; ++wide) out += char(*wide);
+    return out;
+  };
+  EXPECT_EQ(text(Moodlets().GetElement(kHungry)->MoodletName()), "Hungry");
+  EXPECT_EQ(text(Moodlets().GetElement(kHungry)->Description()), "Time for a snack.");
+  ASSERT_NE(Moodlets().GetElement(kWellRested), nullptr);
+  EXPECT_EQ(text(Moodlets().GetElement(kWellRested)->MoodletName()), "") << "no text for its key";
+  EXPECT_EQ(Type(kHungry).MoodletNameFemale(), 0x1000u + kHungry) << "no female form";
+  localization::UnloadLanguageStrings();
 }
 
 // A moodlet that hurts makes the person's object radiate its misery (a moving source of tuning

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "game/simulator/goals/WishesDatabase.h"
+#include "game/simulator/persons/GameTime.h"
+#include "game/simulator/persons/cSimulator.h"
 #include "ui/core/UITextFormatting.h"
 #include "ui/targets/livemode/LiveModeTestBits.h"
 
@@ -210,6 +212,40 @@ TEST_F(LiveModeTargetTest, WishesShowForTheLivingAndDeleteInTurn) {
   EXPECT_EQ(TakeCalls("Engine_deleteWish"),
             (std::vector<std::string>{"Engine_deleteWish_Flash|1|0"}));
   EXPECT_EQ(Panel().GetCurrentWishes().Size(), 2);
+}
+
+// Two pending wishes take turns every 300 game seconds, but not while the pointer rests on the
+// panel: the countdown only runs while it is away.
+TEST_F(LiveModeTargetTest, APointerRestingOnThePanelHoldsThePendingWish) {
+  Ready();
+  const std::vector<Wishes::Node> nodes = TestWishNodes(2);
+  BString2 name;
+  for (int i = 0; i < 2; ++i) {
+    Wishes::NodeIdentifier identifier;
+    identifier.node = &nodes[static_cast<size_t>(i)];
+    ASSERT_TRUE(Panel().AddPendingWish(identifier, uint32_t(10 + i), 5, name));
+  }
+  auto at = [](short minute) {
+    GetSimulator()->SetGameTime(GameTime::GameStartYear, GameTime::GameStartMonth,
+                                GameTime::GameStartDay, 8, minute, 0);
+  };
+  // A few refreshes at one time settle the countdown at 300 from now.
+  at(0);
+  for (int i = 0; i < 3; ++i) Panel().Refresh(false);
+  ASSERT_EQ(Panel().GetPendingCycleCountdown(), 300);
+  const uint32_t first = Panel().GetPendingWishes().GetCurrent()->shader;
+  Set("HLM_mouseOver");
+  for (short minute = 10; minute <= 40; minute += 10) {
+    at(minute);
+    Panel().Refresh(false);
+    EXPECT_EQ(Panel().GetPendingWishes().GetCurrent()->shader, first) << minute;
+  }
+  Set("HLM_mouseOut");
+  at(50);
+  Panel().Refresh(false);  // 600 seconds away: the countdown runs out
+  at(51);
+  Panel().Refresh(false);
+  EXPECT_NE(Panel().GetPendingWishes().GetCurrent()->shader, first);
 }
 
 // The wish list's current position: added at the front it is current; removing the current one
