@@ -45,7 +45,7 @@
 #include "game/world/EPictureInPicture.h"
 #include "game/world/ESpriteRenderMan.h"
 #include "game/world/ETuksCam.h"
-#include "game/world/camera/CameraDirector.h"
+#include "game/simulator/objects/CameraDirector.h"
 #include "platform/os/os.h"
 
 

@@ -26,7 +26,7 @@
 #include "game/world/EHouse.h"
 #include "game/world/ObjectRenderTables.h"
 #include "game/world/TilePatterns.h"
-#include "game/world/camera/CameraDirector.h"
+#include "game/simulator/objects/CameraDirector.h"
 #include "game/world/instances/EIObjectMan.h"
 #include "platform/os/os.h"
 

@@ -37,7 +37,7 @@
 #include "game/world/EHouse.h"
 #include "game/world/ObjectRenderTables.h"
 #include "game/world/TilePatterns.h"
-#include "game/world/camera/CameraDirector.h"
+#include "game/simulator/objects/CameraDirector.h"
 #include "tools/gfxres/ShaderWriter.h"
 #include "tools/quickdata/GameTablesWriter.h"
 #include "tools/quickdata/QuickdataImageBuilder.h"

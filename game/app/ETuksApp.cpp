@@ -39,7 +39,7 @@
 #include "game/level/streaming/ViewableRegionMgr.h"
 #include "game/simulator/files/NghResFile.h"
 #include "game/simulator/persons/Globs.h"
-#include "game/world/camera/CameraDirector.h"
+#include "game/simulator/objects/CameraDirector.h"
 #include "game/statemachine/EGameState.h"
 #include "game/statemachine/EGameStateMan.h"
 #include "game/statemachine/ELiveMode.h"

@@ -1,7 +1,7 @@
 // The game's application object: the command line, the command table, the frame's order around a
 // background save, the reset chord and the start after the game's own reset.
 #include "game/app/ETuksApp.h"
-#include "game/world/camera/CameraDirector.h"
+#include "game/simulator/objects/CameraDirector.h"
 #include "game/statemachine/StateMachineScreens.h"
 
 #include <gtest/gtest.h>

@@ -37,7 +37,7 @@
 #include "game/world/ERoom.h"
 #include "game/world/TilePatterns.h"
 #include "game/world/ETuksCam.h"
-#include "game/world/camera/CameraDirector.h"
+#include "game/simulator/objects/CameraDirector.h"
 #include "game/world/instances/EIObjectMan.h"
 
 void GameFlowLinks::StartingLoad(int mode) { LoadingScreenStateMachine::StartingLoad(mode); }

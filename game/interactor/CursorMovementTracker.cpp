@@ -6,7 +6,7 @@
 #include "engine/graphics/EGraphics.h"
 #include "game/app/EGlobal.h"
 #include "game/app/GameUi.h"
-#include "game/world/camera/CameraDirector.h"
+#include "game/simulator/objects/CameraDirector.h"
 
 namespace InteractorModule {
 

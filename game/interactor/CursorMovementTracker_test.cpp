@@ -11,7 +11,7 @@
 #include "game/app/EGlobal.h"
 #include "game/app/GameUi.h"
 #include "game/interactor/InteractorTestBits.h"
-#include "game/world/camera/CameraDirector.h"
+#include "game/simulator/objects/CameraDirector.h"
 
 namespace InteractorModule {
 namespace {

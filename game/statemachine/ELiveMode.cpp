@@ -51,7 +51,7 @@
 #include "game/world/EHouse.h"
 #include "game/world/PlumbBob.h"
 #include "game/world/ETuksCam.h"
-#include "game/world/camera/CameraDirector.h"
+#include "game/simulator/objects/CameraDirector.h"
 
 namespace {
 

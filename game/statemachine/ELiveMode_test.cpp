@@ -40,7 +40,7 @@
 #include "game/statemachine/TheTuksStates.h"
 #include "game/world/CameraManager.h"
 #include "game/world/PlumbBob.h"
-#include "game/world/camera/CameraDirector.h"
+#include "game/simulator/objects/CameraDirector.h"
 
 namespace {
 

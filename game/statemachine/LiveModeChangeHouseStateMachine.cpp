@@ -29,7 +29,7 @@
 #include "game/statemachine/StateMachineScreens.h"
 #include "game/weather/WeatherManager.h"
 #include "game/world/PlumbBob.h"
-#include "game/world/camera/CameraDirector.h"
+#include "game/simulator/objects/CameraDirector.h"
 #include "platform/os/os.h"
 
 namespace {

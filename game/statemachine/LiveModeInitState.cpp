@@ -30,7 +30,7 @@
 #include "game/statemachine/StateMachineScreens.h"
 #include "game/weather/WeatherManager.h"
 #include "game/world/PlumbBob.h"
-#include "game/world/camera/CameraDirector.h"
+#include "game/simulator/objects/CameraDirector.h"
 #include "game/level/streaming/ViewableRegionMgr.h"
 #include "platform/os/os.h"
 

@@ -18,7 +18,7 @@
 #include "game/world/CameraManager.h"
 #include "game/level/ERLevel.h"
 #include "game/world/EHouse.h"
-#include "game/world/camera/CameraDirector.h"
+#include "game/simulator/objects/CameraDirector.h"
 #include "game/world/camera/CameraServices.h"
 
 TuksCameraParameters ETuksCam::s_params;

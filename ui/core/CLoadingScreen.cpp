@@ -15,7 +15,7 @@
 #include "engine/resource/EDatasetManager.h"
 #include "game/app/EGlobal.h"
 #include "game/audio/cSoundPlayer.h"
-#include "game/world/camera/CameraDirector.h"
+#include "game/simulator/objects/CameraDirector.h"
 
 bool CLoadingScreen::s_resourcesLoaded = false;
 

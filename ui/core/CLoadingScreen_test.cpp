@@ -19,7 +19,7 @@
 #include "engine/resource/ResourceArchiveTestDisc.h"
 #include "engine/resource/ResourceTestSupport.h"
 #include "game/app/EGlobal.h"
-#include "game/world/camera/CameraDirector.h"
+#include "game/simulator/objects/CameraDirector.h"
 #include "tools/gfxres/ShaderWriter.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "game/simulator/persons/cXPerson.h"
 #include "game/statemachine/StateMachineFlow.h"
 #include "game/world/EHouse.h"
-#include "game/world/camera/CameraDirector.h"
+#include "game/simulator/objects/CameraDirector.h"
 #include "platform/libc/libc.h"
 #include "ui/core/UIDB.h"
 #include "ui/targets/H2DTarget.h"

@@ -12,7 +12,7 @@
 #include "game/level/lots/LotsTestTown.h"
 #include "game/simulator/objects/LiveObjectTestSupport.h"
 #include "game/statemachine/StateMachineFlow.h"
-#include "game/world/camera/CameraDirector.h"
+#include "game/simulator/objects/CameraDirector.h"
 #include "platform/libc/libc.h"
 #include "ui/targets/H2DTarget.h"
 #include "ui/targets/HudTestBits.h"

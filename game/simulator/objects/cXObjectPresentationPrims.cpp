@@ -15,7 +15,7 @@
 #include "game/simulator/objects/ObjectFolder.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/vm/TreeStack.h"
-#include "game/world/camera/CameraDirector.h"
+#include "game/simulator/objects/CameraDirector.h"
 #include "game/simulator/objects/IBaseTukInstance.h"
 
 PresentationHooks cXObject::sPresentationHooks;

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "game/simulator/objects/LiveObjectTestSupport.h"
-#include "game/world/camera/CameraDirector.h"
+#include "game/simulator/objects/CameraDirector.h"
 #include "game/simulator/objects/IBaseTukInstance.h"
 
 namespace {

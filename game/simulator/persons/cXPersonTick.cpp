@@ -18,7 +18,7 @@
 #include "game/simulator/persons/cXPerson.h"
 #include "game/simulator/routing/XRoute.h"
 #include "game/simulator/social/SocialManager.h"
-#include "game/world/camera/CameraDirector.h"
+#include "game/simulator/objects/CameraDirector.h"
 
 namespace {
 

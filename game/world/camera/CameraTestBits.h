@@ -14,7 +14,7 @@
 #include "engine/ngc/EWiiController.h"
 #include "engine/ngc/EWiiControllerManager.h"
 #include "game/world/ETuksCam.h"
-#include "game/world/camera/CameraDirector.h"
+#include "game/simulator/objects/CameraDirector.h"
 #include "game/world/camera/CameraServices.h"
 #include "platform/dvd/DVDHost.h"
 #include "platform/vi/VIHost.h"

@@ -1,4 +1,5 @@
-// The camera's director: framing, letterbox and camera moves of live mode.
+// The camera's director: framing, letterbox and camera moves of live mode. The simulation drives it
+// (object scripts cut and blend the camera, a tick letterboxes), so its state lives beside the objects.
 // PENDING(CameraDirector): the camera moves themselves (cuts, blends, animations, the game camera's
 // return); until then the director keeps the state those moves leave it in: a cut or blend takes
 // control and holds the shot; a camera animation locks it until released; a release or a blend back
