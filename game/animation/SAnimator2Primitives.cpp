@@ -79,8 +79,13 @@ int SAnimator2::resolveSkillForPrimitive(StackElem* frame, const AnimateNewParam
     object = m_pPerson != nullptr ? m_pPerson->GetObjectFromID(frame->GetStackObject()) : nullptr;
   }
   if (param->GetSocialization()) {
-    // PENDING(SocialManager): GetSocialAnimRef, the social animation of the current action.
-    return kPrimFalse;
+    // The social animation of the conversation's current action: the index is its kind (0
+    // opening, 1 loop, 2 closing).
+    Neighbor* record = m_pPerson != nullptr ? m_pPerson->GetNeighbor() : nullptr;
+    Simulation::Socializing::SocialManager* social =
+        record != nullptr ? record->GetSocialManager() : nullptr;
+    return social != nullptr && social->GetSocialAnimRef(short(index), out.id) ? kPrimTrue
+                                                                               : kPrimFalse;
   }
   return ResolvePrimitiveAnimBySource(m_pPerson, param->GetSource(), object, index,
                          param->GetAnimTableIndex() == kPrimSocialAnimTable, out);

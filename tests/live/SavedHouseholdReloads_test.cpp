@@ -22,6 +22,7 @@
 #include "base/memory/MemoryHandle.h"
 #include "engine/ngc/EMemoryCard.h"
 #include "engine/ngc/EWiiMemoryCard.h"
+#include "game/app/OptionsRecon.h"
 #include "game/app/TuksMemCardWrap.h"
 #include "game/simulator/goals/SpawnerManager.h"
 #include "game/simulator/needs/CommodityManager.h"
@@ -34,10 +35,14 @@
 #include "game/simulator/persons/InventoryItem.h"
 #include "game/simulator/persons/InventoryItems.h"
 #include "game/simulator/persons/cXPerson.h"
+#include "game/simulator/social/Conversation.h"
+#include "game/simulator/social/RelationshipManager.h"
+#include "game/simulator/social/SocialManager.h"
 #include "game/simulator/vm/TreeStack.h"
 #include "platform/nand/NANDHost.h"
 #include "tests/live/LiveHousehold.h"
 #include "tests/live/LiveHouseholdTest.h"
+#include "tools/quickdata/SocialTablesWriter.h"
 #include "tools/sampledata/SampleHousehold.h"
 #include "tools/sampledata/SampleTables.h"
 
@@ -444,6 +449,115 @@ TEST_F(SavedHouseholdReloadsTest, ALivingHouseholdSavedAndLoadedBackIsFieldEqual
       for (unsigned i = 0; i < queue.Count(); ++i)
         EXPECT_NE(queue.PeekNC(i).GetID(), id) << "Tuk " << tuk->GetID() << " still has " << id;
     }
+    m_home.Loading().LoadFinishedNow();
+  });
+}
+
+// The Larkspur adults talk through their social tree: the first Tuk is given the sample's chat,
+// joke and jab with the second (a social interaction, entry 25 of the second's tree table, at the
+// head of its queue, as a forced social queues it), and the ticks play each action out through
+// the conversation. Their conversation, with what it did to both, goes into save slot 2 and comes
+// back with its load.
+TEST_F(SavedHouseholdReloadsTest, TheAdultsTalkThroughTheirSocialTreeAndSlotTwoKeepsTheConversation) {
+  using namespace Simulation::Socializing;
+  Run([this] {
+    LoadSlotFromTheMainMenu();
+    ASSERT_TRUE(FramesUntil([this] { return m_home.Live()->IsInitialized(); }, 400))
+        << "flow state " << m_home.Flow().GetCurStateId();
+    for (int i = 0; i < 120; ++i) Frame();
+    std::vector<cXPerson*> tuks = LiveTuks();
+    ASSERT_EQ(tuks.size(), 2u);
+    Neighbor* first = tuks[0]->GetNeighbor();
+    Neighbor* second = tuks[1]->GetNeighbor();
+    SocialManager& one = *first->GetSocialManager();
+    SocialManager& two = *second->GetSocialManager();
+    Relationship* r = GetRelationshipManager()->GetRelationship(first, second, false);
+    ASSERT_NE(r, nullptr) << "the load makes them spouses";
+    const float likingBefore = r->GetLTR()->GetLiking();
+    bool animated = false;
+    int performed = 0;
+    for (int action : {int(SocialTables::kSampleChat), int(SocialTables::kSampleJoke),
+                       int(SocialTables::kSampleJab)}) {
+      ASSERT_TRUE(one.ForceSocialAction(action, second, false)) << action;
+      EXPECT_EQ(tuks[0]->GetActionQueue().Peek(0).GetTreeTabEntryIndex(),
+                SampleHousehold::kTukSocialEntry);
+      int t = 0;
+      for (; t < 400 && one.GetNbActionsPerformed() == performed; ++t) {
+        m_home.TickAndAnimate();
+        if (const Conversation* talk = one.GetConversation(); talk != nullptr && talk->IsAnimating())
+          animated = true;
+      }
+      auto why = [&] {
+        std::ostringstream o;
+        cXPerson* p = tuks[0];
+        o << "queue " << p->GetActionQueue().Count();
+        if (p->GetActionQueue().Count() > 0)
+          o << " head " << p->GetActionQueue().Peek(0).GetTreeTabEntryIndex();
+        o << " frames";
+        for (int f = 0; f < p->GetStack().GetStackSize(); ++f)
+          o << " " << p->GetStack().GetNthFrame(f)->GetTreeWord() << "@"
+            << p->GetStack().GetNthFrame(f)->GetCurNode();
+        o << " error " << p->GetTreeError() << " talk " << (one.GetConversation() != nullptr)
+          << " reservation " << one.GetReservationContext() << " temps " << p->GetTemp(0) << ","
+          << p->GetTemp(2) << " paused " << GetSimulator()->IsPausedAtAll() << " ticks "
+          << GetSimulator()->GetTicks() << " priority " << p->GetPersonData(cXPerson::kPriority);
+        return o.str();
+      };
+      ASSERT_EQ(one.GetNbActionsPerformed(), ++performed)
+          << "action " << action << " after " << t << ": " << why();
+      // The action's time runs between its steps before and after.
+      EXPECT_GE(t, SampleHousehold::kTukSocialTicks) << action;
+      for (int k = 0; k < 5; ++k) m_home.TickAndAnimate();
+      ASSERT_NE(one.GetConversation(), nullptr);
+      EXPECT_FALSE(one.GetConversation()->IsInProgress()) << "the session ended with its action";
+    }
+    EXPECT_TRUE(animated);
+    Conversation* talk = one.GetConversation();
+    EXPECT_EQ(two.GetConversation(), talk);
+    EXPECT_TRUE(talk->ContainTuk(second));
+    ASSERT_EQ(GetConversationManager()->GetConversationCount(), 1u);
+    // The three changed how the two like each other.
+    EXPECT_NE(r->GetLTR()->GetLiking(), likingBefore);
+    const int stc = r->GetSTC()->GetCurrentSTC();
+    const float stcValue = r->GetSTC()->GetCurrentCommodityValue();
+    const float liking = r->GetLTR()->GetLiking();
+    const int chatChances = one.GetNumChancesLeft(SocialTables::kSampleChat);
+    const int jabRecently = one.HowRecently(SocialTables::kSampleJab);
+    EXPECT_EQ(jabRecently, -1) << "the jab was the last action";
+    EXPECT_EQ(one.HowRecently(SocialTables::kSampleChat), 1);
+
+    // Into slot 2, out to the main menu, and slot 2 back: the conversation finds both Tuks again,
+    // and the relationship and the first Tuk's memory of its actions are as they were.
+    const int32_t firstGuid = first->GetGUID(), secondGuid = second->GetGUID();
+    LookUpEverySelector();
+    ASSERT_EQ(SaveLikeTheSaveScreen(kSecondSaveSlot), 1);
+    QuitToTheMainMenu();
+    EXPECT_TRUE(GetConversationManager() == nullptr ||
+                GetConversationManager()->GetConversationCount() == 0u);
+    LoadFromTheMainMenu(kSecondSaveSlot);
+    ASSERT_EQ(GetConversationManager()->GetConversationCount(), 1u);
+    Conversation* loaded = GetConversationManager()->GetConversation(0);
+    first = GetNeighborhood()->FindNeighborByGUID(firstGuid);
+    second = GetNeighborhood()->FindNeighborByGUID(secondGuid);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->GetSocialManager()->GetConversation(), loaded);
+    EXPECT_EQ(second->GetSocialManager()->GetConversation(), loaded);
+    EXPECT_FALSE(loaded->IsInProgress());
+    r = GetRelationshipManager()->GetRelationship(first, second, false);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->GetSTC()->GetCurrentSTC(), stc);
+    EXPECT_EQ(r->GetSTC()->GetCurrentCommodityValue(), stcValue);
+    EXPECT_EQ(r->GetLTR()->GetLiking(), liking);
+    EXPECT_EQ(first->GetSocialManager()->GetNumChancesLeft(SocialTables::kSampleChat), chatChances);
+    EXPECT_EQ(first->GetSocialManager()->HowRecently(SocialTables::kSampleJab), jabRecently);
+    // The reloaded lot runs on, and its conversation ticks with it.
+    for (int i = 0; i < 120; ++i) Frame();
+    for (int t = 0; t < 100; ++t) m_home.TickAndAnimate();
+    EXPECT_EQ(GetConversationManager()->GetConversationCount(), 1u);
+    // The loaded slot's summary keeps its members' thumbnails until the next save; they are let go
+    // here, while the resource managers stand (the process's exit would let them go after).
+    _globals.GetOptions()->GetLoadGameData().Destroy();
     m_home.Loading().LoadFinishedNow();
   });
 }

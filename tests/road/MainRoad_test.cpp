@@ -471,9 +471,17 @@ TEST(MainRoadTest, TheFlowLoadsSlotOneAndTheHouseholdLivesOnItsOwn) {
   EXPECT_GE(work.front().substr(11, 5), "08:00") << work.front();
   EXPECT_LE(work.front().substr(11, 5), "09:00") << work.front();
   // The household moved in when the sample game began (06:30): for its first 20 game minutes it
-  // explores its new home (the Tuks' own explore entry, which the sample Tuks leave out), and
-  // from then on it uses its furniture.
-  EXPECT_EQ(reports.front().time, "2010-01-01 06:50");
+  // explores its new home (the Tuks' own explore entry, which in the sample explores nothing and
+  // ends at once), and from then on it uses its furniture.
+  EXPECT_EQ(reports.front().time, "2010-01-01 06:30");
+  const auto firstUse =
+      std::find_if(reports.begin(), reports.end(), [](const RoadReport& r) {
+        for (const SampleHousehold::Furniture& f : SampleHousehold::Catalogue())
+          if (r.object == f.name) return true;
+        return false;
+      });
+  ASSERT_NE(firstUse, reports.end());
+  EXPECT_EQ(firstUse->time, "2010-01-01 06:50");
   // Per Tuk and need: the value at the end of the last interaction for it; what fell between two
   // interactions and what an interaction raised.
   std::map<std::pair<int, uint32_t>, int> lastEnd, lastStart;

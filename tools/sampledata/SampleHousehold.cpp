@@ -58,6 +58,7 @@ constexpr uint16_t kHouseholdRunFoundCode = 30;   // runs the action found
 constexpr uint16_t kHouseholdDialogCode = 36;     // the dialog (here a notification)
 constexpr uint16_t kHouseholdGotoSlotCode = 45;   // the person's go-to-routing-slot
 constexpr uint16_t kHouseholdCareerCode = 75;     // the career control
+constexpr uint16_t kHouseholdSocialCode = 79;     // the socialization primitive
 constexpr uint8_t kHouseholdAssign = 5, kHouseholdAdd = 3, kHouseholdSetBit = 9;
 // Branch targets that return from the tree.
 constexpr uint8_t kHouseholdReturnTrue = 254, kHouseholdReturnFalse = 255;
@@ -217,6 +218,48 @@ ObjDbTree HouseholdIdleTree() {
   return tree;
 }
 
+// A node of the socialization primitive: the operation, then the temps it reads (the action in
+// temp 0, the return code in temp 2).
+ObjDbNode HouseholdSocial(uint8_t operation, uint8_t onTrue, uint8_t onFalse) {
+  std::array<uint8_t, 16> ops{};
+  ops[0] = operation;
+  ops[1] = 0;  // the action's temp
+  ops[2] = 2;  // the return code's temp
+  return {.code = kHouseholdSocialCode, .trueTarget = onTrue, .falseTarget = onFalse,
+          .operands = ops};
+}
+
+// The social action tree, run by the actor with the other Tuk as its stack object and the action
+// as its first parameter. A start that only reserved the other Tuk (busy in a social of its own)
+// leaves at once, dropping the reservation; an action whose steps fail is done with return code 1
+// (cut short), a whole one with 0.
+ObjDbTree HouseholdSocialTree() {
+  ObjDbTree tree;
+  tree.params = 4;
+  std::array<uint8_t, 16> wait{};
+  HouseholdWord(wait, 0, 1);  // parameter 1 counts down
+  const uint8_t no = kHouseholdReturnFalse, yes = kHouseholdReturnTrue;
+  tree.nodes = {
+      // 0: the action into temp 0.
+      HouseholdExpression(1, cXObject::kOwnerTemp, 0, kHouseholdAssign, cXObject::kOwnerParam, 0),
+      HouseholdSocial(1, 2, 9),   // 1: start (or reserve)
+      HouseholdSocial(16, 3, 9),  // 2: in the conversation with the other Tuk
+      HouseholdSocial(2, 4, 7),   // 3: the steps before
+      HouseholdExpression(5, cXObject::kOwnerParam, 1, kHouseholdAssign, cXObject::kOwnerLiteral,
+                          SampleHousehold::kTukSocialTicks),
+      {.code = kHouseholdIdleCode, .trueTarget = 6, .falseTarget = 6, .operands = wait},  // 5
+      HouseholdSocial(3, 10, 7),  // 6: the steps after
+      // 7-8: cut short.
+      HouseholdExpression(8, cXObject::kOwnerTemp, 2, kHouseholdAssign, cXObject::kOwnerLiteral, 1),
+      HouseholdSocial(4, no, no),
+      HouseholdSocial(5, no, no),  // 9: leave, with the reservation
+      // 10-11: done well.
+      HouseholdExpression(11, cXObject::kOwnerTemp, 2, kHouseholdAssign, cXObject::kOwnerLiteral, 0),
+      HouseholdSocial(4, yes, yes),
+  };
+  return tree;
+}
+
 // One routing slot in front of the object, a tile away, facing it.
 std::vector<uint8_t> HouseholdRoutingSlot() {
   ObjDbSlot slot;
@@ -292,9 +335,36 @@ void SampleHousehold::WriteCatalogue(ObjectDatabaseWriter& db) {
   // The template every player-made Tuk is made from (the household's two among them).
   ObjDbNamespace& tuks = db.Namespace("template_person");
   tuks.AddObject(ObjectFolder::kUserDefID, kTukTemplateGuid,
-                 ObjDbDefinitionRecord({{F::kObjectType, F::kPersonType}}))
+                 ObjDbDefinitionRecord({{F::kObjectType, F::kPersonType},
+                                        {F::kTreeTableID, kHouseholdTreeTableID}}))
       .AddFunctions(ObjectFolder::kUserDefID, tukActions);
   tuks.AddTree(kTukIdleTree, "idle", HouseholdIdleTree());
+  {
+    // The social entry, on the Tuk talked to.
+    ObjDbTreeTableEntry social;
+    social.index = kTukSocialEntry;
+    social.actionTree = int16_t(kTukSocialTree);
+    social.orderIndex = kTukSocialEntry;
+    // Offered in no menu and not to autonomy's advertisements: a social interaction names the
+    // entry itself (the social menus and social autonomy choose the action and the partner).
+    social.flags = ITreeTableEntry::kAvailableToChildren | ITreeTableEntry::kAvailableToTeens |
+                   ITreeTableEntry::kAvailableToYoungAdults | ITreeTableEntry::kAvailableToElders |
+                   ITreeTableEntry::kDebugOnly;
+    tuks.AddTree(kTukSocialTree, "social", HouseholdSocialTree());
+    // The entry autonomy's exploring of a new home runs on the Tuk itself: the sample's Tuk
+    // explores nothing yet (its tree answers false at once, as an entry it did not have would).
+    ObjDbTreeTableEntry explore;
+    explore.index = kTukExploreEntry;
+    explore.actionTree = int16_t(kTukExploreTree);
+    explore.orderIndex = kTukExploreEntry;
+    explore.flags = social.flags;
+    ObjDbTree nothing;
+    nothing.params = 4;
+    nothing.nodes = {HouseholdExpression(kHouseholdReturnFalse, cXObject::kOwnerTemp, 0,
+                                         kHouseholdAssign, cXObject::kOwnerTemp, 0)};
+    tuks.AddTree(kTukExploreTree, "explore", nothing);
+    tuks.AddTreeTable(kHouseholdTreeTableID, 0, {explore, social});
+  }
   db.Namespace("pvn7_baby");
   for (const Furniture& f : Catalogue()) {
     ObjDbNamespace& ns = db.Namespace(f.name);

@@ -62,6 +62,17 @@ class SampleHousehold {
   static constexpr int16_t kTukFlagsData = 8, kTukMayRouteBit = 4;
   // Ticks the idle tree waits between looks for something to do.
   static constexpr int16_t kTukIdleWait = 3;
+  // The Tuk's social entry (entry 25 of its tree table, the one a social interaction names) and
+  // its action tree, which plays one social action (the interaction's first parameter) with the
+  // Tuk the interaction is on, through their conversation: start, the steps before, the action's
+  // time, the steps after, done.
+  static constexpr int16_t kTukSocialEntry = 25;
+  static constexpr uint16_t kTukSocialTree = 4097;
+  // The entry (5) that autonomy runs on the Tuk itself while it explores a new home, and its tree.
+  static constexpr int16_t kTukExploreEntry = 5;
+  static constexpr uint16_t kTukExploreTree = 4098;
+  // Ticks a social action lasts between its steps before and after.
+  static constexpr int16_t kTukSocialTicks = 15;
 
   // One entry of an object's menu: what it advertises and what its action tree does.
   struct Entry {

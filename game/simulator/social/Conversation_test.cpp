@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/resource/EResourceManager.h"
+#include "game/animation/AnimParams.h"
+#include "game/animation/SAnimator2.h"
 #include "game/simulator/files/ReconBuffer.h"
 #include "game/simulator/needs/CommodityKind.h"
 #include "game/simulator/needs/CommodityManager.h"
@@ -303,6 +305,30 @@ TEST_F(ConversationTest, ALoopIndexPastTheListReadsNoAnimation) {
   const Conversation& talk = *Of(a).GetConversation();
   for (const char* name : {"ab", "a2a", "a2a_soc friendly", ""})
     EXPECT_EQ(talk.CalcSocialAnimId(name, true, false, false), greet) << name;
+}
+
+// An animate node marked social plays the conversation's animation of the kind its index names:
+// none without a conversation, the loop animation (here the greeting, as the sample has no
+// animation of the loop's name) once the session is chosen.
+TEST_F(ConversationTest, ASocialAnimateNodeAsksTheSocialManager) {
+  cXPerson* own = Live(a, 5);
+  Live(b, 6);
+  SAnimator2 animator;
+  animator.Initialize(own);
+  AnimateNewParam loop;
+  loop.bytes[1] = 1;  // kind 1, the loop
+  loop.bytes[8] = 255;
+  loop.bytes[9] = 1;  // social
+  AnimRef out;
+  EXPECT_EQ(animator.resolveSkillForPrimitive(nullptr, &loop, out), 0) << "no conversation";
+  EXPECT_EQ(out.id, 0u);
+  ASSERT_TRUE(Of(a).StartSocializingWith(b, kFriendly, 0, 0, 0));
+  EXPECT_EQ(animator.resolveSkillForPrimitive(nullptr, &loop, out), 1);
+  EXPECT_EQ(out.id, EResourceManager::CalcId("a2a_soc_neutral_greet_x", true));
+  AnimateNewParam opening = loop;
+  opening.bytes[1] = 0;  // the reaction has no opening animation
+  EXPECT_EQ(animator.resolveSkillForPrimitive(nullptr, &opening, out), 0);
+  EXPECT_EQ(out.id, 0u);
 }
 
 }  // namespace

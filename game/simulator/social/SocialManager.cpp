@@ -4,6 +4,7 @@
 #include <climits>
 #include <type_traits>
 
+#include "game/animation/SAnimator2.h"
 #include "game/level/lots/AbstractLot.h"
 #include "game/simulator/files/ReconBuffer.h"
 #include "game/simulator/goals/TraitManager.h"
@@ -83,6 +84,15 @@ std::vector<uint32_t> TraitList(const VECTOR<BE<uint32_t>>& list) {
 short CurrentLotID(const cXPerson* person) {
   const AbstractLot* lot = person != nullptr ? person->GetCurrentLot() : nullptr;
   return lot != nullptr ? lot->GetLotID() : 0;
+}
+
+// The person's animator is in locomotion state 1 (swimming), 2 (kite surfing) or 3 (in a
+// vehicle).
+bool IsMovingOffTheGround(cXPerson* person) {
+  SAnimator2* animator = person != nullptr ? person->GetSAnimator() : nullptr;
+  if (animator == nullptr) return false;
+  const int state = animator->GetCurrentLocomotionState();
+  return state >= SAnimator2::kSwimming && state <= SAnimator2::kInVehicle;
 }
 
 bool IsSelected(const Neighbor* person) {
@@ -260,7 +270,8 @@ bool SocialManager::CanSocializeWith(const Neighbor* target, bool autonomous) co
   // 5-6. Fire and sleep.
   if ((own != nullptr && own->IsBurning()) || (other != nullptr && other->IsBurning())) return false;
   if (m_record->IsSleeping() || (autonomous && target->IsSleeping())) return false;
-  // 7. PENDING(SAnimator2): the owner's animator in locomotion state 1, 2 or 3.
+  // 7. The owner swims, kite-surfs or sits in a vehicle.
+  if (IsMovingOffTheGround(own)) return false;
   // 8. Service persons.
   if (target->GetServiceNPCType() == 3 || target->IsDismissedServiceNPC()) return false;
   if (autonomous && target->IsActiveServiceNPC()) return false;
@@ -272,7 +283,8 @@ bool SocialManager::CanSocializeWith(const Neighbor* target, bool autonomous) co
   }
   // 10. The target's person.
   if (other != nullptr) {
-    // PENDING(ETuk): a target without a render person, or a hidden one; its locomotion state.
+    // PENDING(ETuk): a target without a render person, or a hidden one.
+    if (IsMovingOffTheGround(other)) return false;
     if (autonomous) {
       if (Interaction* first = other->GetIndAction(0, true);
           first != nullptr && (first->GetPriority() >= 50 || first->GetMustRun()))

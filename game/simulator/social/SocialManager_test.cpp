@@ -123,10 +123,17 @@ TEST_F(SocialManagerTest, APersonDestroyedMidConversationEndsItForBoth) {
 
 // ---- The social manager over social tables ------------------------------------------------------
 
+#include "engine/resource/DataResourceTestFile.h"
+#include "engine/resource/ERQuickdata.h"
+#include "game/animation/SAnimator2.h"
 #include "game/simulator/files/ReconBuffer.h"
+#include "game/simulator/goals/TraitManager.h"
+#include "game/simulator/needs/CommodityKind.h"
+#include "game/simulator/needs/CommodityManager.h"
 #include "game/simulator/needs/MoodManager.h"
 #include "game/simulator/social/ActiveTopics.h"
 #include "game/simulator/social/SocialSessionTestBits.h"
+#include "tools/wishdata/TraitDataWriter.h"
 
 namespace {
 
@@ -268,6 +275,56 @@ TEST_F(SocialManagerRulesTest, CanSocializeWithRefusesBabiesSleepersAndTheLonely
   EXPECT_FALSE(Of(a).CanSocializeWith(b, false));
   live->SetIsBurning(false);
   EXPECT_TRUE(Of(a).CanSocializeWith(b, false));
+}
+
+// A person swimming, kite-surfing or in a vehicle (locomotion states 1 to 3) neither starts a
+// social nor is talked to, in either mode; on the ground (0) or in a state above 3 it is.
+TEST_F(SocialManagerRulesTest, NobodySocializesOffTheGround) {
+  cXPerson* own = Live(a, 5);
+  cXPerson* other = Live(b, 6);
+  for (cXPerson* person : {own, other}) {
+    auto* animator = new SAnimator2;
+    animator->Initialize(person);
+    person->SetSAnimator(animator);
+  }
+  for (cXPerson* person : {own, other}) {
+    for (auto [state, passes] : {std::pair{0, true}, std::pair{1, false}, std::pair{2, false},
+                                 std::pair{3, false}, std::pair{4, true}}) {
+      person->SetPersonData(cXPerson::kWaterState, short(state));
+      EXPECT_EQ(Of(a).CanSocializeWith(b, false), passes) << state;
+      EXPECT_EQ(Of(a).CanSocializeWith(b, true), passes) << state;
+    }
+    person->SetPersonData(cXPerson::kWaterState, 0);
+  }
+}
+
+// The effectiveness masks come from the person's traits, once until the person's simulate step
+// resets them: a trait lost meanwhile still counts until then.
+TEST_F(SocialManagerRulesTest, EffectivenessComesFromTheTraitsOnceUntilReset) {
+  std::vector<TraitSpec> traits = SampleTraits();
+  traits[3].increasedEffectiveness = 0x0101;
+  traits[3].decreasedEffectiveness = 0x0020;
+  const std::vector<uint8_t> bytes = TraitDataImage(traits);
+  DataResourceTestFiles files;
+  ERQuickdata image;
+  ASSERT_TRUE(image.Load(files.Open(bytes), 0, unsigned(bytes.size())));
+  Simulation::TraitManager::DestroyData();
+  Simulation::TraitManager::InitData(&image);
+  const auto trait = Simulation::CommodityKind(0x11000003);
+  EXPECT_TRUE(a->GetCommodityManager()->AddCommodity(trait));
+  SocialManager& s = Of(a);
+  s.ResetSocialEffectivenessUpdate();
+  EXPECT_TRUE(s.HasIncreasedEffectiveness(0x0100));
+  EXPECT_TRUE(s.HasIncreasedEffectiveness(0x0001));
+  EXPECT_FALSE(s.HasIncreasedEffectiveness(0x0020));
+  EXPECT_TRUE(s.HasDecreasedEffectiveness(0x0020));
+  EXPECT_FALSE(s.HasDecreasedEffectiveness(0x0101));
+  EXPECT_TRUE(a->GetCommodityManager()->RemoveCommodity(trait));
+  EXPECT_TRUE(s.HasIncreasedEffectiveness(0x0100)) << "kept until the reset";
+  s.ResetSocialEffectivenessUpdate();
+  EXPECT_FALSE(s.HasIncreasedEffectiveness(0xFFFF));
+  EXPECT_FALSE(s.HasDecreasedEffectiveness(0xFFFF));
+  Simulation::TraitManager::DestroyData();
 }
 
 // The stream at each of its gates, written and read back into a fresh person; action codes
