@@ -1,6 +1,7 @@
-// Opportunities on the sample town: the save slot loads with the neighbour household and its
-// requests; the Larkspurs take them from the neighbour, the events count down, the completions pay
-// their rewards, and an opportunity that runs out of time fails.
+// Opportunities on the sample town: the save slot loads, a neighbour household (the Birches, one
+// grown-up made from the person template) moves into the town carrying requests, the Larkspurs
+// take them from the neighbour, the events count down, the completions pay their rewards, and an
+// opportunity that runs out of time fails.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -65,6 +66,8 @@ struct OfferScreen : GameFlowService {
 };
 
 Neighbor* s_selected = nullptr;
+constexpr int kNeighbourFamily = 2;
+constexpr int32_t kNeighbourGuid = 0x54554B03;
 
 class SampleOpportunitiesTest : public ::testing::Test {
  protected:
@@ -94,6 +97,19 @@ class SampleOpportunitiesTest : public ::testing::Test {
     OpportunityManager::InitData(database);
     Simulation::Skills::SkillManager::CreateSkillTable(database);
     ASSERT_EQ(town.Load(&m_file), 0);
+    Family* birches = town.BaseMakeNewFamily(true, kNeighbourFamily);
+    Neighbor* birch =
+        town.AddNewNeighbor(m_catalogue->Folder()->GetSelectorByGUID(SampleHousehold::kTukTemplateGuid));
+    ASSERT_NE(birch, nullptr);
+    birch->SetGUID(kNeighbourGuid);
+    birch->InitDefaultValues();
+    birch->InitializeManagers();
+    birch->SetNeighborPersonData(PersistentData::kAgeInDays,
+                                 short(Neighbor::GetStartingAge(uint32_t(
+                                     Neighbor::GetAgeTypeFromTukType(Neighbor::kAdult)))));
+    town.AddToFamily(birch, birches);
+    birch->GetOpportunityManager()->AddOpportunityRequest(SampleTables::kFixTheFridge);
+    birch->GetOpportunityManager()->AddOpportunityRequest(SampleTables::kMeetTheNeighbours);
     m_previousFlow = SetGameFlowService(&screen);
     m_savedServices = GetHouseholdServices();
     HouseholdServices services = m_savedServices;
@@ -101,7 +117,7 @@ class SampleOpportunitiesTest : public ::testing::Test {
     m_services = services;
     SetHouseholdServices(&m_services);
     for (int32_t guid : {SampleHousehold::kTukGuid, SampleHousehold::kSecondTukGuid,
-                         SampleHousehold::kNeighbourGuid}) {
+                         kNeighbourGuid}) {
       Neighbor* record = town.FindNeighborByGUID(guid);
       ASSERT_NE(record, nullptr) << guid;
       m_tuks.push_back(std::make_unique<TownTuk>(record));
@@ -110,7 +126,7 @@ class SampleOpportunitiesTest : public ::testing::Test {
     }
     first = town.FindNeighborByGUID(SampleHousehold::kTukGuid);
     second = town.FindNeighborByGUID(SampleHousehold::kSecondTukGuid);
-    neighbour = town.FindNeighborByGUID(SampleHousehold::kNeighbourGuid);
+    neighbour = town.FindNeighborByGUID(kNeighbourGuid);
     world.simulator.SetGameTime(2010, 1, 2, 9, 0, 0);
     world.simulator.ReleasePause();
     s_selected = first;
@@ -160,7 +176,7 @@ TEST_F(SampleOpportunitiesTest, TheLarkspursTakeTheNeighboursRequestsAndComplete
   ASSERT_NE(OpportunityManager::GetOpportunityDefinition(SampleTables::kFixTheFridge), nullptr);
   ASSERT_NE(neighbour->GetFamily(), nullptr);
   EXPECT_NE(neighbour->GetFamily(), first->GetFamily());
-  EXPECT_EQ(Of(neighbour).RequestMap().size(), 2u) << "the saved requests";
+  EXPECT_EQ(Of(neighbour).RequestMap().size(), 2u);
 
   // Fix the Fridge: two uses of the fridge, then reporting back pays $150.
   ASSERT_EQ(TakeFromNeighbour(first), SampleTables::kFixTheFridge);
@@ -182,7 +198,7 @@ TEST_F(SampleOpportunitiesTest, TheLarkspursTakeTheNeighboursRequestsAndComplete
   ASSERT_EQ(TakeFromNeighbour(first), SampleTables::kMeetTheNeighbours);
   const OpportunityStatus* meet = Of(first).GetActiveStatus(SampleTables::kMeetTheNeighbours);
   ASSERT_NE(meet, nullptr);
-  EXPECT_EQ(meet->GetTargetedGUID(), SampleHousehold::kNeighbourGuid);
+  EXPECT_EQ(meet->GetTargetedGUID(), kNeighbourGuid);
   for (int i = 0; i < 2; ++i) bus.Notify(SampleTables::kChatEvent, 1, nullptr);
   // The chat with the neighbour is the target interaction, which the behaviour's opportunity
   // primitive marks done.

@@ -125,9 +125,9 @@ TEST_F(SampleDataTest, TheTownOfANewGameIsWrittenAsTheDefaultNeighbourhoodFile) 
   ASSERT_EQ(town.size(), NghResFile::s_nghLayout17.GetTotalSize());
   NghResFile file(SampleHousehold::kDefaultNeighborhoodName);
   ASSERT_EQ(file.CopyDefaultNghImageToCache(town.data(), uint32_t(town.size())), 1);
-  for (uint32_t type : {MakeReconTag('N', 'G', 'B', 'H'), MakeReconTag('N', 'B', 'R', 'S')})
+  for (uint32_t type : {MakeReconTag('N', 'G', 'B', 'H'), MakeReconTag('N', 'B', 'R', 'S'),
+                        MakeReconTag('F', 'A', 'M', 'I')})
     EXPECT_EQ(file.Count(type), 1) << std::hex << type;
-  EXPECT_EQ(file.Count(MakeReconTag('F', 'A', 'M', 'I')), 2) << "the Larkspurs and the Birches";
 }
 
 }  // namespace

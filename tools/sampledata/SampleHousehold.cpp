@@ -24,7 +24,6 @@
 #include "game/simulator/objects/TreeTable.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/persons/AlarmManager.h"
-#include "game/simulator/goals/OpportunityManager.h"
 #include "game/simulator/persons/Family.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/House.h"
@@ -587,22 +586,6 @@ bool SampleHousehold::SaveTown(int familyHouse,
   second->SetPartnerGUID(kTukGuid);
   family->SetHouseNumber(familyHouse);
   family->SetFunds(kFamilyFunds, nullptr);
-  Family* neighbours = town.BaseMakeNewFamily(true, kNeighbourFamilyNumber);
-  StackString2<32> neighboursName;
-  neighboursName.assignDebug("Birch");
-  neighbours->SetName(&neighboursName);
-  Neighbor* neighbour = town.AddNewNeighbor(catalogue.Selector(kTukTemplateGuid));
-  if (neighbour == nullptr) return HouseholdFail(error, "no neighbour record");
-  neighbour->SetNeighborPersonData(PersistentData::kGender, 1);
-  neighbour->InitDefaultValues();
-  neighbour->InitializeManagers();
-  neighbour->SetNeighborPersonData(PersistentData::kAgeInDays,
-                                   short(Neighbor::GetStartingAge(uint32_t(
-                                       Neighbor::GetAgeTypeFromTukType(Neighbor::kAdult)))));
-  town.AddToFamily(neighbour, neighbours);
-  neighbour->GetOpportunityManager()->AddOpportunityRequest(SampleTables::kFixTheFridge);
-  neighbour->GetOpportunityManager()->AddOpportunityRequest(SampleTables::kMeetTheNeighbours);
-  neighbours->SetFunds(kFamilyFunds, nullptr);
   if (town.Save(&file, GetSaveFileVersion()) != 0)
     return HouseholdFail(error, "the neighbourhood did not save");
   return use(file, town);

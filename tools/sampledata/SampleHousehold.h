@@ -88,11 +88,6 @@ class SampleHousehold {
   static constexpr int kFamilyNumber = 1;
   static constexpr int kHouseNumber = 1;
   static constexpr int kFamilyFunds = 20000;
-  // The neighbour household, the Birches (family 2, without a house of its own): one grown-up made
-  // from the person template (whose GUID it keeps), who carries requests the Larkspurs can take
-  // (Fix the Fridge, Meet the Neighbours; SampleTables).
-  static constexpr int kNeighbourFamilyNumber = 2;
-  static constexpr int32_t kNeighbourGuid = kTukTemplateGuid;
   static constexpr int kFirstPieceX = 4, kPieceY = 6;
 
   // The save file's resources of the neighbourhood with the household and its furnished lot, as
