@@ -8,6 +8,7 @@
 
 #include "game/statemachine/ELiveMode.h"
 
+#include "engine/ngc/EAudio.h"
 #include "engine/ngc/EVibrate.h"
 #include "game/animation/SAnimator2.h"
 #include "game/app/ECheats.h"
@@ -104,6 +105,28 @@ void GameFlowLinks::NotifyRelationChanged() {
 
 void GameFlowLinks::SetActionShaderId(uint32_t shader) {
   if (GetGameUi().setActionShaderId != nullptr) GetGameUi().setActionShaderId(shader);
+}
+
+bool GameFlowLinks::HasInGameScreen() { return GetGameUi().spawnOpportunity != nullptr; }
+
+bool GameFlowLinks::SpawnOpportunity(uint32_t icon, const unsigned short* name,
+                                     const unsigned short* description,
+                                     void (*answer)(void*, int), void* context) {
+  return GetGameUi().spawnOpportunity != nullptr &&
+         GetGameUi().spawnOpportunity(icon, name, description, answer, context);
+}
+
+// A sting plays once as music, then the music takes the options' volume again.
+void GameFlowLinks::PlaySting(const char* name) {
+  if (_pActualAudio == nullptr || name == nullptr) return;
+  _pActualAudio->PlayMusic(EPMDesc(name, false));
+  const OptionsRecon* options = _globals.GetOptions();
+  _pActualAudio->SetMusicVolume(float(options != nullptr ? options->GetMusicVolume() : 100) /
+                                100.0f);
+}
+
+void GameFlowLinks::ShowTutorialText(const unsigned short* text) {
+  if (GetGameUi().showDefaultTutorialWindow != nullptr) GetGameUi().showDefaultTutorialWindow(text);
 }
 
 bool GameFlowLinks::SwitchPerson(cXObject* person) {

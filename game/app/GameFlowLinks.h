@@ -60,6 +60,12 @@ class GameFlowLinks : public GameFlowService {
   void ShowRelation(int mode, cXObject* person, int flag) override;
   void NotifyRelationChanged() override;
   void SetActionShaderId(uint32_t shader) override;
+  bool HasInGameScreen() override;
+  bool SpawnOpportunity(uint32_t icon, const unsigned short* name,
+                        const unsigned short* description, void (*answer)(void*, int),
+                        void* context) override;
+  void PlaySting(const char* name) override;
+  void ShowTutorialText(const unsigned short* text) override;
   // PENDING(NPCMgr): ToggleDrawTextInfo and ToggleDrawRouteInfo. PENDING(PartyEvent): the party
   // guest list; PENDING(DirectInteractor): the player's interactor and its object action menu;
   // PENDING(UI::TownViewTarget): the trip destination the town view picks; they keep the

@@ -5,6 +5,8 @@
 // start-up (InstallGameUi of the screens); a member left null does nothing.
 #pragma once
 
+#include <cstdint>
+
 #include "base/ENodeList.h"
 
 class ERC;
@@ -66,6 +68,12 @@ struct GameUi {
   void (*loadLoadingScreenResources)() = nullptr;
   // The message queue's tutorial window with the text (UI::NewTrcTarget::ShowDefaultTutorialWindow).
   void (*showDefaultTutorialWindow)(const unsigned short* text) = nullptr;
+  // The in-game screen's opportunity offer (InGameTarget::SpawnOpportunity) with the icon, name and
+  // description; the player's button (0 accepts) comes back through the callback.
+  // PENDING(InGameTarget): installed by the in-game screen arbiter; until then no offer opens.
+  bool (*spawnOpportunity)(uint32_t icon, const unsigned short* name,
+                           const unsigned short* description, void (*answer)(void*, int),
+                           void* context) = nullptr;
   // The UI cursor (CURTarget) the pointer interactors steer: its highlight, its position, and its
   // opacity in percent (SetCursorAlpha; the low 35, SetCursorAlpha_Low; the full 100,
   // SetCursorAlpha_Max).

@@ -71,6 +71,7 @@
 #include "tools/objdb/ObjectSaveWorld.h"
 #include "tools/quickdata/CareersWriter.h"
 #include "tools/quickdata/GameTablesWriter.h"
+#include "tools/quickdata/OpportunityWriter.h"
 #include "tools/quickdata/QuickdataImageBuilder.h"
 #include "tools/quickdata/SocialTablesWriter.h"
 #include "tools/resindex/ByteWriter.h"
@@ -391,7 +392,22 @@ Seeds PersonRecordSeeds() {
     fullTime.raiseAsked = true;
     tuk->GetCareerManager()->GetJobPeople(true).coworkers = {605};
     tuk->GetCareerManager()->SetMealCountdown(1200);
-    tuk->GetOpportunityManager()->AddActiveOpportunity(9, 2, true);
+    // Opportunities: an active one with its events (one of them absent), an alarm and a target,
+    // a completed one and a request given to another person.
+    Simulation::Opportunities::OpportunityManager& opportunities = *tuk->GetOpportunityManager();
+    opportunities.AddActiveOpportunity(9, 2, true);
+    Simulation::Opportunities::OpportunityStatus& active = opportunities.ActiveMap().at(9);
+    active.Prerequisites().push_back(std::make_unique<Simulation::Opportunities::EventInfo>(
+        Simulation::Opportunities::EventInfo{28, 510, 0, 2}));
+    active.Prerequisites().push_back(nullptr);
+    active.AddAlarmID(77);
+    active.SetTargetedGUID(510);
+    active.SetAlarmTime(90000);
+    opportunities.CompletedMap().try_emplace(3, 3, Simulation::Opportunities::kCompleted, int8_t{0},
+                                             false);
+    opportunities.AddOpportunityRequest(14);
+    opportunities.SetOpportunityRequestStatus(14, Simulation::Opportunities::kActive);
+    opportunities.SetOpportunityRequestAssignmentNeighborGUID(14, 520);
     auto* child = new Neighbor(Neighbor::kChild);
     child->SetID(3);
     child->SetGUID(510);
@@ -872,6 +888,37 @@ Seeds SocialTablesSeeds() {
   ltrOnly.ltr = SocialTables::SampleLTRRows();
   seeds.push_back(SocialTables::SocialImage(ltrOnly));
   return seeds;
+}
+
+// Opportunities with every kind of sub-record, one without any, and a repeated identifier.
+Seeds OpportunityDataSeeds() {
+  using namespace OpportunityImage;
+  OpportunitySpec full;
+  full.id = 10;
+  for (int i = 0; i < 7; ++i) full.textKeys[i] = 0x5000u + uint32_t(i);
+  full.events = {{500, 1, 3, 0}, {28, 0, 1, 0}, {47, 0, 2, 1}};
+  full.completion = EventSpec{39, 2, 1, 0};
+  full.ordered = 1;
+  full.timeoutEventType = 1;
+  full.timeoutDays = 2;
+  full.timeoutTime = 61200;
+  full.targetType = 1;
+  full.targetData = 2;
+  full.targetStartTime = 79200;
+  full.targetEndTime = 7200;
+  full.targetItem = ObjectSpec{7, 1, 2};
+  full.targetItemsNeeded = 2;
+  full.object = ObjectSpec{1, 0x53480102, 0};
+  full.objectRequired = 1;
+  full.requirements = {{1, 1, 3, 5}, {5, 0, 0, 100}, {10, 2, 0, 0}, {77, 0, 0, 0}};
+  full.completionRewards = {{1, 0, 300}, {8, 0, 10}, {13, 1, 50}};
+  full.failureRewards = {{1, 0, -50}};
+  OpportunitySpec bare;
+  bare.id = 296;
+  OpportunitySpec again = full;
+  again.category = 4;
+  again.type = 1;
+  return {BuildOpportunityImage({full, bare}), BuildOpportunityImage({bare, full, again})};
 }
 
 Seeds SaveStreamSeeds() {
@@ -1439,6 +1486,7 @@ const std::vector<FuzzSeedSet> kSets = {
     {"person", PersonSeeds},
     {"neighborhood", NeighborhoodSeeds},
     {"careers", CareersSeeds},
+    {"opportunitydata", OpportunityDataSeeds},
     {"personrecord", PersonRecordSeeds},
     {"quickdata", QuickdataSeeds},
     {"samples", SampleSeeds},

@@ -4,7 +4,9 @@
 
 #include "tools/locfiles/LanguageFileWriter.h"
 #include "tools/objdb/ObjectDatabaseWriter.h"
+#include "tools/locfiles/LanguageFileWriter.h"
 #include "tools/quickdata/MoodletTableWriter.h"
+#include "tools/quickdata/OpportunityWriter.h"
 #include "tools/quickdata/QuickdataImageBuilder.h"
 #include "tools/quickdata/SocialTablesWriter.h"
 #include "tools/resindex/ByteWriter.h"
@@ -152,7 +154,54 @@ void WriteSampleSocialTables(ObjectDatabaseWriter& db) {
 
 }  // namespace
 
+namespace {
+
+// The opportunities' text keys, in the row's order (name .. progress; no secondary completion).
+void SampleOpportunityTexts(OpportunityImage::OpportunitySpec& spec, const std::string& word) {
+  const char* fields[7] = {"Name", "Description", "Hint", "Completion", nullptr, "Failure",
+                           "Progress"};
+  for (int i = 0; i < 7; ++i)
+    spec.textKeys[i] = fields[i] != nullptr ? uint32_t(LanguageFileWriter::KeyId(
+                                                  "objectsdb/opportunity:" + word + "." + fields[i]))
+                                            : 0;
+}
+
+void WriteSampleOpportunities(ObjectDatabaseWriter& db) {
+  using namespace OpportunityImage;
+  OpportunitySpec fridge;
+  fridge.id = SampleTables::kFixTheFridge;
+  SampleOpportunityTexts(fridge, "FixTheFridge");
+  fridge.events = {{SampleTables::kFridgeUsedEvent, 0x53480102u, 2, 0}};
+  fridge.completion = EventSpec{SampleTables::kReportBackEvent, 0, 1, 0};
+  fridge.timeoutEventType = 1;
+  fridge.timeoutDays = 1;
+  fridge.timeoutTime = 18 * 3600;
+  fridge.completionRewards = {{1, 0, 150}};
+  fridge.failureRewards = {{1, 0, -20}};
+  OpportunitySpec meet;
+  meet.id = SampleTables::kMeetTheNeighbours;
+  SampleOpportunityTexts(meet, "MeetTheNeighbours");
+  meet.targetType = 1;
+  meet.targetData = 6;  // a grown-up of another household
+  meet.events = {{SampleTables::kChatEvent, 1, 3, 0}};
+  meet.completionRewards = {{13, 1, 50}, {1, 0, 50}};  // Charisma points, money
+  OpportunitySpec late;
+  late.id = SampleTables::kWorkLate;
+  SampleOpportunityTexts(late, "WorkLate");
+  late.type = 1;
+  late.category = 1;  // the sample career
+  late.events = {{SampleTables::kExtraTaskEvent, 1, 1, 0}};
+  late.completionRewards = {{2, 0, 20}};
+  db.AddObjectsTableRows(kTableName, kRowSize, OpportunityRows({fridge, meet, late}, [&db](
+                                                                   std::vector<uint8_t> bytes) {
+    return db.AddObjectsBlob(std::move(bytes));
+  }));
+}
+
+}  // namespace
+
 void SampleTables::Write(ObjectDatabaseWriter& db) {
+  WriteSampleOpportunities(db);
   WriteSampleMoodlets(db);
   WriteSampleSocialTables(db);
   WriteSampleSkills(db);

@@ -43,6 +43,18 @@ class SampleTables {
   static constexpr uint16_t kBlueDyeToken = 4;  // a dye for crafting
   static constexpr uint16_t kKeepsakeToken = 5;  // hidden from the inventory's lists
 
-  // Adds the three tables to the objects database of `db`.
+  // The opportunities ("OpportunityData") the town's neighbours carry as requests, with their texts
+  // under "objectsdb/opportunity:<Word>.<Text>":
+  // - Fix the Fridge (1): use the fridge twice (event kFridgeUsedEvent on the fridge's GUID), then
+  //   report back (event 39); a day to do it, until 18:00; $150, or -$20 when it times out.
+  // - Meet the Neighbours (2): chat with a grown-up of another household three times (event
+  //   kChatEvent); the Charisma skill and $50.
+  // - Stay Late at Work (3): a career opportunity of the sample career: one extra task at work
+  //   (event kExtraTaskEvent); 20 points of career performance.
+  static constexpr int kFixTheFridge = 1, kMeetTheNeighbours = 2, kWorkLate = 3;
+  static constexpr int32_t kFridgeUsedEvent = 600, kChatEvent = 601, kExtraTaskEvent = 602;
+  static constexpr int32_t kReportBackEvent = 39;
+
+  // Adds the tables to the objects database of `db`.
   static void Write(ObjectDatabaseWriter& db);
 };

@@ -153,6 +153,25 @@ const std::vector<SampleText> kSampleTexts = {
     {"moodlet_TooManyPeople", false, "Too Many People", "Trop de monde"},
     {"moodlet_StirCrazy", false, "Stir Crazy", "Tourne en rond"},
     {"moodlet_Cool", false, "Cool", "Détendu"},
+    // The sample opportunities: name, description, hint, completion, failure, progress.
+    {"objectsdb/opportunity:FixTheFridge.Name", false, "Fix the Fridge", "Réparer le frigo"},
+    {"objectsdb/opportunity:FixTheFridge.Description", false, "Your neighbour's fridge rattles. Use your own fridge twice to learn how it works, then report back.", "Le frigo du voisin fait du bruit. Utilisez deux fois le vôtre, puis faites votre rapport."},
+    {"objectsdb/opportunity:FixTheFridge.Hint", false, "Use the fridge.", "Utilisez le frigo."},
+    {"objectsdb/opportunity:FixTheFridge.Completion", false, "The fridge hums again: $150 from a grateful neighbour.", "Le frigo ronronne : 150 $ du voisin."},
+    {"objectsdb/opportunity:FixTheFridge.Failure", false, "Too late: the neighbour called a repairman.", "Trop tard : le voisin a appelé un réparateur."},
+    {"objectsdb/opportunity:FixTheFridge.Progress", false, "Fridge used {Number} times.", "Frigo utilisé {Number} fois."},
+    {"objectsdb/opportunity:MeetTheNeighbours.Name", false, "Meet the Neighbours", "Rencontrer les voisins"},
+    {"objectsdb/opportunity:MeetTheNeighbours.Description", false, "Say hello to {TukName}.", "Dites bonjour à {TukName}."},
+    {"objectsdb/opportunity:MeetTheNeighbours.Hint", false, "Chat with {TukName}.", "Discutez avec {TukName}."},
+    {"objectsdb/opportunity:MeetTheNeighbours.Completion", false, "You and {TukName} got along.", "Vous vous entendez bien avec {TukName}."},
+    {"objectsdb/opportunity:MeetTheNeighbours.Failure", false, "{TukName} never heard from you.", "{TukName} n'a pas eu de nouvelles."},
+    {"objectsdb/opportunity:MeetTheNeighbours.Progress", false, "{Number} chats so far.", "{Number} discussions."},
+    {"objectsdb/opportunity:WorkLate.Name", false, "Stay Late at Work", "Rester tard au travail"},
+    {"objectsdb/opportunity:WorkLate.Description", false, "Your boss needs the report by tomorrow.", "Le patron veut le rapport pour demain."},
+    {"objectsdb/opportunity:WorkLate.Hint", false, "Finish one extra task at work.", "Terminez une tâche de plus au travail."},
+    {"objectsdb/opportunity:WorkLate.Completion", false, "The boss noticed your effort.", "Le patron a remarqué vos efforts."},
+    {"objectsdb/opportunity:WorkLate.Failure", false, "The report was late.", "Le rapport est en retard."},
+    {"objectsdb/opportunity:WorkLate.Progress", false, "{Number} tasks done.", "{Number} tâches terminées."},
 };
 
 // The boot notices: the health notice's two pages and the nunchuk notice, each a title and a body

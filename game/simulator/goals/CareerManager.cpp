@@ -8,6 +8,7 @@
 #include "game/simulator/goals/CarPool.h"
 #include "game/simulator/goals/CareerDataManager.h"
 #include "game/simulator/goals/LifetimeRewardManager.h"
+#include "game/simulator/goals/OpportunityManager.h"
 #include "game/simulator/goals/StoryProgressionManager.h"
 #include "game/simulator/goals/TownProgressionManager.h"
 #include "game/simulator/goals/WishesManager.h"
@@ -307,8 +308,9 @@ bool CareerManager::LeaveCareer(int leaveType, bool partTime) {
     SetField(kPension, pension);
     SetField(kRetiredFrom, careerId);
   }
-  // PENDING(OpportunityManager): the career's opportunities end. PENDING(School): the school's
-  // steps of a pupil who leaves.
+  if (m_record != nullptr && m_record->GetOpportunityManager() != nullptr)
+    m_record->GetOpportunityManager()->ClearCurrentCareerOpportunities(careerId);
+  // PENDING(School): the school's steps of a pupil who leaves.
   if (leaveType == kQuit) Notify(kWishQuit, careerId);
   if (leaveType == kRetired) Notify(kWishRetired, careerId);
   m_carPools[partTime ? 1 : 0].reset();

@@ -70,6 +70,7 @@ TEST(OpportunityManagerTest, TheStreamFollowsTheVersionGates) {
     OpportunityManager manager;
     EXPECT_EQ(GoalsStreamTest::Write(manager, c.version).size(), c.empty) << c.version;
     manager.AddActiveOpportunity(12, 3, true);
+    manager.ActiveMap().at(12).SetTargetedGUID(77);
     EXPECT_EQ(GoalsStreamTest::Write(manager, c.version).size(), c.oneStatus) << c.version;
     manager.ActiveMap().at(12).Prerequisites().push_back(
         std::make_unique<EventInfo>(EventInfo{4, 200, 1, 3}));
@@ -82,6 +83,8 @@ TEST(OpportunityManagerTest, TheStreamFollowsTheVersionGates) {
     ASSERT_EQ(read.size(), 1u);
     EXPECT_EQ(read[0]->typeKey, 200u) << c.version;
     EXPECT_EQ(copy.ActiveMap().at(12).RequiresTargetInteractionForCompletion(), c.version >= 205);
+    EXPECT_EQ(copy.ActiveMap().at(12).GetTargetedGUID(), c.version >= 205 ? 77 : 0)
+        << "a save before 205 restores no target";
   }
 }
 

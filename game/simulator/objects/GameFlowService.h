@@ -163,6 +163,19 @@ class GameFlowService {
   // Tutorials: whether one was played; showing one ("tutorial.career").
   virtual bool IsTutorialPlayed(int tutorial) { return true; }
   virtual void ShowTutorial(int tutorial, const char* name) {}
+  // Opportunities: the in-game screen's offer dialog (InGameTarget::SpawnOpportunity) with the
+  // icon, name and description; the player's button (0 accepts) comes back through the callback.
+  // False when there is no in-game screen.
+  virtual bool HasInGameScreen() { return false; }
+  virtual bool SpawnOpportunity(uint32_t icon, const unsigned short* name,
+                                const unsigned short* description,
+                                void (*answer)(void* context, int button), void* context) {
+    return false;
+  }
+  // A sting played once as music at the options' music volume.
+  virtual void PlaySting(const char* name) {}
+  // The default tutorial window with a text.
+  virtual void ShowTutorialText(const unsigned short* text) {}
   // The player's direct-control interactor (player 0) runs its person autonomously.
   virtual bool IsPlayerInteractorAutonomous() { return false; }
 

@@ -16,7 +16,7 @@ struct UIStringHooks {
   bool (*deadNeighborName)(short recordID, BString2* out) = nullptr;
   // The name of the inventory token with the ID.
   bool (*tokenName)(short tokenID, BString2* out) = nullptr;
-  // PENDING(OpportunityManager): the target interaction name of the opportunity.
+  // The target interaction name of the opportunity; false without its definition.
   bool (*opportunityInteractionName)(short opportunity, BString2* out) = nullptr;
   // PENDING(UI): GetMoneyString of the amount in the form (1 short, 0 long).
   void (*moneyString)(int amount, int form, StringBuffer2* out) = nullptr;

@@ -1,6 +1,7 @@
 #include "game/simulator/persons/DeadNeighborInfo.h"
 
 #include "game/simulator/files/ReconBuffer.h"
+#include "game/simulator/goals/OpportunityManager.h"
 #include "game/simulator/goals/WishesManager.h"
 #include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/persons/Neighbor.h"
@@ -15,7 +16,8 @@ DeadNeighborInfo::DeadNeighborInfo(const Neighbor* record) {
 PlayerDeadTukInfo::PlayerDeadTukInfo(const Neighbor* record) {
   if (record == nullptr) return;
   lifetimeHappinessScore = record->GetLifetimeHappinessScore();
-  // PENDING(OpportunityManager): the count of completed opportunities.
+  if (const auto* opportunities = record->GetOpportunityManager())
+    completedOpportunities = opportunities->GetNumberOfCompletedOpportunities();
   if (const Simulation::WishesManager* wishes = record->GetWishesManager()) {
     completedWishes = wishes->GetCompletedWishesCount();
     lifetimeWishCompleted = wishes->IsLifetimeWishCompleted();

@@ -5,6 +5,7 @@
 #include "game/simulator/files/ReconBuffer.h"
 #include "game/simulator/files/StackString2.h"
 #include "game/simulator/files/StringBuffer2.h"
+#include "game/simulator/goals/OpportunityManager.h"
 #include "game/simulator/goals/TownProgressionManager.h"
 #include "game/simulator/goals/WishesManager.h"
 #include "game/simulator/needs/MoodletManager.h"
@@ -490,8 +491,11 @@ int FamilyImpl::GetCompletedWishesTotalCount() const {
 int FamilyImpl::GetCompletedOpportunityTotalCount() const {
   Neighborhood* town = GetNeighborhood();
   if (town == nullptr) return 0;
-  // PENDING(OpportunityManager): each member's count of completed opportunities.
   int total = 0;
+  for (const FamilyMember& member : m_members)
+    if (const Neighbor* record = town->FindNeighborByGUID(member.guid))
+      if (const auto* opportunities = record->GetOpportunityManager())
+        total += opportunities->GetNumberOfCompletedOpportunities();
   for (const PlayerDeadTukInfo& dead : town->GetPlayerDeadTukVector())
     total += dead.completedOpportunities;
   return total;

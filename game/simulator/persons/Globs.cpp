@@ -6,6 +6,8 @@
 #include "game/simulator/files/ReconBuffer.h"
 #include "game/simulator/files/SimUtils.h"
 #include "game/simulator/goals/CareerDataManager.h"
+#include "game/simulator/goals/OpportunityManager.h"
+#include "game/simulator/goals/RewardManager.h"
 #include "game/simulator/goals/SpawnerManager.h"
 #include "game/simulator/goals/TraitManager.h"
 #include "game/simulator/goals/TownProgressionManager.h"
@@ -118,7 +120,7 @@ void Globs::InitGameSingletons() {
   pNeighborhood = new Neighborhood;
   pHouse = new House;
   pHouse->Initialize();
-  // PENDING(RewardManager): made here, before the conversations.
+  pRewardManager = new Simulation::RewardManager;
   pConversationManager = new Simulation::Socializing::ConversationManager;
   pSocialRuleManager = new Simulation::Socializing::SocialRuleManager;
   new SpawnerManager;  // publishes itself (GetSpawnerManager)
@@ -131,7 +133,7 @@ void Globs::InitGameSingletons() {
   pSocialCallbacks = new Simulation::Socializing::SocialCallbacks;
   pActiveTopicTests = new Simulation::Socializing::ActiveTopicTests;
   Simulation::Moodlets::MoodletManager::CreateMoodletTable(database);
-  // PENDING(OpportunityManager): InitData of the static opportunity data.
+  Simulation::Opportunities::OpportunityManager::InitData(database);
   Simulation::Skills::SkillManager::CreateSkillTable(database);
   Simulation::Socializing::SocialRuleManager::CreateDataStructures(database);
 }
@@ -140,7 +142,7 @@ void Globs::ResetGameSingletons() {
   if (!m_isGameInit) return;
   m_isGameInit = false;
   Simulation::Moodlets::MoodletManager::DestroyMoodletTable();
-  // PENDING(OpportunityManager): DestroyData.
+  Simulation::Opportunities::OpportunityManager::DestroyData();
   Simulation::Skills::SkillManager::DestroySkillTable();
   Simulation::Socializing::SocialRuleManager::DestroyDataStructures();
   delete pHouse;
@@ -166,7 +168,8 @@ void Globs::ResetGameSingletons() {
   pSocialRuleManager = nullptr;
   delete pConversationManager;
   pConversationManager = nullptr;
-  // PENDING(RewardManager): deleted here, after the conversations.
+  delete pRewardManager;
+  pRewardManager = nullptr;
   delete pRelationshipManager;
   pRelationshipManager = nullptr;
   delete pCareerDataManager;

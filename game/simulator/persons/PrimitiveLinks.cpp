@@ -593,6 +593,14 @@ bool UIStringDeadNeighborName(short recordID, BString2* out) {
   return true;
 }
 
+bool UIStringOpportunityInteractionName(short opportunity, BString2* out) {
+  const Simulation::Opportunities::Opportunity* definition =
+      Simulation::Opportunities::OpportunityManager::GetOpportunityDefinition(opportunity);
+  if (definition == nullptr) return false;
+  *out = definition->GetTargetInteractionName().c_str();
+  return true;
+}
+
 bool UIStringSelectedNeighborName(BString2* out) {
   const cXObject* selected = GetGameFlowService()->GetSelectedPerson();
   const ObjSelector* selector = selected != nullptr ? selected->GetSelector() : nullptr;
@@ -862,6 +870,7 @@ PrimitiveLinks::PrimitiveLinks()
   gUIStringHooks.tokenName = &PrimitiveTokenName;
   gUIStringHooks.deadNeighborName = &UIStringDeadNeighborName;
   gUIStringHooks.selectedNeighborName = &UIStringSelectedNeighborName;
+  gUIStringHooks.opportunityInteractionName = &UIStringOpportunityInteractionName;
   gUIStringHooks.familyFunds = &UIStringFamilyFunds;
   gUIStringHooks.personIsMale = &UIStringPersonIsMale;
   gUIStringHooks.selectedPersonIsMale = &UIStringSelectedPersonIsMale;
