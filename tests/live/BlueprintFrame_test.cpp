@@ -257,8 +257,8 @@ TEST_F(BlueprintFrameTest, TheBlueprintViewShowsTheGridItsRedTilesAndTheCursorSh
       const EVec3 middle(26.0f, 30.0f, 0.0f);
       ETuksCam* camera = _gd.GetPlayerCamera();
       ASSERT_NE(camera, nullptr);
-      camera->SetTarget(middle);
-      camera->SetEye(middle + EVec3(0.0f, -0.01f, 24.0f));
+      camera->SetPos(middle + EVec3(0.0f, -0.01f, 24.0f), middle, EVec3(0.0f, 0.0f, 1.0f));
+      camera->UpdateWin();
       tool->GetPos() = EVec3(std::floor(middle.x) + 2.5f, std::floor(middle.y) + 2.5f, 0.0f);
       const std::vector<uint8_t> frame = Draw();
       EXPECT_TRUE(gxgolden::MatchesGolden(gxgolden::GoldenDirBeside(__FILE__), "lot_blueprint",

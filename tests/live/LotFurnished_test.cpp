@@ -76,8 +76,8 @@ class LotFurnishedTest : public LiveHouseholdTest {
     // The player's camera looks along the row of furniture from the side of the lot (the camera's
     // own view of the lot is the camera's; the picture holds the furniture).
     if (ETuksCam* camera = _gd.GetPlayerCamera()) {
-      camera->SetEye(EVec3(15.0f, 10.0f, 6.0f));
-      camera->SetTarget(EVec3(6.0f, 10.0f, 0.5f));
+      camera->SetPos(EVec3(15.0f, 10.0f, 6.0f), EVec3(6.0f, 10.0f, 0.5f), EVec3(0.0f, 0.0f, 1.0f));
+      camera->UpdateWin();
     }
     GXHostReset();
     _ngcRenderer.InitGXVertexFormats();

@@ -91,8 +91,8 @@ class LotWallsFloorsTest : public LiveHouseholdTest {
     ETuksCam* camera = _gd.GetPlayerCamera();
     EXPECT_NE(camera, nullptr);
     if (camera != nullptr) {
-      camera->SetEye(EVec3(4.0f, 4.0f, 16.0f));
-      camera->SetTarget(EVec3(14.0f, 13.5f, 0.0f));
+      camera->SetPos(EVec3(4.0f, 4.0f, 16.0f), EVec3(14.0f, 13.5f, 0.0f), EVec3(0.0f, 0.0f, 1.0f));
+      camera->UpdateWin();
     }
     // A first draw finishes the wall faces' model loads (a face shows from its next draw on).
     std::vector<uint8_t> rgb;
