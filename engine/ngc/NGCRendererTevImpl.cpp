@@ -66,8 +66,11 @@ void NGCRendererTevImpl::SetupTEVStageModulate(int stage, int coord, int map,
 
 void NGCRendererTevImpl::SetupTEVStageRasterizedInputs(int& stage) {
   const uint32_t geometry = m_cache.GetGeometryModes();
+  // Light-texture lighting takes its light from the light texture's stages later; without a light
+  // texture (no software lights) those stages are left out, and the lit colour is the colour
+  // channel's own (the ambient light times the material), as for hardware lighting.
   if (!_UseHardwareLight && (geometry & kGeomLighting) != 0 &&
-      (geometry & (kGeomNoTexture | kGeomHardwareLights)) == 0) {
+      (geometry & (kGeomNoTexture | kGeomHardwareLights)) == 0 && m_lightTexture != nullptr) {
     // The lighting comes from the light texture later.
     SetupCommonTevStage(stage, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR_NULL, GX_CC_ZERO,
                         GX_CC_ZERO, GX_CC_ZERO, GX_CC_ONE, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO,

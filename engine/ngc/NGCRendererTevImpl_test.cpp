@@ -371,6 +371,33 @@ TEST_F(TevImplTest, LongestProgrammeHasTwelveStagesAndReachesTheGpu) {
   EXPECT_TRUE(has("GXSetTevColorIn(11, 15, 0, 1, 15)"));
 }
 
+// Light-texture lighting without a light texture (no software lights, no light map rendered):
+// the light-texture stages are left out, so the first stage keeps the colour channel's lit colour
+// instead of a constant white that nothing lights afterwards. With a light texture the first stage
+// is white and the light stage multiplies in the channel's colour.
+TEST_F(TevImplTest, LightTextureLightingWithoutALightTextureKeepsTheChannelColour) {
+  Layer(0, 0x00, false);
+  _UseHardwareLight = false;
+  m_cache.SetGeometryModes(kGeomLighting);
+  m_tev.SetLightTexture(nullptr);
+  m_tev.UpdateTEVStages(1, 1.0f, NGCRendererTevImpl::kNoTint, false, false);
+  std::vector<std::string> stages = Stages();
+  ASSERT_FALSE(stages.empty());
+  EXPECT_EQ(stages[0], kTevRasterised);
+  for (const std::string& stage : stages) EXPECT_EQ(stage.find("c(0,0,0,ONE)"), std::string::npos);
+
+  GXTexObj lightTexture{};
+  m_tev.SetLightTexture(&lightTexture);
+  m_cache.SetGeometryModes(kGeomLighting);
+  m_tev.UpdateTEVStages(1, 1.0f, NGCRendererTevImpl::kNoTint, false, false);
+  stages = Stages();
+  ASSERT_GE(stages.size(), 2u);
+  EXPECT_EQ(stages[0], "-/-/- c(0,0,0,ONE) a(0,0,0,KONST) >PREV");
+  EXPECT_NE(std::find(stages.begin(), stages.end(),
+                      "-/-/ras c(0,RASC,CPREV,0) a(0,0,0,APREV) >PREV"),
+            stages.end());
+}
+
 // Texture-coordinate modes: the source, the post-transform matrix with the layer's matrix, the
 // geometry bit and the second-set flag.
 TEST_F(TevImplTest, CoordinateModesChooseSourceAndPostMatrix) {

@@ -395,15 +395,12 @@ void ELiveMode::Draw(ERC* rc) {
   }
 }
 
-void ELiveMode::DrawMain(ERC*) {
+void ELiveMode::DrawMain(ERC* rc) {
   if (!m_cameraHold) {
     _globals.SetCam(_gd.GetPlayerCamera());
     _globals.SetCameraDirector(_globals.GetGameCameraDirector());
   }
-  // PENDING(EHouse): DrawLot here. The lot's draw now leaves the renderer unlit, so the panel
-  // after it keeps its colours; but in the whole program the lot itself still comes out white
-  // (sky and ground saturated), unlike the lot drawn alone under a zero lighting entry: the
-  // sample day table's entries light it with full outdoor ambient, sun and sky at once.
+  DrawLot(rc);
   // PENDING(InteractorVisualiser), PENDING(ESpriteRenderMan), PENDING(EPictureInPicture): the
   // interactor visualiser, sprites, picture-in-picture, the director's bars and the post-process
   // effects are drawn here.
@@ -417,6 +414,7 @@ void ELiveMode::DrawLot(ERC* rc) {
   ETuksCam* camera = _gd.GetPlayerCamera();
   if (camera == nullptr) return;
   camera->GetWin()->Select(rc);
+  EShader::DirtyShader();
   // Player 0's interactor hands its draw record to the house before the house draws.
   if (const auto setupDraw = GetInteractorService().setupDrawCallback) setupDraw(0);
   house->Draw(rc);
