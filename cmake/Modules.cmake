@@ -85,6 +85,7 @@ set(TUKS_SLOW_TESTS
   ModelResourceTest.EveryTruncatedBodyFailsAndLeavesTheModelEmpty
   NgcRectTest.LongRectListSplitsIntoQuadListsOfSixteenBitCounts
   RunConfigurationDeathTest.TheRunReachesTheMainMenuAndStaysThere
+  BootToMainMenuDeathTest.AColdBootReachesTheMainMenu
   MainMenuFrameDeathTest.TheMainMenuFrameEqualsTheGoldenPicture
   ScreenTextsDeathTest.TheScreensShowTheirWordsInEnglish
   ScreenTextsDeathTest.TheScreensShowTheirWordsInFrench
