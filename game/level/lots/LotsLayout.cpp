@@ -305,7 +305,11 @@ LogicalLot* LotsLayout::LayOutHouseLotAlone(int id) {
   if (cFixedWorld* tiles = GetFixedWorld()) tiles->SetSize(xSize, ySize, false);
   AbstractLot* house = AdoptLot(new AbstractLot(static_cast<short>(id)));
   for (int i = 1; i < id; ++i) AddLogicalLot(nullptr, 0, 0, 0, 0);
-  LogicalLot* lot = AddLogicalLot(house, 0, 0, xSize, ySize);
+  // The house lot holds its logical lot, as the lots of a laid-out town do.
+  auto* lot = new LogicalLot(house, 0, 0, xSize, ySize);
+  house->SetLogicalLot(lot, false);
+  m_logicalLots.push_back(lot);
+  kLastLotID = GetNumLogicalLots();
   lot->InitTileDataSet(1);
   AddLot(house, 0.0f, 0.0f, float(xSize), float(ySize));
   SetActiveLogicalLot(lot);
