@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/animation/SAnimator2.h"
+#include "game/level/lots/AbstractLot.h"
 #include "game/simulator/files/ReconBuffer.h"
 #include "game/simulator/goals/TraitManager.h"
 #include "game/simulator/goals/CareerDataManager.h"
@@ -122,8 +123,11 @@ bool Commodity::ShouldDecay(const Neighbor* record) const {
   cXObject* live = record->GetPerson();
   if (live == nullptr || !live->IsPerson()) return true;
   auto* person = static_cast<cXPerson*>(live);
-  // PENDING(AbstractLot): nor while the person acts autonomously on a lot that is not logical.
   if (person->IsInVehicle()) return false;
+  // Nor while the person acts on its own on a lot that is not a logical lot (a park, the street).
+  if (const AbstractLot* lot = person->GetCurrentLot();
+      lot != nullptr && !lot->IsLogicalLot() && person->IsAutonomous())
+    return false;
   // PENDING(cXPerson): the surface of the last downward ray hit tells wet sand (type 2).
   if (m_kind == kEnergy && m_value < -90.0f && person->GetSAnimator() != nullptr &&
       person->GetSAnimator()->IsKiteSurfing())

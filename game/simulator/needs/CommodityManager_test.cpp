@@ -15,6 +15,8 @@
 #include "game/simulator/persons/HouseholdServices.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/SimulatorTestBits.h"
+#include "game/level/lots/AbstractLot.h"
+#include "game/level/lots/LogicalLot.h"
 #include "game/simulator/persons/cXPerson.h"
 #include "platform/dvd/DVDTestDisc.h"
 #include "tools/quickdata/QuickdataImageBuilder.h"
@@ -165,6 +167,37 @@ TEST(CommodityManagerTest, ReturningHomeAndBedtimeSpeedTheirDecays) {
   tuk.atHome = false;  // away from home energy falls as usual
   decayAt(6);
   EXPECT_NEAR(m[energy], -step, 1e-4);
+  tuk.SetPersonObject(&tuk.body);
+}
+
+// A person acting on its own keeps its motives on a lot that is not a logical lot; on a logical
+// lot, and off every lot, they decay.
+TEST(CommodityManagerTest, NothingDecaysOnALotThatIsNotLogical) {
+  SimulatorTestWorld world;
+  ObjSelector selector;
+  SituatedTuk tuk;
+  cXPerson person(&selector);
+  tuk.SetPersonObject(&person);
+  person.SetNeighbor(&tuk);
+  CommodityManager& m = *tuk.GetCommodityManager();
+  const CommodityKind energy = Kind(0x01000002);
+  int tick = 1000;
+  m.UpdateCommodities(tick);
+  auto decays = [&]() {
+    m.SetCommodity(energy, 0);
+    m.UpdateCommodities(tick += 60);
+    return m[energy] < 0.0f;
+  };
+  AbstractLot park(7);
+  AbstractLot home("home", 0, 0, 8, 8, 0);
+  home.SetLogicalLot(new LogicalLot("home", 0, 0, 8, 8, &home, 0, 0, 0), false);
+  ASSERT_TRUE(person.IsAutonomous());
+  person.SetCurrentLot(&park);
+  EXPECT_FALSE(decays());
+  person.SetCurrentLot(&home);
+  EXPECT_TRUE(decays());
+  person.SetCurrentLot(nullptr);
+  EXPECT_TRUE(decays());
   tuk.SetPersonObject(&tuk.body);
 }
 
