@@ -29,6 +29,9 @@ std::vector<SampleResource> SampleResources();
 // unlit, so the screens' colours show as they are (the menus light nothing).
 std::vector<uint8_t> SampleShader(const std::string& name, uint32_t textureId);
 
+// A 64 x 64 icon texture: a sign in large letters on a tile of colour 0xRRGGBB.
+std::vector<uint8_t> SampleIconTexture(const std::string& name, const char* sign, uint32_t tile);
+
 // The source (tools/kelmovie's assembler language) of the sample UI movie of that name:
 // "pvn7_root", "pvn7_animated_main_menu" or "QVL"; empty for any other name.
 std::string SampleMovieSource(const std::string& name);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/resource/EResourceManager.h"
+#include "game/simulator/objects/ObjDefinitionFields.h"
 #include "tools/gfxres/ModelWriter.h"
 #include "tools/gfxres/ShaderWriter.h"
 #include "tools/objdb/ObjectDatabaseWriter.h"
@@ -165,9 +166,19 @@ std::vector<uint8_t> Model(int32_t guid) {
   return p != nullptr ? BoxesModel(p->model, p->boxes) : std::vector<uint8_t>();
 }
 
+std::string IconShaderName(int32_t guid) {
+  const Piece* p = Find(guid);
+  return p != nullptr ? std::string(p->model) + "_ICON" : std::string();
+}
+
 void AddGraphics(ObjDbNamespace& ns, int16_t definitionID, int32_t guid) {
   const Piece* p = Find(guid);
   if (p == nullptr) return;
+  // The data-set record names the piece's icon (the action queue and the menus show it).
+  std::vector<uint8_t> dataSet(ObjDefFields::kDataSetSize, 0);
+  const uint32_t icon = EResourceManager::CalcId(IconShaderName(guid).c_str());
+  for (int i = 0; i < 4; ++i) dataSet[28 + i] = uint8_t(icon >> (24 - 8 * i));
+  ns.SetDataSet(definitionID, std::move(dataSet));
   // Entry 0 shown for every graphic index (selected by position).
   ns.SetAnimDefs(definitionID, {{EResourceManager::CalcId(p->model), 0, 0, 0, 0, 0, 0xFFFFFFFFu, 0}});
 }
@@ -184,6 +195,14 @@ void AddResources(std::vector<SampleResource>* out) {
   for (const Piece& p : Pieces()) {
     out->push_back({"models", p.model, BoxesModel(p.model, p.boxes)});
     shadersOf(p.boxes);
+    // The icon: the name's first letter (after "FURN_") on the colour of the piece's first box.
+    const std::string texture = std::string("ICON_") + p.model;
+    const std::string sign(p.model + 5, 1);
+    const Box& first = p.boxes.front();
+    const uint32_t tile = (uint32_t(first.r) << 16) | (uint32_t(first.g) << 8) | first.b;
+    out->push_back({"textures", texture, SampleIconTexture(texture, sign.c_str(), tile)});
+    const std::string shader = IconShaderName(p.guid);
+    out->push_back({"shaders", shader, SampleShader(shader, EResourceManager::CalcId(texture.c_str()))});
   }
   out->push_back({"models", kCursorName, BoxesModel(kCursorName, CursorBoxes())});
   shadersOf(CursorBoxes());

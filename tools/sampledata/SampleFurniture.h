@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "tools/sampledata/SampleData.h"
@@ -17,9 +18,13 @@ namespace SampleFurniture {
 const char* ModelName(int32_t guid);
 // The model file of a piece (empty for a GUID without one).
 std::vector<uint8_t> Model(int32_t guid);
-// The graphics record of a piece's definition: its model in animation definition 0.
+// The icon shader of a piece ("FURN_BED_ICON" ...), or empty for a GUID without one.
+std::string IconShaderName(int32_t guid);
+// The graphics record of a piece's definition: its model in animation definition 0, and its
+// data-set record naming its icon.
 void AddGraphics(ObjDbNamespace& ns, int16_t definitionID, int32_t guid);
-// The models of every piece, the cursor marker "TRACKING_CURSOR" and their shaders.
+// The models of every piece, the cursor marker "TRACKING_CURSOR", their shaders and the pieces'
+// icons.
 void AddResources(std::vector<SampleResource>* out);
 
 }  // namespace SampleFurniture

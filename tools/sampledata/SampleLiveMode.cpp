@@ -110,11 +110,16 @@ std::vector<KelGeoEntry> HlmGeometry() {
 
 // ---- "LAR" ----
 constexpr int kLarTextAction = 12, kLarTextName = 13, kLarTextType = 14;
+// The action's icon: a clip the game fills with the action's image (a custom control).
+constexpr int kLarIconShape = 15, kLarIconClip = 16;
 
 std::string LarFunctions() {
   std::string s;
   s += "DefineFunction \"larDraw\"\n" +
        SampleSetMember("actionBox", "_visible",
+                       LmVar("long") + "Push str:\"1\"\nEquals2\n" + LmVar("short") +
+                           "Push str:\"1\"\nEquals2\nOr\n") +
+       SampleSetMember("texture", "_visible",
                        LmVar("long") + "Push str:\"1\"\nEquals2\n" + LmVar("short") +
                            "Push str:\"1\"\nEquals2\nOr\n") +
        SampleSetMember("meterBack", "_visible", LmVar("long") + "Push str:\"1\"\nEquals2\n") +
@@ -170,7 +175,8 @@ std::vector<KelGeoEntry> LarGeometry() {
           {2, {KelGeoRectangle(0, 0, 180, 8, 0xFF404850u)}},
           {3, {KelGeoRectangle(0, 0, 180, 8, 0xFFF0B830u)}},
           {4, {KelGeoRectangle(0, 0, 90, 8, 0xFF48C050u)}},
-          {5, {KelGeoRectangle(0, 0, 90, 8, 0xFFE04838u)}}};
+          {5, {KelGeoRectangle(0, 0, 90, 8, 0xFFE04838u)}},
+          {kLarIconShape, {KelGeoRectangle(0, 0, 24, 24, 0xFFFFFFFFu)}}};
 }
 
 // ---- "TNS" ----
@@ -265,18 +271,22 @@ std::string SampleLiveModePanelMovieSource() {
 
 std::string SampleUpperLeftMovieSource() {
   std::string s = "movie version:7 width:640 height:480 period:33 characters:" +
-                  std::to_string(kLarTextType) + "\n";
+                  std::to_string(kLarIconClip) + "\n";
   s += "shape 1 bounds:0,0,200,44\nshape 2 bounds:0,0,180,8\nshape 3 bounds:0,0,180,8\n"
        "shape 4 bounds:0,0,90,8\nshape 5 bounds:0,0,90,8\n";
-  s += SampleTextField(kLarTextAction, 30, 26, 210, 42, 12, 0xFFFFFF, 0, "");
+  s += SampleTextField(kLarTextAction, 56, 26, 210, 42, 12, 0xFFFFFF, 0, "");
   s += SampleTextField(kLarTextName, 30, 72, 210, 88, 12, 0xFFFFFF, 0, "");
   s += SampleTextField(kLarTextType, 30, 88, 210, 104, 11, 0xC0D0E0, 0, "");
   for (int c = 1; c <= 5; ++c)
     s += "sprite " + std::to_string(c + 5) + "\nframe\nplace depth:1 char:" + std::to_string(c) +
          "\nend\n";
   s += "sprite 11\nframe\nend\n";
+  s += "shape " + std::to_string(kLarIconShape) + " bounds:0,0,24,24\nsprite " +
+       std::to_string(kLarIconClip) + "\nframe\nplace depth:1 char:" +
+       std::to_string(kLarIconShape) + "\nend\n";
   s += "timeline\nframe\n";
   s += LmPlace(1, 6, "actionBox", 20, 20);
+  s += LmPlace(11, kLarIconClip, "texture", 26, 22);
   s += LmPlace(2, 7, "meterBack", 30, 48);
   s += LmPlace(3, 8, "meterFill", 30, 48);
   s += LmPlace(4, kLarTextAction, "actionText", 0, 0);
@@ -290,6 +300,7 @@ std::string SampleUpperLeftMovieSource() {
        SampleSet("long", LmText("0")) + SampleSet("short", LmText("0")) +
        SampleSet("rel", LmText("0")) + SampleSet("meter", LmText("0")) +
        SampleSet("larSend", LmText("")) + SampleSetMember("meterFill", "_xscale", LmInt(0)) +
+       SampleSet("texture._type", SamplePushText("CCR2D")) +
        SampleCall("larDraw") + LmOpen("LAR", "pvn7_long_action_ready");
   return s;
 }

@@ -387,20 +387,6 @@ std::vector<uint8_t> SampleLogoTexture(const std::string& name, const char* titl
   return WriteTextureFile(texture);
 }
 
-// A menu icon: a sign in large letters on a coloured tile.
-std::vector<uint8_t> SampleIconTexture(const std::string& name, const char* sign, uint32_t tile) {
-  SampleLoadConsoleFont();
-  constexpr int kSize = 64;
-  SamplePicture picture{kSize, kSize, std::vector<uint8_t>(size_t(kSize) * kSize * 4, 0)};
-  picture.Fill(tile);
-  picture.Paragraph(sign, kSize / 2, 4, kSize, 0xFFFFFF, 2);
-  TextureFile texture;
-  texture.name = name;
-  texture.width = uint16_t(kSize);
-  texture.height = uint16_t(kSize);
-  texture.levels = {picture.Texels()};
-  return WriteTextureFile(texture);
-}
 
 // A notice's texture in both languages and the shaders the boot screens ask for: `shaders` gives
 // each language's shader names (every display shape's).
@@ -418,6 +404,20 @@ void SampleAddNotice(std::vector<SampleResource>* out, const std::string& textur
 }
 
 }  // namespace
+
+std::vector<uint8_t> SampleIconTexture(const std::string& name, const char* sign, uint32_t tile) {
+  SampleLoadConsoleFont();
+  constexpr int kSize = 64;
+  SamplePicture picture{kSize, kSize, std::vector<uint8_t>(size_t(kSize) * kSize * 4, 0)};
+  picture.Fill(tile);
+  picture.Paragraph(sign, kSize / 2, 4, kSize, 0xFFFFFF, 2);
+  TextureFile texture;
+  texture.name = name;
+  texture.width = uint16_t(kSize);
+  texture.height = uint16_t(kSize);
+  texture.levels = {picture.Texels()};
+  return WriteTextureFile(texture);
+}
 
 const std::vector<SampleText>& SampleTexts() { return kSampleTexts; }
 
