@@ -698,7 +698,8 @@ void CareerManager::SetBossOf(int32_t guid, bool add, bool partTime) {
 void CareerManager::Update() {
   ++m_updates;
   m_carPool->Update();
-  // PENDING(CarPool): each held job's car pool updates here, full-time first.
+  for (std::unique_ptr<CarPool>& pool : m_carPools)
+    if (pool != nullptr) pool->Update();
   Moodlets::MoodletManager* moodlets = m_record != nullptr ? m_record->GetMoodletManager() : nullptr;
   if (moodlets != nullptr) {
     const CareerDataManager* careers = Careers();
@@ -740,6 +741,28 @@ void CareerManager::NewDay() {
 
 void CareerManager::ReportWorkDay(bool start, bool partTime) {
   if (m_record != nullptr) ::ReportWorkDay(*m_record, start, GetCareerID(partTime));
+}
+
+void CareerManager::SignalCarpoolEntered() {
+  ++m_carpoolEntries;
+  for (std::unique_ptr<CarPool>& pool : m_carPools)
+    if (pool != nullptr) pool->OnEnterCarpool();
+}
+
+bool CareerManager::IsCarpoolSent() const {
+  for (const std::unique_ptr<CarPool>& pool : m_carPools)
+    if (pool != nullptr && pool->IsSent()) return true;
+  return false;
+}
+
+bool CareerManager::HasCarpoolBeenNotified() const {
+  for (const std::unique_ptr<CarPool>& pool : m_carPools)
+    if (pool != nullptr && pool->HasBeenNotified()) return true;
+  return false;
+}
+
+bool CareerManager::IsExcusedToday(bool partTime) const {
+  return Field(FieldsOf(partTime).excused) == 1;
 }
 
 int32_t CareerManager::GetWorkplaceToGoTo() const {

@@ -132,10 +132,13 @@ class CareerManager : public GameFlowService::CareerActionAnswers {
   void ContinueInSchool() { ++m_schoolYears; }
   int GetSchoolYears() const { return m_schoolYears; }
   int GetKickOuts() const { return m_kickOuts; }
-  // The car pool's passenger got in.
-  // PENDING(CarPool): the car pool's part of the work day; until then it is counted.
-  void SignalCarpoolEntered() { ++m_carpoolEntries; }
+  // The car pool's passenger got in: a sent car pool now waits to bring it home.
+  void SignalCarpoolEntered();
   int GetCarpoolEntries() const { return m_carpoolEntries; }
+  bool IsCarpoolSent() const;
+  bool HasCarpoolBeenNotified() const;
+  // The job's shift of today is excused.
+  bool IsExcusedToday(bool partTime) const;
 
   // ---- Jobs.
   // Takes a job: false when the career does not exist, the level is out of the slot's range or the
