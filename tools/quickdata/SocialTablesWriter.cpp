@@ -63,14 +63,16 @@ std::vector<uint8_t> LTRBytes(const LTRRow& r) {
   ByteWriter w;
   w.U8(r.state).U8(0).U8(0).U8(0);
   w.U32(0x5100u + r.state).U32(0x5200u + r.state);                       // 4, 8: captions
-  w.U8(0).U8(0).U8(r.timeGroup).U8(r.keepsFlag8000);                     // 12
+  w.U8(r.desiredCommodity).U8(r.altDesiredCommodity).U8(r.timeGroup).U8(r.keepsFlag8000);  // 12
   w.U8(r.isFriend).U8(r.isRomantic).U8(r.isEx).U8(r.stateKind);          // 16
-  Zeros(w, 12);                                                          // 20 to 31
+  Zeros(w, 5);                                                           // 20 to 24
+  w.U8(r.greetingMode);                                                  // 25
+  Zeros(w, 6);                                                           // 26 to 31
   w.I32(r.level).I32(r.likingThreshold).U32(r.requiredFlags);            // 32, 36, 40
   w.U8(r.minDays).U8(0).U8(0).U8(0);                                     // 44
   w.I32(0).I32(0);                                                       // 48, 52: story
   w.U8(r.setsPartner).U8(0).U8(0).U8(0);                                 // 56
-  w.F32(1.0f).I32(r.moodThresholdForAcceptRequest);                      // 60, 64
+  w.F32(r.autonomyMultiplier).I32(r.moodThresholdForAcceptRequest);     // 60, 64
   w.U32(0).U32(0).I32(r.forcedLikingMin).I32(r.forcedLikingMax).U32(0);  // 68 to 87
   return w.take();
 }
@@ -135,7 +137,7 @@ void AddTables(const Set& set, const TableAdder& addTable, const BlobAdder& addB
       w.U8(r.actionClass).U8(0).U8(0).U8(0);
       w.U32(0).U32(0);                             // 12, 16: any actor, any target
       w.U8(1).U8(r.neverAutonomous).U8(r.commodity).U8(0);  // 20 to 23
-      Zeros(w, 20);                                         // 24 to 43: no trait lists
+      Zeros(w, 20);  // 24 to 43: the trait lists
       w.U8(r.notWhenPregnant).U8(0).U16(0).U32(0);          // 44, 48: the test's name
       w.U8(r.coolDownDays).U8(0);                           // 52
       w.U16(uint16_t(r.minLiking)).U16(uint16_t(r.maxLiking));
@@ -148,6 +150,8 @@ void AddTables(const Set& set, const TableAdder& addTable, const BlobAdder& addB
       AddText(r.actorAges, 12, pointers);
       AddText(r.targetAges, 16, pointers);
       AddText(r.testName, 48, pointers);
+      AddVector(r.requiredTraits, 24, pointers, addBlob);
+      AddVector(r.encouragingTraits, 36, pointers, addBlob);
       rows.push_back({RowName(i), w.take(), pointers});
     }
     addTable("SocialActionData", kActionRowSize, rows);
@@ -353,6 +357,21 @@ Set SampleSocialSet() {
   };
   set.actions = {action(kSampleChat, 5, 3, 1), action(kSampleJoke, 6, 2, 1),
                  action(kSampleJab, 4, 2, 0)};
+  // How well an action's commodity serves the one a person wants: a person who wants a friendly
+  // talk likes a chat best and a joke nearly as well; one who wants fun the other way round.
+  //                                   Neu   Bor   Cre   Ins   Fri   Fun   Amo   -     Awk   Ste
+  set.commodityTabs = {{"Friendly", {0.2f, 0.0f, 0.0f, 0.0f, 1.0f, 0.8f, 0.3f, 0.0f, 0.0f, 0.0f}},
+                       {"Funny", {0.2f, 0.0f, 0.0f, 0.0f, 0.8f, 1.0f, 0.3f, 0.0f, 0.0f, 0.0f}}};
+  // What the persons may do in each short-term context, at every long-term state: in an OK talk
+  // the chat and the joke from either side, the jab only from the actor's side (so a person acting
+  // on its own, which takes the other side's actions of contexts it is not in, does not insult);
+  // in a friendly or amusing talk the chat and the joke.
+  std::vector<uint8_t> everyState;
+  for (uint8_t state = 1; state <= 17; ++state) everyState.push_back(state);
+  set.stcActions = {{12, everyState, {kSampleChat, kSampleJoke, kSampleJab}, {kSampleChat, kSampleJoke}},
+                    {13, everyState, {kSampleChat, kSampleJoke}, {kSampleChat, kSampleJoke}},
+                    {14, everyState, {kSampleChat, kSampleJoke}, {kSampleChat, kSampleJoke}},
+                    {15, everyState, {kSampleJoke, kSampleChat}, {kSampleJoke, kSampleChat}}};
   auto rule = [](uint16_t code, uint8_t response, float score, int8_t outOfChances) {
     LHSRow row;
     row.action = code;

@@ -35,6 +35,10 @@ struct LTRRow {
   int32_t moodThresholdForAcceptRequest = 0;
   int32_t forcedLikingMin = 0;
   int32_t forcedLikingMax = 0;
+  uint8_t desiredCommodity = 0;     // 0: Friendly
+  uint8_t altDesiredCommodity = 0;  // 0: none
+  uint8_t greetingMode = 0;
+  float autonomyMultiplier = 1.0f;
 };
 
 struct STCRow {
@@ -82,6 +86,8 @@ struct ActionRow {
   std::string actorAges = {};   // e.g. "ya"; empty: any actor
   std::string targetAges = {};  // empty: any target
   std::string testName = {};
+  std::vector<uint32_t> requiredTraits = {};
+  std::vector<uint32_t> encouragingTraits = {};
 };
 
 struct TopicRow {

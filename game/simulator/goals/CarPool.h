@@ -1,13 +1,14 @@
 // The car pool of one held job of a person (full-time or part-time): it warns the household before
-// the shift, sends a vehicle to fetch the person and brings it home after the shift.
-// PENDING(CarPool): the hourly state machine (Update, SendCarPool, ShowCarPoolTNS); until then a
-// car pool keeps its state and car model and streams them.
+// the shift, sends a vehicle to fetch the person and brings it home after the shift. The career
+// manager updates it on every tick of the person; each step happens on the first tick of its hour.
 #pragma once
 
 #include <cstdint>
 
+#include "game/simulator/files/BString2.h"
 #include "game/simulator/persons/GameTime.h"
 
+class Neighbor;
 class ReconBuffer;
 class TransportationMgr;
 
@@ -32,13 +33,28 @@ class CarPool {
   void OnEnterCarpool() {
     if (m_state == kSent) m_state = kAtWork;
   }
+  // Idle: at the warning hour (two hours before the shift), unless excused or on maternity
+  // leave, the household is told and the person's two leaving needs drop (notified). Notified: at
+  // the car pool hour the vehicle is sent (sent). Sent: at the shift's start the selected person
+  // not yet at work is told it is late (at work); the ride home is set for half an hour after the
+  // shift. At work: at that time the vehicle brings the person home (idle).
+  void Update();
+  // Sends a vehicle from the home lot to the workplace's lot (or back); false, and nothing sent,
+  // without a home lot or a workplace object.
+  bool SendCarPool(bool toWork);
+  // The notification "<name>: <text>" for the player's household.
+  void ShowCarPoolTNS(const unsigned short* text);
+  const GameTime& GetReturnTime() const { return m_returnTime; }
   bool IsSent() const { return m_state == kSent; }
   bool HasBeenNotified() const { return m_state == kNotified; }
   // From version 216 the state and the car model (8-bit each); a car pool read as sent becomes
-  // notified, so the vehicle is sent again at the car pool hour.
+  // notified, so the vehicle is sent again at the car pool hour. A state outside 0 to 3 fails the
+  // stream.
   void DoStream(ReconBuffer* stream, int version);
 
  private:
+  Neighbor* Person() const;
+
   TransportationMgr* m_transport;
   int32_t m_careerId;
   bool m_partTime;
@@ -46,6 +62,7 @@ class CarPool {
   int32_t m_state = kIdle;
   GameTime m_returnTime;
   int32_t m_carModel;
+  BString2 m_lastNotice;
 };
 
 }  // namespace Simulation::Careers

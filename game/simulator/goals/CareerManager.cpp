@@ -1,6 +1,7 @@
 #include "game/simulator/goals/CareerManager.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 
 #include "game/simulator/files/ReconBuffer.h"
@@ -56,6 +57,17 @@ constexpr uint32_t kWishJoinedFullTime = 50318, kWishJoinedPartTime = 43570, kWi
                    kWishRetired = 50106, kWishPromoted = 63116, kWishTopLevel = 22087,
                    kWishArrivedAtWork = 52225, kWishGradeA = 21955, kWishGradeBetter = 13138,
                    kWishGradeWorse = 44130;
+// School: grades 0 (A) to 4 (F), the household's notices, wishes, topics and moodlets of grades,
+// the honor roll and detention, and the person-data fields of honor rolls in a row and the floor
+// the promotion meter must pass to avoid detention.
+constexpr unsigned char kGradeA = 0, kGradeF = 4;
+constexpr uint32_t kHouseholdGradeA = 14187, kHouseholdGradeF = 62993, kHouseholdGradeSlipped = 16918,
+                   kHouseholdHonorRoll = 7208, kWishFirstHonorRoll = 7963,
+                   kWishHonorRollAgain = 35509, kNeighborsGraduated = 21587;
+constexpr uint16_t kTopicGradeA = 100, kTopicGradeF = 106, kTopicNoHonorRoll = 80;
+constexpr int kMoodletHonorRoll = 90, kOriginHonorRoll = 74, kMoodletGradeF = 60, kOriginGradeF = 7,
+              kMoodletDetention = 43;
+constexpr int kHonorRollsInARow = 76, kSchoolPerformanceFloor = 108;
 constexpr uint16_t kTopicJoined = 112, kTopicDemoted = 107, kTopicPromoted = 108,
                    kTopicBoss = 104;
 constexpr int kEventJoinedCareer = 4;
@@ -274,7 +286,8 @@ bool CareerManager::JoinCareer(short careerId, short level, bool partTime) {
     events->Notify(kEventJoinedCareer, static_cast<unsigned>(careerId),
                    m_record != nullptr ? m_record->GetPersonObject() : nullptr);
   Notify(partTime ? kWishJoinedPartTime : kWishJoinedFullTime, careerId);
-  // PENDING(School): the school's items of a pupil who joins.
+  // PENDING(InventoryItems): a pupil who joins gets the school item.
+  if (!partTime && careerId == cSchoolCareerID) SetField(kSchoolPerformanceFloor, 0);
   m_carPools[partTime ? 1 : 0] =
       std::make_unique<CarPool>(m_carPool.get(), careerId, partTime, this);
   return true;
@@ -310,7 +323,12 @@ bool CareerManager::LeaveCareer(int leaveType, bool partTime) {
   }
   if (m_record != nullptr && m_record->GetOpportunityManager() != nullptr)
     m_record->GetOpportunityManager()->ClearCurrentCareerOpportunities(careerId);
-  // PENDING(School): the school's steps of a pupil who leaves.
+  // A pupil who quits keeps the pay adjustment of the school level reached.
+  if (!partTime && careerId == cSchoolCareerID && (leaveType == kQuit || leaveType == kRetired)) {
+    SetField(kSchoolPayAdjustment, JobPayAdjustmentFromSchool(level));
+    CallJobControllerTree("School - Quit Job", {});
+  }
+  // PENDING(InventoryItems): the pupil's school item is removed (or its world object deleted).
   if (leaveType == kQuit) Notify(kWishQuit, careerId);
   if (leaveType == kRetired) Notify(kWishRetired, careerId);
   m_carPools[partTime ? 1 : 0].reset();
@@ -437,7 +455,8 @@ bool CareerManager::IsRaiseAvailableWhenAskedFor(bool partTime) const {
 void CareerManager::SetCoworkersAndBoss(short careerId, short level, bool partTime) {
   if (CareerDataManager* careers = Careers()) careers->CheckWorkers(careerId);
   if (!partTime && careerId == cSchoolCareerID) {
-    // PENDING(School): CheckClassmates and CheckTeacher.
+    CheckClassmates();
+    CheckTeacher();
     return;
   }
   CheckCoworkers(careerId, partTime);
@@ -698,7 +717,8 @@ void CareerManager::SetBossOf(int32_t guid, bool add, bool partTime) {
 void CareerManager::Update() {
   ++m_updates;
   m_carPool->Update();
-  // PENDING(CarPool): each held job's car pool updates here, full-time first.
+  for (std::unique_ptr<CarPool>& pool : m_carPools)
+    if (pool != nullptr) pool->Update();
   Moodlets::MoodletManager* moodlets = m_record != nullptr ? m_record->GetMoodletManager() : nullptr;
   if (moodlets != nullptr) {
     const CareerDataManager* careers = Careers();
@@ -740,6 +760,28 @@ void CareerManager::NewDay() {
 
 void CareerManager::ReportWorkDay(bool start, bool partTime) {
   if (m_record != nullptr) ::ReportWorkDay(*m_record, start, GetCareerID(partTime));
+}
+
+void CareerManager::SignalCarpoolEntered() {
+  ++m_carpoolEntries;
+  for (std::unique_ptr<CarPool>& pool : m_carPools)
+    if (pool != nullptr) pool->OnEnterCarpool();
+}
+
+bool CareerManager::IsCarpoolSent() const {
+  for (const std::unique_ptr<CarPool>& pool : m_carPools)
+    if (pool != nullptr && pool->IsSent()) return true;
+  return false;
+}
+
+bool CareerManager::HasCarpoolBeenNotified() const {
+  for (const std::unique_ptr<CarPool>& pool : m_carPools)
+    if (pool != nullptr && pool->HasBeenNotified()) return true;
+  return false;
+}
+
+bool CareerManager::IsExcusedToday(bool partTime) const {
+  return Field(FieldsOf(partTime).excused) == 1;
 }
 
 int32_t CareerManager::GetWorkplaceToGoTo() const {
@@ -865,7 +907,11 @@ int CareerManager::AtWorkUpdate() {
       flow->ShowYesNoQuestion(kEndOfWorkDayText, &StayLateAnswer, this);
       return 2;
     }
-    // PENDING(School): a pupil's detention of the day (ShouldGetDetentionToday, GetDetention).
+    // A pupil who earned detention stays at school for it.
+    if (!partTime && ShouldGetDetentionToday()) {
+      GetDetention();
+      return 2;
+    }
     if (selected) {
       SetSelectedSpeed(cSimulator::kSpeedNormal);
       flow->NotifyCareerAction(GameFlowService::kCareerWorkDayOver);
@@ -1161,18 +1207,143 @@ void CareerManager::PayPension() {
 
 // ---- School grades and the career selection ----------------------------------------------------
 
+short CareerManager::JobPayAdjustmentFromSchool(int level) {
+  // A level outside the table's ten adjusts nothing.
+  if (level < 0 || level >= int(std::size(Data::cJobPayAdjustmentFromSchool))) return 0;
+  return Data::cJobPayAdjustmentFromSchool[level];
+}
+
+bool CareerManager::IsPupil() const { return GetCareerID(false) == cSchoolCareerID; }
+
+void CareerManager::NotifyHousehold(uint32_t event) {
+  Neighborhood* town = GetNeighborhood();
+  if (town == nullptr || m_record == nullptr) return;
+  Wishes::Notification notice{event, m_record->GetID(), 0};
+  town->NotifyFamily(m_record->GetFamily(), notice);
+}
+
 void CareerManager::AddSchoolGrade(unsigned char grade) {
   m_grades.push_back(static_cast<int8_t>(grade));
-  // PENDING(Family): the household's notifications naming the pupil.
-  if (grade == 0) Notify(kWishGradeA, 0);
+  Moodlets::MoodletManager* moodlets = m_record != nullptr ? m_record->GetMoodletManager() : nullptr;
+  if (grade == kGradeA) {
+    Notify(kWishGradeA, 0);
+    NotifyHousehold(kHouseholdGradeA);
+  } else if (grade == kGradeF) {
+    NotifyHousehold(kHouseholdGradeF);
+  }
   const size_t n = m_grades.size();
   if (n >= 2) {
     const int8_t previous = m_grades[n - 2];
     if (previous > m_grades[n - 1]) Notify(kWishGradeBetter, 0);
     if (previous < m_grades[n - 1]) Notify(kWishGradeWorse, 0);
   }
-  // PENDING(School): honor roll, detention, the parents' topics and the grade moodlets.
+  if (n >= 3 && m_grades[n - 3] > m_grades[n - 2] && m_grades[n - 2] < m_grades[n - 1])
+    NotifyHousehold(kHouseholdGradeSlipped);
+  if (ShouldGetHonorRollToday()) {
+    if (moodlets != nullptr)
+      moodlets->AddElement(Moodlets::MoodletNames(kMoodletHonorRoll), Moodlets::Origin(kOriginHonorRoll));
+    CallJobControllerTree("School - Honor Roll", {});
+    const short rolls = short(Field(kHonorRollsInARow) + 1);
+    if (rolls == 1) {
+      Notify(kWishFirstHonorRoll, 0);
+      NotifyHousehold(kHouseholdHonorRoll);
+    } else {
+      Notify(kWishHonorRollAgain, 0, rolls);
+    }
+    SetField(kHonorRollsInARow, rolls);
+  } else {
+    SetField(kHonorRollsInARow, 0);
+  }
+  if (const uint16_t topic = GetGradeRelatedTopic(grade); topic != 0 && m_record != nullptr)
+    m_record->AddTopicToParent(topic);
+  if (grade == kGradeF && moodlets != nullptr)
+    moodlets->AddElement(Moodlets::MoodletNames(kMoodletGradeF), Moodlets::Origin(kOriginGradeF));
 }
+
+uint16_t CareerManager::GetGradeRelatedTopic(unsigned char grade) {
+  return grade == kGradeA ? kTopicGradeA : grade == kGradeF ? kTopicGradeF : 0;
+}
+
+bool CareerManager::ShouldGetHonorRollToday() {
+  if (!IsPupil() || m_grades.size() < size_t(Data::cSchoolGradeAsInARowForHonorRoll)) return false;
+  int count = 0;
+  for (auto it = m_grades.rbegin(); it != m_grades.rend(); ++it) {
+    if (*it != kGradeA) {
+      AddTopic(kTopicNoHonorRoll);
+      return false;
+    }
+    if (++count >= Data::cSchoolGradeAsInARowForHonorRoll) return true;
+  }
+  return false;
+}
+
+bool CareerManager::ShouldGetDetentionToday() const {
+  if (!IsPupil() || m_grades.size() < 2) return false;
+  if (Field(FieldsOf(false).promotion) > Field(kSchoolPerformanceFloor)) return false;
+  int count = 1;  // today
+  for (auto it = m_grades.rbegin(); it != m_grades.rend(); ++it) {
+    if (*it != kGradeF) return false;
+    if (++count >= Data::cSchoolGradeFsInARowForDetention) return true;
+  }
+  return false;
+}
+
+void CareerManager::GetDetention() {
+  if (Moodlets::MoodletManager* moodlets = m_record != nullptr ? m_record->GetMoodletManager() : nullptr)
+    moodlets->AddElement(Moodlets::MoodletNames(kMoodletDetention), Moodlets::Origin(kOriginGradeF));
+  GameFlowService* flow = GetGameFlowService();
+  if (IsSelectedPerson() && flow != nullptr && flow->HasCareerActionScreen())
+    flow->NotifyCareerAction(GameFlowService::kCareerInDetention);
+  CallJobControllerTree("School - Detention", {});
+  m_detentionCountdown = cSimulator::TICKS_PER_HOUR * Data::cSchoolDetentionNumberOfHours;
+}
+
+void CareerManager::GraduateFromSchool() {
+  ++m_graduations;
+  if (IsAtWork()) {
+    if (IsActionInProgress()) CareerActionCancel();
+    CareerActionCancel();
+    GameFlowService* flow = GetGameFlowService();
+    if (IsSelectedPerson() && flow != nullptr && flow->HasCareerActionScreen())
+      flow->NotifyCareerAction(GameFlowService::kCareerWorkDayOver);
+  }
+  SetField(kSchoolPayAdjustment, JobPayAdjustmentFromSchool(GetJobLevel(false)));
+  CallJobControllerTree("School - Age Up To Young Adult - Graduate", {});
+  if (IsPupil()) LeaveCareer(kGraduated, false);
+  Neighborhood* town = GetNeighborhood();
+  if (town != nullptr && m_record != nullptr) {
+    Wishes::Notification notice{kNeighborsGraduated, m_record->GetID(), 0};
+    town->NotifyAllNeighbors(notice);
+  }
+}
+
+void CareerManager::ContinueInSchool() {
+  ++m_schoolYears;
+  if (!IsPupil()) return;
+  RemoveAllCoworkers(false);
+  SetCoworkersAndBoss(cSchoolCareerID, GetJobLevel(false), false);
+}
+
+void CareerManager::CheckClassmates() {
+  if (m_record == nullptr || !IsPupil()) return;
+  if (!m_record->IsChild() && !m_record->IsTeen()) {
+    CheckCoworkers(cSchoolCareerID, false);
+    return;
+  }
+  const CareerDataManager* careers = Careers();
+  if (careers == nullptr) return;
+  std::vector<int32_t> pupils;
+  careers->GetCareerWorkerList(cSchoolCareerID, pupils);
+  for (int32_t guid : pupils) {
+    const Neighbor* other = FindPerson(guid);
+    if (other == nullptr || other == m_record || other->GetAgeType() != m_record->GetAgeType() ||
+        IsCoworkerOf(guid, false))
+      continue;
+    AddCoworker(guid, false);
+  }
+}
+
+void CareerManager::CheckTeacher() { CheckBoss(cSchoolCareerID, GetJobLevel(false), false); }
 
 void CareerManager::SelectCareer() {
   if (m_selectionPending) return;

@@ -11,8 +11,7 @@
 // performs timed career actions meanwhile, chosen on the career action screen for the selected
 // person and by the game for everyone else.
 //
-// PENDING(CarPool): the car pool's part of the work day and school's items, honor rolls and
-// detention are built with school and car pools; until then they are counted.
+// PENDING(InventoryItems): a pupil's school item.
 #pragma once
 
 #include <cstdint>
@@ -122,20 +121,37 @@ class CareerManager : public GameFlowService::CareerActionAnswers {
   bool IsBossOf(const Neighbor* other) const;
   bool IsAudienceTheBossOfLostJob(int32_t guid, bool partTime, short* careerId = nullptr) const;
 
-  // PENDING(School): the school's end and the question of a teen who ages up; until school is
-  // built they are counted.
   int GetPensionsPaid() const { return m_pensionsPaid; }
-  void GraduateFromSchool() { ++m_graduations; }
+  // ---- School (career 4): a pupil's grades (0, an A, to 4, an F), honor rolls, detention,
+  // graduating and classmates.
+  // Leaving school with the pay adjustment of its level, the graduate's tree and notice.
+  void GraduateFromSchool();
   int GetGraduations() const { return m_graduations; }
+  // PENDING(School): the player's household is asked through the pupil's dialog tree.
   void AskContinueInSchool() { ++m_continueQuestions; }
   int GetContinueQuestions() const { return m_continueQuestions; }
-  void ContinueInSchool() { ++m_schoolYears; }
+  // Another year: new classmates and a teacher.
+  void ContinueInSchool();
   int GetSchoolYears() const { return m_schoolYears; }
+  // The lasting pay adjustment of a school level; 0 for a level outside 0 to 9.
+  static short JobPayAdjustmentFromSchool(int level);
+  // Three A's in a row (the newest first); a scan that meets another grade gives topic 80.
+  bool ShouldGetHonorRollToday();
+  // Today and the newest grades make three F's in a row, while the promotion meter is not above
+  // the school performance floor.
+  bool ShouldGetDetentionToday() const;
+  void GetDetention();
+  static uint16_t GetGradeRelatedTopic(unsigned char grade);
+  void CheckClassmates();
+  void CheckTeacher();
   int GetKickOuts() const { return m_kickOuts; }
-  // The car pool's passenger got in.
-  // PENDING(CarPool): the car pool's part of the work day; until then it is counted.
-  void SignalCarpoolEntered() { ++m_carpoolEntries; }
+  // The car pool's passenger got in: a sent car pool now waits to bring it home.
+  void SignalCarpoolEntered();
   int GetCarpoolEntries() const { return m_carpoolEntries; }
+  bool IsCarpoolSent() const;
+  bool HasCarpoolBeenNotified() const;
+  // The job's shift of today is excused.
+  bool IsExcusedToday(bool partTime) const;
 
   // ---- Jobs.
   // Takes a job: false when the career does not exist, the level is out of the slot's range or the
@@ -258,6 +274,9 @@ class CareerManager : public GameFlowService::CareerActionAnswers {
   bool IsSelectedPerson() const;
   void ClearAction();
   void ReportWorkDay(bool start, bool partTime);
+  bool IsPupil() const;
+  // A household notice naming the person.
+  void NotifyHousehold(uint32_t event);
   bool ChooseCoworkerFromSet(std::vector<int32_t> set, short careerId, bool partTime);
   bool ChooseBossFromSet(std::vector<int32_t> set, short careerId, bool partTime);
   std::vector<int32_t> OtherHouseholdCandidates(bool partTime) const;

@@ -19,6 +19,7 @@
 #include "game/simulator/persons/Family.h"
 #include "game/simulator/persons/HouseholdServices.h"
 #include "game/simulator/persons/InteractionReport.h"
+#include "game/simulator/persons/cSimulator.h"
 #include "game/simulator/social/SocialManager.h"
 #include "game/simulator/social/SocialTestBits.h"
 #include "platform/libc/libc.h"
@@ -815,6 +816,71 @@ TEST_F(CareerManagerTest, AWeekOfShifts) {
   ASSERT_TRUE(GoalsStreamTest::Read(*copy.GetCareerManager(), bytes, 223));
   EXPECT_EQ(copy.GetCareerManager()->GetJobPeople(false), Career().GetJobPeople(false));
   EXPECT_EQ(GoalsStreamTest::Write(*copy.GetCareerManager(), 223), bytes);
+}
+
+}  // namespace
+
+namespace {
+
+// Grades of a pupil: three A's in a row make the honor roll (a fourth counts the second in a row);
+// a scan that meets another grade gives the pupil topic 80.
+TEST_F(CareerManagerTest, HonorRollsCountAsInARow) {
+  ASSERT_TRUE(Career().JoinCareer(4, 2, false));
+  Career().AddSchoolGrade(0);
+  Career().AddSchoolGrade(0);
+  EXPECT_EQ(Field(76), 0);
+  Career().AddSchoolGrade(0);
+  EXPECT_EQ(Field(76), 1);
+  Career().AddSchoolGrade(0);
+  EXPECT_EQ(Field(76), 2);
+  EXPECT_EQ(record->GetWishesManager()->GetLastNotification().type, 35509u);
+  EXPECT_EQ(record->GetWishesManager()->GetLastNotification().param2, 2);
+  // F, B, F: the scan stops on the newest grade.
+  CareerManager& other = CareerOf(Person(101));
+  ASSERT_TRUE(other.JoinCareer(4, 2, false));
+  for (unsigned char grade : {4, 1, 4}) other.AddSchoolGrade(grade);
+  EXPECT_FALSE(other.ShouldGetHonorRollToday());
+  bool topic80 = false;
+  for (const auto& [kind, subject] : other.GetNeighbor()->GetSocialManager()->GetTopics())
+    topic80 = topic80 || kind == 80;
+  EXPECT_TRUE(topic80);
+}
+
+// Two F's and today make detention, while the promotion meter is not above the pupil's floor.
+TEST_F(CareerManagerTest, DetentionAtThePerformanceFloor) {
+  ASSERT_TRUE(Career().JoinCareer(4, 2, false));
+  Career().AddSchoolGrade(4);
+  EXPECT_FALSE(Career().ShouldGetDetentionToday()) << "one grade";
+  Career().AddSchoolGrade(4);
+  record->SetNeighborPersonData(108, 20);
+  struct Case {
+    short meter;
+    bool detention;
+  };
+  for (const Case& c : {Case{19, true}, Case{20, true}, Case{21, false}}) {
+    record->SetNeighborPersonData(57, c.meter);
+    EXPECT_EQ(Career().ShouldGetDetentionToday(), c.detention) << c.meter;
+  }
+  Career().AddSchoolGrade(1);
+  record->SetNeighborPersonData(57, 0);
+  EXPECT_FALSE(Career().ShouldGetDetentionToday()) << "the newest grade is a B";
+  Career().GetDetention();
+  EXPECT_EQ(Career().GetDetentionCountdown(), 2 * cSimulator::TICKS_PER_HOUR);
+}
+
+// The lasting pay adjustment of the school level: quitting at 9 gives 25, graduating at 0 gives
+// -10; a level outside the table gives 0.
+TEST_F(CareerManagerTest, LeavingSchoolKeepsThePayAdjustmentOfItsLevel) {
+  ASSERT_TRUE(Career().JoinCareer(4, 9, false));
+  ASSERT_TRUE(Career().LeaveCareer(0, false));
+  EXPECT_EQ(Field(70), 25);
+  CareerManager& other = CareerOf(Person(101));
+  ASSERT_TRUE(other.JoinCareer(4, 0, false));
+  other.GraduateFromSchool();
+  EXPECT_EQ(other.GetNeighbor()->GetNeighborPersonData(70), -10);
+  EXPECT_EQ(other.GetCareerID(false), 0) << "graduated";
+  for (int level : {-1, 10, 200}) EXPECT_EQ(CareerManager::JobPayAdjustmentFromSchool(level), 0);
+  EXPECT_EQ(CareerManager::JobPayAdjustmentFromSchool(5), 3);
 }
 
 }  // namespace

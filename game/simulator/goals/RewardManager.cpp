@@ -2,12 +2,15 @@
 
 #include <algorithm>
 
+#include "game/simulator/goals/CareerDataManager.h"
 #include "game/simulator/goals/CareerManager.h"
 #include "game/simulator/needs/MoodManager.h"
 #include "game/simulator/needs/MoodletManager.h"
 #include "game/simulator/needs/Skills.h"
 #include "game/simulator/persons/Family.h"
 #include "game/simulator/persons/Globs.h"
+#include "game/simulator/persons/InventoryTables.h"
+#include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/social/RelationshipManager.h"
 
@@ -17,6 +20,9 @@ namespace {
 // Full-time job fields of the person data.
 constexpr int kPromotionMeter = 57, kBossMeter = 58, kCoworkerMeter = 59, kDailyGoal = 60;
 constexpr int kSchoolPerformance = 108;
+// The painting skill and the person-data fields of a painting's boost and quality.
+constexpr int kPaintingSkill = 8;
+constexpr int kPaintingBoost = 68, kPaintingQuality = 69;
 }  // namespace
 
 void RewardManager::ClearRewardFunctions() {
@@ -36,6 +42,12 @@ void RewardManager::InitRewardFunctions() {
       &RewardManager::GiveRelationshipWithTargetReward;
   m_functions[RewardType::kSkill] = &RewardManager::GiveSkillReward;
   m_functions[RewardType::kMood] = &RewardManager::GiveMoodReward;
+  m_functions[RewardType::kCareerRaise] = &RewardManager::GiveCareerRaiseReward;
+  m_functions[RewardType::kRandomFish] = &RewardManager::GiveRandomFishReward;
+  m_functions[RewardType::kRelationshipWithRabbitHoleWorkers] =
+      &RewardManager::GiveRelationshipWithRabbitHoleWorkersReward;
+  m_functions[RewardType::kPaintingValueBoost] = &RewardManager::GivePaintingValueBoostReward;
+  m_functions[RewardType::kUnlearnedComposition] = &RewardManager::GiveUnlearnedCompositionReward;
 }
 
 void RewardManager::AssignReward(int type, Neighbor* person, int16_t value, int32_t extra) {
@@ -99,6 +111,46 @@ void RewardManager::GiveRelationshipWithTargetReward(Neighbor* person, int16_t v
 void RewardManager::GiveSkillReward(Neighbor* person, int16_t value, int32_t extra) {
   if (Skills::SkillManager* skills = person->GetSkillManager())
     skills->AddSkillPoints(static_cast<Skills::SkillNames>(extra), float(value), false, true);
+}
+
+void RewardManager::GiveCareerRaiseReward(Neighbor* person, int16_t value, int32_t) {
+  Careers::CareerManager* career = person->GetCareerManager();
+  if (career == nullptr || career->IsAtWork() || career->IsUnemployed(false)) return;
+  const int salary = career->GetTotalHourlySalary(false);
+  const short raise = short(float(salary) * 0.01f * float(value));
+  career->CallJobControllerTree("Sub - Raise (Outside Work)", {0, raise, short(salary), 0, 0});
+}
+
+void RewardManager::GiveRelationshipWithRabbitHoleWorkersReward(Neighbor* person, int16_t value,
+                                                                int32_t extra) {
+  const Careers::CareerDataManager* careers = GetCareerDataManager();
+  Socializing::RelationshipManager* relationships = GetRelationshipManager();
+  Neighborhood* town = GetNeighborhood();
+  if (careers == nullptr || relationships == nullptr || town == nullptr) return;
+  std::vector<int32_t> workers;
+  careers->GetCareerWorkerList(short(extra), workers);
+  for (int32_t guid : workers) {
+    Neighbor* worker = town->FindNeighborByGUID(guid);
+    if (worker == nullptr || worker == person) continue;
+    if (Socializing::Relationship* r = relationships->GetRelationship(person, worker, true))
+      r->GetLTR()->UpdateLiking(float(value));
+  }
+}
+
+void RewardManager::GivePaintingValueBoostReward(Neighbor* person, int16_t value, int32_t extra) {
+  const Skills::SkillManager* skills = person->GetSkillManager();
+  if (skills == nullptr || skills->GetCurrentLevel(static_cast<Skills::SkillNames>(kPaintingSkill)) <= 0)
+    return;
+  person->SetNeighborPersonData(
+      kPaintingBoost, short(std::max<int>(person->GetNeighborPersonData(kPaintingBoost), extra)));
+  const short quality = person->GetNeighborPersonData(kPaintingQuality);
+  if (quality >= 0)
+    person->SetNeighborPersonData(kPaintingQuality, short(std::max<int>(quality, value)));
+}
+
+void RewardManager::GiveUnlearnedCompositionReward(Neighbor* person, int16_t, int32_t) {
+  const signed char composition = GetUnlearnedComposition(person);
+  if (composition >= 0) person->AddComposition(composition);
 }
 
 void RewardManager::GiveMoodReward(Neighbor* person, int16_t value, int32_t) {

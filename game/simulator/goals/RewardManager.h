@@ -1,8 +1,6 @@
 // Applies one typed reward to a person: money, career performance, the boss and coworker meters,
 // skill points, a moodlet, a relationship, the mood. The opportunity manager hands out an
 // opportunity's rewards through it (kind, value and modifier from the opportunity's data).
-// PENDING(RewardManager): the career raise, the random fish, the rabbit-hole workers, the painting
-// boost and the composition rewards; until then those kinds do nothing.
 #pragma once
 
 #include <cstdint>
@@ -65,6 +63,16 @@ class RewardManager {
   void GiveSkillReward(Neighbor* person, int16_t value, int32_t extra);
   // The mood value becomes value.
   void GiveMoodReward(Neighbor* person, int16_t value, int32_t extra);
+  // Outside work, with a full-time job: the job controller's raise tree with value percent of the
+  // hourly salary.
+  void GiveCareerRaiseReward(Neighbor* person, int16_t value, int32_t extra);
+  void GiveRandomFishReward(Neighbor*, int16_t, int32_t) {}
+  // The liking with every worker of career `extra` that exists changes by value.
+  void GiveRelationshipWithRabbitHoleWorkersReward(Neighbor* person, int16_t value, int32_t extra);
+  // A painter's boost (field 68) and quality (field 69, when not negative) rise to extra and value.
+  void GivePaintingValueBoostReward(Neighbor* person, int16_t value, int32_t extra);
+  // A composition the person can learn and does not know is learned.
+  void GiveUnlearnedCompositionReward(Neighbor* person, int16_t value, int32_t extra);
 
  private:
   using Function = void (RewardManager::*)(Neighbor*, int16_t, int32_t);

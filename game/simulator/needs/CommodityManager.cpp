@@ -9,6 +9,7 @@
 #include "game/simulator/goals/TraitManager.h"
 #include "game/simulator/goals/CareerDataManager.h"
 #include "game/simulator/goals/CareerManager.h"
+#include "game/simulator/goals/LifetimeRewardManager.h"
 #include "game/simulator/needs/CommodityTuning.h"
 #include "game/simulator/needs/Skills.h"
 #include "game/simulator/persons/Family.h"
@@ -104,9 +105,11 @@ void Commodity::SetValue(float value) { m_value = std::clamp(value, -100.0f, 100
 float Commodity::UpdateValue(float target, bool fromFull, const Neighbor* record) {
   const float base = fromFull ? 100.0f : m_value;
   const float delta = target - base;
-  // PENDING(RewardManager): a falling change is scaled by the kind's lifetime-reward modifier
-  // when the person owns one.
-  const float factor = 1.0f;
+  // A falling change is scaled by the factor of a lifetime reward the person owns for the need.
+  const LifetimeRewardManager* rewards =
+      record != nullptr ? record->GetLifetimeRewardManager() : nullptr;
+  const float factor =
+      rewards != nullptr ? rewards->GetCommodityModifier(uint32_t(m_kind), delta) : 1.0f;
   float result = base + delta * factor;
   // PENDING(ZEMCheats): "always_good_motive_on_selected_tuk" holds the selected person's motives
   // at 80 or more; "stress_test_app" lifts values below -80 to 80.

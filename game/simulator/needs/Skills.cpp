@@ -4,6 +4,7 @@
 
 #include "engine/resource/ERQuickdata.h"
 #include "game/simulator/files/ReconBuffer.h"
+#include "game/simulator/goals/LifetimeRewardManager.h"
 #include "game/simulator/needs/EventManager.h"
 #include "game/simulator/needs/QuickdataBounds.h"
 #include "game/simulator/objects/GameFlowService.h"
@@ -20,6 +21,8 @@ bool SkillManager::mSkillDataInitialized = false;
 namespace {
 
 constexpr Events::EventID kSkillLevelEvent = 32;
+// The lifetime reward that makes skills come faster.
+constexpr int kFastLearnerReward = 5;
 constexpr Events::EventID kAthleticMasteryEvent = 46;
 
 void NotifySkillEvent(Neighbor* owner, Events::EventID id, unsigned int type) {
@@ -84,7 +87,11 @@ float Skill::ComputeMultiplier() const {
     multiplier += manager->GetOverallSkillMultiplier();
     if (IsBoostByLogicSkill()) multiplier += 0.025f * float(manager->GetCurrentLevel(kLogic));
   }
-  // PENDING(RewardManager): plus the custom value of lifetime reward 5 when the person owns it.
+  // The fast learner's reward adds its custom value.
+  const LifetimeRewardManager* rewards =
+      m_owner != nullptr ? m_owner->GetLifetimeRewardManager() : nullptr;
+  if (rewards != nullptr && rewards->HasLifetimeReward(kFastLearnerReward))
+    multiplier += LifetimeRewardManager::GetRewardCustomValue(kFastLearnerReward);
   return multiplier;
 }
 

@@ -14,6 +14,7 @@
 #include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/objects/ObjectModule.h"
 #include "game/simulator/objects/PresentationHooks.h"
+#include "game/simulator/objects/TransportationMgr.h"
 #include "game/simulator/objects/TreeTable.h"
 #include "game/simulator/persons/Family.h"
 #include "game/simulator/persons/Globs.h"
@@ -23,6 +24,9 @@
 #include "game/simulator/persons/cSimulator.h"
 #include "game/simulator/persons/cXPerson.h"
 #include "game/simulator/routing/RoomManager.h"
+#include "game/simulator/persons/RandomUtil.h"
+#include "game/simulator/social/RelationshipManager.h"
+#include "game/simulator/social/SocialManager.h"
 #include "game/simulator/vm/TreeStack.h"
 
 float gMinAutonomyFamilyScore = 0.2f;
@@ -366,17 +370,91 @@ bool FBA::GatherInteractions(const AbstractLot* lot, bool localOnly) {
   return !m_sorter.IsEmpty();
 }
 
+bool FBA::PreSelectPlayerFromCandidateList(const std::vector<SocialCandidate>& candidates,
+                                           int count) {
+  cXPerson* person = Person();
+  cXObject* selected = GetGameFlowService()->GetSelectedPerson();
+  Neighbor* record = person != nullptr ? person->GetNeighbor() : nullptr;
+  if (selected == nullptr || record == nullptr) return false;
+  for (int i = 0; i < count && i < int(candidates.size()); ++i) {
+    if (candidates[size_t(i)].person != selected) continue;
+    Simulation::Socializing::RelationshipManager* relationships = GetRelationshipManager();
+    Simulation::Socializing::Relationship* r =
+        relationships != nullptr ? relationships->GetRelationship(record, selected->GetNeighbor(), false)
+                                 : nullptr;
+    return r != nullptr &&
+           100.0f * Simulation::RandomUtil::RandomFloat() < r->GetLTR()->GetLiking();
+  }
+  return false;
+}
+
 bool FBA::FindBestSocialInteraction(Interaction& found) {
-  (void)found;
-  // PENDING(SocialManager): candidates within reach by desire (SortSocialCandidates), the player
-  // preselected by liking, and the social manager's best interaction on the target. Without a
-  // target the social need is raised by 100.
+  using Simulation::Socializing::SocialManager;
   cXPerson* person = Person();
   Neighbor* record = person != nullptr ? person->GetNeighbor() : nullptr;
-  if (record == nullptr) return false;
-  if (Simulation::CommodityManager* c = record->GetCommodityManager())
-    c->UpdateCommodity(Simulation::CommodityKind(kSocial), 100.0f, false);
-  return false;
+  SocialManager* social = record != nullptr ? record->GetSocialManager() : nullptr;
+  if (record == nullptr || social == nullptr) return false;
+  if (NeedToReturnHome() && person->GetCurrentLot() != person->GetHomeLot()) return false;
+  if (social->IsInSocialMotiveFailure(false) || social->IsHavingActiveConversation()) return false;
+  cXObject* selected = GetGameFlowService()->GetSelectedPerson();
+  cXObject* target = nullptr;
+  if (social->ShouldStayInCurrentConversation()) {
+    Neighbor* partner = social->GetConversationPartner();
+    target = partner != nullptr ? partner->GetPersonObject() : nullptr;
+    if (target != nullptr && target == selected && target->IsPerson() &&
+        !static_cast<cXPerson*>(target)->IsAutonomous())
+      return false;
+  } else {
+    // The persons within reach by how much this person wants to talk to each, most first.
+    std::vector<SocialCandidate> candidates;
+    const SpawnerManager* spawner = GetSpawnerManager();
+    std::vector<cXObject*> people;
+    if (spawner != nullptr) spawner->GetSpawnedPeople(people);
+    const AbstractLot* ownLot = person->GetCurrentLot();
+    const bool mayApproachPlayer = social->AllowSocialAttemptWithPlayer();
+    for (cXObject* other : people) {
+      if (other == nullptr || other == person || !other->IsPerson()) continue;
+      Neighbor* otherRecord = other->GetNeighbor();
+      if (otherRecord == nullptr) continue;
+      if (SpawnerManager::GetPositionDelta(person->GetLocationVec(), other->GetLocationVec()) >=
+          kSocialReach)
+        continue;
+      if (!social->CanSocializeWith(otherRecord, true)) continue;
+      const AbstractLot* lot = static_cast<cXPerson*>(other)->GetCurrentLot();
+      if (lot != nullptr && !lot->IsPublic() && lot != ownLot) continue;
+      if (other->GetLevel() != person->GetLevel()) continue;
+      if (other == selected && !mayApproachPlayer) continue;
+      candidates.push_back({static_cast<cXPerson*>(other),
+                            social->CalculateDesireToSocializeWith(otherRecord)});
+    }
+    SortSocialCandidates(candidates);
+    if (!candidates.empty()) {
+      const int n = std::min(3, int(candidates.size()));
+      target = PreSelectPlayerFromCandidateList(candidates, n)
+                   ? selected
+                   : candidates[size_t(Simulation::RandomUtil::GetInt(0, n - 1))].person;
+    }
+  }
+  if (target == nullptr) {
+    if (Simulation::CommodityManager* c = record->GetCommodityManager())
+      c->UpdateCommodity(Simulation::CommodityKind(kSocial), 100.0f, false);
+    return false;
+  }
+  if (target == selected) {
+    found = Interaction(person, target, kApproachPlayerEntry, 0);
+    const short none[4] = {0, 0, 0, 0};
+    found.SetStackVars(none);
+    social->UpdateSocialAttemptWithPlayer();
+    return true;
+  }
+  Simulation::Socializing::SocialActionCandidate candidate;
+  if (!social->GetHighestScoringInteractionForAutonomy(target->GetNeighbor(), candidate))
+    return false;
+  found = Interaction(person, target, kSocialEntry, 0);
+  short params[4] = {};
+  candidate.SetupActionParam(params);
+  found.SetStackVars(params);
+  return true;
 }
 
 bool FBA::FindWorkInteraction(Interaction& found) {
@@ -384,6 +462,13 @@ bool FBA::FindWorkInteraction(Interaction& found) {
   Neighbor* record = person != nullptr ? person->GetNeighbor() : nullptr;
   Simulation::Careers::CareerManager* career =
       record != nullptr ? record->GetCareerManager() : nullptr;
+  // A sent car pool whose vehicle waits: the person walks to it and gets in.
+  if (career != nullptr && career->IsCarpoolSent()) {
+    TransportationMgr* transport = career->GetTransportationManager();
+    if (transport != nullptr && transport->IsVehicleWaiting() &&
+        transport->GetRouteAndGetInInteraction(person, found))
+      return true;
+  }
   const int32_t workplace = career != nullptr ? career->GetWorkplaceToGoTo() : 0;
   const ObjectModule* objects = Globs::pObjectModule;
   cXObject* object = workplace != 0 && objects != nullptr ? objects->GetObjectByGUID(workplace)
@@ -398,11 +483,15 @@ bool FBA::FindWorkInteraction(Interaction& found) {
 bool FBA::FindBestInteraction(Interaction& found) {
   cXPerson* person = Person();
   if (person == nullptr) return false;
-  // Work is served by the career's workplace once its shift is near.
-  // PENDING(CarPool): or by the car pool that fetches the person.
+  // Work is served by the career's workplace once its shift is near, or by the car pool that
+  // fetches the person.
   if (FindWorkInteraction(found)) return true;
-  // PENDING(SocialManager): staying in the current conversation goes to the social search.
-  if (m_currentCommodity == kSocial) {
+  // Social, or staying in the current conversation, goes to the social search.
+  Neighbor* own = person->GetNeighbor();
+  Simulation::Socializing::SocialManager* social =
+      own != nullptr ? own->GetSocialManager() : nullptr;
+  if (social != nullptr && !social->IsInSocialMotiveFailure(false) &&
+      (m_currentCommodity == kSocial || social->ShouldStayInCurrentConversation())) {
     m_lastObject = 0;
     return FindBestSocialInteraction(found);
   }
@@ -669,7 +758,12 @@ bool FBA::MustBeHomeAt(int h, int wake, int bed) {
 }
 
 bool FBA::NeedToReturnHome() const {
-  // PENDING(CareerManager): true while the career manager has notified the car pool.
+  // A worker whose car pool has warned it goes home to be fetched.
+  const cXPerson* person = Person();
+  const Neighbor* record = person != nullptr ? person->GetNeighbor() : nullptr;
+  const Simulation::Careers::CareerManager* career =
+      record != nullptr ? record->GetCareerManager() : nullptr;
+  if (career != nullptr && career->HasCarpoolBeenNotified()) return true;
   uint8_t wake = 0, bed = 0;
   GetSleepTime(wake, bed);
   return MustBeHomeAt(Global(kHourGlobal), wake, bed);

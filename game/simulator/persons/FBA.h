@@ -135,7 +135,16 @@ class FBA {
   // refuses. The gate runs only on a fresh visit of the node (primitive state 0).
   int TryFindBestAction(StackElem* frame);
   bool FindBestInteraction(Interaction& found);
+  // The social search: a target among the persons within reach (by desire, the player's person
+  // only when this person may approach it) and the social manager's action with it (entry 25), or
+  // the approach of the player's person (entry 4). Without a target the social need is served.
   bool FindBestSocialInteraction(Interaction& found);
+  // The player's selected person is among the first `count` candidates and this person's liking
+  // of it beats a random percentage.
+  bool PreSelectPlayerFromCandidateList(const std::vector<SocialCandidate>& candidates, int count);
+  static constexpr float kSocialReach = 32.0f;
+  static constexpr int kSocialEntry = 25;
+  static constexpr int kApproachPlayerEntry = 4;
   // Pools the usable lots for the current need: a restricted lot alone; the home lot alone for a
   // person out past curfew; otherwise the given lot when it is enterable and, unless local only,
   // the local autonomy lot, the home lot and the selected person's public lot, each once. True

@@ -54,6 +54,27 @@ size_t FormatWorkDayReport(const Neighbor& record, bool started, short careerId,
   return n < 0 ? 0 : (size_t(n) < size ? size_t(n) : size - 1);
 }
 
+size_t FormatCarPoolReport(const Neighbor& record, const char* what, short careerId, char* out,
+                           size_t size) {
+  if (out == nullptr || size == 0) return 0;
+  const ReportClock t = ReportTime();
+  const cXObject* person = record.GetPersonObject();
+  const ObjSelector* selector = person != nullptr ? person->GetSelector() : nullptr;
+  const int n = std::snprintf(out, size, "%04d-%02d-%02d %02d:%02d car pool %s Tuk %d %08X career %d",
+                              t.year, t.month, t.day, t.hour, t.minute, what,
+                              person != nullptr ? int(person->GetID()) : int(record.GetID()),
+                              unsigned(selector != nullptr ? selector->GetGUID() : 0),
+                              int(careerId));
+  return n < 0 ? 0 : (size_t(n) < size ? size_t(n) : size - 1);
+}
+
+void ReportCarPool(const Neighbor& record, const char* what, short careerId) {
+  if (s_interactionReporter == nullptr) return;
+  char line[128];
+  FormatCarPoolReport(record, what, careerId, line, sizeof line);
+  s_interactionReporter(line);
+}
+
 void ReportWorkDay(const Neighbor& record, bool started, short careerId) {
   if (s_interactionReporter == nullptr) return;
   char line[128];

@@ -1,12 +1,14 @@
 // The game's report of what its persons do: one line for each interaction a person starts and for
 // each it ends, with the game time, the person, the object and its menu entry, and the need the
 // person's autonomy chose with that need's value then; and one line when a person's work day
-// starts (its first hour at the workplace) and when it ends, with the career. A host that keeps a log installs a reporter;
+// starts (its first hour at the workplace) and when it ends, with the career, and when its car pool
+// warns it, is sent to fetch it and brings it back. A host that keeps a log installs a reporter;
 // without one nothing is formatted.
 //
 //   2010-01-01 07:02 start Tuk 3 54554B01 fridge 9 entry 0 need 01000001 -32
 //   2010-01-01 07:04 end Tuk 3 54554B01 fridge 9 entry 0 need 01000001 28
 //   2010-01-01 08:31 work start Tuk 4 54554B02 career 1
+//   2010-01-01 07:00 car pool warned Tuk 4 54554B02 career 1
 #pragma once
 
 #include <cstddef>
@@ -28,3 +30,8 @@ void ReportInteraction(const cXPerson& person, const Interaction& action, bool s
 size_t FormatWorkDayReport(const Neighbor& record, bool started, short careerId, char* out,
                            size_t size);
 void ReportWorkDay(const Neighbor& record, bool started, short careerId);
+
+// The car pool's line for the person record's person: "warned", "sent" or "back", in the career.
+size_t FormatCarPoolReport(const Neighbor& record, const char* what, short careerId, char* out,
+                           size_t size);
+void ReportCarPool(const Neighbor& record, const char* what, short careerId);

@@ -468,11 +468,6 @@ bool SocialManager::IsActionAccepted(int action, Neighbor* target) const {
   return rule.IsValid() && rule.IsSocialAccepted();
 }
 
-int SocialManager::GenerateActionMenus(Neighbor* target) {
-  (void)target;
-  return 0;
-}
-
 // ---- Running a social ---------------------------------------------------------------------------
 
 bool SocialManager::StartSocializingWith(Neighbor* target, int action, int topic,
@@ -612,9 +607,8 @@ bool SocialManager::ForceSocialAction(int action, Neighbor* target, bool swap) {
   cXObject* otherPerson = other->GetPersonObject();
   if (actorPerson == nullptr || otherPerson == nullptr) return false;
   Interaction social(actorPerson, otherPerson, kSocialTree, kForcedPriority);
-  // PENDING(SocialActionCandidate): SetupActionParam gives the stack parameters of the action;
-  // until then the action is the first of them.
-  const short params[4] = {short(action), 0, 0, 0};
+  short params[4] = {};
+  SocialActionCandidate(action).SetupActionParam(params);
   social.SetStackVars(params);
   actorPerson->CancelAllActions();
   if (cXPerson* otherLive = LivePerson(other)) otherLive->CancelAllActions();

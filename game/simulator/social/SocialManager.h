@@ -3,24 +3,32 @@
 // social action that the behaviour machine runs (start, before, after, done, leave), the memory of
 // the actions used (chances, recharges, cool-downs, topical use), the reservation of a
 // conversation with another person, the reaction to witnessed cheating, the person's topics, the
-// cached social animation and the save stream of all of it.
-// PENDING(SocialActionCandidate): the social pie menu (GenerateActionMenus) and the candidates'
-// stack parameters of a forced social. PENDING(SocialAutonomy): the autonomous choice of a target
-// and an action.
+// cached social animation and the save stream of all of it; the social pie menu's entries for a
+// target and the autonomous person's wish to talk to a target and its choice of an action
+// (SocialManagerMenu.cpp).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
 #include <vector>
 
+#include "game/simulator/social/SocialActionCandidate.h"
+
 class ReconBuffer;
 class Neighbor;
+
+namespace Simulation::Opportunities {
+class Opportunity;
+}
 
 namespace Simulation::Socializing {
 
 class Conversation;
+class Relationship;
 class TukActiveTopics;
 struct SocialActionData;
 
@@ -124,8 +132,76 @@ class SocialManager {
   bool DoWooHoo(const Neighbor* partner, bool flag);
   // The bed's object id from the owner's "Social - Find Double Bed" tree; 0 when none.
   short FindABedForWooHoo();
-  // PENDING(SocialActionCandidate): the social pie menu; none is generated (0).
-  int GenerateActionMenus(Neighbor* target);
+
+  // --- The social pie menu: the entries offered for the target go to the owner's person object;
+  // true when any entry (or the entry saying the target cannot talk now) was made, and when the
+  // behaviour machine makes no entries now.
+  bool GenerateActionMenus(Neighbor* target);
+  void GetAllInteractionsForPieMenu(Neighbor* target, std::vector<SocialActionCandidate>& out);
+  void GetServiceInteractionsForPieMenu(Neighbor* target, std::vector<SocialActionCandidate>& out);
+  void GetNewConversationActionsForPieMenu(Neighbor* target,
+                                           std::vector<SocialActionCandidate>& out);
+  void GetGreetingActionsForPieMenu(Neighbor* target, std::vector<SocialActionCandidate>& out);
+  void GetCharismaSpecificGreetsForPieMenu(Neighbor* target,
+                                           std::vector<SocialActionCandidate>& out);
+  void GetRegularActionsForPieMenu(Neighbor* target, std::vector<SocialActionCandidate>& out);
+  void AddCommodityActionsForPieMenu(Neighbor* target, const PreCandidateSet& set,
+                                     std::vector<SocialActionCandidate>& out);
+  void AddTraitActionsForPieMenu(Neighbor* target, const PreCandidateSet& set,
+                                 std::vector<SocialActionCandidate>& out, const BString2& caption);
+  // The set's entries in action order that pass the candidate test, while the counter is below
+  // 14: the first 7 under the path, the next 7 under its "More".
+  void AddActionsForPieMenu(Neighbor* target, const PreCandidateSet& set,
+                            std::vector<SocialActionCandidate>& out, const BString2& path,
+                            unsigned char& counter, uint32_t icon);
+  void AddGoodbyeActionsForPieMenu(Neighbor* target, std::vector<SocialActionCandidate>& out);
+  void AddVisitorActionsForPieMenu(Neighbor* target, std::vector<SocialActionCandidate>& out);
+  void AddOpportunityActionsForPieMenu(Neighbor* target, std::vector<SocialActionCandidate>& out);
+  bool ShouldDisplayUnavailability(const Neighbor* target) const;
+  // An opportunity is offered on a person when it completes (event 28, a target event) or listens
+  // (event 321) on a social with it.
+  static bool ShouldAddOpportunityInteraction(const Opportunities::Opportunity* definition,
+                                              bool& isTargetEvent);
+  // The entry's text (its menu path, "/", its name text) goes to the owner's person object; false
+  // when the name text is empty.
+  bool MakeQueltActionString(const SocialActionCandidate& candidate, const Neighbor* target);
+  void ClearCommodityActionMenuCount() { std::fill(std::begin(m_menuCounters), std::end(m_menuCounters), 0); }
+
+  // --- Candidate actions, for the menu and for autonomy.
+  void GetActiveTopicActions(Neighbor* target, PreCandidateSet& set, bool autonomous);
+  void GetActionsFromTopicList(Neighbor* target, PreCandidateSet& set, const ActiveTopicPtr& topic,
+                               int ltr, bool ownTopic, bool autonomous);
+  void GetSTCActions(Neighbor* target, PreCandidateSet& set, bool autonomous);
+  void GetSTCActionsForNotAutonomous(Neighbor* target, int first, int current, bool perceived,
+                                     int ltr, PreCandidateSet& out);
+  void GetSTCActionsForAutonomous(Neighbor* target, int stc, int ltr, PreCandidateSet& out);
+  void GetActionsFromSTCList(Neighbor* target, PreCandidateSet& set, int stc, int ltr,
+                             bool actorSide, bool autonomous);
+  // Every listed action that passes the data filter goes in with the topic; an action already in
+  // the set stays as it is.
+  void GetActionsFromActionList(Neighbor* target, PreCandidateSet& set,
+                                const std::vector<int>& actions, const ActiveTopicPtr& topic,
+                                bool autonomous);
+  // The first of the owner's traits that the action requires (requiring true), else the first one
+  // that encourages it; whether one was found.
+  bool IsTraitEncouragingOrRequiringSocial(int action, bool& requiring, uint32_t& trait) const;
+  // Marks the pre-candidate with its trait (or its trait-related topic's) and puts it in unless
+  // the set keeps a higher one of the same action; false (nothing done) without such a trait.
+  bool InsertTraitEncouragingOrRequiringSocial(SocialActionPreCandidate pre, PreCandidateSet& set);
+  // The relationship's current context (OK without one); perceived: the owner perceives it.
+  int GetCurrentSTC(Neighbor* target, Relationship* relationship, bool& perceivedByOwner) const;
+
+  // --- Autonomy.
+  void GetAllInteractionsForAutonomy(Neighbor* target, std::vector<SocialActionCandidate>& out);
+  // One of the (up to) five best-scoring candidates, drawn uniformly; false when none.
+  bool GetHighestScoringInteractionForAutonomy(Neighbor* target, SocialActionCandidate& out);
+  int GetDesiredSocialCommodity(Neighbor* target) const;
+  float CalculateDesireToSocializeWith(Neighbor* target) const;
+  void GetHighestDesireWithCommodity(uint32_t trait, float& best) const;
+  float GetSocialLTRMultiplier(Neighbor* target) const;
+  // Whether the owner may approach the player's selected person now; recording an approach.
+  bool AllowSocialAttemptWithPlayer() const;
+  void UpdateSocialAttemptWithPlayer();
 
   // --- Action memory.
   void RegisterActionPerformed(int action);
