@@ -78,10 +78,10 @@ Set SampleSet() {
       {0.8f, 1.0f, 1.0f, "", "Move Out Household"},
       {1.0f, 0.2f, 1.0f, "", "Emigrate Household"}};
   set.values["DemographicPopulationDensity"] = {
-      {0.0f, 0.0f, 0.8f, "Add Tuk", ""},
-      {2.5f, 1.0f, 0.8f, "Have Baby", ""},
-      {3.5f, 1.0f, 0.8f, "", "Kill Tuk"},
-      {6.0f, 0.0f, 0.8f, "", "Merge Households"}};
+      {0.0f, 0.0f, 2.0f, "Add Tuk", ""},
+      {10.0f, 1.0f, 2.0f, "Have Baby", ""},
+      {14.0f, 1.0f, 2.0f, "", "Kill Tuk"},
+      {20.0f, 0.0f, 2.0f, "", "Merge Households"}};
   set.values["DemographicAdultEmployment"] = {
       {0.0f, 0.0f, 1.0f, "Get Job (Adult)", ""},
       {0.7f, 1.0f, 1.0f, "", "Quit Job (Adult)"},
@@ -92,15 +92,15 @@ Set SampleSet() {
       {0.3f, 0.8f, 0.4f, "", "Quit Job (Elder)"},
       {1.0f, 0.0f, 0.4f, "", "Get Fired (Elder)"}};
   set.values["DemographicGenderBalance"] = {
-      {0.0f, 0.0f, 0.5f, "Add Tuk", ""},
-      {0.5f, 1.0f, 0.5f, "", ""},
-      {1.0f, 0.0f, 0.5f, "", "Add Tuk"}};
+      {0.0f, 0.0f, 0.2f, "Add Tuk", ""},
+      {0.5f, 1.0f, 0.2f, "", ""},
+      {1.0f, 0.0f, 0.2f, "", "Add Tuk"}};
   set.buckets["DemographicFamilySize"] = {
-      {1, 2, 2.0f, 0.6f, "Split Household", "Merge Households"},
-      {2, 3, 3.0f, 0.6f, "Create Household", ""},
-      {3, 4, 3.0f, 0.6f, "Have Baby", ""},
-      {4, 5, 2.0f, 0.6f, "", "Split Household"},
-      {5, 7, 1.0f, 0.6f, "", ""}};
+      {1, 2, 2.0f, 0.1f, "Split Household", "Merge Households"},
+      {2, 3, 3.0f, 0.1f, "Create Household", ""},
+      {3, 4, 3.0f, 0.1f, "Have Baby", ""},
+      {4, 5, 2.0f, 0.1f, "", "Split Household"},
+      {5, 7, 1.0f, 0.1f, "", ""}};
   set.buckets["DemographicCareerLevel"] = {
       {0, 3, 3.0f, 0.5f, "Promote", ""},
       {3, 6, 2.0f, 0.5f, "Promote", "Demote"},
@@ -109,34 +109,35 @@ Set SampleSet() {
       {-100, -30, 1.0f, 0.7f, "Befriend", ""},
       {-30, 30, 2.0f, 0.7f, "Befriend", "Antagonize"},
       {30, 101, 3.0f, 0.7f, "Romance", "Antagonize"}};
-  // Category 0: households; 1: jobs; 2: relationships; 3: births and deaths.
+  // Category 0: households; 1: jobs; 2: relationships; 3: births and deaths. Each category, once
+  // used, rests for a game day.
   set.actions = {
-      {"Create Household", 1.0f, 0, 1.0f, 3.0f},
-      {"Create and Move In", 1.0f, 0, 1.0f, 3.0f},
-      {"Move In Household", 1.0f, 0, 1.0f, 3.0f},
-      {"Move In Household (new)", 1.0f, 0, 1.0f, 3.0f},
-      {"Move Out Household", 0.8f, 0, 1.0f, 3.0f},
-      {"Emigrate Household", 0.5f, 0, 1.0f, 3.0f},
-      {"Merge Households", 0.8f, 0, 1.0f, 3.0f},
-      {"Split Household", 0.8f, 0, 1.0f, 3.0f},
-      {"Get Job (Teen)", 1.0f, 1, 1.0f, 2.0f},
-      {"Get Job (Adult)", 1.2f, 1, 1.0f, 2.0f},
-      {"Get Job (Elder)", 0.8f, 1, 1.0f, 2.0f},
-      {"Quit Job (Teen)", 0.6f, 1, 1.0f, 2.0f},
-      {"Quit Job (Adult)", 0.6f, 1, 1.0f, 2.0f},
-      {"Quit Job (Elder)", 0.6f, 1, 1.0f, 2.0f},
-      {"Get Fired (Teen)", 0.4f, 1, 1.0f, 2.0f},
-      {"Get Fired (Adult)", 0.4f, 1, 1.0f, 2.0f},
-      {"Get Fired (Elder)", 0.4f, 1, 1.0f, 2.0f},
-      {"Retire (Elder)", 1.0f, 1, 1.0f, 2.0f},
-      {"Promote", 1.0f, 1, 1.0f, 2.0f},
-      {"Demote", 0.5f, 1, 1.0f, 2.0f},
+      {"Create Household", 1.0f, 0, 0.5f, 1.0f},
+      {"Create and Move In", 1.0f, 0, 0.5f, 1.0f},
+      {"Move In Household", 1.0f, 0, 0.5f, 1.0f},
+      {"Move In Household (new)", 1.0f, 0, 0.5f, 1.0f},
+      {"Move Out Household", 0.8f, 0, 0.5f, 1.0f},
+      {"Emigrate Household", 0.5f, 0, 0.5f, 1.0f},
+      {"Merge Households", 0.8f, 0, 0.5f, 1.0f},
+      {"Split Household", 0.8f, 0, 0.5f, 1.0f},
+      {"Get Job (Teen)", 1.0f, 1, 0.5f, 1.0f},
+      {"Get Job (Adult)", 1.2f, 1, 0.5f, 1.0f},
+      {"Get Job (Elder)", 0.8f, 1, 0.5f, 1.0f},
+      {"Quit Job (Teen)", 0.6f, 1, 0.5f, 1.0f},
+      {"Quit Job (Adult)", 0.6f, 1, 0.5f, 1.0f},
+      {"Quit Job (Elder)", 0.6f, 1, 0.5f, 1.0f},
+      {"Get Fired (Teen)", 0.4f, 1, 0.5f, 1.0f},
+      {"Get Fired (Adult)", 0.4f, 1, 0.5f, 1.0f},
+      {"Get Fired (Elder)", 0.4f, 1, 0.5f, 1.0f},
+      {"Retire (Elder)", 1.0f, 1, 0.5f, 1.0f},
+      {"Promote", 1.0f, 1, 0.5f, 1.0f},
+      {"Demote", 0.5f, 1, 0.5f, 1.0f},
       {"Befriend", 1.2f, 2, 0.5f, 1.0f},
       {"Antagonize", 0.6f, 2, 0.5f, 1.0f},
       {"Romance", 1.0f, 2, 0.5f, 1.0f},
-      {"Add Tuk", 0.8f, 3, 2.0f, 4.0f},
-      {"Have Baby", 1.0f, 3, 2.0f, 4.0f},
-      {"Kill Tuk", 0.3f, 3, 2.0f, 4.0f}};
+      {"Add Tuk", 0.8f, 3, 0.5f, 1.0f},
+      {"Have Baby", 1.0f, 3, 0.5f, 1.0f},
+      {"Kill Tuk", 0.3f, 3, 0.5f, 1.0f}};
   return set;
 }
 

@@ -9,6 +9,7 @@
 #include "game/simulator/goals/TraitManager.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/HouseholdServices.h"
+#include "game/simulator/persons/InteractionReport.h"
 #include "game/simulator/persons/RandomUtil.h"
 
 namespace Simulation::StoryProgression {
@@ -214,6 +215,7 @@ bool StoryProgressionManager::TryOneAction() {
     ++m_executed;
     const ActionTuning* tuning = chosen->GetTuning();
     m_lastExecutedKey = tuning != nullptr ? tuning->GetKey() : std::string();
+    ReportStoryAction(m_lastExecutedKey.c_str());
     const int32_t c = categoryOf(chosen);
     const DemographicTuningTable::DelayTuning* delay = m_table->FindDelayTuning(c);
     if (c >= 0 && size_t(c) < m_attenuation.size() && delay != nullptr && delay->GetMax() > 0.0f)

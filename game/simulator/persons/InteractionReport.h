@@ -1,12 +1,14 @@
 // The game's report of what its persons do: one line for each interaction a person starts and for
 // each it ends, with the game time, the person, the object and its menu entry, and the need the
 // person's autonomy chose with that need's value then; and one line when a person's work day
-// starts (its first hour at the workplace) and when it ends, with the career. A host that keeps a log installs a reporter;
-// without one nothing is formatted.
+// starts (its first hour at the workplace) and when it ends, with the career; and one line when
+// story progression changes the town, with the story action's key. A host that keeps a log
+// installs a reporter; without one nothing is formatted.
 //
 //   2010-01-01 07:02 start Tuk 3 54554B01 fridge 9 entry 0 need 01000001 -32
 //   2010-01-01 07:04 end Tuk 3 54554B01 fridge 9 entry 0 need 01000001 28
 //   2010-01-01 08:31 work start Tuk 4 54554B02 career 1
+//   2010-01-02 00:30 story Create Household
 #pragma once
 
 #include <cstddef>
@@ -28,3 +30,6 @@ void ReportInteraction(const cXPerson& person, const Interaction& action, bool s
 size_t FormatWorkDayReport(const Neighbor& record, bool started, short careerId, char* out,
                            size_t size);
 void ReportWorkDay(const Neighbor& record, bool started, short careerId);
+// The line of a story action the town's story progression executed.
+size_t FormatStoryReport(const char* key, char* out, size_t size);
+void ReportStoryAction(const char* key);

@@ -631,6 +631,8 @@ void cSimulator::DoStream(ReconBuffer* b, int version) {
       g[kSecond] = 0;
     }
     m_currentTime = ClockTime();
+    // The town's nightly story attempt counts from the loaded clock.
+    Simulation::StoryProgression::StoryProgressionManager::Instance()->Schedule();
     g[kPauseFlags] = static_cast<short>((pauseFlags & 2) | 1);
     g[kFreeWillOverride] = freeWillOverride;
   }
