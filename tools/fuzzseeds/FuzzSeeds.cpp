@@ -70,6 +70,7 @@
 #include "tools/objdb/ObjectDatabaseWriter.h"
 #include "tools/objdb/ObjectSaveWorld.h"
 #include "tools/quickdata/CareersWriter.h"
+#include "tools/quickdata/DemographicTablesWriter.h"
 #include "tools/quickdata/GameTablesWriter.h"
 #include "tools/quickdata/OpportunityWriter.h"
 #include "tools/quickdata/QuickdataImageBuilder.h"
@@ -852,6 +853,21 @@ Seeds CareersSeeds() {
   return {CareerImage::BuildCareersImage({office, late}), CareerImage::BuildCareersImage({empty})};
 }
 
+// The story tuning: the sample town's tables, and a small set with a negative desire and
+// out-of-order buckets.
+Seeds DemographicTablesSeeds() {
+  DemographicTables::Set small;
+  small.values["DemographicLotDensity"] = {{0.0f, 0.0f, 1.0f, "Move In Household", ""},
+                                           {0.7f, -1.0f, 1.0f, "", "Bad Key"},
+                                           {1.0f, 1.0f, 1.0f, "", "Emigrate Household"}};
+  small.buckets["DemographicFamilySize"] = {{3, 5, 1.0f, 1.0f, "", ""}, {1, 2, 2.0f, 1.0f, "", ""}};
+  small.buckets["DemographicRelationshipLiking"] = {{-100, 0, 1.0f, 1.0f, "Befriend", ""},
+                                                    {0, 0, 1.0f, 1.0f, "", ""}};
+  small.actions = {{"Befriend", 1.0f, 2, 1.0f, -1.0f}, {"Romance", 1.0f, 2, 5.0f, 2.0f}};
+  return {DemographicTables::BuildImage(DemographicTables::SampleSet()),
+          DemographicTables::BuildImage(small)};
+}
+
 Seeds SocialTablesSeeds() {
   SocialTables::Set set;
   set.ltr = SocialTables::SampleLTRRows();
@@ -1446,6 +1462,7 @@ const std::vector<FuzzSeedSet> kSets = {
     {"configblock", ConfigBlockSeeds},
     {"ctgfile", CTGFileSeeds},
     {"dataset", DatasetSeeds},
+    {"demographictables", DemographicTablesSeeds},
     {"effectsattachment", EffectsAttachmentSeeds},
     {"effectsemitter", EffectsEmitterSeeds},
     {"effectssequencer", EffectsSequencerSeeds},

@@ -5,6 +5,7 @@
 #include "tools/locfiles/LanguageFileWriter.h"
 #include "tools/objdb/ObjectDatabaseWriter.h"
 #include "tools/locfiles/LanguageFileWriter.h"
+#include "tools/quickdata/DemographicTablesWriter.h"
 #include "tools/quickdata/MoodletTableWriter.h"
 #include "tools/quickdata/OpportunityWriter.h"
 #include "tools/quickdata/QuickdataImageBuilder.h"
@@ -201,6 +202,12 @@ void WriteSampleOpportunities(ObjectDatabaseWriter& db) {
 }  // namespace
 
 void SampleTables::Write(ObjectDatabaseWriter& db) {
+  // The story tuning: the town's demographics and the actions that change them.
+  DemographicTables::AddTables(
+      DemographicTables::SampleSet(),
+      [&db](const std::string& table, uint32_t rowSize, std::vector<QdRow> rows) {
+        db.AddObjectsTableRows(table, rowSize, std::move(rows));
+      });
   WriteSampleOpportunities(db);
   WriteSampleMoodlets(db);
   WriteSampleSocialTables(db);

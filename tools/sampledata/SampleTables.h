@@ -1,8 +1,9 @@
 // The quick-data tables of the sample household's objects database that the simulation reads
 // besides the commodity tuning: the moodlet types ("MoodletsData") that the game raises on the
-// household's road, the fourteen skills ("SkillsData") and the token kinds of the inventories
-// ("InventoryTokens"). The values are the sample's own; texts, icons and topics are left out (the
-// sample has no moodlet, skill or token texts or icons yet: keys, shaders and topics are 0).
+// household's road, the fourteen skills ("SkillsData"), the token kinds of the inventories
+// ("InventoryTokens") and the story tuning (the demographic tables and "DemographicActions"). The
+// values are the sample's own; texts, icons and topics are left out (the sample has no moodlet,
+// skill or token texts or icons yet: keys, shaders and topics are 0).
 #pragma once
 
 #include <cstdint>

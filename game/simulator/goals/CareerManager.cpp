@@ -10,6 +10,7 @@
 #include "game/simulator/goals/CareerDataManager.h"
 #include "game/simulator/goals/LifetimeRewardManager.h"
 #include "game/simulator/goals/OpportunityManager.h"
+#include "game/simulator/goals/HouseholdActions.h"
 #include "game/simulator/goals/StoryProgressionManager.h"
 #include "game/simulator/goals/TownProgressionManager.h"
 #include "game/simulator/goals/WishesManager.h"
@@ -518,12 +519,14 @@ bool CareerManager::ChooseCoworker(short careerId, bool partTime) {
 
 // A household made by story progression gives the candidates when the town has none.
 bool CareerManager::CreateHouseholdFor(bool boss, short careerId, bool partTime) {
-  StoryProgressionManager* story = StoryProgressionManager::Instance();
-  std::unique_ptr<StoryAction> action(
-      story != nullptr ? story->CreateAction("Create Household", nullptr) : nullptr);
-  if (action == nullptr || !action->IsValid()) return false;
-  action->Execute();
-  const Family* family = action->GetCreatedFamily();
+  StoryProgression::StoryProgressionManager* story =
+      StoryProgression::StoryProgressionManager::Instance();
+  std::unique_ptr<StoryProgression::StoryAction> action(
+      story != nullptr ? story->CreateAction("Create Household") : nullptr);
+  auto* create = dynamic_cast<StoryProgression::CreateHousehold*>(action.get());
+  if (create == nullptr || !create->IsValid()) return false;
+  create->Execute();
+  const Family* family = create->GetCreatedHousehold();
   if (family == nullptr) return false;
   std::vector<int32_t> set;
   for (int i = 0; i < family->CountMembers(); ++i) {

@@ -82,6 +82,21 @@ void ReportWorkDay(const Neighbor& record, bool started, short careerId) {
   s_interactionReporter(line);
 }
 
+size_t FormatStoryReport(const char* key, char* out, size_t size) {
+  if (out == nullptr || size == 0) return 0;
+  const ReportClock t = ReportTime();
+  const int n = std::snprintf(out, size, "%04d-%02d-%02d %02d:%02d story %s", t.year, t.month,
+                              t.day, t.hour, t.minute, key != nullptr ? key : "-");
+  return n < 0 ? 0 : (size_t(n) < size ? size_t(n) : size - 1);
+}
+
+void ReportStoryAction(const char* key) {
+  if (s_interactionReporter == nullptr) return;
+  char line[128];
+  FormatStoryReport(key, line, sizeof line);
+  s_interactionReporter(line);
+}
+
 size_t FormatInteractionReport(const cXPerson& person, const Interaction& action, bool started,
                                char* out, size_t size) {
   if (out == nullptr || size == 0) return 0;

@@ -2,13 +2,15 @@
 // each it ends, with the game time, the person, the object and its menu entry, and the need the
 // person's autonomy chose with that need's value then; and one line when a person's work day
 // starts (its first hour at the workplace) and when it ends, with the career, and when its car pool
-// warns it, is sent to fetch it and brings it back. A host that keeps a log installs a reporter;
-// without one nothing is formatted.
+// warns it, is sent to fetch it and brings it back; and one line when story progression changes
+// the town, with the story action's key. A host that keeps a log installs a reporter; without one
+// nothing is formatted.
 //
 //   2010-01-01 07:02 start Tuk 3 54554B01 fridge 9 entry 0 need 01000001 -32
 //   2010-01-01 07:04 end Tuk 3 54554B01 fridge 9 entry 0 need 01000001 28
 //   2010-01-01 08:31 work start Tuk 4 54554B02 career 1
 //   2010-01-01 07:00 car pool warned Tuk 4 54554B02 career 1
+//   2010-01-02 00:30 story Create Household
 #pragma once
 
 #include <cstddef>
@@ -35,3 +37,7 @@ void ReportWorkDay(const Neighbor& record, bool started, short careerId);
 size_t FormatCarPoolReport(const Neighbor& record, const char* what, short careerId, char* out,
                            size_t size);
 void ReportCarPool(const Neighbor& record, const char* what, short careerId);
+
+// The line of a story action the town's story progression executed.
+size_t FormatStoryReport(const char* key, char* out, size_t size);
+void ReportStoryAction(const char* key);

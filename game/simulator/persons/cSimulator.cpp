@@ -10,6 +10,7 @@
 #include "game/simulator/files/ReconBuffer.h"
 #include "game/simulator/files/SimUtils.h"
 #include "game/simulator/goals/SpawnerManager.h"
+#include "game/simulator/goals/StoryProgressionManager.h"
 #include "game/simulator/objects/ObjDefinitionFields.h"
 #include "game/simulator/objects/ObjectModule.h"
 #include "game/simulator/objects/QueltVariableSet.h"
@@ -96,7 +97,9 @@ void cSimulator::Init() {
   m_activeEvents = 0;
   m_listenerFilterId = 0;
   m_listenersSuspended = false;
-  // PENDING(StoryProgressionManager): its instance is made here.
+  // The town's story progression (made on first use) schedules this game's first nightly attempt
+  // on the game's alarms.
+  Simulation::StoryProgression::StoryProgressionManager::Instance()->Schedule();
   cXObject::overrideDialogReturnCode = kTreeHalt;
 }
 
@@ -628,6 +631,8 @@ void cSimulator::DoStream(ReconBuffer* b, int version) {
       g[kSecond] = 0;
     }
     m_currentTime = ClockTime();
+    // The town's nightly story attempt counts from the loaded clock.
+    Simulation::StoryProgression::StoryProgressionManager::Instance()->Schedule();
     g[kPauseFlags] = static_cast<short>((pauseFlags & 2) | 1);
     g[kFreeWillOverride] = freeWillOverride;
   }
