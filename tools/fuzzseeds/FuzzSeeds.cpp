@@ -416,6 +416,10 @@ Seeds PersonRecordSeeds() {
     Simulation::Socializing::SocialManager& social = *tuk->GetSocialManager();
     social.AddTopic(31);
     social.AddTopic(243, child);
+    // Topics about and held by another person, and one refreshed rather than doubled.
+    social.AddTopic(206, child, child);
+    social.AddTopic(116, tuk, child);
+    social.AddTopic(31);
     social.RegisterActionPerformed(12);
     social.RegisterActionPerformed(40);
     social.SetWhenSocialDoneToMe(40);

@@ -5,8 +5,9 @@
 // is forgettable in a bounded list, the others in an unbounded one; a conversation keeps the topics
 // raised in it. Topics are shared (a topic refreshed in one list is refreshed in every list that
 // holds it).
-// PENDING(TukActiveTopics): the assembly of the topics valid for a target (traits, work, visiting,
-// short-term contexts, moodlets, service persons) for the social menus and autonomy.
+// For the social menus and autonomy, GetActiveTopics assembles the topics valid for this person
+// and a target: traits, moodlets, the shared topics of the target, short-term contexts with others,
+// work, age, the conversation's topics and visiting; a service person offers only its own topic.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,8 @@ class Neighbor;
 class ReconBuffer;
 
 namespace Simulation::Socializing {
+
+class Conversation;
 
 namespace ActiveTopics {
 
@@ -31,6 +34,18 @@ enum Names : int32_t {
   kPartnerCheatedOnA = 245,
   kPartnerCheatedOnB = 246,
   kLowFunds = 247,  // a household's funds fell below 500
+  kAmorousWithOther = 31,   // the holder was amorous with the subject lately
+  kNegativeWithOther = 32,  // the holder's last exchange with the subject went badly
+  kSameCareer = 113,
+  kTargetIsBoss = 114,
+  kTargetIsBossOfLostJob = 115,
+  kVisiting = 116,
+  kAdultAndChild = 206,
+  kSocialSkill = 184,
+  kSmallTalkA = 185,
+  kSmallTalkB = 248,
+  kSameHome = 249,
+  kAlways = 254,
   kLast = 254,
 };
 
@@ -104,8 +119,33 @@ class TukActiveTopics {
   // Every topic that fails its test is erased.
   static void RemoveInvalidTopics(ActiveTopicList& list);
 
+  // --- Assembly for a target (appended to `out`, each topic tested before it is added).
+  // A service person target gives only its service topic; otherwise BuildUpSortedTopics, then the
+  // same-home topic, two small-talk topics and, with some charisma, the social-skill topic.
+  void GetActiveTopics(Neighbor* target, Conversation* conversation, ActiveTopicList& out);
+  void BuildUpSortedTopics(Neighbor* target, Conversation* conversation, ActiveTopicList& out);
+  // The trait list is rebuilt from the owner's traits.
+  void UpdateTraits();
+  // The owner's moodlets' topics, the target's shareable moodlet topics, and copies of the
+  // target's shareable event topics.
+  void UpdateChangeableTopics(Neighbor* target, ActiveTopicList& out);
+  void AddToListIfPassesTests(ActiveTopicList& out, int kind, const Neighbor* subject,
+                              const Neighbor* holder);
+  // Kind 0 and topics failing their test are left out; a topic of the same kind and subject
+  // already in `out` is refreshed instead.
+  static void AddToListIfPassesTests(ActiveTopicList& out, const ActiveTopicPtr& topic);
+  static void AddToListIfPassesTests(ActiveTopicList& out, const ActiveTopicList& topics);
+  void AddTukTraitsTopics(ActiveTopicList& out, Neighbor* target);
+  void AddTukInteractionTopics(ActiveTopicList& out, Neighbor* target) {}
+  void AddShortTermContextTopics(ActiveTopicList& out, Neighbor* target);
+  void AddWorkTopics(ActiveTopicList& out, Neighbor* target);
+  void AddAdultToChildTopics(ActiveTopicList& out, Neighbor* target);
+  void AddVisitingTopics(ActiveTopicList& out, Neighbor* target);
+  static void AddConversationTopics(ActiveTopicList& out, Conversation* conversation);
+
   // The trait list, the forgettable list and the unforgettable list, each a count (32 bits) and
-  // the topics. Reading appends; a count the data cannot hold fails the stream.
+  // the topics. Reading appends; a count the data cannot hold fails the stream, and a topic of a
+  // kind outside 1 to 254 is read and dropped.
   void DoStream(ReconBuffer* stream, int version);
   static void ReconActiveTopicPtrList(ActiveTopicList& list, ReconBuffer* stream, int version);
 
@@ -118,5 +158,9 @@ class TukActiveTopics {
   ActiveTopicList m_forgettable;
   ActiveTopicList m_unforgettable;
 };
+
+// The topic a service person of the type offers: 1 gives 192, 2 199, 4 198, 5 197, 6 117, 7 220,
+// 8 225; 0 for any other type.
+int GetServiceTopic(int serviceType);
 
 }  // namespace Simulation::Socializing

@@ -2,16 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "game/simulator/files/ReconBuffer.h"
 #include "game/simulator/social/ActiveTopicTests.h"
 #include "game/simulator/social/SocialCallbacks.h"
-#include "game/simulator/social/SocialSessionTestBits.h"
+#include "game/simulator/social/SocialTopicTestBits.h"
 
 namespace {
 
 using namespace Simulation::Socializing;
 
-class ActiveTopicsTest : public SocialSessionTestBase {
+class ActiveTopicsTest : public SocialTopicTestBase {
  protected:
   void SetUp() override {
     Set set = SessionSet();
@@ -23,10 +25,19 @@ class ActiveTopicsTest : public SocialSessionTestBase {
       set.topics.push_back(row);
     }
     set.topics.push_back({30, 0, 7, 0, 0, 0, "TopicNeedsHolder"});
+    set.topics.push_back({50, 0, 7, 0, 1});  // shareable
     Load(set);
     a = Person(100);
     b = Person(200);
     At(10 * 3600);
+  }
+  // The kinds of the topics a assembles for the target.
+  std::vector<int> TopicsFor(Neighbor* target) {
+    ActiveTopicList out;
+    Of(a).GetTukActiveTopics()->GetActiveTopics(target, nullptr, out);
+    std::vector<int> kinds;
+    for (const ActiveTopicPtr& topic : out) kinds.push_back(topic->GetActiveTopicType());
+    return kinds;
   }
   Neighbor* a = nullptr;
   Neighbor* b = nullptr;
@@ -116,6 +127,61 @@ TEST_F(ActiveTopicsTest, TheStoreStreamsItsThreeLists) {
   TukActiveTopics none(a);
   none.DoStream(&bad, 226);
   EXPECT_TRUE(bad.Failed());
+}
+
+// The topics of a pair, in their order: the target's shareable topics, the topic that is always
+// there, the owner's own event topics, age, home and small talk.
+TEST_F(ActiveTopicsTest, APairsTopicsComeInOrder) {
+  Of(b).AddTopic(50);
+  Of(b).AddTopic(51);
+  Of(a).AddTopic(40);
+  EXPECT_EQ(TopicsFor(b), (std::vector<int>{50, 254, 40, 248, 185}));
+  Neighbor* kid = Person(300, Neighbor::kChild);
+  Household({a, kid});
+  EXPECT_EQ(TopicsFor(kid), (std::vector<int>{254, 40, 206, 249, 248, 185}));
+  EXPECT_EQ(TopicsFor(nullptr), (std::vector<int>{248, 185})) << "small talk without a target";
+}
+
+// A service person offers its own topic only, or none for an unlisted type.
+TEST_F(ActiveTopicsTest, AServicePersonOffersOnlyItsTopic) {
+  b->SetServiceNPCType(5);
+  b->SetRestrictedLotStatus(1);
+  EXPECT_EQ(TopicsFor(b), (std::vector<int>{197}));
+  b->SetServiceNPCType(3);
+  EXPECT_TRUE(TopicsFor(b).empty());
+  EXPECT_EQ(GetServiceTopic(6), 117);
+  EXPECT_EQ(GetServiceTopic(0), 0);
+}
+
+// Work topics: the same career in any held job, the target as boss.
+TEST_F(ActiveTopicsTest, WorkTopicsCompareHeldJobs) {
+  auto has = [&](int kind) {
+    const std::vector<int> kinds = TopicsFor(b);
+    return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
+  };
+  Job(a, 3, 1);
+  Job(b, 5, 1);
+  EXPECT_FALSE(has(113)) << "different full-time careers";
+  Job(a, 5, 1, true);
+  EXPECT_TRUE(has(113)) << "part-time equals the other's full-time";
+  EXPECT_FALSE(has(114));
+  b->GetCareerManager()->SetBossOf(a->GetGUID(), true, false);
+  EXPECT_TRUE(has(114));
+}
+
+// Reading drops topics of kinds outside 1 to 254.
+TEST_F(ActiveTopicsTest, ReadingDropsTopicsOfUnknownKinds) {
+  TukActiveTopics store(a);
+  store.AddEventTopic(std::make_shared<ActiveTopic>(40, 1, 2));
+  std::vector<uint8_t> bytes(3 * 4 + 16);
+  ReconBuffer writer(bytes.data(), int(bytes.size()), ReconBuffer::kWrite);
+  store.DoStream(&writer, 226);
+  bytes[3 * 4 + 4 + 3] = 0xFF;  // the kind's high byte: a negative kind
+  TukActiveTopics copy(b);
+  ReconBuffer reader(bytes.data(), int(bytes.size()), ReconBuffer::kRead);
+  copy.DoStream(&reader, 226);
+  EXPECT_FALSE(reader.Failed());
+  EXPECT_TRUE(copy.GetUnforgettableTopics().empty());
 }
 
 }  // namespace
