@@ -147,6 +147,18 @@ bool SAnimator2::HasInstance() const {
   return m_pPerson != nullptr && m_pPerson->GetTukInstance() != nullptr;
 }
 
+bool SAnimator2::IsSimulatorControlled() const {
+  if (!GetPlayerControl() || m_followState == 1 || m_pPerson == nullptr) return true;
+  // PENDING(cXPerson): social mode (IsInSocialMode answers false in this system).
+  const Neighbor* record = m_pPerson->GetNeighbor();
+  if (m_pPerson->IsGhost() || (record != nullptr && record->IsInMotiveFailure())) return true;
+  if (m_pPerson->GetCurrentInteractionStackObject() != nullptr) return true;
+  EAnimController* controller = Controller();
+  return controller != nullptr && controller->HasTracks() &&
+         controller->GetTrackAnimId(kTrackFlagSkill) != 0 &&
+         !controller->IsTrackAnimComplete(kTrackFlagSkill);
+}
+
 bool SAnimator2::IsSelectedPerson() const {
   return m_pPerson != nullptr && m_pPerson->IsSelected();
 }
@@ -247,9 +259,10 @@ void SAnimator2::AnimateFrame() {
     } else if (m_animState != kAnimSitToIdle) {
       moveAnimation();
     }
+  } else if (GetPlayerControl() && !IsKiteSurfing()) {
+    updateFreeMoveState();
   }
-  // PENDING(SAnimator2): the free-move states of direct control (updateFreeMoveState), kite
-  // surfing and swirling under player control.
+  // PENDING(SAnimator2): kite surfing and swirling under player control.
   // 7. Particle clean-up asked for by new skill and effect animations.
   if ((m_flags & kFlagCleanupSkillParticles) != 0) {
     cleanupParticlesDelayed(m_skillParticles);
@@ -299,8 +312,11 @@ void SAnimator2::setAnimationState() {
     }
   } else if (s == kAnimImpatientIdle) {
     const int idle = m_pPerson != nullptr ? m_pPerson->GetIdleState() : 0;
-    // PENDING(DirectInteractor): the direct interactor is told to treat the person as autonomous.
-    if (idle == 1 || idle == 2) m_desiredAnimState = s = kAnimFreeIdle;
+    if (idle == 1 || idle == 2) {
+      m_desiredAnimState = s = kAnimFreeIdle;
+      // The direct interactor treats the person as autonomous.
+      if (m_pPerson != nullptr) m_pPerson->SetIdlePlayerTukAutonomous();
+    }
   } else if (!IsSimulatorControlled()) {
     if (m_pPerson != nullptr && m_pPerson->GetData(kAnimatorObjectIdleAttribute) != 0)
       s = kAnimObjectIdle;
@@ -342,7 +358,9 @@ void SAnimator2::handleAnimState() {
     case kAnimSocial:
     case kAnimAwarenessMove: Count(kStopIdleOverlay); break;
     case kAnimSkillIdle: Count(kHandleSkillIdle); break;
-    case kAnimImpatientIdle: Count(kStopIdleOverlay), Count(kHandleImpatient); break;
+    case kAnimImpatientIdle:
+      Count(kStopIdleOverlay), Count(kHandleImpatient), handleImpatientIdleAnimation();
+      break;
     case kAnimRunStop: Count(kStopIdleOverlay), Count(kHandleRunStop), handleRunStopAnimation(); break;
     case kAnimFreeMoveOptional:
     case kAnimFreeMove:

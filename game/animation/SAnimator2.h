@@ -203,6 +203,7 @@ class SAnimator2 : public SAnimator {
     kStdRun = 21,
     kStdRunStopLeft = 49,
     kStdRunStopRight = 50,
+    kStdImpatientIdle = 65,
     kStdAltLowMotiveWalk = 59,
     kStdGhostRun = 73,
     kStdGhostWalk = 74,
@@ -297,7 +298,9 @@ class SAnimator2 : public SAnimator {
   bool IsKiteSurfing() const { return m_locomotionState == kKiteSurfing || m_kiteSurfing; }
   void SetKiteSurfing(bool on) { m_kiteSurfing = on; }
   bool IsDirectControlEnabled() const { return m_animState >= 9 && m_animState <= 20; }
-  bool IsSimulatorControlled() const { return !GetPlayerControl(); }
+  // The simulation moves the person: no player control, or following a route, in motive failure,
+  // a ghost, running an interaction, or a skill animation still playing.
+  bool IsSimulatorControlled() const;
   int GetPortalMode() const { return m_portalMode; }
   void SetPortalMode(int mode) { m_portalMode = static_cast<int8_t>(mode); }
   void EnableSmoothRoute() { SetFlag(kFlagSmoothRouteOff, false); }
@@ -444,7 +447,19 @@ class SAnimator2 : public SAnimator {
   void handleTurnAnimation();
   void handleSidestepAnimation();
   void handleRunStopAnimation();
+  // State 10: the impatient idle starts on the main track once; without an impatient animation the
+  // wait is over at once and the person goes back to acting on its own.
+  void handleImpatientIdleAnimation();
   void handleFreeMoveWalkRunAnimation();
+  // Direct control's states, each frame while the player controls the person and no route is
+  // followed: a turn towards the desired facing, the end of the impatient idle, the stop from a run
+  // and the desired walk, run or stand.
+  virtual void updateFreeMoveState();
+  // After a direct-control turn: stand (desired 9 or 12), else the desired state.
+  void SetNextStateFromCompletedTurn();
+  int GetDesiredAnimState() const { return m_desiredAnimState; }
+  float GetDesiredFacing() const { return m_desiredFacing; }
+  void SetCameraZoomRatio(float ratio) { m_cameraZoomRatio = ratio; }
   virtual float GetMovementVelocityFromStyle(int style) const;
   virtual float GetTrackScaleVelocityFactor() const { return 1.0f; }
   virtual float GetMinWalkTurnRadius() const { return 0.001f; }

@@ -257,6 +257,54 @@ TEST_F(FollowTest, TheFirstStretchIsWalkedAndADirectControlStepIsCutToEight) {
   EXPECT_EQ(anim.GetWalkRunStyle(), SAnimator2::kStyleDCRun);
 }
 
+// Under direct control the animator turns to the asked facing first (state 12), then takes the asked
+// walk or run; a run stops through the run stop (state 11) while a walk stands at once; the stick
+// moves the Tuk only in states 13 and 14.
+TEST_F(FollowTest, DirectControlTurnsFirstThenWalksOrRunsAndARunStopsThroughTheRunStop) {
+  anim.SetPlayerControl(true);
+  anim.SetAnimState(SAnimator2::kAnimFreeIdle);
+  anim.SetDirection(0.0f);
+  anim.SetPos(160.0f, 160.0f);
+  const float saved = _dt;
+  _dt = kFollowFrame;
+  const float facing = kFollowTestPi / 2.0f - 0.1f;
+  anim.SetDesiredFacing(facing);
+  anim.SetDesiredAnimState(SAnimator2::kAnimFreeMove);
+  anim.updateFreeMoveState();
+  EXPECT_EQ(anim.GetAnimState(), SAnimator2::kAnimFreeTurn);
+  int frames = 1;
+  while (anim.GetAnimState() == SAnimator2::kAnimFreeTurn && frames < 100) {
+    anim.updateFreeMoveState();
+    ++frames;
+  }
+  // Almost a quarter turn at 2.5 pi a second: six frames.
+  EXPECT_EQ(frames, 6);
+  EXPECT_FLOAT_EQ(anim.GetDirection(), facing);
+  EXPECT_EQ(anim.GetDesiredFacing(), SAnimator2::kNoFacing);
+  EXPECT_EQ(anim.GetAnimState(), SAnimator2::kAnimFreeMove);
+  EXPECT_FLOAT_EQ(anim.GetPosX(), 160.0f) << "turning does not move the Tuk";
+
+  // Stick released: the run stops through the run stop, then stands.
+  anim.SetDesiredAnimState(SAnimator2::kAnimFreeIdle);
+  anim.updateFreeMoveState();
+  EXPECT_EQ(anim.GetAnimState(), SAnimator2::kAnimRunStop);
+  anim.updateFreeMoveState();
+  EXPECT_EQ(anim.GetAnimState(), SAnimator2::kAnimFreeIdle);
+  // A walk stands at once.
+  anim.SetDesiredAnimState(SAnimator2::kAnimFreeMoveOptional);
+  anim.updateFreeMoveState();
+  EXPECT_EQ(anim.GetAnimState(), SAnimator2::kAnimFreeMoveOptional);
+  anim.SetDesiredAnimState(SAnimator2::kAnimFreeIdle);
+  anim.updateFreeMoveState();
+  EXPECT_EQ(anim.GetAnimState(), SAnimator2::kAnimFreeIdle);
+  // A facing already held is no turn.
+  anim.SetDesiredFacing(facing);
+  anim.updateFreeMoveState();
+  EXPECT_EQ(anim.GetAnimState(), SAnimator2::kAnimFreeIdle);
+  EXPECT_EQ(anim.GetDesiredFacing(), SAnimator2::kNoFacing);
+  _dt = saved;
+}
+
 // The walk animation's speed is measured from node 1's forward travel; an animation of one frame
 // (mended fault: no frame before its last to read, no time to divide by) keeps the default.
 class WalkSpeedTest : public animtest::AnimControllerTest {};

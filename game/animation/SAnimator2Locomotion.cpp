@@ -590,6 +590,95 @@ void SAnimator2::handleRunStopAnimation() {
 
 // ---- Direct control ----
 
+void SAnimator2::handleImpatientIdleAnimation() {
+  if ((m_flags & kFlagImpatientStarted) != 0) return;
+  AnimRef anim;
+  if (m_pPerson != nullptr) GetStdAnimRef(m_pPerson, kStdImpatientIdle, anim);
+  EAnimController* controller = Controller();
+  EACTrack* track = nullptr;
+  if (anim.id != 0 && controller != nullptr && controller->HasTracks())
+    track = controller->SetTrackAnim(kTrackFlagDefault, anim.id, kTrackBlendSmooth,
+                                     kDefaultBlendTime, nullptr);
+  if (track == nullptr) {
+    // Nothing to play: the wait is over at once.
+    m_desiredAnimState = m_animState = kAnimFreeIdle;
+    SetFlag(kFlagImpatientIdle, false);
+    if (m_pPerson != nullptr) m_pPerson->SetIdlePlayerTukAutonomous();
+    return;
+  }
+  controller->SetTrackPos(track, 0.0f, true);
+  SetFlag(kFlagImpatientStarted, true);
+  SetFlag(kFlagImpatientIdle, false);
+}
+
+void SAnimator2::SetNextStateFromCompletedTurn() {
+  m_turnStartDirection = m_direction;
+  // The optional motion sets are never loaded in this system, so a carried direct-control object
+  // changes nothing here.
+  if (m_desiredAnimState == kAnimFreeTurn || m_desiredAnimState == kAnimFreeIdle)
+    m_animState = kAnimFreeIdle;
+  else
+    m_animState = m_desiredAnimState;
+}
+
+void SAnimator2::updateFreeMoveState() {
+  const float dt = FrameDt();
+  EAnimController* controller = Controller();
+  const bool tracks = controller != nullptr && controller->HasTracks();
+  const auto mainDone = [&] {
+    return !tracks || controller->GetExecutingTrack() == nullptr ||
+           controller->IsTrackAnimComplete(kTrackFlagExecuting);
+  };
+  if (m_desiredFacing != kNoFacing) {
+    const float delta = getDeltaDirFromDesiredDir(m_desiredFacing);
+    if (delta != 0.0f) {
+      if (m_turnStartFacing == kNoFacing) m_turnStartFacing = m_direction;
+      // PENDING(cSoundPlayer): in state 9 the person's sounds are quieted (QuietBySourceID).
+      if (m_animState == kAnimFreeIdle || m_animState == kAnimRunStop) {
+        initShuffleRotation(delta);
+        SetFlag(kFlagLongIdlePending, false);
+        m_animState = kAnimFreeTurn;
+        if (m_locomotionState == kSwimming) m_turnStartDirection = m_direction;
+      }
+      if (rotateAnimation(dt, m_desiredFacing, delta)) {
+        m_desiredFacing = m_turnStartFacing = kNoFacing;
+        SetNextStateFromCompletedTurn();
+      }
+    } else {
+      m_desiredFacing = m_turnStartFacing = kNoFacing;
+      SetNextStateFromCompletedTurn();
+    }
+    setPersonDirection(m_direction);
+    return;
+  }
+  if (m_animState == kAnimImpatientIdle) {
+    if (m_desiredAnimState == kAnimImpatientIdle) {
+      // The impatient idle plays out, then the person is handed back to its own will.
+      if ((m_flags & kFlagImpatientStarted) != 0 && mainDone()) {
+        m_desiredAnimState = m_animState = kAnimFreeIdle;
+        SetFlag(kFlagImpatientStarted | kFlagImpatientIdle | kFlagLongIdlePending, false);
+        if (m_pPerson != nullptr) m_pPerson->SetIdlePlayerTukAutonomous();
+      }
+      return;
+    }
+    SetFlag(kFlagImpatientStarted | kFlagImpatientIdle, false);
+  }
+  EACTrack* outgoing = tracks ? controller->GetFirstOutgoingTrack() : nullptr;
+  const bool outgoingLocomotion = outgoing != nullptr && outgoing->HasFlag(kTrackFlagLocomotion);
+  if (m_desiredAnimState == kAnimFreeIdle &&
+      (m_animState == kAnimFreeMove || (m_animState == kAnimFreeMoveOptional && outgoingLocomotion))) {
+    m_animState = kAnimRunStop;
+    SetFlag(kFlagRunStopping, false);
+  } else if (m_desiredAnimState == kAnimFreeIdle && m_animState == kAnimRunStop) {
+    if (mainDone()) {
+      SetFlag(kFlagRunStopping, false);
+      m_animState = kAnimFreeIdle;
+    }
+  } else if (m_desiredAnimState != m_animState) {
+    m_animState = m_desiredAnimState;
+  }
+}
+
 void SAnimator2::handleFreeMoveWalkRunAnimation() {
   const EVec2 start(m_position.x, m_position.y);
   EAnimController* controller = Controller();

@@ -17,6 +17,7 @@
 #include "engine/resource/ERQuickdata.h"
 #include "engine/resource/EResourceManager.h"
 #include "engine/utility/Localization.h"
+#include "game/animation/SAnimator2.h"
 #include "game/app/ECheats.h"
 #include "game/app/EFamilyConstructData.h"
 #include "game/app/ETuksDataManager.h"
@@ -479,15 +480,16 @@ void EGlobal::SetSelectedPerson(cXPerson* person) {
   cXPerson* previous = m_selectedPerson;
   if (previous != nullptr) {
     previous->SetHilite(previous->GetHilite() & ~kSelectedHighlight);
-    // PENDING(TukAnimator): the previous animator leaves player control; PENDING(FBA): its next
-    // autonomy update is scheduled.
+    if (SAnimator2* animator = previous->GetSAnimator()) animator->SetPlayerControl(false);
+    // PENDING(FBA): its next autonomy update is scheduled.
   }
   m_selectedPerson = person;
   // PENDING(cSpawnerManager): the person is made permanent or assigned; PENDING(LotsLayout): the
   // first selection's home lot becomes the player's logical lot.
   person->SetHilite(person->GetHilite() | kSelectedHighlight);
-  // PENDING(PlumbBobOwner): the plumb bob, the animator's player control and awareness reset, and
-  // the cancelling of routing and further actions.
+  if (SAnimator2* animator = person->GetSAnimator()) animator->SetPlayerControl(true);
+  // PENDING(PlumbBobOwner): the plumb bob, the animator's awareness reset, and the cancelling of
+  // routing and further actions.
   if (simulator != nullptr) simulator->SetGlobal(kSelectedPersonGlobal, person->GetID());
   if (Neighborhood* hood = GetNeighborhood())
     hood->SetNeighborhoodVar(Neighborhood::kVarPrimaryPerson, person->GetNeighborID());
@@ -495,10 +497,16 @@ void EGlobal::SetSelectedPerson(cXPerson* person) {
 
 void EGlobal::SwitchPerson(cXPerson* person) {
   if (person == nullptr || person == m_selectedPerson) return;
-  // Refused while the player's camera still switches persons. PENDING(SAnimator2): the previous
-  // selection's idle, facing and animation state are set first.
+  // Refused while the player's camera still switches persons.
   ETuksCam* camera = _gd.GetPlayerCamera();
   if (camera != nullptr && camera->IsTukSwitchingInProgress()) return;
+  // The previous selection stops whatever direct control asked of it.
+  // PENDING(SAnimator2): its default idle when the simulation does not control it.
+  if (m_selectedPerson != nullptr)
+    if (SAnimator2* animator = m_selectedPerson->GetSAnimator()) {
+      animator->SetDesiredFacing(SAnimator2::kNoFacing);
+      animator->SetDesiredAnimState(SAnimator2::kAnimFreeIdle);
+    }
   SetSelectedPerson(person);
   if (m_selectedPerson != person) return;
   Neighborhood* hood = GetNeighborhood();
@@ -512,11 +520,13 @@ void EGlobal::SwitchPerson(cXPerson* person) {
   // The in-game screens close but the person switcher (id 7).
   const GameUi& ui = GetGameUi();
   if (ui.resetInGameTargetsExcept != nullptr) ui.resetInGameTargetsExcept(kPersonSwitcherScreen);
+  // Player 0's direct control goes over to the person at its location.
+  if (const auto switchDirect = cXObject::sPresentationHooks.switchDirectTuk)
+    switchDirect(person, person->GetAverageLocation().ToWorldSpace3());
   // The camera goes over to the new person: at once when near, else in a flight.
   if (camera != nullptr) camera->SwitchPerson();
-  // PENDING(DirectControlInteractor), PENDING(TransportationMgr): the direct-control interactor
-  // moved to the person, the vehicle field, the simulator speed and the action queue sent to the
-  // person switcher.
+  // PENDING(TransportationMgr): the vehicle field, the simulator speed and the action queue sent
+  // to the person switcher.
 }
 
 int EGlobal::GetFamilyIndexOfPerson(void*, Family* family, cXPerson* person) {

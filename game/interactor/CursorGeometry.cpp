@@ -8,6 +8,7 @@
 #include "game/level/lots/LogicalLot.h"
 #include "game/level/lots/LotsLayout.h"
 #include "game/simulator/objects/TileCoordinates.h"
+#include "game/simulator/routing/cFixedWorld.h"
 #include "game/world/ETuksCam.h"
 
 namespace InteractorModule {
@@ -158,6 +159,13 @@ float GetInsideElevatedHeightOfStory(const Interactor& interactor) {
   CTilePt local;
   const LogicalLot* lot = LotAtCursor(interactor, local);
   return lot != nullptr ? lot->GetInsideElevatedHeightOfStory(local) : 0.0f;
+}
+
+bool IsPosOutsideWorld(const EVec3& position) {
+  const cFixedWorld* world = GetFixedWorld();
+  if (world == nullptr) return true;
+  return position.x < 1.0f || position.x > float(world->GetYSize()) - 1.0f || position.y < 1.0f ||
+         position.y > float(world->GetXSize()) - 1.0f;
 }
 
 }  // namespace InteractorModule

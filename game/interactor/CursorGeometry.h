@@ -42,6 +42,10 @@ void MoveCursorOneTileAlongCameraTargetVector(EVec3& position, EVec2& stick, ETu
 // elevated height, and the inside (floor top) elevated height.
 float GetElevatedHeightOfStory(const Interactor& interactor);
 float GetInsideElevatedHeightOfStory(const Interactor& interactor);
+// Whether the cursor position lies outside the world: x below 1.0 or above the world's tile-y size
+// minus 1.0, or y below 1.0 or above its tile-x size minus 1.0 (the ring of tiles at the edge
+// counts as outside). Without a world everything is outside.
+bool IsPosOutsideWorld(const EVec3& position);
 
 // PENDING(LotsLayout): the other lot facts at an interactor's cursor, each asking the current
 // house's town layout (EHouse::GetTownLayout) about the tile CTilePt(pos[1], pos[0], actual story):
@@ -50,7 +54,5 @@ float GetInsideElevatedHeightOfStory(const Interactor& interactor);
 // the swapped position, through the lot's TileDataSet; 0 without a lot).
 // PENDING(cXPerson): GetPersonPosition(EVec3* out, const cXPerson*, bool ground, bool higher), the
 // position of the person's animator bone 2 (SAnimator2), else of its tile.
-// PENDING(cFixedWorld): IsPosOutsideWorld(const EVec3&), true when a component lies below 1.0 or
-// above the world's size along it minus 1.0 (cFixedWorld::GetYSize, GetXSize).
 
 }  // namespace InteractorModule

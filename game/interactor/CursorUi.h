@@ -33,6 +33,8 @@ struct CursorUi {
   // The player's pie-menu builder builds and shows the menu of the objects for the selected Tuk
   // (FlashPiMenu::CreateObjectMenuFromObjList); false without a builder.
   bool (*createObjectMenuFromObjList)(TNodeList<cXObject*>& objects) = nullptr;
+  // The player's builder's direct-control data reset (FlashPiMenu::ResetDirectControlData).
+  void (*resetPieMenuDirectControlData)() = nullptr;
   // The selected Tuk is a pet (UISimulatorSupport::SelectedTukIsPet).
   bool (*selectedTukIsPet)() = nullptr;
 };

@@ -4,8 +4,12 @@
 #include "game/interactor/Interactor.h"
 #include "game/interactor/InteractorManager.h"
 #include "game/interactor/InteractorVisualizer.h"
+#include "game/interactor/KarmaPowerManipulator.h"
 #include "game/interactor/RayInteractor.h"
+#include "game/interactor/TukInteractor.h"
 #include "game/world/EHouse.h"
+#include "game/simulator/objects/cXObject.h"
+#include "game/simulator/persons/cXPerson.h"
 #include "game/simulator/persons/HouseholdServices.h"
 #include "game/statemachine/InteractorService.h"
 
@@ -46,14 +50,48 @@ void InteractorLinksChange(int player, int32_t type) {
 }
 
 // The interactors the game has, one per slot of a player's set: direct control in slot 0, the
-// pointer in slot 1.
-// PENDING(TukInteractor): the person cursor and the build/buy tools take their slots once they
-// exist.
+// pointer in slot 1, the person cursor in slot 2 and the karma tool in slot 11.
+// PENDING(ObjectManipulator): the build/buy tools take their slots once they exist.
 Interactor* InteractorLinksMake(InteractorType type, int player) {
   (void)player;
   if (type == InteractorModule::kDirectInteractor) return new InteractorModule::DirectInteractor();
   if (type == InteractorModule::kRayInteractor) return new InteractorModule::RayInteractor();
+  if (type == InteractorModule::kTukInteractor) return new InteractorModule::TukInteractor();
+  if (type == InteractorModule::kKarmaPowerManipulator)
+    return new InteractorModule::KarmaPowerManipulator();
   return nullptr;
+}
+
+// Player 0's active direct interactor, or null.
+InteractorModule::DirectInteractor* InteractorLinksDirect(int player) {
+  return dynamic_cast<InteractorModule::DirectInteractor*>(
+      InteractorManager::GetSingleton().GetPlayerInteractor(player,
+                                                            InteractorModule::kDirectInteractor));
+}
+
+PresentationHooks::DirectControl InteractorLinksDirectControl(int player) {
+  const InteractorModule::DirectInteractor* direct = InteractorLinksDirect(player);
+  if (direct == nullptr) return PresentationHooks::kNoDirectInteractor;
+  return direct->IsAutonomous() ? PresentationHooks::kDirectAutonomous
+                                : PresentationHooks::kDirectManual;
+}
+
+int InteractorLinksControlStatus(int player) {
+  const InteractorModule::DirectInteractor* direct = InteractorLinksDirect(player);
+  return direct != nullptr ? direct->GetControlStatus() : -1;
+}
+
+void InteractorLinksSetAutonomous(int player) {
+  if (InteractorModule::DirectInteractor* direct = InteractorLinksDirect(player))
+    direct->SetAutonomous();
+}
+
+void InteractorLinksSwitchTuk(cXObject* person, const EVec3& point) {
+  InteractorModule::DirectInteractor* direct = InteractorLinksDirect(0);
+  if (direct == nullptr || person == nullptr || !person->IsPerson()) return;
+  direct->SwitchTuk(static_cast<cXPerson*>(person));
+  direct->SnapToPos(point);
+  direct->StartCancelTimer();
 }
 
 }  // namespace
@@ -75,6 +113,11 @@ void InstallInteractorServiceLinks() {
       visualizer->SetupDrawCallback(EHouse::GetCurrentHouse(), player);
   };
   SetInteractorService(service);
+  PresentationHooks& presentation = cXObject::sPresentationHooks;
+  presentation.directInteractor = &InteractorLinksDirectControl;
+  presentation.setDirectAutonomous = &InteractorLinksSetAutonomous;
+  presentation.directControlStatus = &InteractorLinksControlStatus;
+  presentation.switchDirectTuk = &InteractorLinksSwitchTuk;
   HouseholdServices household = GetHouseholdServices();
   household.changeStory = &InteractorLinksChangeStory;
   SetHouseholdServices(&household);

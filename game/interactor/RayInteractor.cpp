@@ -381,7 +381,7 @@ void RayInteractor::OnCommandPressed(InteractorCommand command, float value) {
     const bool allInteractors = _globals.GetCheatRecord().enable_all_interactors;
     const InteractorType next = allInteractors ? kTukInteractor : kDirectInteractor;
     InteractorManager& manager = InteractorManager::GetSingleton();
-    // PENDING(DirectInteractor): while the set has no interactor of that type the pointer stays.
+    // While the set has no interactor of that type the pointer stays.
     if (manager.GetSlotInteractor(m_playerId, next) != nullptr) {
       Interactor::InteractorParams params;
       params.type = next;

@@ -28,6 +28,9 @@ class WeatherManager {
   int GetWindLevel() const { return m_windLevel; }
   void SetRainLevel(int level) { m_rainLevel = level; }
   int GetRainLevel() const { return m_rainLevel; }
+  // Rain forced on (the karma storm) whatever the weather's own course.
+  void SetForceRain(bool on) { m_forceRain = on; }
+  bool GetForceRain() const { return m_forceRain; }
 
   void Suspend() { m_suspended = true; }
   void Resume() { m_suspended = false; }
@@ -88,6 +91,7 @@ class WeatherManager {
  private:
   int m_windLevel = 0;
   int m_rainLevel = 0;
+  bool m_forceRain = false;
   bool m_suspended = false;
 
  protected:

@@ -54,6 +54,9 @@ void InstallCursorUi() {
     FlashPiMenu* builder = _gd.GetPlayerPiMenu();
     return builder != nullptr && builder->CreateObjectMenuFromObjList(objects);
   };
+  ui.resetPieMenuDirectControlData = [] {
+    if (FlashPiMenu* builder = _gd.GetPlayerPiMenu()) builder->ResetDirectControlData();
+  };
   ui.selectedTukIsPet = [] { return UISimulatorSupport::SelectedTukIsPet(); };
   InteractorModule::SetCursorUi(ui);
 }

@@ -15,6 +15,8 @@
 #include "game/app/GameData.h"
 #include "game/app/OptionsRecon.h"
 #include "game/interactor/CursorMovementTracker.h"
+#include "game/interactor/DirectInteractor.h"
+#include "game/interactor/InteractorManager.h"
 #include "game/interactor/WiiMoteToGridInteractor.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/persons/Globs.h"
@@ -324,7 +326,11 @@ void H2DTarget::UpdateCancel() {
     if (person->CancelLastAction()) {
       if (UIAUDIO* audio = UIAUDIO::Existing())
         audio->PlaySound(EResourceManager::CalcId("UI_BACK", true));
-      // PENDING(DirectInteractor): the direct-control interactor's object action menu cleared.
+      // Direct control forgets the Tuk's object action menu.
+      if (auto* direct = dynamic_cast<InteractorModule::DirectInteractor*>(
+              InteractorModule::InteractorManager::GetSingleton().GetPlayerInteractor(
+                  0, InteractorModule::kDirectInteractor)))
+        direct->ClearObjectActionMenu();
     }
     // PENDING(cSimulator): a Tuk that cannot cancel its last action is told of the cancel
     // through the simulator (NotifyTukOfCancel).

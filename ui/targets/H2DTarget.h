@@ -12,7 +12,7 @@
 // "hudSel" and "hudDeSelectAll".
 // The speed controls take over when the player first holds the fast command with a Tuk selected;
 // until then the speed is the game's, shown on the live-mode panel.
-// PENDING(DirectInteractor): the direct-control interactor's object action menu after a cancel.
+// A cancel of the Tuk's last action also clears direct control's object action menu.
 #pragma once
 
 #include <cstdint>

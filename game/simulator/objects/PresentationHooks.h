@@ -20,10 +20,20 @@ struct PresentationHooks {
   // --- The player.
   // EGlobal::GetSelectedPerson is this person; default false (no selection).
   bool (*isSelectedPerson)(const cXObject* person) = nullptr;
-  // PENDING(DirectInteractor): the player's direct interactor (GetPlayerInteractor(player, 1)):
-  // none, one under the player's control, or one in autonomous mode (IsAutonomous).
+  // The player's active direct interactor (InteractorManager::GetPlayerInteractor(player, 0)):
+  // none, one under the player's control, or one in autonomous mode (IsAutonomous). Installed by
+  // the interactor module; default none.
   enum DirectControl { kNoDirectInteractor, kDirectManual, kDirectAutonomous };
   DirectControl (*directInteractor)(int player) = nullptr;
+  // Puts the player's direct interactor in autonomous mode (DirectInteractor::SetAutonomous);
+  // default nothing.
+  void (*setDirectAutonomous)(int player) = nullptr;
+  // The control status of the player's active direct interactor (DirectInteractor::
+  // GetControlStatus: 1 while the player steers the person); -1 without one (the default).
+  int (*directControlStatus)(int player) = nullptr;
+  // The game switched the selected person: player 0's active direct interactor goes over to the
+  // person (SwitchTuk), snaps to the world point and starts its cancel timer; default nothing.
+  void (*switchDirectTuk)(cXObject* person, const EVec3& point) = nullptr;
   // The game-wide sprite renderers (EGlobal::AllocSpriteRenderer, FreeSpriteRenderer): an object
   // with a sprite slot takes one when made and gives it back when destroyed; default nothing.
   void (*allocSpriteRenderer)(cXObject* object) = nullptr;

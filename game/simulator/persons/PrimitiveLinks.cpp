@@ -875,7 +875,7 @@ PrimitiveLinks::PrimitiveLinks()
   gUIStringHooks.personIsMale = &UIStringPersonIsMale;
   gUIStringHooks.selectedPersonIsMale = &UIStringSelectedPersonIsMale;
   gUIStringHooks.jobDays = &PrimitiveJobDays;
-  // PENDING(DirectInteractor): the player's direct interactor.
+  // (The player's direct interactor is installed by the interactor module.)
   PresentationHooks& presentation = cXObject::sPresentationHooks;
   presentation.isSelectedPerson = &PresentationIsSelectedPerson;
   presentation.startParticleEffect = [](cXObject* person, uint32_t first, uint32_t second) {

@@ -190,10 +190,11 @@ class cXPerson : public cXObject {
   // current house.
   bool IsSelectableByPlayer() const;
   // Whether the person acts on its own: any unselected person; the selected person while the
-  // player's direct interactor reports autonomous. The direct interactor does not exist yet
-  // (PENDING(DirectInteractor)): until it does no one steers the selected person, which answers
-  // as autonomous and lives by itself.
+  // player's direct interactor reports autonomous (and while the game has no direct interactor
+  // installed at all).
   bool IsAutonomous() const;
+  // For the game-wide selected person: the player's direct interactor treats it as autonomous.
+  void SetIdlePlayerTukAutonomous();
   // Whether the person's home lot is the selected person's home lot (false with nobody selected).
   bool LivesInSelectedPersonHome() const;
   bool IsOutdoors() const { return m_outdoors; }

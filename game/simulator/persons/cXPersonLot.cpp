@@ -87,9 +87,15 @@ bool cXPerson::IsSelectableByPlayer() const {
 bool cXPerson::IsAutonomous() const {
   if (!IsSelected()) return true;
   const PresentationHooks& hooks = cXObject::sPresentationHooks;
-  // No direct control yet: the selected person lives by itself.
+  // Without direct control in the game the selected person lives by itself.
   if (hooks.directInteractor == nullptr) return true;
   return hooks.directInteractor(0) == PresentationHooks::kDirectAutonomous;
+}
+
+void cXPerson::SetIdlePlayerTukAutonomous() {
+  if (!IsSelected()) return;
+  const PresentationHooks& hooks = cXObject::sPresentationHooks;
+  if (hooks.setDirectAutonomous != nullptr) hooks.setDirectAutonomous(0);
 }
 
 bool cXPerson::LivesInSelectedPersonHome() const {

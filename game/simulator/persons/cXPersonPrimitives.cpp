@@ -9,6 +9,7 @@
 #include "game/simulator/needs/MoodletManager.h"
 #include "game/simulator/objects/Behavior.h"
 #include "game/simulator/objects/ObjectFolder.h"
+#include "game/simulator/objects/PresentationHooks.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/cXPerson.h"
 
@@ -116,8 +117,11 @@ int cXPerson::TryIdleForInput(StackElem* frame, const uint8_t* operands) {
 }
 
 int cXPerson::TryIdleAnimate(StackElem* frame, const uint8_t* operands) {
-  // PENDING(DirectInteractor): the player's direct control of the selected person answers true at
-  // once.
+  // The selected person the player steers directly answers true at once.
+  const PresentationHooks& presentation = cXObject::sPresentationHooks;
+  if (m_animator != nullptr && m_animator->GetPlayerControl() && IsSelected() &&
+      presentation.directControlStatus != nullptr && presentation.directControlStatus(0) == 1)
+    return kTreeTrue;
   if (m_animator != nullptr) {
     const int r = m_animator->TryIdleAnimate(frame, IdleAnimateParam::From(operands));
     if (r == kTreeYield || r == kTreeError) return r;

@@ -7,6 +7,7 @@
 #include "base/ELocString.h"
 #include "game/app/EGlobal.h"
 #include "game/app/GameData.h"
+#include "game/interactor/DirectInteractor.h"
 #include "game/interactor/InteractorManager.h"
 #include "game/simulator/files/SimUtils.h"
 #include "game/simulator/objects/cXObject.h"
@@ -435,9 +436,11 @@ void PieMenu::OnMenuCancel() {
     RefreshMenu();
     return;
   }
-  // PENDING(DirectInteractor): keep is set while player 0's direct interactor shows its object
-  // action menu (IsUsingObjectActionMenu).
-  const bool keep = false;
+  // Kept while player 0's direct interactor shows its object action menu.
+  const auto* direct = dynamic_cast<const InteractorModule::DirectInteractor*>(
+      InteractorModule::InteractorManager::GetSingleton().GetPlayerInteractor(
+          0, InteractorModule::kDirectInteractor));
+  const bool keep = direct != nullptr && direct->IsUsingObjectActionMenu();
   CloseMenu(keep, true, false);
   m_hideTime = GameTime::Now();
 }

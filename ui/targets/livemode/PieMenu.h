@@ -16,7 +16,8 @@
 // "PM1_pieMenuIcon_N". Movie functions: "Engine_ShowPieMenu_Flash" (slots, "31", "23") and
 // "Engine_HidePieMenu_Flash".
 // The upper-left panel beside the menu shows the relationship with a person the menu is about.
-// PENDING(DirectInteractor): the object action menu kept on a cancel and the expanded menu.
+// A cancel at the top level keeps the menu's object while direct control shows an object action
+// menu. PENDING(FlashPiMenu): the expanded menu of direct control.
 // PENDING(GrabManipulator): a leaf picked while the grab tool is active picks its object up.
 #pragma once
 

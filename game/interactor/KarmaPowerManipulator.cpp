@@ -1,0 +1,247 @@
+#include "game/interactor/KarmaPowerManipulator.h"
+
+#include <cfloat>
+#include <iterator>
+
+#include "base/EBound3.h"
+#include "engine/graphics/EWindow.h"
+#include "engine/resource/EResourceManager.h"
+#include "game/app/EGlobal.h"
+#include "game/interactor/CursorGeometry.h"
+#include "game/interactor/CursorUi.h"
+#include "game/interactor/InteractorInputManager.h"
+#include "game/interactor/InteractorManager.h"
+#include "game/interactor/RayPicker.h"
+#include "game/simulator/objects/ObjectModule.h"
+#include "game/simulator/objects/cXObject.h"
+#include "game/simulator/persons/Globs.h"
+#include "game/simulator/persons/cSimulator.h"
+#include "game/simulator/persons/cXPerson.h"
+#include "game/simulator/routing/cFixedWorld.h"
+
+namespace InteractorModule {
+
+namespace {
+
+// The object tools' input table.
+constexpr InteractorInputManager::ButtonSemantic kKarmaButtons[] = {
+    {5, KarmaPowerManipulator::kCommandSelect},
+    {6, KarmaPowerManipulator::kCommandBack},
+    {79, 5},
+    {32, 2},
+    {57, 9},
+    {58, 10},
+    {59, 11},
+    {60, 12},
+    {InteractorInputManager::kPointerXCommand, 29},
+    {InteractorInputManager::kPointerYCommand, 30},
+};
+constexpr InteractorInputManager::StickSemantic kKarmaSticks[] = {
+    {0, 0, 7},
+    {0, 1, 8},
+    {1, 0, 17},
+    {1, 1, 18},
+};
+constexpr int kKarmaSessionPriority = 100;
+constexpr uint16_t kKarmaSelectedHighlight = cXObject::kCurPointedAt;
+constexpr uint16_t kKarmaCandidateHighlight = cXObject::kCurTargetHighlight;
+constexpr int kKarmaCursorEntering = 0;
+constexpr int kKarmaCursorLeaving = 12;
+
+void KarmaSound(const char* name) {
+  if (const auto play = GetCursorUi().playSound) play(EResourceManager::CalcId(name, true));
+}
+
+E3DWindow* KarmaWindow() { return _globals.GetWin(); }
+
+}  // namespace
+
+std::shared_ptr<KarmaPower> KarmaPowerManipulator::MakePower(int kind) {
+  switch (kind) {
+    case kInstantBuff: return std::make_shared<InstantBuff>();
+    case kInstantDebuff: return std::make_shared<InstantDebuff>();
+    case kEpicFail: return std::make_shared<EpicFail>();
+    case kInstantWealth: return std::make_shared<InstantWealth>();
+    case kFury: return std::make_shared<Fury>();
+    case kMakeItRain: return std::make_shared<MakeItRain>();
+    case kLovePotion: return std::make_shared<LovePotion>();
+    default: return std::make_shared<NudistCamp>();
+  }
+}
+
+EBound3 KarmaPowerManipulator::GetBound() const {
+  const cFixedWorld* world = GetFixedWorld();
+  return world != nullptr ? world->GetBounds() : RayManipulator::GetBound();
+}
+
+void KarmaPowerManipulator::SelectCursorState(bool leaving) {
+  const CursorUi& ui = GetCursorUi();
+  if (!leaving) {
+    if (ui.addCursorVisibilityRef != nullptr)
+      ui.addCursorVisibilityRef(m_cursorVisibilityRef, "KarmaPowerManipulator::SelectCursorState");
+    SetBaseCursorState(kKarmaCursorEntering);
+    m_cursorShown = true;
+  } else if (m_cursorShown) {
+    m_cursorShown = false;
+    SetBaseCursorState(kKarmaCursorLeaving);
+    if (ui.delCursorVisibilityRef != nullptr)
+      ui.delCursorVisibilityRef(m_cursorVisibilityRef, "KarmaPowerManipulator::SelectCursorState");
+  }
+}
+
+void KarmaPowerManipulator::OnStart(const InteractorParams* params) {
+  if (const auto* karma = dynamic_cast<const KarmaPowerManipulatorParams*>(params))
+    m_params = *karma;
+  else if (params != nullptr)
+    static_cast<InteractorParams&>(m_params) = *params;
+  m_playerId = m_params.playerId >= 0 ? m_params.playerId : 0;
+  if (ObjectModule* objects = GetObjectModule()) objects->TurnOffAllHighlights(0);
+  if (const auto close = GetCursorUi().closePieMenu) close();
+  m_power = MakePower(m_params.kind);
+  // PENDING(ObjectManipulator): the blueprint view off and the object tools' start (camera filter,
+  // extents); the input session is the object tools' table.
+  if (InteractorInputManager* input = InteractorManager::GetInputManager()) {
+    m_sessionOpen = input->OpenSession(m_playerId, this, int(std::size(kKarmaButtons)),
+                                       kKarmaButtons, int(std::size(kKarmaSticks)), kKarmaSticks,
+                                       kToolName, kKarmaSessionPriority);
+  }
+  if (cSimulator* simulator = GetSimulator()) {
+    simulator->IncPause();
+    m_paused = true;
+  }
+  if (m_params.usePosition) m_position = m_params.startPosition;
+  if (cXPerson* person = _globals.GetSelectedPerson()) {
+    m_actualStory = person->GetLevel();
+    m_position.z = GetElevatedHeightOfStory(*this);
+  }
+  m_hitPoint = m_position;
+  m_rayDirection = EVec3(0.0f, 0.0f, -1.0f);
+  SelectCursorState(false);
+}
+
+void KarmaPowerManipulator::OnStop() {
+  if (m_sessionOpen) {
+    if (InteractorInputManager* input = InteractorManager::GetInputManager())
+      input->CloseSession(m_playerId);
+  }
+  m_sessionOpen = false;
+  SelectCursorState(true);
+  if (m_paused) {
+    if (cSimulator* simulator = GetSimulator()) simulator->ReleasePause();
+    m_paused = false;
+  }
+}
+
+void KarmaPowerManipulator::Update(float dt) {
+  if (KarmaWindow() == nullptr || m_attachedCamera == nullptr) return;
+  RayManipulator::Update(dt);
+  if (m_power != nullptr && m_power->CheckFinishPower()) {
+    CallbackData data;
+    data.kind = m_params.kind;
+    cXPerson* selected = _globals.GetSelectedPerson();
+    data.neighbor = selected != nullptr ? selected->GetNeighbor() : nullptr;
+    if (m_params.notifyCallback != nullptr)
+      NotifyClient(ClientNotificationState(0), data, m_params);
+    OnCommandPressed(kCommandDirectControl, 0.0f);
+  }
+}
+
+void KarmaPowerManipulator::UpdateObjectHighlights(EIObjectMan* objectManager) {
+  (void)objectManager;
+  if (RayObjectsIntersectTest() != nullptr) {
+    // PENDING(CURTarget): the UI cursor highlighted (SetCursorHighlight).
+  }
+}
+
+cXObject* KarmaPowerManipulator::RayObjectsIntersectTest() {
+  E3DWindow* window = KarmaWindow();
+  ObjectModule* objects = GetObjectModule();
+  if (window == nullptr || objects == nullptr) return nullptr;
+  const EVec3 eye = window->GetLookPos();
+  // PENDING(InfluenceMap): the candidates are the objects the world's influence map lists at the
+  // hit point's tile, tested against their render instances' boxes; until then every object's box
+  // is tested against the ray.
+  cXObject* best = nullptr;
+  float bestDistance = FLT_MAX;
+  for (cXObject* object : objects->GetObjects()) {
+    object->SetHighlight(kKarmaCandidateHighlight, false);
+    if (object->GetData(34) != 0 || m_power == nullptr || !m_power->CanSelect(*object)) continue;
+    float distance = FLT_MAX;
+    EVec3 hit;
+    if (!RayPicker::IntersectRayAABB(eye, m_rayDirection, object->GetObjectBoundingBox(), distance,
+                                     hit))
+      continue;
+    object->SetHighlight(kKarmaCandidateHighlight, true);
+    if (distance < bestDistance) {
+      bestDistance = distance;
+      best = object;
+    }
+  }
+  return best;
+}
+
+void KarmaPowerManipulator::SelectObject(cXObject& object) {
+  const bool on = (object.GetCurFlags() & kKarmaSelectedHighlight) == 0;
+  object.SetHighlight(kKarmaSelectedHighlight, on);
+  if (m_power != nullptr) m_power->OnSelectionChanged(object);
+  KarmaSound("UI_SELECT");
+}
+
+void KarmaPowerManipulator::TrySelectWorldObject() {
+  if (cXObject* object = RayObjectsIntersectTest())
+    SelectObject(*object);
+  else
+    KarmaSound("UI_OUT_OF_BOUNDS");
+}
+
+void KarmaPowerManipulator::OnCommandPressed(InteractorCommand command, float value) {
+  (void)value;
+  switch (command) {
+    case kCommandSelect:
+      // PENDING(G2DTarget): nothing while a 2D dialog is on screen.
+      TrySelectWorldObject();
+      break;
+    case kCommandBack:
+      // PENDING(InGameTarget): the person menu reopens on its item (7, 0).
+      OnCommandPressed(kCommandDirectControl, 0.0f);
+      break;
+    case 9:
+    case 10:
+    case 11:
+    case 12:
+      if (AllowCursorNavigate()) {
+        if (command == 9) m_stick0.y = kOneTileStepAxis;
+        if (command == 10) m_stick0.y = -kOneTileStepAxis;
+        if (command == 11) m_stick0.x = -kOneTileStepAxis;
+        if (command == 12) m_stick0.x = kOneTileStepAxis;
+      }
+      break;
+    case kCommandDirectControl: {
+      InteractorParams direct;
+      direct.type = kDirectInteractor;
+      direct.playerId = m_playerId;
+      InteractorManager::GetSingleton().ChangeActiveInteractor(direct);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void KarmaPowerManipulator::OnCommandReleased(InteractorCommand command) {
+  RayManipulator::OnCommandReleased(command);
+  if (command == 7 || command == 11 || command == 12) m_stick0.x = 0.0f;
+  if (command == 8 || command == 9 || command == 10) m_stick0.y = 0.0f;
+  if (command == 17) m_stick1.x = 0.0f;
+  if (command == 18) m_stick1.y = 0.0f;
+}
+
+void KarmaPowerManipulator::OnCommandUpdate(InteractorCommand command, float value) {
+  RayManipulator::OnCommandUpdate(command, value);
+  if (command == 7) m_stick0.x = value;
+  if (command == 8) m_stick0.y = value;
+  if (command == 17) m_stick1.x = value;
+  if (command == 18) m_stick1.y = value;
+}
+
+}  // namespace InteractorModule

@@ -1,0 +1,98 @@
+// The karma tool (interactor type 11): the karma screen starts it with a power's kind. While it
+// runs the simulation is paused (one counted pause reference for the tool's life); the player points
+// at persons anywhere in the world and picks as many targets as the power needs (picking a target
+// again lets it go). The power then applies; on success the screen is notified (it charges the
+// price) and the player goes back to direct control.
+// PENDING(ObjectManipulator): the tool derives from the object tools' base (its input table, camera
+// filter and one-tile steps); until that exists it stands on the build/buy cursor base.
+#pragma once
+
+#include <memory>
+
+#include "game/interactor/KarmaPower.h"
+#include "game/interactor/RayManipulator.h"
+
+class Neighbor;
+
+namespace InteractorModule {
+
+class KarmaPowerManipulator : public RayManipulator {
+ public:
+  enum KarmaType : int {
+    kNudistCamp = 0,
+    kInstantBuff = 1,
+    kInstantDebuff = 2,
+    kEpicFail = 3,
+    kInstantWealth = 4,
+    kFury = 5,
+    kMakeItRain = 6,
+    kLovePotion = 7,
+  };
+  static constexpr int kCommandSelect = 0;
+  static constexpr int kCommandBack = 4;
+  static constexpr int kCommandDirectControl = 24;
+  static constexpr const char* kToolName = "KarmaPowerManipulator";
+
+  class KarmaPowerManipulatorParams : public InteractorParams {
+   public:
+    KarmaPowerManipulatorParams() { type = kKarmaPowerManipulator; }
+    bool usePosition = false;
+    EVec3 startPosition{0.0f, 0.0f, 0.0f};
+    KarmaType kind = kNudistCamp;
+  };
+
+  class CallbackData : public Interactor::CallbackData {
+   public:
+    KarmaType kind = kNudistCamp;
+    // The selected Tuk's record, charged by the screen.
+    Neighbor* neighbor = nullptr;
+  };
+
+  // The power of a kind; any kind outside 0 to 7 is a NudistCamp.
+  static std::shared_ptr<KarmaPower> MakePower(int kind);
+
+  KarmaPowerManipulator() { m_interestFadeType = 1; }
+  ~KarmaPowerManipulator() override = default;
+
+  void OnCreate() override {}
+  void OnDestroy() override {}
+  void OnStart(const InteractorParams* params) override;
+  void OnStop() override;
+  void Update(float dt) override;
+  void UpdateObjectHighlights(EIObjectMan* objectManager) override;
+  // Only the tool's own stored callback field keeps it running: every new request restarts it.
+  bool SameNotify(NotifyCallback* callbackField) override {
+    return callbackField == &m_params.notifyCallback;
+  }
+  void OnCommandPressed(InteractorCommand command, float value) override;
+  void OnCommandReleased(InteractorCommand command) override;
+  void OnCommandUpdate(InteractorCommand command, float value) override;
+  // The whole world: the cursor is not held to the lot.
+  EBound3 GetBound() const override;
+  // PENDING(ERLevel): on the ground story the ray meets the outer lot's geometry; until then it
+  // meets the world's floor as on every story.
+  void CastRay() override { RayManipulator::CastRay(); }
+  EVec3 GetObjectPos() override { return m_position; }
+  void PreDraw(InteractorVisualizer&) override {}
+  void Draw(InteractorVisualizer&) override {}
+
+  // The nearest object under the cursor that the power may target (its highlight 8 set), or null.
+  cXObject* RayObjectsIntersectTest();
+  // Picks the object under the cursor ("UI_OUT_OF_BOUNDS" when there is none).
+  void TrySelectWorldObject();
+  // Toggles the object's selection (highlight 1) and counts it ("UI_SELECT").
+  void SelectObject(cXObject& object);
+  KarmaPower* GetPower() const { return m_power.get(); }
+  const KarmaPowerManipulatorParams& GetParams() const { return m_params; }
+
+ private:
+  void SelectCursorState(bool leaving);
+
+  KarmaPowerManipulatorParams m_params;
+  std::shared_ptr<KarmaPower> m_power;
+  bool m_paused = false;
+  bool m_sessionOpen = false;
+  bool m_cursorShown = false;
+};
+
+}  // namespace InteractorModule
