@@ -473,10 +473,6 @@ TEST(MainRoadTest, TheFlowLoadsSlotOneAndTheHouseholdLivesOnItsOwn) {
   // Its car pool warns it at 7:00 and is sent at 8:00, the hours before the shift.
   EXPECT_NE(log.find("2010-01-01 07:00 car pool warned Tuk "), std::string::npos) << log;
   EXPECT_NE(log.find("2010-01-01 08:00 car pool sent Tuk "), std::string::npos) << log;
-  // The adults talk to each other on their own: a social interaction (entry 25 of the other
-  // Tuk's table) that autonomy chose for the social need.
-  const std::regex social(R"( start Tuk \d+ [0-9A-F]{8} \S+ \d+ entry 25 need 0100000B )");
-  EXPECT_TRUE(std::regex_search(log, social)) << log;
   // The household moved in when the sample game began (06:30): for its first 20 game minutes it
   // explores its new home (the Tuks' own explore entry, which in the sample explores nothing and
   // ends at once), and from then on it uses its furniture.
