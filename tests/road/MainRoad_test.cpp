@@ -358,7 +358,7 @@ std::vector<RoadReport> RoadReports(const std::string& log) {
   std::vector<RoadReport> reports;
   const std::regex pattern(
       R"((\d{4}-\d\d-\d\d \d\d:\d\d) (start|end) Tuk (\d+) [0-9A-F]{8} (\S+) \d+ entry -?\d+ need ([0-9A-F]{8}) (-?\d+))");
-  const std::regex work(R"(\d{4}-\d\d-\d\d \d\d:\d\d work .*)");
+  const std::regex work(R"(\d{4}-\d\d-\d\d \d\d:\d\d (work|car pool) .*)");
   std::istringstream in(log);
   std::string line;
   while (std::getline(in, line)) {
@@ -472,6 +472,9 @@ TEST(MainRoadTest, TheFlowLoadsSlotOneAndTheHouseholdLivesOnItsOwn) {
   EXPECT_NE(work.front().find(" work start "), std::string::npos) << work.front();
   EXPECT_GE(work.front().substr(11, 5), "08:00") << work.front();
   EXPECT_LE(work.front().substr(11, 5), "09:00") << work.front();
+  // Its car pool warns it at 7:00 and is sent at 8:00, the hours before the shift.
+  EXPECT_NE(log.find("2010-01-01 07:00 car pool warned Tuk "), std::string::npos) << log;
+  EXPECT_NE(log.find("2010-01-01 08:00 car pool sent Tuk "), std::string::npos) << log;
   // The household moved in when the sample game began (06:30): for its first 20 game minutes it
   // explores its new home (the Tuks' own explore entry, which in the sample explores nothing and
   // ends at once), and from then on it uses its furniture.

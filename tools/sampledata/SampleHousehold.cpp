@@ -363,7 +363,18 @@ void SampleHousehold::WriteCatalogue(ObjectDatabaseWriter& db) {
     nothing.nodes = {HouseholdExpression(kHouseholdReturnFalse, cXObject::kOwnerTemp, 0,
                                          kHouseholdAssign, cXObject::kOwnerTemp, 0)};
     tuks.AddTree(kTukExploreTree, "explore", nothing);
-    tuks.AddTreeTable(kHouseholdTreeTableID, 0, {explore, social});
+    // The talk entry: offered in the pie menu on another Tuk, whose entries its check tree makes.
+    ObjDbTreeTableEntry talk;
+    talk.index = kTukTalkEntry;
+    talk.actionTree = int16_t(kTukSocialTree);
+    talk.checkTree = int16_t(kTukTalkCheckTree);
+    talk.orderIndex = 0;  // the menu's first (and only) entry on a Tuk
+    talk.flags = social.flags & ~ITreeTableEntry::kDebugOnly;
+    ObjDbTree menu;
+    menu.params = 4;
+    menu.nodes = {HouseholdSocial(0, kHouseholdReturnTrue, kHouseholdReturnFalse)};
+    tuks.AddTree(kTukTalkCheckTree, "social menu", menu);
+    tuks.AddTreeTable(kHouseholdTreeTableID, 0, {explore, social, talk});
   }
   db.Namespace("pvn7_baby");
   for (const Furniture& f : Catalogue()) {

@@ -71,6 +71,11 @@ class SampleHousehold {
   // The entry (5) that autonomy runs on the Tuk itself while it explores a new home, and its tree.
   static constexpr int16_t kTukExploreEntry = 5;
   static constexpr uint16_t kTukExploreTree = 4098;
+  // The talk entry (26): its check tree asks the player's Tuk's social manager for the social
+  // pie menu's entries on the Tuk pointed at (each entry carries its action as the first
+  // parameter), and the chosen one plays through the social tree.
+  static constexpr int16_t kTukTalkEntry = 26;
+  static constexpr uint16_t kTukTalkCheckTree = 4099;
   // Ticks a social action lasts between its steps before and after.
   static constexpr int16_t kTukSocialTicks = 15;
 

@@ -8,6 +8,7 @@
 #include "platform/os/osfont.h"
 #include "tools/gfxres/TextureWriter.h"
 #include "tools/locfiles/LanguageFileWriter.h"
+#include "tools/quickdata/SocialTablesWriter.h"
 #include "tools/sampledata/SampleData.h"
 
 namespace {
@@ -127,6 +128,16 @@ const std::vector<SampleText> kSampleTexts = {
     // The notification screen: the titles of the notification kinds the sample's Tuks meet, and the
     // workplace's notice ("$Me" is the Tuk at work).
     {"TNS_workRelatedEvent", true, "Work", "Travail"},
+    // The car pool's notices.
+    {"TNS_CarpoolWork1Hour", true, "The car pool comes in an hour.",
+     "Le covoiturage arrive dans une heure."},
+    {"TNS_CarpoolLate", true, "The car pool left without you: you are late for work.",
+     "Le covoiturage est parti sans vous : vous êtes en retard."},
+    // The social pie menu's captions.
+    {"objectsdb/misc:Socialization.More.Name", false, "More", "Plus"},
+    {"objectsdb/misc:Socialization.Special.Name", false, "Special", "Spécial"},
+    {"objectsdb/misc:Socialization.Cannot_Talk_Now.Name", false, "Cannot talk now",
+     "Pas maintenant"},
     {"TNS_other", true, "News", "Nouvelles"},
     {"workplace_at_work", false, "$Me is at work until 5 pm.", "$Me est au travail jusqu'au soir."},
     // The moodlets' names (main-table keys "moodlet_" and the type's name).
@@ -421,6 +432,17 @@ std::vector<uint8_t> SampleIconTexture(const std::string& name, const char* sign
 
 const std::vector<SampleText>& SampleTexts() { return kSampleTexts; }
 
+const std::vector<SampleNumberedText>& SampleSocialTexts() {
+  static const std::vector<SampleNumberedText> texts = {
+      {0x5304, "Mean", "Méchant"},
+      {0x5305, "Friendly", "Amical"},
+      {0x5306, "Funny", "Rigolo"},
+      {0x5400 + SocialTables::kSampleChat, "Chat", "Discuter"},
+      {0x5400 + SocialTables::kSampleJoke, "Tell a Joke", "Raconter une blague"},
+      {0x5400 + SocialTables::kSampleJab, "Jab", "Piquer"}};
+  return texts;
+}
+
 const std::string& SampleFontExtraCharacters() {
   // Every character past ASCII that the texts use, once, in Windows-1252.
   static const std::string characters = [] {
@@ -445,6 +467,10 @@ void SampleAddTexts(std::vector<SampleResource>* out) {
       english.AddKey(text.key, text.english);
       french.AddKey(text.key, text.french);
     }
+  }
+  for (const SampleNumberedText& t : SampleSocialTexts()) {
+    english.Add(t.key, t.english);
+    french.Add(t.key, t.french);
   }
   for (const auto& [writer, language] :
        {std::pair<const LanguageFileWriter*, const char*>{&english, "loc_be_ENG_US"},

@@ -3,6 +3,7 @@
 // logo, pictures with words in each of the two languages, and the main menu's icons.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,15 @@ struct SampleText {
   const char* french;
 };
 const std::vector<SampleText>& SampleTexts();
+
+// A text of the main table under a number rather than a key: the social tables' commodity captions
+// (0x5300 and the commodity) and action names (0x5400 and the action).
+struct SampleNumberedText {
+  int32_t key;
+  const char* english;
+  const char* french;
+};
+const std::vector<SampleNumberedText>& SampleSocialTexts();
 
 // Adds the language files ("loc_be_ENG_US" and "loc_be_FRE_FR", their ".strings" and ".keys"), and
 // the pictures and shaders of the notices, the start screen and the main menu's icons.

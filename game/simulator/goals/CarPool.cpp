@@ -1,5 +1,7 @@
 #include "game/simulator/goals/CarPool.h"
 
+#include <cstring>
+
 #include "engine/utility/Localization.h"
 #include "game/level/lots/AbstractLot.h"
 #include "game/level/lots/LotsLayout.h"
@@ -35,6 +37,12 @@ constexpr int kReturnAfterShiftSeconds = 30 * 60;
 constexpr uint32_t kWarnedNeeds[] = {0x01000009, 0x0100000F};
 constexpr int kFirstCarPoolTutorial = 35;
 constexpr int kCarType = 1;
+
+// The text of a "ui:" key of the UI key space.
+const unsigned short* CarPoolText(const char* key) {
+  if (std::strncmp(key, "ui:", 3) == 0) key += 3;
+  return localization::GetLocalizedUIString(key);
+}
 }  // namespace
 
 CarPool::CarPool(TransportationMgr* transport, int32_t careerId, bool partTime,
@@ -60,8 +68,8 @@ void CarPool::Update() {
       if (hour == CareerDataManager::GetCarpoolWarningHour(job, m_partTime) &&
           CareerDataManager::GetMinutesUntilWork(job, m_partTime) <= kWarningMinutes &&
           !record->IsOnMaternityLeave() && !m_manager->IsExcusedToday(m_partTime)) {
-        ShowCarPoolTNS(localization::GetLocalizedString(
-            school ? CareerDataManager::kCarpoolSchool1Hour : CareerDataManager::kCarpoolWork1Hour));
+        ShowCarPoolTNS(CarPoolText(school ? CareerDataManager::kCarpoolSchool1Hour
+                                          : CareerDataManager::kCarpoolWork1Hour));
         if (CommodityManager* needs = record->GetCommodityManager())
           for (uint32_t need : kWarnedNeeds) needs->SetCommodity(CommodityKind(need), -100.0f);
         m_state = kNotified;
@@ -82,7 +90,7 @@ void CarPool::Update() {
       if (hour == (CareerDataManager::GetCarpoolHour(job, m_partTime) + 1) % 24) {
         GameFlowService* flow = GetGameFlowService();
         if (!m_manager->IsAtWork() && record->IsSelectedPerson() && flow != nullptr)
-          if (const unsigned short* late = localization::GetLocalizedString(
+          if (const unsigned short* late = CarPoolText(
                   school ? CareerDataManager::kCarpoolLateSchool : CareerDataManager::kCarpoolLate))
             flow->ShowTutorialText(late);
         m_state = kAtWork;

@@ -90,6 +90,21 @@ TEST_F(CarPoolTest, NoWarningForAnExcusedShift) {
   EXPECT_TRUE(s_lines.empty());
 }
 
+// A car pool whose job has no row (no job held, or a career the data lacks) stays as it is.
+TEST_F(CarPoolTest, AJobWithoutARowKeepsItsCarPoolStill) {
+  CarPool pool(record->GetCareerManager()->GetTransportationManager(), 9, false,
+               record->GetCareerManager());
+  for (int state : {CarPool::kIdle, CarPool::kNotified, CarPool::kSent, CarPool::kAtWork}) {
+    pool.SetState(state);
+    for (int hour = 0; hour < 24; ++hour) {
+      At(hour, 0);
+      pool.Update();
+      EXPECT_EQ(pool.GetState(), state) << hour;
+    }
+  }
+  EXPECT_TRUE(s_lines.empty());
+}
+
 // A car pool saved while sent comes back notified (the vehicle goes again at the car pool hour);
 // a state the machine does not have fails the load.
 TEST_F(CarPoolTest, TheSavedStateComesBackAndABadOneFailsTheLoad) {

@@ -26,6 +26,7 @@
 #include "game/simulator/social/SocialCallbacks.h"
 #include "game/simulator/routing/WorldPathPlanner.h"
 #include "game/simulator/social/RelationshipManager.h"
+#include "game/simulator/social/SocialManager.h"
 #include "game/simulator/social/SocialManagerData.h"
 #include "game/simulator/social/SocialRuleManager.h"
 #include "game/simulator/social/SocialTests.h"
@@ -122,6 +123,9 @@ void Globs::InitGameSingletons() {
   pHouse->Initialize();
   pRewardManager = new Simulation::RewardManager;
   pConversationManager = new Simulation::Socializing::ConversationManager;
+  // A new game: no one has approached the player's person yet.
+  Simulation::Socializing::SocialManager::smGuidOfTukAttemptedSocialWithPlayer = 0;
+  Simulation::Socializing::SocialManager::smWhenSomeoneAttemptedSocialWithPlayer = 0;
   pSocialRuleManager = new Simulation::Socializing::SocialRuleManager;
   new SpawnerManager;  // publishes itself (GetSpawnerManager)
   if (sSingletonMakers.makeWeatherManager != nullptr) sSingletonMakers.makeWeatherManager();
