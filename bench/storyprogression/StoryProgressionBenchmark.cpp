@@ -158,3 +158,4 @@ void BM_SixtyNights(benchmark::State& state) {
 BENCHMARK(BM_SixtyNights)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
+BENCHMARK_MAIN();

@@ -141,6 +141,28 @@ TEST_F(StoryActionTest, AMergeMovesEveryMemberAndTheSecondaryHouseholdGoes) {
   FAIL() << "the first household was never the primary";
 }
 
+// A member the neighbourhood cannot take out of the secondary household (its record names no
+// household) stops the merge: it never loops, and the secondary household stays.
+TEST_F(StoryActionTest, AMergeStopsAtAMemberThatCannotLeave) {
+  Neighbor* a = Spawned(1);
+  Neighbor* stuck = Spawned(2, Neighbor::kAdult, true);
+  Neighbor* b = Spawned(3);
+  FamilyImpl* first = Household(2, {a});
+  FamilyImpl* second = Household(3, {stuck, b});
+  stuck->SetNeighborPersonData(PersistentData::kFamilyNumber, 0);
+  const int households = town.GetNumFamilies();
+  for (int i = 0; i < 20; ++i) {
+    MergeHouseholds merge(nullptr);
+    if (merge.GetPrimary() != first || merge.GetSecondary() != second) continue;
+    merge.Execute();
+    EXPECT_EQ(first->CountMembers(), 1);
+    EXPECT_EQ(second->CountMembers(), 2);
+    EXPECT_EQ(town.GetNumFamilies(), households);
+    return;
+  }
+  FAIL() << "the first household never took in the second";
+}
+
 TEST_F(StoryActionTest, MoveOutAndEmigrateNeverPickThePlayerOrPregnantHouseholds) {
   Neighbor* player = Spawned(1);
   Household(2, {player});

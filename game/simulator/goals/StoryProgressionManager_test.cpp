@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
+#include "game/level/lots/LotsLayout.h"
 #include "game/simulator/goals/CareerTestBits.h"
 #include "game/simulator/goals/Demographic.h"
 #include "game/simulator/goals/HouseholdActions.h"
@@ -134,6 +138,80 @@ TEST_F(StoryManagerTest, AGameWithoutStoryTuningSetsNoAlarm) {
   EXPECT_EQ(manager.GetAlarmId(), AlarmManager::kNoAlarm);
   EXPECT_EQ(world.alarms.GetAlarmCount(), 0u);
   EXPECT_FALSE(manager.TryOneAction());
+}
+
+}  // namespace
+
+namespace {
+
+// A town of six households in town and the player's, lived through 60 nights of attempts: jobs,
+// relationships and households change, no household grows past the limit, the player's household
+// keeps its members and no service person is touched.
+TEST_F(StoryManagerTest, SixtyNightsChangeTheTownWithinItsRules) {
+  DemographicTables::Set set;
+  set.values["DemographicAdultEmployment"] = {{0.0f, 0.0f, 1.0f, "Get Job (Adult)", ""},
+                                              {0.6f, 1.0f, 1.0f, "Get Job (Adult)", "Quit Job (Adult)"},
+                                              {1.0f, 0.0f, 1.0f, "", "Quit Job (Adult)"}};
+  // (Weighed heavily: one changed liking among the town's 55 pairs moves the measure little.)
+  set.buckets["DemographicRelationshipLiking"] = {{-100, -20, 0.5f, 20.0f, "Befriend", ""},
+                                                  {-20, 20, 0.2f, 20.0f, "Befriend", "Antagonize"},
+                                                  {20, 101, 1.0f, 20.0f, "Romance", "Antagonize"}};
+  set.buckets["DemographicFamilySize"] = {{1, 2, 0.0f, 1.0f, "Merge Households", ""},
+                                          {2, 4, 3.0f, 1.0f, "", ""},
+                                          {4, 7, 0.5f, 1.0f, "", "Split Household"}};
+  set.actions = {{"Get Job (Adult)", 1.0f, 1, 0.5f, 1.0f}, {"Quit Job (Adult)", 1.0f, 1, 0.5f, 1.0f},
+                 {"Befriend", 1.0f, 2, 0.5f, 1.0f},        {"Antagonize", 1.0f, 2, 0.5f, 1.0f},
+                 {"Romance", 1.0f, 2, 0.5f, 1.0f},         {"Merge Households", 1.0f, 0, 0.5f, 1.0f},
+                 {"Split Household", 1.0f, 0, 0.5f, 1.0f}};
+  StoryProgressionManager& manager = Manager(set);
+  CareerTest::CareerImageHolder careers;
+  Neighbor* player = Spawned(1);
+  Neighbor* partner = Spawned(2, Neighbor::kAdult, true);
+  FamilyImpl* home = Household(1, {player, partner});
+  Select(player);
+  Neighbor* service = Spawned(3);
+  service->SetServiceNPCType(1);
+  FamilyImpl* serviceHome = Household(2, {service});
+  int32_t guid = 10;
+  for (int h = 0; h < 5; ++h) {
+    std::vector<Neighbor*> members;
+    for (int i = 0; i < 1 + h % 3; ++i)
+      members.push_back(Spawned(guid++, i == 1 ? Neighbor::kYoungAdult : Neighbor::kAdult, i % 2 == 1));
+    Household(3 + h, members);
+  }
+  const int savedLots = LotsLayout::kLastLotID;
+  LotsLayout::kLastLotID = 10;
+  std::set<std::string> kinds;
+  for (int day = 2; day <= 61; ++day) {
+    for (int hour = 1; hour < 24; ++hour) {
+      SetTime(day, hour, 0);
+      const int before = manager.GetExecutedCount();
+      const bool again = manager.TryOneAction();
+      if (manager.GetExecutedCount() > before) kinds.insert(manager.GetLastExecutedKey());
+      for (FamilyImpl* household : town.GetFamilyList())
+        ASSERT_LE(household->CountMembersIncludingPregnancy(), StoryAction::GetHouseholdLimit());
+      if (!again) break;
+    }
+  }
+  EXPECT_GE(manager.GetExecutedCount(), 5);
+  const auto executed = [&kinds](std::initializer_list<const char*> keys) {
+    for (const char* key : keys)
+      if (kinds.count(key) != 0) return true;
+    return false;
+  };
+  EXPECT_TRUE(executed({"Get Job (Adult)", "Quit Job (Adult)"}));
+  EXPECT_TRUE(executed({"Befriend", "Antagonize", "Romance"}));
+  EXPECT_TRUE(executed({"Merge Households", "Split Household"}));
+  EXPECT_EQ(home->CountMembers(), 2);
+  EXPECT_EQ(player->GetFamily(), static_cast<Family*>(home));
+  EXPECT_TRUE(player->GetCareerManager()->IsUnemployed());
+  EXPECT_EQ(service->GetFamily(), static_cast<Family*>(serviceHome));
+  EXPECT_TRUE(service->GetCareerManager()->IsUnemployed());
+  int employed = 0;
+  for (int32_t g = 10; g < guid; ++g)
+    if (!town.FindNeighborByGUID(g)->GetCareerManager()->IsUnemployed()) ++employed;
+  EXPECT_GT(employed, 0);
+  LotsLayout::kLastLotID = savedLots;
 }
 
 }  // namespace
