@@ -26,6 +26,8 @@ struct Walk {
   int arrived = 0;
   FTilePt from{0, 0};
   FTilePt to{0, 0};
+  // The player controls the Tuk (the selected Tuk): it runs routes of four tiles or more.
+  bool player = false;
   // The same walk: the same Tuk, setting off and arriving at the same ticks, at the same place.
   // (Where the Tuks stand when live mode starts can differ by a tile between two runs in one
   // process; the walks that follow are the same.)
@@ -58,7 +60,8 @@ std::vector<Walk> Walks(int frames) {
         SAnimator2* animator = tuks[i]->GetSAnimator();
         const bool now = animator != nullptr && animator->IsRouting();
         if (now && !walking[i]) {
-          open[i] = Walk{int(i), simulator->GetTicks(), 0, tuks[i]->GetLocation(), {0, 0}};
+          open[i] = Walk{int(i), simulator->GetTicks(), 0, tuks[i]->GetLocation(), {0, 0},
+                         animator->GetPlayerControl()};
         } else if (!now && walking[i]) {
           open[i].arrived = simulator->GetTicks();
           open[i].to = tuks[i]->GetLocation();
@@ -81,14 +84,16 @@ TEST(RouteAcrossTheLot, ATukWalksToItsObjectAtTheWalkSpeedWithTheSameTicksInTwoR
   ASSERT_FALSE(HasFatalFailure());
   // The Tuks walked, some of them across the lot: a walk of at least three tiles took at least
   // the time the walk's speed (28.8 sixteenths a second of animation time, thirty times faster
-  // than the game's seconds at the fastest speed, two game seconds a tick) gives it.
+  // than the game's seconds at the fastest speed, two game seconds a tick) gives it; for the Tuk
+  // under the player's control, which runs the longer routes, the run's speed (60.8).
   int across = 0;
   for (const Walk& w : first) {
     const float tiles = std::sqrt(float(w.from.SquareDist(w.to))) / 16.0f;
     EXPECT_GT(w.arrived, w.started);
     if (tiles < 3.0f) continue;
     ++across;
-    const float seconds = tiles * 16.0f / SAnimator2::kTukMoveWalkVelocity;  // animation time
+    const float speed = w.player ? SAnimator2::kTukMoveRunVelocity : SAnimator2::kTukMoveWalkVelocity;
+    const float seconds = tiles * 16.0f / speed;  // animation time
     // A frame of 1/30 s at 30 times the speed is a second of animation time and some 24 ticks.
     const float frames = seconds;
     EXPECT_GE(float(w.arrived - w.started), frames * 20.0f) << w.tuk << " from tick " << w.started;
