@@ -1,11 +1,12 @@
 #include "tools/wishdata/WishTextWriter.h"
 
-#include "game/simulator/goals/WishesDatabase.h"
 #include "tools/locfiles/LanguageFileWriter.h"
 #include "tools/objdb/ObjectDatabaseWriter.h"
-#include "tools/wishdata/WishDataWriter.h"
 
 namespace {
+
+// The wishes object's GUID.
+constexpr int32_t kWishesObjectGuid = int32_t(0x9E12BF3Cu);
 
 // The texts of a short wish: the set's name, the long form and the short form.
 struct ShortWish {
@@ -67,7 +68,7 @@ std::string Key(int16_t set, int index) {
 
 void AddWishStringSets(ObjectDatabaseWriter& db, const std::vector<WishStringSetSpec>& sets) {
   ObjDbNamespace& ns = db.Namespace("wishes");
-  ns.AddObject(1, Wishes::kWishesObjectGuid);
+  ns.AddObject(1, kWishesObjectGuid);
   for (const WishStringSetSpec& set : sets) {
     std::vector<uint32_t> refs;
     for (const std::string& key : set.keys) refs.push_back(uint32_t(LanguageFileWriter::KeyId(key)));
