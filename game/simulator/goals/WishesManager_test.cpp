@@ -656,4 +656,30 @@ TEST_F(WishesTest, ANewbornTellsItsFamily) {
   town.GetNeighborList().DeleteAll();
 }
 
+// A wedding is news to everyone in the town (37330 with the one who married); a parting is not.
+TEST_F(WishesTest, AMarriageIsNewsToTheWholeTown) {
+  Neighborhood town;
+  auto* spouse = new Neighbor;
+  spouse->SetID(7);
+  spouse->SetGUID(707);
+  auto* neighbour = new Neighbor;
+  neighbour->SetID(8);
+  neighbour->SetGUID(808);
+  town.GetNeighborList().Slots().push_back(spouse);
+  town.GetNeighborList().Slots().push_back(neighbour);
+  person->SetID(3);
+  Wishes().NotifySpouseChange(spouse, true);
+  EXPECT_EQ(Wishes().GetLastNotification().type, 46575u);
+  for (Neighbor* who : {spouse, neighbour}) {
+    EXPECT_EQ(who->GetWishesManager()->GetLastNotification().type, 37330u) << who->GetID();
+    EXPECT_EQ(who->GetWishesManager()->GetLastNotification().param, 3) << who->GetID();
+  }
+  const int heard = neighbour->GetWishesManager()->GetNotificationCount();
+  Wishes().NotifySpouseChange(spouse, false);
+  EXPECT_EQ(neighbour->GetWishesManager()->GetNotificationCount(), heard);
+  EXPECT_EQ(Wishes().GetSpousesGained(), 1);
+  EXPECT_EQ(Wishes().GetSpousesLost(), 1);
+  town.GetNeighborList().DeleteAll();
+}
+
 }  // namespace
