@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "game/simulator/files/BString2.h"
@@ -12,6 +13,7 @@
 #include "game/simulator/goals/GoalsStreamTestBits.h"
 #include "game/simulator/goals/WishPanelService.h"
 #include "game/simulator/goals/WishesDatabase.h"
+#include "game/simulator/objects/GameFlowService.h"
 #include "game/simulator/persons/HouseholdServices.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/Neighborhood.h"
@@ -680,6 +682,35 @@ TEST_F(WishesTest, AMarriageIsNewsToTheWholeTown) {
   EXPECT_EQ(Wishes().GetSpousesGained(), 1);
   EXPECT_EQ(Wishes().GetSpousesLost(), 1);
   town.GetNeighborList().DeleteAll();
+}
+
+// What the game flow was asked: tutorials (none played) and stings.
+struct WishFlow : GameFlowService {
+  bool IsTutorialPlayed(int tutorial) override {
+    return std::find(shown.begin(), shown.end(), tutorial) != shown.end();
+  }
+  void ShowTutorial(int tutorial, const char*) override { shown.push_back(tutorial); }
+  void PlaySting(const char* name) override { stings.push_back(name); }
+  std::vector<int> shown;
+  std::vector<std::string> stings;
+};
+
+// Accepting a wish shows its tutorial once, and not in the first 600 seconds of play; fulfilling
+// it plays the wish sting.
+TEST_F(WishesTest, TheFirstAcceptedWishShowsItsTutorialAfterTenMinutesAndAFulfilledOnePlaysTheSting) {
+  WishFlow flow;
+  GameFlowService* previous = SetGameFlowService(&flow);
+  FirstDraw();
+  SetNow(kStart + 599);
+  ASSERT_TRUE(Wishes().Add2ActiveBookmark(Wishes().GetPendingWishFromId(0)->identifier));
+  EXPECT_TRUE(flow.shown.empty()) << "not before 600 seconds";
+  SetNow(kStart + 600);
+  ASSERT_TRUE(Wishes().Add2ActiveBookmark(Wishes().GetPendingWishFromId(1)->identifier));
+  ASSERT_TRUE(Wishes().Add2ActiveBookmark(Wishes().GetPendingWishFromId(2)->identifier));
+  EXPECT_EQ(flow.shown, std::vector<int>{6}) << "once";
+  Wishes().Notify(Wishes().GetActiveWish(0)->identifier.node->GetEventID(), 0, 5);
+  EXPECT_EQ(flow.stings, std::vector<std::string>{"mu_sting_dream_fullfill01"});
+  SetGameFlowService(previous);
 }
 
 }  // namespace
