@@ -2,6 +2,8 @@
 
 #include "engine/core/BackgroundImpl.h"
 #include "engine/core/EEngine.h"
+#include "engine/resource/EBinaryManager.h"
+#include "engine/resource/ERBinary.h"
 #include "game/animation/SAnimator2.h"
 #include "game/app/EGlobal.h"
 #include "game/app/GameData.h"
@@ -9,6 +11,7 @@
 #include "game/interactor/CameraServiceLinks.h"
 #include "game/simulator/files/MemoryCardCache.h"
 #include "game/simulator/files/NghLayout.h"
+#include "game/simulator/goals/WishesDatabase.h"
 #include "game/simulator/needs/CommodityTuning.h"
 #include "game/simulator/objects/ObjectModule.h"
 #include "game/simulator/objects/cXObject.h"
@@ -39,6 +42,13 @@ bool LiveHousehold::Start(std::string* error,
   SampleHousehold::WriteCatalogue(m_db);
   if (addToCatalogue) addToCatalogue(m_db);
   m_catalogue = std::make_unique<InstalledObjectCatalogue>(m_db);
+  const std::vector<uint8_t> wishes = SampleHousehold::WishDataFile();
+  m_wishData = new ERBinary;
+  m_wishData->Load(m_files.Open(wishes), static_cast<unsigned int>(wishes.size()));
+  _binaryman.AddResource(m_wishData, EResourceManager::CalcId("WANTDATA_GC_WFN", true));
+  m_wishData->IncRefs();
+  // A database the game made already reads it now.
+  if (WishesDatabase* database = GetWishesDatabase()) database->LoadWishes();
   Simulation::CommodityTuning::Initialize(m_catalogue->Folder()->GetObjectsDatabase());
   InstallGameFlowLinks();
   InstallCameraServiceLinks();
@@ -84,6 +94,12 @@ void LiveHousehold::Stop() {
   _globals.SetNewGameIndicator(0);
   Simulation::CommodityTuning::Clear();
   m_catalogue.reset();
+  if (m_wishData != nullptr) {
+    _binaryman.GetResourceMap().Remove(m_wishData->GetResId());
+    if (WishesDatabase* database = GetWishesDatabase()) database->LoadWishes();  // lets it go
+    delete m_wishData;
+    m_wishData = nullptr;
+  }
   TreeTuk::sInMainTuk = true;
 }
 

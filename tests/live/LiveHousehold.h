@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/resource/DataResourceTestFile.h"
+#include "engine/resource/ERBinary.h"
 #include "game/simulator/files/NghResFile.h"
 #include "game/statemachine/LoadingScreenStateMachine.h"
 #include "game/statemachine/MUStateMachine.h"
@@ -35,7 +37,7 @@ class LiveHousehold {
   LiveHousehold(const LiveHousehold&) = delete;
   LiveHousehold& operator=(const LiveHousehold&) = delete;
 
-  // Writes save slot 1 and the catalogue (with what `addToCatalogue`, when given, adds to its
+  // Writes save slot 1, the wish data and the catalogue (with what `addToCatalogue`, when given, adds to its
   // objects database), installs the catalogue, the save file, the game modes and the machines.
   // False, with a message in *error, when the slot cannot be written.
   bool Start(std::string* error,
@@ -90,6 +92,9 @@ class LiveHousehold {
   std::vector<uint8_t> m_slot;
   ObjectDatabaseWriter m_db;
   std::unique_ptr<InstalledObjectCatalogue> m_catalogue;
+  // The sample's wish data "WANTDATA_GC_WFN", in the binaries while the household runs.
+  DataResourceTestFiles m_files;
+  ERBinary* m_wishData = nullptr;
   TheTuksStateMachine m_flow;
   MUStateMachine m_mu;
   LoadingScreenStateMachine m_loading;

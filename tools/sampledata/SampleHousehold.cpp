@@ -46,6 +46,7 @@
 #include "tools/sampledata/SampleWalls.h"
 #include "tools/wishdata/TraitDataWriter.h"
 #include "tools/wishdata/WishDataWriter.h"
+#include "tools/wishdata/WishTextWriter.h"
 
 namespace {
 
@@ -450,6 +451,7 @@ void SampleHousehold::WriteCatalogue(ObjectDatabaseWriter& db) {
   WriteHouseholdTuning(db);
   SampleTables::Write(db);
   AddTraitTable(db, SampleTraits());
+  AddWishStringSets(db, SampleWishStringSets());
 }
 
 std::vector<uint8_t> SampleHousehold::WishDataFile() {

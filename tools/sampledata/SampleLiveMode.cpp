@@ -55,7 +55,7 @@ constexpr int kHlmSlots = 4;
 // Characters: shapes 1 to 5, their clips 6 to 10, the empty clip 11, texts from 12.
 constexpr int kHlmTextMoney = 12, kHlmTextPoints = 13, kHlmTextDay = 14, kHlmTextTime = 15,
               kHlmTextSpeed = 16, kHlmTextMood = 17, kHlmTextHappiness = 18, kHlmTextName = 19,
-              kHlmTextMoodPoints = kHlmTextName + 4;
+              kHlmTextMoodPoints = kHlmTextName + 4, kHlmTextWish = kHlmTextMoodPoints + 4;
 
 std::string HlmDrawMoodlets() {
   std::string s = "DefineFunction \"hlmMoodlets\"\n";
@@ -97,6 +97,12 @@ std::string HlmFunctions() {
        "hlmNotFast:\n" + LmVar("state") + "Push str:\"2\"\nEquals2\nBranchIfFalse hlmNotPaused\n" +
        SampleSet("speedText", LmText("HLM_speed_paused")) + "hlmNotPaused:\n" +
        SampleShowText("speed", LmVar("speedText")) + "EndFunction\n";
+  // The wish on offer: its name while the panel shows one.
+  s += "DefineFunction \"Engine_setPendingWishVisibility_Flash\" shown\n" + LmVar("shown") +
+       "Push str:\"1\"\nEquals2\nBranchIfFalse hlmNoWish\n" +
+       SampleShowText("wishName", LmText("getloc:HLM_pendingWishName")) +
+       "BranchAlways hlmWish\nhlmNoWish:\n" + SampleSetMember("wishName", "text", LmText("")) +
+       "hlmWish:\nEndFunction\n";
   return s;
 }
 
@@ -222,7 +228,7 @@ std::vector<KelGeoEntry> TnsGeometry() {
 std::string SampleLiveModePanelMovieSource() {
   const int top = kHlmTop;
   std::string s = "movie version:7 width:640 height:480 period:33 characters:" +
-                  std::to_string(kHlmTextMoodPoints + kHlmSlots - 1) + "\n";
+                  std::to_string(kHlmTextWish) + "\n";
   s += "shape 1 bounds:0,0,600,60\nshape 2 bounds:0,0,160,14\nshape 3 bounds:0,0,160,14\n"
        "shape 4 bounds:0,0,12,12\nshape 5 bounds:0,0,12,12\n";
   s += SampleTextField(kHlmTextMoney, 470, top + 20, 610, top + 38, 14, 0xF0E090, 1, "");
@@ -233,6 +239,7 @@ std::string SampleLiveModePanelMovieSource() {
   s += SampleTextField(kHlmTextTime, 470, top + 2, 610, top + 20, 14, 0xFFFFFF, 1, "");
   s += SampleTextField(kHlmTextSpeed, 300, top + 40, 440, top + 56, 12, 0xC0D0E0, 0, "");
   s += SampleTextField(kHlmTextMood, 36, top + 2, 196, top + 16, 12, 0xC0D0E0, 0, "HLM_mood");
+  s += SampleTextField(kHlmTextWish, 300, top + 21, 470, top + 38, 11, 0xF0E090, 0, "");
   for (int i = 0; i < kHlmSlots; ++i) {
     const int x = 36 + (i % 2) * 130, y = top + 34 + (i / 2) * 13;
     s += SampleTextField(kHlmTextName + i, x + 16, y - 3, x + 84, y + 13, 11, 0xFFFFFF, 0, "");
@@ -259,7 +266,8 @@ std::string SampleLiveModePanelMovieSource() {
   const std::pair<int, const char*> texts[] = {{kHlmTextMoney, "money"}, {kHlmTextPoints, "points"},
                                                {kHlmTextDay, "day"},     {kHlmTextTime, "time"},
                                                {kHlmTextSpeed, "speed"}, {kHlmTextMood, "moodLabel"},
-                                               {kHlmTextHappiness, "happinessLabel"}};
+                                               {kHlmTextHappiness, "happinessLabel"},
+                                               {kHlmTextWish, "wishName"}};
   for (const auto& [character, name] : texts) s += LmPlace(depth++, character, name, 0, 0);
   s += "action\n" + HlmFunctions() + SampleSet("opened", LmInt(0));
   for (int i = 0; i < kHlmSlots; ++i)

@@ -10,6 +10,8 @@
 
 #include "base/memory/HeapLayout.h"
 #include "engine/core/EEngine.h"
+#include "game/simulator/files/BString2.h"
+#include "game/simulator/goals/WishesManager.h"
 #include "game/simulator/persons/SimulatorTestBits.h"
 #include "tools/sampledata/SampleData.h"
 #include "ui/core/UI2D.h"
@@ -105,6 +107,22 @@ TEST_F(SampleLiveModeTest, TheScreensComeUpAndShowWhatTheGameSends) {
   EXPECT_EQ(Movie("HLM.ms0"), "1");
   EXPECT_EQ(Movie("HLM.name0.text"), "getloc:HLM_moodName_0");
   EXPECT_EQ(Movie("HLM.mv1"), "0");
+}
+
+// The wish on offer is named in the panel while one is offered.
+TEST_F(SampleLiveModeTest, ThePanelNamesTheWishOnOffer) {
+  Wishes::NodeIdentifier wish;
+  wish.treeId = 3;
+  BString2 name;
+  name.assignDebug("Go to Sleep");
+  ASSERT_TRUE(m_panel->AddPendingWish(wish, 1, 150, name));
+  m_panel->Refresh(false);
+  Frames(1);
+  EXPECT_EQ(Movie("HLM.wishName.text"), "getloc:HLM_pendingWishName");
+  m_panel->DeletePendingWish(wish);
+  m_panel->Refresh(false);
+  Frames(1);
+  EXPECT_EQ(Movie("HLM.wishName.text"), "");
 }
 
 // A notification is shown and the movie answers its animation on the next frame, so the next

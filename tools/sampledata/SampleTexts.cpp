@@ -10,6 +10,7 @@
 #include "tools/locfiles/LanguageFileWriter.h"
 #include "tools/quickdata/SocialTablesWriter.h"
 #include "tools/sampledata/SampleData.h"
+#include "tools/wishdata/WishTextWriter.h"
 
 namespace {
 
@@ -430,7 +431,16 @@ std::vector<uint8_t> SampleIconTexture(const std::string& name, const char* sign
   return WriteTextureFile(texture);
 }
 
-const std::vector<SampleText>& SampleTexts() { return kSampleTexts; }
+// With the wish texts of the sample's wish data.
+const std::vector<SampleText>& SampleTexts() {
+  static const std::vector<SampleText> all = [] {
+    std::vector<SampleText> texts = kSampleTexts;
+    for (const WishTextSpec& text : SampleWishTexts())
+      texts.push_back({text.key.c_str(), text.ui, text.english.c_str(), text.french.c_str()});
+    return texts;
+  }();
+  return all;
+}
 
 const std::vector<SampleNumberedText>& SampleSocialTexts() {
   static const std::vector<SampleNumberedText> texts = {
@@ -447,7 +457,7 @@ const std::string& SampleFontExtraCharacters() {
   // Every character past ASCII that the texts use, once, in Windows-1252.
   static const std::string characters = [] {
     std::string all;
-    for (const SampleText& text : kSampleTexts) all += SampleToCp1252(text.english) + SampleToCp1252(text.french);
+    for (const SampleText& text : SampleTexts()) all += SampleToCp1252(text.english) + SampleToCp1252(text.french);
     std::string extra;
     for (char c : all)
       if (uint8_t(c) >= 0x80 && extra.find(c) == std::string::npos) extra += c;
@@ -459,7 +469,7 @@ const std::string& SampleFontExtraCharacters() {
 void SampleAddTexts(std::vector<SampleResource>* out) {
   LanguageFileWriter english;
   LanguageFileWriter french;
-  for (const SampleText& text : kSampleTexts) {
+  for (const SampleText& text : SampleTexts()) {
     if (text.ui) {
       english.AddUIKey(text.key, text.english);
       french.AddUIKey(text.key, text.french);

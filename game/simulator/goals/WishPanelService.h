@@ -6,7 +6,9 @@
 
 #include <cstdint>
 
-class BString2;
+#include "game/simulator/files/BString2.h"
+
+class ObjSelector;
 
 namespace Wishes {
 struct NodeIdentifier;
@@ -27,6 +29,14 @@ class WishPanelService {
   virtual void ResetAllCurrentWishes() = 0;
   virtual void NotifyLTWishChanged() = 0;
   virtual void NotifyLTWishCompleted() = 0;
+  // The money text of an amount as the screens write it: with the currency sign, or the plain
+  // number form (`plain`) the happiness points use. Without a screen: the decimal number.
+  virtual BString2 MoneyText(int amount, bool plain);
+  // The localised name of the value of a wish target type (a category, skill, career ...); empty
+  // when the screens' table lacks it.
+  virtual BString2 CategoryName(int targetType, int value);
+  // The icon the screens show for an object or person; 0 when they have none.
+  virtual uint32_t ObjectIcon(ObjSelector* selector);
 };
 
 // The installed panel, null when none; Set answers the one it replaces.

@@ -11,6 +11,7 @@
 
 #include "base/BE.h"
 
+class BString2;
 class EResource;
 class WishesDatabase;
 
@@ -38,8 +39,16 @@ struct Event {
   bool UsesSpecificShader() const { return (flags & 1) != 0; }
   uint32_t GetShaderIdBase() const { return shaderIdBase; }
   uint16_t GetScore() const { return score; }
+  // The text at the index of the event's string set (a set of the wishes object's namespace,
+  // counted from 0): false, with an empty text, for an event without a set; "<No Wishes Object>"
+  // without the wishes object and "ERROR: Invalid Wishes String index!" for an index outside the
+  // set.
+  bool GetEventText(int index, BString2* out) const;
 };
 static_assert(sizeof(Event) == 40);
+
+// The object whose namespace holds the wish texts.
+constexpr int32_t kWishesObjectGuid = int32_t(0x9E12BF3Cu);
 
 // Event types 0 and 1 are wishes; every other type is a condition.
 inline bool IsCondition(int type) { return type != 0 && type != 1; }

@@ -1,22 +1,33 @@
 #include "game/simulator/goals/WishesManager.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "engine/resource/EResourceManager.h"
+#include "game/level/lots/AbstractLot.h"
 #include "game/simulator/files/BString2.h"
 #include "game/simulator/files/ReconBuffer.h"
 #include "game/simulator/files/SimUtils.h"
+#include "game/simulator/goals/CareerDataManager.h"
+#include "game/simulator/goals/CareerManager.h"
 #include "game/simulator/goals/WishPanelService.h"
 #include "game/simulator/goals/WishesDatabase.h"
 #include "game/simulator/needs/CommodityKind.h"
+#include "game/simulator/objects/GameFlowService.h"
+#include "game/simulator/objects/ObjSelector.h"
+#include "game/simulator/objects/ObjectFolder.h"
 #include "game/simulator/needs/CommodityManager.h"
 #include "game/simulator/needs/MoodManager.h"
 #include "game/simulator/needs/MoodletManager.h"
 #include "game/simulator/needs/Skills.h"
 #include "game/simulator/persons/Family.h"
 #include "game/simulator/persons/HouseholdServices.h"
+#include "game/simulator/persons/InventoryItem.h"
 #include "game/simulator/persons/Neighbor.h"
+#include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/Neighborhood.h"
+#include "game/simulator/persons/cXPerson.h"
+#include "game/simulator/social/RelationshipManager.h"
 #include "platform/libc/libc.h"
 
 namespace {
@@ -35,6 +46,9 @@ constexpr int kWishesFirst = 160, kWishesCompleted = 218, kWishesNumber = 104,
 // Moodlets and their origins the wishes give.
 constexpr int kWishFulfilledMoodlet = 79, kWishFulfilledOrigin = 45, kLifetimeOrigin = 91;
 constexpr int kAloneMoodlet = 54, kAloneOrigin = 15;
+
+// The short-term context "Hot".
+constexpr auto kHotContext = Simulation::Socializing::STC::Names(20);
 
 // Event ids the manager itself knows.
 constexpr uint16_t kWishToBeAlone = 21864, kChessEventA = 45825, kChessEventB = 60950;
@@ -222,6 +236,11 @@ bool Bookmark::IsConditionSatisfied(Neighbor* person) {
       town != nullptr)
     target = town->FindNeighborByID(identifier.target);
   const Simulation::WishesManager* wishes = person->GetWishesManager();
+  namespace LTR = Simulation::Socializing::LTR;
+  using Simulation::Socializing::RelationshipManager;
+  const RelationshipManager* relations = RelationshipManager::GetCurrent();
+  const auto* relationships =
+      relations != nullptr ? relations->GetTukRelationships(person) : nullptr;
   if (type >= 23 && type <= 41) return HasTrait(person, 0x11000000u + uint32_t(type - 23));
   if (type >= 42 && type <= 74) return HasTrait(person, 0x11000000u + uint32_t(type - 22));
   if (type >= 100 && type <= 122) {
@@ -262,12 +281,95 @@ bool Bookmark::IsConditionSatisfied(Neighbor* person) {
     case 98: return motive(0x01000003, -30.0f);
     case 99: return wishes != nullptr && wishes->IsLifetimeWishChosen() &&
                     wishes->IsLifetimeWishCompleted();
+    case 3:
+      if (identifier.target != 0) return target != nullptr && person->CanSeeTuk(target);
+      return FindsTarget(town != nullptr ? town->CanNeighborSeeOtherNeighbor(person, false)
+                                         : nullptr);
+    case 4:
+      if (identifier.target != 0)
+        return target != nullptr && target->IsGhost() && person->CanSeeTuk(target);
+      return FindsTarget(town != nullptr ? town->CanNeighborSeeOtherNeighbor(person, true)
+                                         : nullptr);
+    case 9:
+    case 10: {
+      const cXPerson* live = person->GetLivePerson();
+      const AbstractLot* lot = live != nullptr ? live->GetCurrentLot() : nullptr;
+      const bool holds =
+          lot != nullptr && lot->GetCountOfFurnitureObjectsFromGroup(identifier.GetTarget()) > 0;
+      return type == 9 ? holds : !holds;
+    }
+    case 21: {
+      const Simulation::Careers::CareerManager* career = person->GetCareerManager();
+      return career == nullptr || career->IsUnemployed();
+    }
+    case 22: {
+      const Simulation::Careers::CareerManager* career = person->GetCareerManager();
+      return career == nullptr || !career->IsAtWork();
+    }
+    case 78: return relationships != nullptr && !RelationshipManager::IsInRomanticRelationship(relationships);
+    case 79: return relationships != nullptr && RelationshipManager::IsInRomanticRelationship(relationships);
+    case 80: return HasSTCWithTuk(person, target, kHotContext);
+    case 81: return HasLTRWithTuk(person, target, LTR::kFiancee);
+    case 82: return HasLTRWithTuk(person, target, LTR::kSpouse);
+    case 83:
+      return HasLTRWithTuk(person, target, LTR::kFriend) ||
+             HasLTRWithTuk(person, target, LTR::kOldFriend) ||
+             HasLTRWithTuk(person, target, LTR::kDistantFriend);
+    case 84: return HasLTRWithTuk(person, target, LTR::kGoodFriend);
+    case 85: return HasLTRWithTuk(person, target, LTR::kBestFriend);
+    case 87:
+      return relationships != nullptr && RelationshipManager::GetNumberOfFriends(relationships) >= 0;
+    case 88: return target != nullptr && target->IsPreferedGender(person->IsMale());
+    case 89: return FindsSeenObject(person, [](cXObject* o) { return o->IsBroken(); });
+    case 90: return FindsSeenObject(person, [](cXObject* o) { return o->IsDirty(); });
+    case 91: return FindsSeenObject(person, [](cXObject* o) { return o->IsPuddleOrAshPileObject(); });
+    case 92: return FindsSeenObject(person, [](cXObject* o) { return o->IsTrashPile(); });
     default:
-      // PENDING(RelationshipManager): the sight, lot-object, employment and relationship
-      // conditions (3, 4, 9, 10, 21, 22, 78 to 85, 87 to 92); until they are reached they never
-      // hold, as a condition outside the table does not.
+      // Type 2, the types above 122 and any other outside the table never hold.
       return false;
   }
+}
+
+bool Bookmark::FindsTarget(const Neighbor* found) {
+  if (found == nullptr) return false;
+  identifier.target = int16_t(found->GetID());
+  return true;
+}
+
+bool Bookmark::FindsSeenObject(const Neighbor* person,
+                               const std::function<bool(cXObject*)>& test) {
+  const cXPerson* live = person->GetLivePerson();
+  const AbstractLot* lot = live != nullptr ? live->GetCurrentLot() : nullptr;
+  cXObject* object = lot != nullptr ? lot->CanSeeObject(person, test) : nullptr;
+  if (object == nullptr) return false;
+  identifier.target = object->GetObjectID();
+  return true;
+}
+
+bool Bookmark::HasLTRWithTuk(const Neighbor* person, const Neighbor* target,
+                             Simulation::Socializing::LTR::Names state) {
+  using Simulation::Socializing::RelationshipManager;
+  const RelationshipManager* manager = RelationshipManager::GetCurrent();
+  const auto* relationships = manager != nullptr ? manager->GetTukRelationships(person) : nullptr;
+  if (relationships == nullptr) return false;
+  if (target != nullptr) return RelationshipManager::GetCurrentLTR(relationships, target) == state;
+  if (identifier.target != 0) return false;  // the named person is gone
+  return FindsTarget(manager->GetTukWithLTR(person, state));
+}
+
+bool Bookmark::HasSTCWithTuk(const Neighbor* person, const Neighbor* target,
+                             Simulation::Socializing::STC::Names stc) {
+  using Simulation::Socializing::RelationshipManager;
+  const RelationshipManager* manager = RelationshipManager::GetCurrent();
+  const auto* relationships = manager != nullptr ? manager->GetTukRelationships(person) : nullptr;
+  if (relationships == nullptr) return false;
+  if (target != nullptr) return RelationshipManager::GetCurrentSTC(relationships, target) == stc;
+  if (identifier.target != 0) return false;
+  // The person found goes into the number, not the target.
+  const Neighbor* found = manager->GetTukWithSTC(person, stc);
+  if (found == nullptr) return false;
+  number = uint16_t(found->GetID());
+  return true;
 }
 
 void Bookmark::DoStream(ReconBuffer* stream, int version) {
@@ -330,12 +432,31 @@ uint32_t Bookmark::GetBaseShader() const {
                                                 : event->GetShaderIdBase();
 }
 
+ObjSelector* Bookmark::GetSelectorForAlternateShader() const {
+  const Event* event = GetEvent();
+  if (event == nullptr) return nullptr;
+  const int16_t target = identifier.GetTarget();
+  if (event->GetTargetType() == kTargetObject) {
+    ObjectFolder* folder = GetObjectFolder();
+    const int guid = folder != nullptr ? folder->GetGuidFromGuid16(target) : 0;
+    return guid != 0 ? folder->GetSelectorByGUID(guid) : nullptr;
+  }
+  if (event->GetTargetType() == kTargetTuk) {
+    Neighborhood* town = GetNeighborhood();
+    const Neighbor* person = town != nullptr && target != 0 ? town->FindNeighborByID(target) : nullptr;
+    return person != nullptr ? person->GetSelector() : nullptr;
+  }
+  return nullptr;
+}
+
 uint32_t Bookmark::GetShader() const {
   const Event* event = GetEvent();
   if (event == nullptr) return 0;
-  // PENDING(UISimulatorSupport): an event with its own icon shows the target object's or person's
-  // icon (GetSelectorForAlternateShader); until the game reaches selector icons the rules below
-  // hold.
+  // An event with its own icon shows the target object's or person's icon, as the screens know it.
+  if (event->UsesSpecificShader())
+    if (ObjSelector* selector = GetSelectorForAlternateShader())
+      if (WishPanelService* panel = GetWishPanelService())
+        if (const uint32_t icon = panel->ObjectIcon(selector); icon != 0) return icon;
   const int type = event->GetTargetType();
   const int16_t target = identifier.GetTarget();
   if (type == kTargetNone || type == kTargetTuk || target == 0 || event->GetEventId() == 33721)
@@ -701,8 +822,8 @@ bool WishesManager::ShowsPanel() const {
 
 bool WishesManager::AddPendingWishIcon(Bookmark& slot) {
   if (!ShowsPanel() || !slot.IsAssigned()) return false;
-  // PENDING(StringSet): the wish's short text from its event's string set.
-  const BString2 name;
+  BString2 name;
+  slot.GetShortText(name, m_owner);
   if (!GetWishPanelService()->AddPendingWish(slot.identifier, slot.GetShader(),
                                              uint32_t(slot.identifier.node->GetHappinessPoints()),
                                              name))
@@ -711,6 +832,20 @@ bool WishesManager::AddPendingWishIcon(Bookmark& slot) {
   slot.startTime = GameTime::Now();
   slot.ResetCountdown();
   return true;
+}
+
+void WishesManager::ShowDelayedTutorials(int tutorial, const char* key) {
+  GameFlowService* flow = GetGameFlowService();
+  if (flow == nullptr || flow->IsTutorialPlayed(tutorial)) return;
+  // Not in the first ten minutes of play.
+  if (Seconds(GameTime::Now()) - Seconds(m_firstUpdate) < 600) return;
+  flow->ShowTutorial(tutorial, key);
+}
+
+void WishesManager::OnWishPending() {
+  GameFlowService* flow = GetGameFlowService();
+  if (flow != nullptr && flow->IsTutorialPlayed(33) && !flow->IsTutorialPlayed(5))
+    ShowDelayedTutorials(5, "Tutorial_WishFirstPending");
 }
 
 void WishesManager::DeletePendingWishIcon(const NodeIdentifier& identifier) {
@@ -725,9 +860,11 @@ void WishesManager::ReloadUI() {
   if (!ShowsPanel()) return;
   for (Bookmark* active : m_active) {
     if (active == nullptr || !active->IsAssigned()) continue;
+    BString2 name;
+    active->GetShortText(name, m_owner);
     GetWishPanelService()->AddToCurrentWishList(
         active->identifier, active->GetShader(),
-        uint32_t(active->identifier.node->GetHappinessPoints()), BString2());
+        uint32_t(active->identifier.node->GetHappinessPoints()), name);
   }
   m_reloadPanel = false;
 }
@@ -759,7 +896,7 @@ bool WishesManager::Add2ActiveBookmark(const NodeIdentifier& identifier) {
   Bookmark** entry = std::find(std::begin(m_active), std::end(m_active), nullptr);
   if (entry == std::end(m_active)) return false;
   *entry = slot;
-  // PENDING(TutorialManager): ShowDelayedTutorials(6, "Tutorial_WishFirstAccept").
+  ShowDelayedTutorials(6, "Tutorial_WishFirstAccept");
   if (slot->identifier.node->GetEventID() == kWishToBeAlone) {
     m_aloneCheck = GameTime::Now();
     m_aloneHours = 0;
@@ -826,7 +963,7 @@ void WishesManager::OnWishCompletion() {
   if (Moodlets::MoodletManager* moodlets = m_owner->GetMoodletManager())
     moodlets->AddElement(Moodlets::MoodletNames(kWishFulfilledMoodlet),
                          Moodlets::Origin(kWishFulfilledOrigin));
-  // PENDING(AudioSystem): the sting "mu_sting_dream_fullfill01" at the options' music volume.
+  if (GameFlowService* flow = GetGameFlowService()) flow->PlaySting("mu_sting_dream_fullfill01");
 }
 
 Wishes::tNotifyResult WishesManager::Notify(const Wishes::Notification& notification) {
@@ -872,8 +1009,13 @@ Wishes::tNotifyResult WishesManager::Notify(const Wishes::Notification& notifica
 
 void WishesManager::NotifyBuyObject(int kind, int value) {
   for (uint32_t id : {44297u, 52266u, 17910u}) Notify(id, kind, value);
-  // PENDING(LotFurniture): 6740 (7655 for a teen or younger) when the selected person's home lot
-  // holds exactly one furniture object of the kind.
+  // The first object of its kind on the selected person's home lot.
+  const HouseholdServices& services = GetHouseholdServices();
+  Neighbor* selected = services.selectedNeighbor != nullptr ? services.selectedNeighbor() : nullptr;
+  cXPerson* person = selected != nullptr ? selected->GetLivePerson() : nullptr;
+  AbstractLot* home = person != nullptr ? person->GetHomeLot() : nullptr;
+  if (home != nullptr && home->GetCountOfFurnitureObjectsFromGroup(short(kind)) == 1)
+    Notify(m_owner != nullptr && m_owner->IsTeenOrBelow() ? 7655u : 6740u, kind, 0);
 }
 
 void WishesManager::NotifySleepRelatedWishes() {
@@ -890,21 +1032,64 @@ void WishesManager::NotifySleepRelatedWishes() {
 }
 
 void WishesManager::NotifyAvoidTukWishes() {
-  // PENDING(AbstractLot): the room and the count of persons on the lot decide being alone; until
-  // the manager reaches them nobody counts as alone.
-  m_aloneSince = m_aloneCheck = GameTime::Now();
-  m_aloneHours = 0;
+  cXPerson* person = m_owner != nullptr ? m_owner->GetLivePerson() : nullptr;
+  AbstractLot* lot = person != nullptr ? person->GetCurrentLot() : nullptr;
+  if (lot == nullptr) return;
+  Moodlets::MoodletManager* moodlets = m_owner->GetMoodletManager();
+  const GameTime now = GameTime::Now();
+  const bool alone = person->GetRoom() != 0 && lot->GetCurrentPopulation() <= 1;
+  if (!alone) {
+    m_aloneSince = m_aloneCheck = now;
+    m_aloneHours = 0;
+    if (moodlets != nullptr) moodlets->RemoveElement(Moodlets::MoodletNames(kAloneMoodlet));
+    return;
+  }
+  if (Seconds(now) - Seconds(m_aloneCheck) >= 3600) {
+    m_aloneCheck = now;
+    ++m_aloneHours;
+    // Once for each active wish to be alone.
+    for (const Bookmark* active : m_active)
+      if (active != nullptr && active->IsAssigned() &&
+          active->identifier.node->GetEventID() == kWishToBeAlone)
+        Notify(kWishToBeAlone, 0, m_aloneHours);
+  }
+  if (Seconds(now) - Seconds(m_aloneSince) >= 7200 && moodlets != nullptr &&
+      !m_owner->HasMoodlet(kAloneMoodlet))
+    moodlets->AddElement(Moodlets::MoodletNames(kAloneMoodlet), Moodlets::Origin(kAloneOrigin));
 }
 
 void WishesManager::NotifyLotRelatedWishes() {
-  // PENDING(AbstractLot): the current lot's kind gives 46804, 41267, 62986 or 5090.
+  cXPerson* person = m_owner != nullptr ? m_owner->GetLivePerson() : nullptr;
+  AbstractLot* lot = person != nullptr ? person->GetCurrentLot() : nullptr;
+  const int kind = lot != nullptr ? lot->GetLotKind() : 0;
+  if (kind == m_lastLotKind) return;
+  switch (kind) {
+    case 14: Notify(46804); break;
+    case 15: Notify(41267); break;
+    case 7: Notify(62986); break;
+    case 13: Notify(5090); break;
+    default: break;
+  }
+  m_lastLotKind = kind;
 }
 
 void WishesManager::NotifyWorkRelatedWishes() {
-  if (m_workdayOver) {
-    // PENDING(AbstractLot): only while the person is on its home lot.
-    Notify(m_owner != nullptr && m_owner->IsTeenOrBelow() ? 19113u : 23520u);
+  cXPerson* person = m_owner != nullptr ? m_owner->GetLivePerson() : nullptr;
+  if (m_workdayOver && person != nullptr && person->GetCurrentLot() != nullptr &&
+      person->GetCurrentLot() == person->GetHomeLot()) {
+    Notify(m_owner->IsTeenOrBelow() ? 19113u : 23520u);
     m_workdayOver = false;
+  }
+  if (m_owner == nullptr) return;
+  const Careers::CareerDataManager* careers = GetCareerDataManager();
+  if (careers != nullptr && careers->ShouldBeAtWork(m_owner)) {
+    m_workExpected = true;
+    const Careers::CareerManager* career = m_owner->GetCareerManager();
+    if (career != nullptr && career->IsAtWork()) m_atWorkSeen = true;
+  } else if (m_workExpected) {
+    // The time at work or school is over: missed when the person was never seen there.
+    if (!m_atWorkSeen) Notify(m_owner->IsTeenOrBelow() ? 25376u : 6176u);
+    m_workExpected = m_atWorkSeen = false;
   }
 }
 
@@ -917,12 +1102,35 @@ void WishesManager::NotifyNewBaby(Neighbor* baby, Neighbor* otherParent) {
   if (children > 0) Notify(56613, 0, children);
   Notify(baby->IsMale() ? 14636u : 45564u, id);
   if (otherParent != nullptr) Notify(53804, otherParent->GetID());
+  // The parent's own parents have a grandchild, its siblings a niece or nephew.
+  if (Neighborhood* town = GetNeighborhood()) {
+    for (int32_t guid : {m_owner->GetMotherGUID(), m_owner->GetFatherGUID()})
+      if (Neighbor* grandparent = guid != 0 ? town->FindNeighborByGUID(guid) : nullptr)
+        if (WishesManager* wishes = grandparent->GetWishesManager()) wishes->Notify(56555, id);
+    for (int32_t guid : m_owner->GetSiblingsGUIDs())
+      if (Neighbor* sibling = town->FindNeighborByGUID(guid))
+        if (WishesManager* wishes = sibling->GetWishesManager())
+          wishes->Notify(sibling->IsMale() ? 63803u : 3303u, id);
+  }
   if (m_lifetimeWish.GetEventId() == Wishes::kSurroundedByFamily && !m_lifetimeWishCompleted)
     NotifyNewGeneric(baby->GetGUID(), m_raising, 3);
 }
 
 void WishesManager::NotifyJustBorn() {
-  // PENDING(Neighborhood): the parents and siblings of the newborn are found through the town.
+  Neighbor* baby = m_owner;
+  Neighborhood* town = GetNeighborhood();
+  if (baby == nullptr || town == nullptr) return;
+  Neighbor* mother = baby->GetMotherGUID() != 0 ? town->FindNeighborByGUID(baby->GetMotherGUID())
+                                                : nullptr;
+  Neighbor* father = baby->GetFatherGUID() != 0 ? town->FindNeighborByGUID(baby->GetFatherGUID())
+                                                : nullptr;
+  if (mother != nullptr && mother->GetWishesManager() != nullptr)
+    mother->GetWishesManager()->NotifyNewBaby(baby, father);
+  if (father != nullptr && father->GetWishesManager() != nullptr && father->LivesInSameHome(baby))
+    father->GetWishesManager()->NotifyNewBaby(baby, mother);
+  for (int32_t guid : baby->GetSiblingsGUIDs())
+    if (Neighbor* sibling = town->FindNeighborByGUID(guid))
+      if (WishesManager* wishes = sibling->GetWishesManager()) wishes->Notify(43176, baby->GetID());
 }
 
 void WishesManager::NotifySpouseChange(Neighbor* spouse, bool married) {
@@ -933,6 +1141,12 @@ void WishesManager::NotifySpouseChange(Neighbor* spouse, bool married) {
   if (married) {
     Notify(46575, spouse->GetID());
     if (rich) Notify(64020, spouse->GetID());
+    if (Neighborhood* town = GetNeighborhood(); town != nullptr && m_owner != nullptr) {
+      Wishes::Notification wedding;
+      wedding.type = 37330;
+      wedding.param = m_owner->GetID();
+      town->NotifyAllNeighbors(wedding);
+    }
     if (m_lifetimeWish.GetEventId() == Wishes::kGoldDigger && !m_lifetimeWishCompleted && rich)
       m_goldDiggerSpouse = spouse->GetGUID();
   } else if (m_goldDiggerSpouse == spouse->GetGUID()) {
@@ -1114,7 +1328,8 @@ bool WishesManager::IsWishCompletable(const Bookmark& bookmark, bool* alreadyDon
   if (target != 0 && event != nullptr && event->GetTargetType() == Wishes::kTargetTuk) {
     const Neighbor* person = town != nullptr ? town->FindNeighborByID(target) : nullptr;
     if ((owner != nullptr && target == owner->GetID()) || person == nullptr) return false;
-    // PENDING(cXPerson): a target whose person object is dying makes the wish not completable.
+    const cXPerson* live = person->GetLivePerson();
+    if (live != nullptr && live->IsPersonDying()) return false;
   }
   if (bookmark.completed) {
     *alreadyDone = true;
@@ -1158,8 +1373,232 @@ bool WishesManager::IsWishCompletable(const Bookmark& bookmark, bool* alreadyDon
     case 7655: case 43570: case 44042: case 61861: case 65254:
       return false;
     default:
-      // PENDING(SkillManager): the skill, recipe, career, object and romance rules of the table;
-      // until they are reached those wishes count as completable, as an unlisted event does.
+      return IsWishCompletableByRule(bookmark, alreadyDone);
+  }
+}
+
+namespace {
+
+bool IsDeprecatedOrHiddenSkill(int skill) { return skill == 4 || (skill >= 9 && skill <= 13); }
+
+bool DoesRelatedSkillBookExist(int skill) {
+  return skill == 1 || skill == 2 || skill == 6 || skill == 7;
+}
+
+bool IsSkillEnabledForTuk(const Neighbor* owner, int skill, int level) {
+  if (skill < 0 || skill >= Simulation::Skills::kSkillCount || IsDeprecatedOrHiddenSkill(skill))
+    return false;
+  if ((skill == 0 || skill == 1 || skill == 5 || skill == 6) &&
+      owner->GetAgeType() <= Neighbor::kAgeChild)
+    return false;
+  const Simulation::Skills::SkillManager* skills = owner->GetSkillManager();
+  return skills != nullptr &&
+         skills->GetMaximumLevel(Simulation::Skills::SkillNames(skill)) >= level;
+}
+
+int SkillLevel(const Neighbor* owner, int skill) {
+  const Simulation::Skills::SkillManager* skills = owner->GetSkillManager();
+  return skills != nullptr ? skills->GetCurrentLevel(Simulation::Skills::SkillNames(skill)) : 0;
+}
+
+int SkillMaximum(const Neighbor* owner, int skill) {
+  const Simulation::Skills::SkillManager* skills = owner->GetSkillManager();
+  return skills != nullptr ? skills->GetMaximumLevel(Simulation::Skills::SkillNames(skill)) : 0;
+}
+
+short TransformWishCareerIdToNormalCareerId(int id) {
+  switch (id) {
+    case 18: return 4;
+    case 19: return 5;
+    case 20: return 7;
+    case 21: return 8;
+    case 27: return 6;
+    case 28: return 9;
+    default: return short(id);
+  }
+}
+
+bool IsYoungAdultOrAdult(const Neighbor* person) {
+  return person->GetAgeType() == Neighbor::kAgeYoungAdult ||
+         person->GetAgeType() == Neighbor::kAgeAdult;
+}
+
+}  // namespace
+
+bool WishesManager::AlreadyOwnsDesiredObject(int kind) const {
+  const HouseholdServices& services = GetHouseholdServices();
+  Neighbor* selected = services.selectedNeighbor != nullptr ? services.selectedNeighbor() : nullptr;
+  const cXPerson* person = selected != nullptr ? selected->GetLivePerson() : nullptr;
+  const AbstractLot* home = person != nullptr ? person->GetHomeLot() : nullptr;
+  return home != nullptr && home->GetCountOfFurnitureObjectsFromGroup(short(kind)) > 0;
+}
+
+bool WishesManager::IsWishCompletableByRule(const Bookmark& bookmark, bool* alreadyDone) const {
+  const Neighbor* owner = m_owner;
+  const int16_t target = bookmark.identifier.target;
+  const int t = target - 1;  // the skill (or recipe) a target names
+  const int n = bookmark.GetNumber();
+  const uint32_t age = owner->GetAgeType();
+  const bool teenUp = age >= Neighbor::kAgeTeen, adultUp = age >= Neighbor::kAgeYoungAdult;
+  Neighborhood* town = GetNeighborhood();
+  Neighbor* other = target != 0 && town != nullptr ? town->FindNeighborByID(target) : nullptr;
+  const Careers::CareerManager* career = owner->GetCareerManager();
+  const bool employed = career != nullptr && !career->IsUnemployed();
+  // A skill with a level between 0 and its maximum (done at the maximum).
+  auto skillInProgress = [&](int skill) {
+    if (!IsSkillEnabledForTuk(owner, skill, 0)) return false;
+    const int level = SkillLevel(owner, skill), maximum = SkillMaximum(owner, skill);
+    if (level >= maximum) *alreadyDone = true;
+    return level > 0 && level < maximum;
+  };
+  switch (bookmark.identifier.node->GetEventID()) {
+    case 2110: case 4954: case 11757: case 23666: case 36096: case 42375:
+      return IsSkillEnabledForTuk(owner, 5, 0);
+    case 7578: case 19318: case 25050: case 50509: case 56996: case 61991:
+      return IsSkillEnabledForTuk(owner, 6, 0);
+    case 11309: case 19537: case 39991: case 46910:
+      return IsSkillEnabledForTuk(owner, 0, 0);
+    case 7809: case 63582:
+      return IsSkillEnabledForTuk(owner, 2, 0) && teenUp;
+    case 11235: case 24784:
+      if (target != 0) return skillInProgress(t);
+      {
+        bool any = false;
+        for (int skill = 0; skill < Simulation::Skills::kSkillCount; ++skill)
+          any = skillInProgress(skill) || any;
+        return any;
+      }
+    case 45135:
+      return target != 0 && skillInProgress(t);
+    case 23847:
+      if (target == 0 || !IsSkillEnabledForTuk(owner, t, 0) || owner->GetSkillManager() == nullptr ||
+          owner->GetSkillManager()->GetSkill(Simulation::Skills::SkillNames(t)) == nullptr)
+        return false;
+      if (SkillLevel(owner, t) == 0) return true;
+      *alreadyDone = true;
+      return false;
+    case 60623: {
+      auto belowTop = [&](int skill) {
+        if (SkillLevel(owner, skill) >= SkillMaximum(owner, skill) - 1) {
+          *alreadyDone = true;
+          return false;
+        }
+        return true;
+      };
+      if (target != 0)
+        return IsSkillEnabledForTuk(owner, t, 0) && DoesRelatedSkillBookExist(t) && belowTop(t);
+      bool any = false;
+      for (int skill = 0; skill < Simulation::Skills::kSkillCount; ++skill)
+        if (IsSkillEnabledForTuk(owner, skill, 0) && !DoesRelatedSkillBookExist(skill))
+          any = belowTop(skill) || any;
+      return any;
+    }
+    case 62317:
+      if (target != 0 && IsSkillEnabledForTuk(owner, t, n) && SkillLevel(owner, t) >= n)
+        *alreadyDone = true;
+      return false;
+    case 6740: {
+      if (target == 0) return true;
+      const HouseholdServices& services = GetHouseholdServices();
+      Neighbor* selected =
+          services.selectedNeighbor != nullptr ? services.selectedNeighbor() : nullptr;
+      const cXPerson* live = selected != nullptr ? selected->GetLivePerson() : nullptr;
+      if (live == nullptr || live->GetHomeLot() == nullptr) return false;
+      if (AlreadyOwnsDesiredObject(target)) {
+        *alreadyDone = true;
+        return false;
+      }
+      return true;
+    }
+    case 7208: case 14187: case 16210: case 16918: case 16990: case 21587: case 37330:
+    case 41002: case 51821: case 62993: case 64354: case 64419:
+      return other != nullptr && owner->IsParentTo(other);
+    case 13031: case 14193: case 17678: case 22394: case 24157: case 26772: case 38701:
+    case 42492: case 44656: case 50008: case 50388: case 56466: case 59667: case 60144:
+    case 60456: case 64598:
+      if (target != 0) return other != nullptr && owner->CanHaveRomanceWith(other);
+      return teenUp;
+    case 2528: case 40029:
+      return other != nullptr && adultUp && other->GetAgeType() >= Neighbor::kAgeYoungAdult &&
+             !owner->IsBloodRelated(other);
+    case 46575:
+      if (other == nullptr || !adultUp || other->GetAgeType() < Neighbor::kAgeYoungAdult ||
+          owner->IsBloodRelated(other))
+        return false;
+      if (const_cast<Neighbor*>(owner)->IsMarriedTo(other)) {
+        *alreadyDone = true;
+        return false;
+      }
+      return true;
+    case 64020: {
+      if (other == nullptr || !adultUp || other->GetAgeType() < Neighbor::kAgeYoungAdult ||
+          owner->IsBloodRelated(other))
+        return false;
+      Family* family = other->GetFamily();
+      if (family == nullptr || !family->IsRich() || owner->GetPartnerGUID() != other->GetGUID())
+        return true;
+      *alreadyDone = true;
+      return false;
+    }
+    case 20670:
+      return other != nullptr && !owner->IsBloodRelated(other) &&
+             owner->GetPartnerGUID() != other->GetGUID();
+    case 5914:
+      if (other == nullptr) return false;
+      return (other->GetAgeType() == Neighbor::kAgeChild && teenUp) ||
+             (other->GetAgeType() == Neighbor::kAgeTeen && adultUp);
+    case 14851:
+      return other != nullptr &&
+             ((age == Neighbor::kAgeChild && other->GetAgeType() == Neighbor::kAgeChild) ||
+              (age == Neighbor::kAgeTeen && other->GetAgeType() == Neighbor::kAgeTeen));
+    case 41648:
+      return other != nullptr && other->GetAgeType() > Neighbor::kAgeChild &&
+             age > Neighbor::kAgeChild;
+    case 14636: case 37699: case 45564: case 53804: {
+      if (target == 0) {
+        *alreadyDone = !owner->GetChildrenGUIDs().empty();
+        return IsYoungAdultOrAdult(owner);
+      }
+      if (other == nullptr || other->IsMale() == owner->IsMale() || !IsYoungAdultOrAdult(other))
+        return false;
+      if (town != nullptr)
+        for (int32_t guid : owner->GetChildrenGUIDs())
+          if (const Neighbor* child = town->FindNeighborByGUID(guid);
+              child != nullptr && other->IsParentTo(child))
+            *alreadyDone = true;
+      return IsYoungAdultOrAdult(owner);
+    }
+    case 16647:
+      *alreadyDone = owner->HasLearnedAllRecipes();
+      return teenUp && !owner->HasLearnedAllRecipes();
+    case 19698:
+      return teenUp && (target != 0 ? !owner->HasRecipe(short(t)) : !owner->HasLearnedAllRecipes());
+    case 33721:
+      return employed && adultUp;
+    case 50318: {
+      if (target == 0) {
+        *alreadyDone = employed;
+        return adultUp && !employed;
+      }
+      const short id = TransformWishCareerIdToNormalCareerId(target);
+      if (id == 0 || !adultUp) return false;
+      if (career != nullptr && career->IsInCareer(id)) {
+        *alreadyDone = true;
+        return false;
+      }
+      return true;
+    }
+    case 63116: {
+      if (target == 0) return true;
+      const short id = TransformWishCareerIdToNormalCareerId(target);
+      if (!adultUp || career == nullptr || !career->IsInCareer(id)) return false;
+      // Already at the level: done, and still completable.
+      if (career->GetCareerJobLevel(id) >= n) *alreadyDone = true;
+      return true;
+    }
+    case 50803:
+      return age <= Neighbor::kAgeTeen && career != nullptr && career->IsInCareer(4);
+    default:
       return true;
   }
 }
@@ -1213,12 +1652,24 @@ float WishesManager::LifetimeWishFraction(bool* known) const {
       for (int s = 0; s <= 8 && maxed < 3; ++s) maxed += level(s) >= 10.0f;
       return float(maxed) / 3.0f;
     }
-    case Wishes::kEmperorEvil: case Wishes::kSuperSpy: case Wishes::kExtremeAthlete:
-    case Wishes::kBeachTycoon: case Wishes::kJackOfAllTrades: case Wishes::kCelebratedChef:
-    case Wishes::kRockStar: case Wishes::kPerfectAquarium: case Wishes::kSuperPopular:
-    case Wishes::kCommanderNemo: case Wishes::kRenownedSurgeon:
-      // PENDING(CareerManager): the career, friend and fish counts of these wishes.
-      return 0.0f;
+    case Wishes::kEmperorEvil: return CareerFraction(2, 10.0f);
+    case Wishes::kSuperSpy: return CareerFraction(1, 10.0f);
+    case Wishes::kExtremeAthlete: return CareerFraction(5, 9.0f);
+    case Wishes::kBeachTycoon: return CareerFraction(3, 9.0f);
+    case Wishes::kCelebratedChef: return CareerFraction(6, 10.0f);
+    case Wishes::kRockStar: return CareerFraction(7, 10.0f);
+    case Wishes::kCommanderNemo: return CareerFraction(9, 10.0f);
+    case Wishes::kRenownedSurgeon: return CareerFraction(8, 10.0f);
+    case Wishes::kJackOfAllTrades: return float(GetNumberOfCareersLevel5AndOver()) / 5.0f;
+    case Wishes::kPerfectAquarium: return float(GetNumberOfPerfectFish()) / 13.0f;
+    case Wishes::kSuperPopular: {
+      using Simulation::Socializing::RelationshipManager;
+      const RelationshipManager* relations = RelationshipManager::GetCurrent();
+      const auto* map = relations != nullptr && owner != nullptr
+                            ? relations->GetTukRelationships(owner)
+                            : nullptr;
+      return map != nullptr ? float(RelationshipManager::GetNumberOfFriends(map)) / 20.0f : 0.0f;
+    }
     default:
       *known = false;
       return 0.0f;
@@ -1244,7 +1695,36 @@ void WishesManager::CheckLifetimeWishCompletion() {
   }
   // The heartbreaker and the gold digger complete by their events, not here.
   if (id == Wishes::kHeartBreaker || id == Wishes::kGoldDigger) return;
-  if (fraction >= 1.0f) CompleteWish();
+  // Four careers at level 5 complete the jack of all trades, though its progress counts to five.
+  if (fraction >= 1.0f ||
+      (id == Wishes::kJackOfAllTrades && GetNumberOfCareersLevel5AndOver() >= 4))
+    CompleteWish();
+}
+
+float WishesManager::CareerFraction(short careerId, float topLevel) const {
+  const Careers::CareerManager* career = m_owner != nullptr ? m_owner->GetCareerManager() : nullptr;
+  if (career == nullptr || !career->IsInCareer(careerId)) return 0.0f;
+  return float(career->GetCareerJobLevel(careerId) + 1) / topLevel;
+}
+
+int WishesManager::GetNumberOfCareersLevel5AndOver() const {
+  const Careers::CareerManager* career = m_owner != nullptr ? m_owner->GetCareerManager() : nullptr;
+  if (career == nullptr) return 0;
+  int count = 0;
+  for (const Careers::JobHistory& job : career->GetJobHistory())
+    if (job.jobLevel >= 4 && !job.partTime) ++count;
+  if (!career->IsUnemployed(false) && career->GetJobLevel(false) >= 4) ++count;
+  return count;
+}
+
+int WishesManager::GetNumberOfPerfectFish() const {
+  if (m_owner == nullptr) return 0;
+  std::vector<const InventoryItem*> fish;
+  m_owner->GetInventory().GetFishItems(fish);
+  int count = 0;
+  for (const InventoryItem* item : fish)
+    if (count < 13 && item != nullptr && item->GetQuality() == 6) ++count;
+  return count;
 }
 
 void WishesManager::CompleteWish() {
@@ -1255,7 +1735,8 @@ void WishesManager::CompleteWish() {
                          Moodlets::Origin(kLifetimeOrigin));
   m_owner->SetLifetimeHappinessScore(m_owner->GetLifetimeHappinessScore() +
                                      float(m_lifetimeWish.GetScore()));
-  // PENDING(AudioSystem): the sting "mu_sting_lifetime_achievement01".
+  if (GameFlowService* flow = GetGameFlowService())
+    flow->PlaySting("mu_sting_lifetime_achievement01");
   if (ShowsPanel()) GetWishPanelService()->NotifyLTWishCompleted();
 }
 

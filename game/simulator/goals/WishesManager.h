@@ -8,13 +8,25 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
+#include "game/simulator/files/BString2.h"
 #include "game/simulator/persons/GameTime.h"
 
 class ReconBuffer;
+class cXObject;
+class ObjSelector;
+
+namespace Simulation::Socializing {
+namespace LTR {
+enum Names : int32_t;
+}
+namespace STC {
+enum Names : int32_t;
+}
+}  // namespace Simulation::Socializing
 class Neighbor;
-class BString2;
 
 namespace Wishes {
 
@@ -88,15 +100,41 @@ class Bookmark {
   bool SatisfiedBy(const Notification& notification, float* score) const;
   // Whether this condition holds for the person now; may pick the wish's target.
   bool IsConditionSatisfied(Neighbor* person);
+  // Whether the person's long-term state with the target is the state; without a target (and with
+  // none named) a person in that state is found and becomes the target.
+  bool HasLTRWithTuk(const Neighbor* person, const Neighbor* target,
+                     Simulation::Socializing::LTR::Names state);
+  // The same for the short-term context; the person found goes into the number.
+  bool HasSTCWithTuk(const Neighbor* person, const Neighbor* target,
+                     Simulation::Socializing::STC::Names stc);
   // The save record at the person record's stream version.
   void DoStream(ReconBuffer* stream, int version);
   // The text index of the event's string set for this wish (long, or short with `shortForm`).
   int GetStringIndexToUse(const Event* event, bool shortForm) const;
+  // The wish's text for the person it is shown to, from its event's string set with the `$` tokens
+  // replaced; the long form ends with " (+", the happiness points and ")". Also left in `out`;
+  // empty when the event has no text.
+  BString2 GetText(BString2& out, Neighbor* person, bool shortForm) const;
+  BString2 GetShortText(BString2& out, Neighbor* person) const {
+    return GetText(out, person, true);
+  }
+  // Replaces the token that starts at text[*cursor] (a "$") and moves the cursor past it; false,
+  // with nothing changed, when no token starts there.
+  bool TranslateToken(const unsigned short* text, uint32_t* cursor, BString2& out,
+                      Neighbor* person, const Event* event) const;
   // The event's icon, "WF_INVALID" in place of the one named "UNDEFINED"; 0 without an event.
   uint32_t GetBaseShader() const;
   // The wish's icon: the base icon for wishes about nobody, a person, any target or event 33721;
   // else the category icon of the target.
   uint32_t GetShader() const;
+  // The selector whose icon an event with its own icon shows: the target object's (target type
+  // 10) or the target person's (4); null for any other.
+  ObjSelector* GetSelectorForAlternateShader() const;
+
+ private:
+  // The found person (or object) becomes the target: false when none was found.
+  bool FindsTarget(const Neighbor* found);
+  bool FindsSeenObject(const Neighbor* person, const std::function<bool(cXObject*)>& test);
 };
 
 // A wish that left the offer.
@@ -262,6 +300,10 @@ class WishesManager {
   // entry filled was the last one.
   static bool NotifyNewGeneric(int32_t value, int32_t* list, int count);
   int GetRaisedChildrenCount();
+  // The past full-time jobs at level 4 (counted from 0) or above, and the current one.
+  int GetNumberOfCareersLevel5AndOver() const;
+  // The fish of quality 6 in the person's own inventory, counted up to 13.
+  int GetNumberOfPerfectFish() const;
   // What the life events tell the wishes: a new partner, the spouse's death.
   void OnNewPartner(Neighbor* partner);
   int GetPartnerNotices() const { return m_partnerNotices; }
@@ -278,10 +320,14 @@ class WishesManager {
   unsigned CalculateBookmarkAd(const Wishes::Bookmark& bookmark) const;
   void AdvanceBookmark();
   bool IsWishCompletable(const Wishes::Bookmark& bookmark, bool* alreadyDone) const;
+  // The selected person's home lot holds furniture of the kind.
+  bool AlreadyOwnsDesiredObject(int kind) const;
   bool AddNewPendingWish();
 
  private:
   Wishes::Bookmark* FirstFreeSlot();
+  // The completability rules by event id (skills, objects, romance, family, recipes, careers).
+  bool IsWishCompletableByRule(const Wishes::Bookmark& bookmark, bool* alreadyDone) const;
   void InitCandidateBookmarks() { AdvanceBookmark(); }
   void AddOpenNodesToCandidateBookmarks();
   void AddBookmarkIfAvailable(const Wishes::Bookmark& bookmark, int depth);
@@ -297,7 +343,9 @@ class WishesManager {
   void DeletePendingWishIcon(const Wishes::NodeIdentifier& identifier);
   void DeleteActiveWishIcon(const Wishes::NodeIdentifier& identifier, uint32_t reason);
   bool ShowsPanel() const;
-  void OnWishPending() {}
+  // The tutorial with the key's text, once, and not in the first 600 seconds of play.
+  void ShowDelayedTutorials(int tutorial, const char* key);
+  void OnWishPending();
   Wishes::InactiveWish* FindInactive(const Wishes::NodeIdentifier& identifier);
   Wishes::InactiveWish* FindInactiveByTreeAndNode(const Wishes::NodeIdentifier& identifier);
   void AddInactive(const Wishes::NodeIdentifier& identifier, uint16_t declines, int32_t type,
@@ -313,6 +361,8 @@ class WishesManager {
   void UpdateInactiveBookmark();
   void RemoveUncompletableWishes();
   float LifetimeWishFraction(bool* known) const;
+  // (job level + 1) / top level in the career; 0 in another career.
+  float CareerFraction(short careerId, float topLevel) const;
   int ActiveIndexOfSlot(int slot) const;
   void Load(ReconBuffer* stream, int version);
   void Save(ReconBuffer* stream, int version);

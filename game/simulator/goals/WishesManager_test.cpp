@@ -2,16 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "game/simulator/files/BString2.h"
+#include "game/simulator/goals/CareerManager.h"
 #include "game/simulator/goals/GoalsStreamTestBits.h"
 #include "game/simulator/goals/WishPanelService.h"
 #include "game/simulator/goals/WishesDatabase.h"
+#include "game/simulator/objects/GameFlowService.h"
 #include "game/simulator/persons/HouseholdServices.h"
 #include "game/simulator/persons/Neighbor.h"
+#include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/persons/SimulatorTestBits.h"
 #include "tools/wishdata/WishDataWriter.h"
 
@@ -485,6 +490,227 @@ TEST_F(WishesTest, ConditionsTestAgeAndTraits) {
   for (uint8_t type : {23, 41, 42, 74}) EXPECT_FALSE(holds(type)) << int(type);
   person->CopyTraitsFromTraitList({0x11000000, 0x11000012, 0x11000014, 0x11000034});
   for (uint8_t type : {23, 41, 42, 74}) EXPECT_TRUE(holds(type)) << int(type);
+}
+
+// The completability rules that read careers and skills, each at its edge. The person is a young
+// adult; t is the wish's target and n its number.
+TEST_F(WishesTest, CompletabilityFollowsCareersAndSkills) {
+  struct Case {
+    uint16_t event;
+    int16_t target;
+    uint16_t number;
+    short career, level;  // the full-time job (career 0: none)
+    bool completable, done;
+  };
+  const Case cases[] = {
+      // An unlisted event is always completable.
+      {12345, 0, 0, 0, 0, true, false},
+      // Seeking a job: done once employed; a wish career id is first mapped (18 is career 4).
+      {50318, 0, 0, 0, 0, true, false},
+      {50318, 0, 0, 3, 2, false, true},
+      {50318, 18, 0, 4, 0, false, true},
+      {50318, 18, 0, 3, 0, true, false},
+      // Reaching a level: at the level it is done and still completable; another career is not.
+      {63116, 21, 5, 8, 4, true, false},
+      {63116, 21, 5, 8, 5, true, true},
+      {63116, 21, 5, 7, 5, false, false},
+      {63116, 0, 5, 0, 0, true, false},
+      {33721, 0, 0, 0, 0, false, false},
+      {33721, 0, 0, 2, 0, true, false},
+      // A teen's school career wish, never for a young adult.
+      {50803, 0, 0, 4, 0, false, false},
+      // Skills 4 and 9 to 13 are never enabled: target 5 names skill 4, 10 skill 9.
+      {11235, 5, 0, 0, 0, false, false},
+      {11235, 10, 0, 0, 0, false, false},
+      {45135, 0, 0, 0, 0, false, false},
+      {62317, 0, 0, 0, 0, false, false},
+      // Never.
+      {7655, 0, 0, 0, 0, false, false},
+      {65254, 0, 0, 0, 0, false, false},
+  };
+  WishDataSpec spec = SampleWishData();
+  spec.events.clear();
+  spec.trees.clear();
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    if (std::none_of(spec.events.begin(), spec.events.end(),
+                     [&](const WishEventSpec& e) { return e.id == cases[i].event; }))
+      spec.events.push_back({cases[i].event, 0, 0, 0, 0, 0, 0, 0});
+    spec.trees.push_back({uint16_t(i + 1), {Wish(cases[i].event, 24, cases[i].number, 0, 4)}});
+  }
+  Use(spec);
+  Simulation::Careers::CareerManager* career = person->GetCareerManager();
+  ASSERT_NE(career, nullptr);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    career->SetCareerID(false, c.career);
+    career->SetJobLevel(false, c.level);
+    Bookmark wish;
+    wish.identifier = {uint16_t(i + 1), database.GetTree(uint16_t(i + 1))->GetRoot(), c.target};
+    wish.number = c.number;
+    bool done = true;
+    EXPECT_EQ(Wishes().IsWishCompletable(wish, &done), c.completable) << i << ": " << c.event;
+    EXPECT_EQ(done, c.done) << i << ": " << c.event;
+  }
+}
+
+// Career lifetime wishes count the job level from 0: level 9 is the tenth level. Four full-time
+// careers at level 5 (4 from 0) make the jack of all trades; three show 60.
+TEST_F(WishesTest, CareerLifetimeWishesCompleteAtTheTopLevel) {
+  Simulation::Careers::CareerManager* career = person->GetCareerManager();
+  ASSERT_NE(career, nullptr);
+  Wishes().SetLifetimeWish(
+      Wishes::LifetimeWish(database.GetLifetimeWish(Wishes::kRenownedSurgeon)));
+  career->SetCareerID(false, 8);
+  career->SetJobLevel(false, 8);
+  Wishes().CheckLifetimeWishCompletion();
+  EXPECT_FALSE(Wishes().IsLifetimeWishCompleted());
+  EXPECT_FLOAT_EQ(Wishes().GetLifetimeWishPercentage(), 90.0f);
+  career->SetCareerID(false, 7);  // another career: no progress
+  EXPECT_FLOAT_EQ(Wishes().GetLifetimeWishPercentage(), 0.0f);
+  career->SetCareerID(false, 8);
+  career->SetJobLevel(false, 9);
+  Wishes().CheckLifetimeWishCompletion();
+  EXPECT_TRUE(Wishes().IsLifetimeWishCompleted());
+
+  Wishes().SetLifetimeWish(
+      Wishes::LifetimeWish(database.GetLifetimeWish(Wishes::kJackOfAllTrades)));
+  career->SetCareerID(false, 0);
+  career->SetJobLevel(false, 0);
+  auto& history = career->JobHistoryList();
+  history = {{1, 4}, {2, 9}, {3, 3}};
+  history.push_back({5, 6, 0, 0, true});  // part-time: not counted
+  EXPECT_EQ(Wishes().GetNumberOfCareersLevel5AndOver(), 2);
+  career->SetCareerID(false, 6);
+  career->SetJobLevel(false, 4);
+  EXPECT_EQ(Wishes().GetNumberOfCareersLevel5AndOver(), 3);
+  Wishes().CheckLifetimeWishCompletion();
+  EXPECT_FALSE(Wishes().IsLifetimeWishCompleted());
+  EXPECT_FLOAT_EQ(Wishes().GetLifetimeWishPercentage(), 60.0f);
+  history.push_back({7, 5});
+  Wishes().CheckLifetimeWishCompletion();
+  EXPECT_TRUE(Wishes().IsLifetimeWishCompleted());
+}
+
+// Without relationships, a lot or a town, the conditions that need them do not hold and pick
+// nobody.
+TEST_F(WishesTest, ConditionsWithoutWhatTheyReadDoNotHold) {
+  WishDataSpec spec = SampleWishData();
+  spec.events.clear();
+  spec.trees.clear();
+  for (uint8_t type : {3, 4, 9, 21, 22, 78, 79, 80, 81, 83, 87, 89, 92}) {
+    spec.events.push_back({uint16_t(700 + type), type, 0, 0, 0, 0, 0, 0});
+    spec.trees.push_back({uint16_t(type), {Wish(uint16_t(700 + type))}});
+  }
+  Use(spec);
+  auto condition = [&](uint8_t type) {
+    Bookmark c;
+    c.identifier = {type, database.GetTree(type)->GetRoot(), 0};
+    return c;
+  };
+  for (uint8_t type : {3, 4, 9, 78, 79, 80, 81, 83, 87, 89, 92}) {
+    Bookmark c = condition(type);
+    EXPECT_FALSE(c.IsConditionSatisfied(person.get())) << int(type);
+    EXPECT_EQ(c.identifier.target, 0) << int(type);
+    EXPECT_EQ(c.number, 0) << int(type);
+  }
+  // Unemployed and not at work without a job.
+  EXPECT_TRUE(condition(21).IsConditionSatisfied(person.get()));
+  EXPECT_TRUE(condition(22).IsConditionSatisfied(person.get()));
+  person->GetCareerManager()->SetCareerID(false, 3);
+  EXPECT_FALSE(condition(21).IsConditionSatisfied(person.get()));
+}
+
+// A newborn tells its mother and the father who lives with it, who tell their own parents and
+// siblings; the baby's siblings hear 43176.
+TEST_F(WishesTest, ANewbornTellsItsFamily) {
+  Neighborhood town;
+  auto add = [&](short id, int32_t guid, bool male) {
+    auto* record = new Neighbor;
+    record->SetID(id);
+    record->SetGUID(guid);
+    record->SetNeighborPersonData(PersistentData::kGender, male ? 0 : 1);
+    town.GetNeighborList().Slots().push_back(record);
+    return record;
+  };
+  Neighbor* mother = add(1, 101, false);
+  Neighbor* father = add(2, 102, true);
+  Neighbor* grandmother = add(3, 103, false);
+  Neighbor* uncle = add(4, 104, true);
+  Neighbor* sister = add(5, 105, false);
+  Neighbor* baby = add(6, 106, true);
+  grandmother->SetParentTo(mother);
+  mother->SetSiblingTo(uncle);
+  for (Neighbor* parent : {mother, father}) {
+    parent->SetParentTo(baby);
+    parent->SetParentTo(sister);
+  }
+  sister->SetSiblingTo(baby);
+  baby->GetWishesManager()->NotifyJustBorn();
+  auto last = [](Neighbor* who) { return who->GetWishesManager()->GetLastNotification(); };
+  EXPECT_EQ(last(mother).type, 53804u) << "the other parent, last";
+  EXPECT_EQ(last(mother).param, 2);
+  EXPECT_EQ(last(grandmother).type, 56555u);
+  EXPECT_EQ(last(uncle).type, 63803u) << "a brother";
+  EXPECT_EQ(last(sister).type, 43176u);
+  EXPECT_EQ(last(sister).param, 6);
+  // The father does not live with the baby here.
+  EXPECT_EQ(father->GetWishesManager()->GetNotificationCount(), 0);
+  town.GetNeighborList().DeleteAll();
+}
+
+// A wedding is news to everyone in the town (37330 with the one who married); a parting is not.
+TEST_F(WishesTest, AMarriageIsNewsToTheWholeTown) {
+  Neighborhood town;
+  auto* spouse = new Neighbor;
+  spouse->SetID(7);
+  spouse->SetGUID(707);
+  auto* neighbour = new Neighbor;
+  neighbour->SetID(8);
+  neighbour->SetGUID(808);
+  town.GetNeighborList().Slots().push_back(spouse);
+  town.GetNeighborList().Slots().push_back(neighbour);
+  person->SetID(3);
+  Wishes().NotifySpouseChange(spouse, true);
+  EXPECT_EQ(Wishes().GetLastNotification().type, 46575u);
+  for (Neighbor* who : {spouse, neighbour}) {
+    EXPECT_EQ(who->GetWishesManager()->GetLastNotification().type, 37330u) << who->GetID();
+    EXPECT_EQ(who->GetWishesManager()->GetLastNotification().param, 3) << who->GetID();
+  }
+  const int heard = neighbour->GetWishesManager()->GetNotificationCount();
+  Wishes().NotifySpouseChange(spouse, false);
+  EXPECT_EQ(neighbour->GetWishesManager()->GetNotificationCount(), heard);
+  EXPECT_EQ(Wishes().GetSpousesGained(), 1);
+  EXPECT_EQ(Wishes().GetSpousesLost(), 1);
+  town.GetNeighborList().DeleteAll();
+}
+
+// What the game flow was asked: tutorials (none played) and stings.
+struct WishFlow : GameFlowService {
+  bool IsTutorialPlayed(int tutorial) override {
+    return std::find(shown.begin(), shown.end(), tutorial) != shown.end();
+  }
+  void ShowTutorial(int tutorial, const char*) override { shown.push_back(tutorial); }
+  void PlaySting(const char* name) override { stings.push_back(name); }
+  std::vector<int> shown;
+  std::vector<std::string> stings;
+};
+
+// Accepting a wish shows its tutorial once, and not in the first 600 seconds of play; fulfilling
+// it plays the wish sting.
+TEST_F(WishesTest, TheFirstAcceptedWishShowsItsTutorialAfterTenMinutesAndAFulfilledOnePlaysTheSting) {
+  WishFlow flow;
+  GameFlowService* previous = SetGameFlowService(&flow);
+  FirstDraw();
+  SetNow(kStart + 599);
+  ASSERT_TRUE(Wishes().Add2ActiveBookmark(Wishes().GetPendingWishFromId(0)->identifier));
+  EXPECT_TRUE(flow.shown.empty()) << "not before 600 seconds";
+  SetNow(kStart + 600);
+  ASSERT_TRUE(Wishes().Add2ActiveBookmark(Wishes().GetPendingWishFromId(1)->identifier));
+  ASSERT_TRUE(Wishes().Add2ActiveBookmark(Wishes().GetPendingWishFromId(2)->identifier));
+  EXPECT_EQ(flow.shown, std::vector<int>{6}) << "once";
+  Wishes().Notify(Wishes().GetActiveWish(0)->identifier.node->GetEventID(), 0, 5);
+  EXPECT_EQ(flow.stings, std::vector<std::string>{"mu_sting_dream_fullfill01"});
+  SetGameFlowService(previous);
 }
 
 }  // namespace

@@ -108,6 +108,18 @@ class LiveModeWishPanel : public WishPanelService {
   void ResetAllCurrentWishes() override { m_screen->ResetAllCurrentWishes(); }
   void NotifyLTWishChanged() override { m_screen->NotifyLTWishChanged(); }
   void NotifyLTWishCompleted() override { m_screen->NotifyLTWishCompleted(); }
+  BString2 MoneyText(int amount, bool plain) override {
+    StackString2<256> text;
+    GetMoneyString(amount, text, plain ? kMoneyNoSymbol : kMoneyWithSymbol);
+    return BString2(text.c_str());
+  }
+  BString2 CategoryName(int targetType, int value) override {
+    const ELocString name = _globals.GetWishesCategoryString(targetType, value);
+    return BString2(name.c_str());
+  }
+  uint32_t ObjectIcon(ObjSelector* selector) override {
+    return UISimulatorSupport::GetObjectIconFromSelector(selector);
+  }
 
  private:
   LiveModeTarget* m_screen;
