@@ -9,6 +9,7 @@
 #include "game/level/ELevelManager.h"
 #include "game/level/ERLevel.h"
 #include "game/level/lots/WorldLayout.h"
+#include "game/simulator/goals/PartyManager.h"
 #include "game/simulator/goals/SpawnerManager.h"
 #include "game/simulator/objects/ObjectModule.h"
 #include "game/simulator/objects/TrafficManager.h"
@@ -159,7 +160,7 @@ void EHouse::Update() {
   }
   m_pLevel->Update();
   if (TrafficManager* traffic = TrafficManager::GetInstance()) traffic->Update();
-  // PENDING(PartyManager): the parties update here.
+  Simulation::PartyManager::GetInstance()->Update();
   // PENDING(ViewableRegionMgr): the streaming region's decisions are taken here.
   if (simulator == nullptr || !simulator->IsPausedAtAll()) {
     if (ObjectModule* objects = GetObjectModule()) {

@@ -169,6 +169,39 @@ TEST_F(ActiveTopicsTest, WorkTopicsCompareHeldJobs) {
   EXPECT_TRUE(has(114));
 }
 
+// A recent amorous exchange with someone else gives topic 31 about that person, a recent negative
+// one topic 32; both end after 6 whole hours, and the target itself gives neither.
+TEST_F(ActiveTopicsTest, RecentExchangesWithOthersGiveTopics) {
+  Neighbor* c = Person(300);
+  Neighbor* d = Person(400);
+  auto about = [&](int kind) {
+    ActiveTopicList out;
+    Of(a).GetTukActiveTopics()->GetActiveTopics(b, nullptr, out);
+    std::vector<int32_t> subjects;
+    for (const ActiveTopicPtr& topic : out)
+      if (topic->GetActiveTopicType() == kind) subjects.push_back(topic->GetParameterGUID());
+    return subjects;
+  };
+  struct Exchange {
+    Neighbor* with;
+    int commodity;
+  };
+  for (const Exchange& e : {Exchange{c, 7}, Exchange{d, 4}, Exchange{b, 7}}) {
+    Relationship* rel = Rel(a, e.with);
+    rel->GetSTC()->Update(a, e.with, Commodity::Names(e.commodity), 500.0f);
+    ASSERT_EQ(rel->GetSTC()->GetCurrentCommodity(), e.commodity);
+    rel->SetWhenLastTalked(Now());
+  }
+  EXPECT_EQ(about(31), (std::vector<int32_t>{300}));
+  EXPECT_EQ(about(32), (std::vector<int32_t>{400}));
+  const int32_t start = Now();
+  At(start + 6 * 3600 - 1);
+  EXPECT_EQ(about(31).size(), 1u);
+  At(start + 6 * 3600);
+  EXPECT_TRUE(about(31).empty());
+  EXPECT_TRUE(about(32).empty());
+}
+
 // Reading drops topics of kinds outside 1 to 254.
 TEST_F(ActiveTopicsTest, ReadingDropsTopicsOfUnknownKinds) {
   TukActiveTopics store(a);

@@ -146,6 +146,24 @@ TEST_F(SocialCallbacksTest, BreakUpRequestSplitsTheCouple) {
   EXPECT_EQ(relationships.GetRelationship(a, single, false), nullptr);
 }
 
+// Gossip passes on what the actor has learned about the person gossiped about: the target learns
+// the first of those traits it does not know yet; without such knowledge nothing happens.
+TEST_F(SocialCallbacksTest, GossipPassesOnALearnedTrait) {
+  Neighbor* about = Person(300);
+  about->CopyTraitsFromTraitList({0x11000004, 0x11000007});
+  auto topic = About(about);
+  callbacks.ActionCallback("OnGossipAboutOther", a, t, topic);
+  EXPECT_EQ(relationships.GetRelationship(t, about, false), nullptr) << "the actor knows nothing";
+  InformationLearnedAboutTuk* known = Rel(a, about)->GetInformationAbout(about);
+  known->LearnTrait(0x11000007);
+  known->LearnTrait(0x11000004);
+  Rel(t, about)->GetInformationAbout(about)->LearnTrait(0x11000007);
+  callbacks.ActionCallback("OnGossipAboutOther", a, t, topic);
+  const InformationLearnedAboutTuk* heard = Rel(t, about)->GetInformationAbout(about);
+  EXPECT_TRUE(heard->KnowsTrait(0x11000004));
+  EXPECT_EQ(heard->GetTraitsKnown().size(), 2u);
+}
+
 // Learning from a social: occupation and partner become known.
 TEST_F(SocialCallbacksTest, LearningCallbacksMarkWhatIsKnown) {
   Run("LearnTargetOccupation", a, t);
