@@ -26,8 +26,12 @@ TEST(SweptCircleTest, QuadraticRootsComeInAscendingOrder) {
     float roots[2] = {99.0f, 99.0f};
     SCOPED_TRACE(testing::Message() << c.a << " " << c.b << " " << c.c);
     ASSERT_EQ(SolveQuadratic(c.a, c.b, c.c, roots), c.count);
-    if (c.count > 0) EXPECT_FLOAT_EQ(roots[0], c.first);
-    if (c.count > 1) EXPECT_FLOAT_EQ(roots[1], c.second);
+    if (c.count > 0) {
+      EXPECT_FLOAT_EQ(roots[0], c.first);
+    }
+    if (c.count > 1) {
+      EXPECT_FLOAT_EQ(roots[1], c.second);
+    }
   }
 }
 
