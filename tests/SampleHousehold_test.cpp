@@ -42,6 +42,7 @@
 #include "tools/objdb/InstalledObjectCatalogue.h"
 #include "tools/objdb/ObjectDatabaseWriter.h"
 #include "tools/sampledata/SampleHousehold.h"
+#include "tools/sampledata/SampleShell.h"
 
 namespace {
 
@@ -288,8 +289,15 @@ TEST(SampleHouseholdSaveTest, TheSaveSlotLoadsBackWithTheHouseholdAndItsFurnitur
   std::vector<int32_t> placed;
   for (cXObject* o : world.objects.GetObjects()) {
     placed.push_back(o->GetSelector()->GetGUID());
-    // The career's workplace follows the furniture; its job controller stands in a corner.
+    // The career's workplace follows the furniture; its job controller stands in a corner; the
+    // building shell stands by the rooms.
     if (placed.back() == SampleHousehold::kJobControllerGuid) continue;
+    if (placed.back() == SampleShell::kShellGuid) {
+      EXPECT_EQ(o->GetLocation().x.Integer(), SampleShell::kShellX);
+      EXPECT_EQ(o->GetLocation().y.Integer(), SampleShell::kShellY);
+      EXPECT_TRUE(o->IsShell());
+      continue;
+    }
     if (placed.back() == SampleHousehold::kWorkplaceGuid) {
       EXPECT_EQ(o->GetLocation().x.Integer(),
                 SampleHousehold::kFirstPieceX + 2 * int(SampleHousehold::Catalogue().size()));
@@ -306,6 +314,7 @@ TEST(SampleHouseholdSaveTest, TheSaveSlotLoadsBackWithTheHouseholdAndItsFurnitur
     furniture.push_back(f.guid);
   furniture.push_back(SampleHousehold::kWorkplaceGuid);
   furniture.push_back(SampleHousehold::kJobControllerGuid);
+  furniture.push_back(SampleShell::kShellGuid);
   std::sort(placed.begin(), placed.end());
   std::sort(furniture.begin(), furniture.end());
   EXPECT_EQ(placed, furniture);
@@ -340,8 +349,8 @@ TEST(SampleHouseholdSaveTest, TheDefaultNeighbourhoodImportsWithFamilyOneWaiting
   file.SetCurrentHouse(SampleHousehold::kHouseNumber);
   world.objects.Init();
   ASSERT_EQ(world.objects.Load(&file), 0);
-  // The furniture, the workplace and the job controller.
-  EXPECT_EQ(world.objects.GetObjects().size(), SampleHousehold::Catalogue().size() + 2);
+  // The furniture, the workplace, the job controller and the building shell.
+  EXPECT_EQ(world.objects.GetObjects().size(), SampleHousehold::Catalogue().size() + 3);
 }
 
 // Two Tuks live on the furnished lot from 08:00 to noon: every need falls and each one is

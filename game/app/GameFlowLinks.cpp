@@ -33,6 +33,7 @@
 #include "game/level/ERLevel.h"
 #include "game/simulator/routing/WallRenderServices.h"
 #include "game/world/CameraWallFade.h"
+#include "game/world/CollisionMap.h"
 #include "game/world/EHouse.h"
 #include "game/world/EIFloor.h"
 #include "game/world/ERoom.h"
@@ -266,6 +267,7 @@ void GameFlowLinks::SetPreviousLot(int lot) { _globals.SetPreviousLot(lot); }
 
 void InstallGameFlowLinks() {
   InstallObjectInstanceHooks();
+  CollisionMap::InstallHooks();
   static GameFlowLinks s_links;
   SetGameFlowService(&s_links);
   // The animators' rumble notes reach the game's rumble (player 0's controller), when the options

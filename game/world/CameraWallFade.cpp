@@ -15,6 +15,7 @@
 #include "game/world/ERoom.h"
 #include "game/world/ETuksCam.h"
 #include "game/world/EIWallPart.h"
+#include "game/world/instances/IShellModel.h"
 
 CameraWallFade g_wallFade;
 
@@ -185,10 +186,19 @@ void EIWallPart::DoFadeCollisonWallList(CameraWallFade& fade, EVec3&,
       }
     }
   }
+  // The active lot's shell shows its own face at each part's first point exactly when the faces
+  // without a model stay up.
+  TileWorldServices* services = cFixedWorld::GetServices();
+  LogicalLot* active = services != nullptr ? services->GetActiveLogicalLot() : nullptr;
+  IShellModel* shell = IShellModel::OfLot(active);
+  std::shared_ptr<TileDataSet> tiles = shell != nullptr ? active->GetTileDataSet() : nullptr;
   for (EIWallPart* part : parts) {
     const bool hasModel = part->GetWallModelId() != 0;
     part->SetWallState((modelFaded && hasModel) || (noModelFaded && !hasModel) ? 2 : 0);
-    // PENDING(IShellModel): the active lot's shell shows its own wall at the part's first point
-    // exactly when noModelFaded is false.
+    if (tiles) {
+      CTilePt p;
+      part->GetPoint(p, true);
+      shell->SetWallVisible(LocalToWorldFromTileData(*tiles, p), part->GetSegments(), !noModelFaded);
+    }
   }
 }

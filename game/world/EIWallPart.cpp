@@ -24,6 +24,7 @@
 #include "game/world/EHouse.h"
 #include "game/world/ERoom.h"
 #include "game/world/WallIds.h"
+#include "game/world/instances/IShellModel.h"
 
 ESTORABLE_DEFINE_TYPE(EIWallPart, EIStaticModel)
 ETypeInfo* gpTypeInfo_EIWallPart = EIWallPart::RegisterType(0);
@@ -289,11 +290,14 @@ bool EIWallPart::ShouldRenderWall(const CTilePt& p, const CTilePt& q, TileWallsS
                                   LogicalLot* lot) {
   m_bCollisionWallOnly = false;
   if (WallDebugOption("render_shell_ext_dyn_walls") || AuthorMode()) return true;
-  // PENDING(IShellModel): a lot's shell with a render instance draws the walls of its wall map
-  // itself (the keys of p with the segment, and of q with the opposite segment): those faces
-  // are not drawn here. Shells have no render instance yet.
-  (void)segment;
   std::shared_ptr<TileDataSet> tiles = lot != nullptr ? lot->GetTileDataSet() : nullptr;
+  // A lot's shell with a render instance draws the faces of its wall map itself.
+  if (const IShellModel* shell = IShellModel::OfLot(lot); shell != nullptr && tiles) {
+    if (shell->DrawsWall(LocalToWorldFromTileData(*tiles, p), LocalToWorldFromTileData(*tiles, q),
+                         segment)) {
+      return false;
+    }
+  }
   if (tiles && !tiles->OutOfBounds(p) && !tiles->OutOfBounds(q) &&
       tiles->GetRoomLayer().GetLocal(p.GetX(), p.GetY(), p.GetLevel()) != 0 &&
       tiles->GetRoomLayer().GetLocal(q.GetX(), q.GetY(), q.GetLevel()) != 0) {

@@ -23,6 +23,7 @@
 #include "tools/sampledata/SampleAnimations.h"
 #include "tools/sampledata/SampleCharacters.h"
 #include "tools/sampledata/SampleFurniture.h"
+#include "tools/sampledata/SampleShell.h"
 #include "tools/sampledata/SampleHousehold.h"
 #include "tools/sampledata/SampleHud.h"
 #include "tools/sampledata/SampleLiveMode.h"
@@ -412,6 +413,7 @@ std::vector<SampleResource> SampleResources() {
                  WriteBinaryResource("WANTDATA_GC_WFN", SampleHousehold::WishDataFile())});
   SampleObjectCatalogue(&out);
   SampleFurniture::AddResources(&out);
+  SampleShell::AddResources(&out);
   for (const char* name : kSampleDatasets) {
     DatasetWriter dataset;
     out.push_back({"datasets", name, dataset.Write(name)});

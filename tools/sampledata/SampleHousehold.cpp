@@ -42,6 +42,7 @@
 #include "tools/locfiles/LanguageFileWriter.h"
 #include "tools/sampledata/SampleAnimations.h"
 #include "tools/sampledata/SampleFurniture.h"
+#include "tools/sampledata/SampleShell.h"
 #include "tools/sampledata/SampleTables.h"
 #include "tools/sampledata/SampleWalls.h"
 #include "tools/wishdata/TraitDataWriter.h"
@@ -448,6 +449,12 @@ void SampleHousehold::WriteCatalogue(ObjectDatabaseWriter& db) {
          {"Job - Pay Pension", "Job - Promotion Meter Bonus", "Sub - End of Workday"})
       ns.AddTree(id++, name, HouseholdControllerTree());
   }
+  // The building shell round the rooms.
+  {
+    ObjDbNamespace& ns = db.Namespace("shell");
+    SampleShell::AddDefinition(ns, kHouseholdDefinitionID);
+    ns.AddFunctions(kHouseholdDefinitionID, std::vector<int16_t>(kNumEntryPoints, 0));
+  }
   WriteHouseholdTuning(db);
   SampleTables::Write(db);
   AddTraitTable(db, SampleTraits());
@@ -640,6 +647,15 @@ bool SampleHousehold::SaveTown(int familyHouse,
     objects->AddObject(piece, 0, true);
     piece->Initialize();
     piece->SetLocation(FTilePt(FInt(px * 16), FInt(py * 16)), 1);
+  }
+  // The building shell round the rooms.
+  {
+    cXObject* shell =
+        objects->ConstructObject(catalogue.Selector(SampleShell::kShellGuid), nullptr);
+    if (shell == nullptr) return HouseholdFail(error, "no definition for the shell");
+    objects->AddObject(shell, 0, true);
+    shell->Initialize();
+    shell->SetLocation(FTilePt(SampleShell::kShellX, SampleShell::kShellY), 1);
   }
   // The house lot's two rooms (its tile data goes into the house's save with the lot), when no
   // town is laid out already.

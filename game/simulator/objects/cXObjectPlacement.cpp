@@ -161,9 +161,16 @@ bool cXObject::TestPlace(PlacementSpec* spec, bool strict) {
         if (lots == nullptr || lots->GetLogicalLotPtrFromPosition(EVec2(at.x, at.y)) == nullptr)
           return Fail(kPlaceOffLot);
         const CTilePt current = GetCTilePt();
-        // PENDING(CollisionMap): the collision map's verdict on the tile; every tile is good
-        // until the map exists.
-        if ((PlaceTileFlags(current) & 0x10) == 0 && !selected) return Fail(kPlaceOffLot);
+        if ((PlaceTileFlags(current) & 0x10) == 0) {
+          if (!selected) return Fail(kPlaceOffLot);
+          // The collision map must let a person stand on the tile (with the ground test, since
+          // its flags already say not routable); without a collision map every tile is good.
+          const CollisionMapHooks& collision = GetCollisionMapHooks();
+          if (collision.isLocationGood != nullptr &&
+              !collision.isLocationGood(tile, false, true)) {
+            return Fail(kPlaceOffLot);
+          }
+        }
       }
     }
   } else if ((flags & 0x30) == 0x30 && guid != kGuidPlacesAnywhere) {

@@ -16,8 +16,8 @@ class cXShell : public cXObject {
   enum eLevelOfDetailInstance : int { kLODLow = 0, kLODHigh = 1 };
   // What a shell asks of the render side and the screens, installed by those layers; a member left
   // null means that part is absent and the default noted beside it holds.
-  // PENDING(IShellModel): the render side and the options record install these with the object
-  // render instances and the tutorials.
+  // The object render instances install the render side's members, the options record the
+  // tutorials'.
   struct Hooks {
     // The floor heights (in order) and the number of animation definitions of the definition's
     // render data. Default: no heights, one animation definition.

@@ -1,11 +1,14 @@
 #include "game/simulator/persons/ObjTestTuk.h"
 
+#include "game/simulator/objects/GameFlowService.h"
 #include "game/simulator/objects/TreeTable.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/cSimulator.h"
 #include "game/simulator/persons/cXPerson.h"
+#include "game/simulator/routing/InfluenceMap.h"
+#include "game/simulator/routing/cFixedWorld.h"
 #include "game/simulator/vm/TreeTuk.h"
 
 ObjTestTuk* ObjTestTuk::sMenuBuilder = nullptr;
@@ -160,7 +163,6 @@ int ObjTestTuk::RunMenuCheckTree(InteractionList& list, Interaction& interaction
 }
 
 void ObjTestTuk::AppendInteractionsForMenu(InteractionList& list, int maxItems, bool nearOnly) {
-  (void)nearOnly;
   if (m_stackObject == nullptr || m_person == nullptr) return;
   // PENDING(cXMTObject): a part other than the lead of a multi-tile object offers nothing.
   ITreeTable* table = m_stackObject->GetTreeTab();
@@ -180,8 +182,13 @@ void ObjTestTuk::AppendInteractionsForMenu(InteractionList& list, int maxItems, 
       maxItems -= RunMenuCheckTree(list, join);
     }
   }
-  // PENDING(InfluenceMap): near-only menus of the selected person (with an interactor) skip the
-  // entries whose affected area (CalculateAffectedArea) the person stands outside.
+  // Near-only menus of the selected person, while the player has a tool in hand, keep to the
+  // entries whose affected area the person stands in.
+  GameFlowService* flow = GetGameFlowService();
+  const cFixedWorld* world = GetFixedWorld();
+  InfluenceMap* reach = world != nullptr ? world->GetInfluenceMap() : nullptr;
+  const bool nearFilter = nearOnly && reach != nullptr && flow != nullptr &&
+                          flow->GetSelectedPerson() == m_person && flow->HasPlayerInteractor();
   int remaining = maxItems;
   const int entries = table->CountEntries();
   for (int n = 0; n < entries && remaining > 0; ++n) {
@@ -189,6 +196,11 @@ void ObjTestTuk::AppendInteractionsForMenu(InteractionList& list, int maxItems, 
     if (entry == nullptr) continue;
     if (prefixFailed && !entry->GetIgnorePrefixTree()) continue;
     if (entry->GetDebugOnly()) continue;
+    if (nearFilter) {
+      FTileRect area;
+      reach->CalculateAffectedArea(m_stackObject, entry, area);
+      if (!area.ContainsPt(m_person->GetLocation())) continue;
+    }
     Interaction interaction(m_person, m_stackObject, entry->GetIndex(), 50);
     remaining -= RunMenuCheckTree(list, interaction);
   }

@@ -4,11 +4,15 @@
 #include <memory>
 #include <vector>
 
+#include "game/level/lots/WorldLayout.h"
+#include "game/simulator/objects/GameFlowService.h"
 #include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/objects/ObjectDataTestSupport.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/SimulatorTestBits.h"
+#include "game/simulator/routing/InfluenceMap.h"
+#include "game/simulator/routing/cFixedWorld.h"
 
 namespace {
 
@@ -250,6 +254,51 @@ TEST_F(ObjTestTukTest, AgeGroupsAndManualOnlyEntries) {
   m_world->simulator.SetGlobal(cSimulator::kSelectedPerson, 20);
   InteractionList other;
   EXPECT_EQ(Menu(10, &other), (std::vector<int>{1, 2}));
+}
+
+// The game flow of the near-only menus: its selected person, and whether the player holds a tool.
+struct NearMenuFlow : GameFlowService {
+  cXObject* GetSelectedPerson() override { return selected; }
+  bool HasPlayerInteractor() override { return interactor; }
+  cXObject* selected = nullptr;
+  bool interactor = true;
+};
+
+TEST_F(ObjTestTukTest, NearOnlyMenusOfTheSelectedPersonKeepToTheEntriesWithinReach) {
+  // Entry 1 reaches round the stove; entry 2's area lies three tiles along x (sub-tile 3, no
+  // extents).
+  ObjDbTreeTableEntry far = MenuEntry(2, 1, kMenuPass, ITreeTableEntry::kUseCustomActivation);
+  far.activation = 3;
+  StartMenu({MenuEntry(1, 0, kMenuPass), far});
+  WorldLayout::GetInstance()->SetWorldSize(32, 32);
+  cFixedWorld::CreateTheWorld();
+  ASSERT_NE(GetFixedWorld()->GetInfluenceMap(), nullptr);
+  m_stove->SetLocation(FTilePt(10, 10), 1);
+  m_person->SetLocation(FTilePt(10, 11), 1);
+  NearMenuFlow flow;
+  flow.selected = m_person;
+  GameFlowService* saved = SetGameFlowService(&flow);
+  const auto menu = [this](bool nearOnly) {
+    InteractionList list;
+    ObjTestTuk tester(m_person, m_stove);
+    tester.AppendInteractionsForMenu(list, 10, nearOnly);
+    std::vector<int> indexes;
+    for (auto it = list.begin(); it != list.end(); it++) indexes.push_back(it->GetTreeTabEntryIndex());
+    return indexes;
+  };
+  EXPECT_EQ(menu(true), (std::vector<int>{1}));
+  EXPECT_EQ(menu(false), (std::vector<int>{1, 2}));
+  flow.interactor = false;
+  EXPECT_EQ(menu(true), (std::vector<int>{1, 2})) << "no tool in the player's hand";
+  flow.interactor = true;
+  flow.selected = nullptr;
+  EXPECT_EQ(menu(true), (std::vector<int>{1, 2})) << "not the selected person";
+  // Standing on the far entry's area.
+  flow.selected = m_person;
+  m_person->SetLocation(FTilePt(13, 10), 1);
+  EXPECT_EQ(menu(true), (std::vector<int>{2}));
+  SetGameFlowService(saved);
+  cFixedWorld::DestroyTheWorld();
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "base/EVec2.h"
 
 class AbstractLot;
+class CTilePt;
 class EVec3;
 class LogicalLot;
 class LotWaypointList;
@@ -19,6 +20,29 @@ class ReconBuffer;
 class cXObject;
 class RoomManager;
 class TileDataSet;
+class cXPerson;
+struct RaycastLastHit;
+
+// The house's collision map (CollisionMap), which the world presentation installs
+// (CollisionMap::InstallHooks): the persons' animators stop or slide a directly controlled step
+// with it and object placement asks it whether a person may stand on a tile. Points are ground
+// points in tile units in world order (x and y of the tile grid exchanged). Members left null:
+// nothing collides, every tile is good, nothing is reset.
+struct CollisionMapHooks {
+  // The step from -> to of a circle of the radius against walls, doors, the world's edge and
+  // not-routable ground; on a collision `out` receives the corrected end point.
+  bool (*collideEnvironment)(const EVec2& from, const EVec2& to, cXPerson* person, float radius,
+                             bool slide, bool ignoreWalls, bool checkMesh, EVec2& out,
+                             RaycastLastHit* lastHit) = nullptr;
+  // The same step against the footprints of the objects on the level.
+  bool (*collideObject)(const EVec2& from, const EVec2& to, int level, float radius, bool slide,
+                        EVec2& out) = nullptr;
+  // Whether a person may stand on the tile.
+  bool (*isLocationGood)(const CTilePt& tile, bool skipFlags, bool checkMesh) = nullptr;
+  // Forgets the shared ground-probe record (after a world load).
+  void (*reset)() = nullptr;
+};
+CollisionMapHooks& GetCollisionMapHooks();
 
 class TileWorldServices {
  public:
@@ -56,8 +80,10 @@ class TileWorldServices {
   // bytes become the level's mask rectangle, and the masks are destroyed when asked. Default: no
   // level.
   virtual void TakeLevelMaskRectangle(bool destroyMasks) { (void)destroyMasks; }
-  // CollisionMap::ResetCollisionMap after a world load. Default: no collision map.
-  virtual void ResetCollisionMap() {}
+  // CollisionMap::ResetCollisionMap after a world load, through the collision-map hooks.
+  virtual void ResetCollisionMap() {
+    if (GetCollisionMapHooks().reset != nullptr) GetCollisionMapHooks().reset();
+  }
   // The kind of the floor set's entry (EGlobal::GetFloorSet); -1 when the index lies outside the
   // set. Default: an empty set.
   virtual int GetFloorKind(unsigned char floor) const {

@@ -7,6 +7,7 @@
 #include "game/simulator/routing/CWallArray.h"
 #include "game/simulator/routing/LotWaypointList.h"
 #include "game/simulator/routing/MultiLevelArray.h"
+#include "game/simulator/routing/InfluenceMap.h"
 #include "game/simulator/routing/PassiveInfluenceMap.h"
 #include "game/simulator/routing/RoomManager.h"
 #include "game/simulator/routing/TileDataSet.h"
@@ -240,6 +241,11 @@ cFixedWorld* GetFixedWorld() { return s_pFixedWorld; }
 
 void cFixedWorld::SetServices(TileWorldServices* services) { s_worldServices = services; }
 
+CollisionMapHooks& GetCollisionMapHooks() {
+  static CollisionMapHooks s_hooks;
+  return s_hooks;
+}
+
 TileWorldServices* cFixedWorld::GetServices() { return s_worldServices; }
 
 void cFixedWorld::CreateTheWorld() {
@@ -271,14 +277,17 @@ bool cFixedWorld::SetSize(int xSize, int ySize, bool) {
     return false;
   }
   DeleteArrays();
-  // PENDING(InfluenceMap): the world-size influence map is made again at the new size too.
   m_xSize = xSize;
   m_ySize = ySize;
+  m_influenceMap = std::make_unique<InfluenceMap>(xSize, ySize);
   m_passiveInfluenceMap = std::make_unique<PassiveInfluenceMap>(xSize, ySize);
   return true;
 }
 
-void cFixedWorld::DeleteArrays() { m_passiveInfluenceMap.reset(); }
+void cFixedWorld::DeleteArrays() {
+  m_influenceMap.reset();
+  m_passiveInfluenceMap.reset();
+}
 
 EBound3 cFixedWorld::GetBounds() const {
   return EBound3(EVec3(0.0f, 0.0f, 0.0f), EVec3(float(m_xSize - 1), float(m_ySize - 1), 0.0f));

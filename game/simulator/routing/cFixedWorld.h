@@ -21,6 +21,7 @@
 class CFlagArray;
 class CFloorArray;
 class CWallArray;
+class InfluenceMap;
 class LogicalLot;
 class PassiveInfluenceMap;
 class ReconBuffer;
@@ -65,8 +66,9 @@ class cFixedWorld : public Commander {
 
   // Refused (false, nothing changes) above the world layout's size or below GetMinSize().
   bool SetSize(int xSize, int ySize, bool);
-  // The passive influence map goes (PENDING(InfluenceMap): the world-size influence map too).
+  // The influence map and the passive influence map go.
   void DeleteArrays();
+  InfluenceMap* GetInfluenceMap() const { return m_influenceMap.get(); }
   PassiveInfluenceMap* GetPassiveInfluenceMap() const { return m_passiveInfluenceMap.get(); }
   int ComputeArchValue(bool* out) {
     *out = false;
@@ -156,6 +158,7 @@ class cFixedWorld : public Commander {
   int m_ySize = 0;
   std::unique_ptr<CWallArray> m_wallUndo;
   std::unique_ptr<CFloorArray> m_floorUndo;
+  std::unique_ptr<InfluenceMap> m_influenceMap;
   std::unique_ptr<PassiveInfluenceMap> m_passiveInfluenceMap;
 };
 

@@ -6,6 +6,7 @@
 #include "game/simulator/files/ReconBuffer.h"
 #include "game/simulator/files/ReconBuilder.h"
 #include "game/simulator/files/iResFile.h"
+#include "game/simulator/routing/InfluenceMap.h"
 #include "game/simulator/routing/PassiveInfluenceMap.h"
 #include "game/simulator/routing/TileDataSet.h"
 #include "game/simulator/routing/TileWorldServices.h"
@@ -75,9 +76,9 @@ int cFixedWorld::Load(iResFile* file, int version) {
   if (services != nullptr) services->TakeLevelMaskRectangle(true);
   if (CFlagArray* flags = GetFlagLayer()) {
     if (flags->GetXSize() != m_xSize || flags->GetYSize() != m_ySize) {
-      // PENDING(InfluenceMap): the world-size influence map is made again at that size too.
       m_xSize = flags->GetXSize();
       m_ySize = flags->GetYSize();
+      m_influenceMap = std::make_unique<InfluenceMap>(m_xSize, m_ySize);
       m_passiveInfluenceMap.reset();
       m_passiveInfluenceMap = std::make_unique<PassiveInfluenceMap>(m_xSize, m_ySize);
     }

@@ -6,10 +6,12 @@
 #include "game/simulator/objects/ObjDefinitionFields.h"
 #include "game/simulator/objects/ObjectModule.h"
 #include "game/simulator/objects/cXObject.h"
+#include "game/simulator/objects/cXShell.h"
 #include "game/simulator/objects/ObjectSimLink.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/cSimulator.h"
 #include "game/world/EHouse.h"
+#include "game/world/instances/IShellModel.h"
 #include "game/world/instances/ITuksObjectModelKinds.h"
 
 namespace {
@@ -35,8 +37,7 @@ ITukInstance* EIObjectMan::AllocTuksObjectInstance(cXObject* object, eLevelOfDet
     } else if (counter) {
       model = new ITuksCounterTopObject();
     } else if (ObjDefFields::Word(*def, ObjDefFields::kBuildModeType) == kShellKind) {
-      // PENDING(IShellModel): building shells get their shell model.
-      return nullptr;
+      model = new IShellModel();
     } else {
       model = new ITuksObjectModel();
     }
@@ -144,6 +145,8 @@ int EIObjectMan::GiveEveryObjectItsInstance() {
     o->SetBaseTukInstance(instance);
     AddObject(instance, level);
     instance->SetupLights();
+    // A building shell cuts its interior into wall faces once it stands in the level.
+    if (auto* shell = dynamic_cast<IShellModel*>(instance)) shell->FinalizeShell();
     ++made;
   }
   return made;
@@ -167,6 +170,10 @@ void InstallObjectInstanceHooks() {
   };
   cXObject::sWorldHooks.instanceSetCursFlags = [](void* instance, uint16_t flags) {
     if (instance != nullptr) static_cast<ITukInstance*>(instance)->SetCursFlags(flags);
+  };
+  cXShell::sHooks.finalizeShell = [](void* instance) {
+    if (auto* shell = dynamic_cast<IShellModel*>(static_cast<ITukInstance*>(instance)))
+      shell->FinalizeShell();
   };
   cXObject::sPrimitiveHooks.setObjOrient = [](cXObject* object) {
     if (IBaseTukInstance* instance = object != nullptr ? object->GetBaseTukInstance() : nullptr)

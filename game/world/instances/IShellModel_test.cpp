@@ -1,0 +1,292 @@
+#include "game/world/instances/IShellModel.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+#include "engine/graphics/EModelManager.h"
+#include "engine/graphics/ERModel.h"
+#include "engine/graphics/EShaderManager.h"
+#include "engine/graphics/ESubModel.h"
+#include "engine/graphics/ETextureManager.h"
+#include "engine/ngc/NgcResourceTestSupport.h"
+#include "engine/resource/ResourceArchiveTestDisc.h"
+#include "engine/resource/ResourceTestSupport.h"
+#include "game/level/ERLevel.h"
+#include "tools/gfxres/ModelWriter.h"
+#include "tools/gfxres/ShaderWriter.h"
+
+namespace {
+
+// Indexed 16-bit strips with normals and texture coordinates, entries (position, normal, texture).
+constexpr uint32_t kIndexedShort = 0x020 | 0x010 | 0x008 | 0x002;
+
+struct Corner {
+  float x, y, z;
+};
+
+// A quad as one strip: corners a, b, c, d give the triangles (a, b, c) and (b, c, d), all with the
+// normal n (bytes).
+ModelStrip QuadStrip(const Corner (&c)[4], int8_t nx, int8_t ny) {
+  ModelStrip strip;
+  std::vector<std::vector<uint16_t>> entries;
+  for (uint16_t i = 0; i < 4; ++i) {
+    strip.positions.insert(strip.positions.end(), {c[i].x, c[i].y, c[i].z, 0.0f});
+    strip.normals.insert(strip.normals.end(), {nx, ny, 0, 0});
+    strip.texcoords.insert(strip.texcoords.end(), {0.0f, 0.0f});
+    entries.push_back({i, i, i});
+  }
+  strip.indices = ModelIndexBlock(entries);
+  return strip;
+}
+
+ModelStripSet Set(const char* shader, std::vector<ModelStrip> strips) {
+  ModelStripSet set;
+  set.flags = kIndexedShort;
+  set.shaderId = EResourceManager::CalcId(shader);
+  set.strips = std::move(strips);
+  return set;
+}
+
+// A two-story shell: the slab; story 1 with a face on x = 2 looking along +x (tile (2, 3)), a face
+// on y = 1 looking along -y (tile (0, 0)), the base under the first and a painting beside it;
+// story 2 with a face on y = 5 looking along +y (tile (1, 5)).
+std::vector<uint8_t> ShellModel() {
+  ModelFile m;
+  const Corner slab[4] = {{0, 0, 0}, {6, 0, 0}, {0, 6, 0}, {6, 6, 0}};
+  const Corner faceX[4] = {{2, 3, 0}, {2, 4, 0}, {2, 3, 2.5f}, {2, 4, 2.5f}};
+  const Corner faceY[4] = {{0, 1, 0}, {1, 1, 0}, {0, 1, 2.5f}, {1, 1, 2.5f}};
+  const Corner baseX[4] = {{2, 3, 0}, {2, 4, 0}, {2, 3, 0.3f}, {2, 4, 0.3f}};
+  const Corner painting[4] = {{2.1f, 3.2f, 1.0f}, {2.1f, 3.8f, 1.0f}, {2.1f, 3.2f, 1.6f},
+                              {2.1f, 3.8f, 1.6f}};
+  const Corner upper[4] = {{1, 5, 3}, {2, 5, 3}, {1, 5, 5.5f}, {2, 5, 5.5f}};
+  ModelSubModel base, exterior1, interior1, exterior2, interior2;
+  base.stripSets = {Set("SLAB", {QuadStrip(slab, 0, 0)})};
+  exterior1.stripSets = {Set("SLAB", {QuadStrip(slab, 0, 0)})};
+  exterior2.stripSets = {Set("SLAB", {QuadStrip(slab, 0, 0)})};
+  interior1.stripSets = {Set("GL_INSIDEWALL", {QuadStrip(faceX, 127, 0), QuadStrip(faceY, 0, -127)}),
+                         Set("GL_INSIDEWALLBASE", {QuadStrip(baseX, 127, 0)}),
+                         Set("PAINTING", {QuadStrip(painting, 127, 0)})};
+  interior2.stripSets = {Set("GL_INSIDEWALL", {QuadStrip(upper, 0, 127)})};
+  m.subModels = {base, exterior1, interior1, exterior2, interior2};
+  const float box[6] = {0, 0, 0, 6, 6, 6};
+  for (int i = 0; i < 6; ++i) m.boundBox[i] = m.secondBoundBox[i] = box[i];
+  m.boundSphere[3] = 6.0f;
+  return WriteModelFile(m);
+}
+
+// Runs the body with the shell model loaded into a fresh shell instance (tile order = world
+// order for its own frame: no object, the orientation the placement gives at the origin).
+template <typename Fn>
+void WithShell(Fn body) {
+  ResourceArchiveTestDisc disc;
+  ngctest::ConsoleResourceGraphics gfx;
+  std::vector<ResourceArchiveTestDisc::Entry> shaders;
+  for (const char* name : {"SLAB", "GL_INSIDEWALL", "GL_INSIDEWALLBASE", "PAINTING"})
+    shaders.push_back({std::string(name), WriteShaderFile(ShaderFile())});
+  disc.AddType("shaders", shaders);
+  disc.AddType("models", {{"TWOSTORY", ShellModel()}});
+  ASSERT_TRUE(disc.WriteIndex());
+  const int status = restest::RunWithLoader([&] {
+    restest::ManagerScope textures(_textureman, "textures");
+    restest::ManagerScope shaderScope(_shaderman, "shaders");
+    restest::ManagerScope models(_modelman, "models");
+    IShellModel shell;
+    shell.SetSOMModel(EResourceManager::CalcId("TWOSTORY"));
+    ASSERT_TRUE(shell.HasModel());
+    ASSERT_EQ(5, shell.GetModel()->GetSubModels().GetSize());
+    EMat4 placed;
+    placed.Id();
+    placed.SwapXY();
+    shell.SetOrient(placed);
+    body(shell);
+  });
+  EXPECT_EQ(0, status);
+}
+
+std::set<WallPosition> Keys(const IShellModel::TriangleMap& map) {
+  std::set<WallPosition> keys;
+  for (const auto& [key, triangles] : map) keys.insert(key);
+  return keys;
+}
+
+ERLevel::CursorFacts s_tool;
+
+}  // namespace
+
+TEST(IShellModelLayout, StoriesAndSubModels) {
+  struct Case {
+    int index;
+    bool base, exterior;
+    int story;
+  };
+  const Case cases[] = {{0, true, true, 0},   {1, false, true, 1}, {2, false, false, 1},
+                        {3, false, true, 2},  {4, false, false, 2}, {7, false, true, 4}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsShellBase(c.index), c.base) << c.index;
+    EXPECT_EQ(IsShellExterior(c.index), c.exterior) << c.index;
+    EXPECT_EQ(TransformSubModelIdxToStory(c.index), c.story) << c.index;
+  }
+  const int stories[][2] = {{-3, 0}, {0, 0}, {1, 1}, {2, 3}, {4, 7}};
+  for (const auto& s : stories) EXPECT_EQ(TransformStoryToSubModelIdx(s[0]), s[1]) << s[0];
+}
+
+TEST(IShellModelLayout, RoundingGoesAwayFromZeroAtHalves) {
+  const float in[] = {2.5f, -2.5f, 2.49f, -2.49f, 0.0f, 0.5f, -0.5f};
+  const int out[] = {3, -3, 2, -2, 0, 1, -1};
+  for (size_t i = 0; i < sizeof in / sizeof in[0]; ++i) EXPECT_EQ(RoundUpToInt(in[i]), out[i]) << in[i];
+}
+
+TEST(IShellModelLayout, TrianglesFindTheirTileBySegment) {
+  struct Case {
+    TileWallsSegment segment;
+    float cx, cy;
+    EVec3 normal;
+    int x, y;
+  };
+  // Triangles with the given centroid (the corners all at it).
+  const Case cases[] = {
+      {kWallXMinus, 2.4f, 3.7f, EVec3(1, 0, 0), 2, 3},
+      {kWallXPlus, 2.6f, 3.7f, EVec3(-1, 0, 0), 2, 3},
+      {kWallYPlus, 1.5f, 0.2f, EVec3(0, -1, 0), 1, -1},
+      {kWallXMinus, -0.3f, 1.5f, EVec3(1, 0, 0), 0, 1},  // -0.3 becomes -1.3, rounds to -1, + 1
+      {kWallYMinus, 1.5f, -0.6f, EVec3(0, 1, 0), 1, -1},  // -1.6 rounds to -2, + 1
+      {kWallDiagonal10, 3.5f, 2.5f, EVec3(0.7f, 0.7f, 0), 4, 3},
+      {0x40, 3.5f, 2.5f, EVec3(0, 0, 1), 99, 99},  // any other segment leaves them
+  };
+  for (const Case& c : cases) {
+    int x = 99, y = 99;
+    const EVec3 p(c.cx, c.cy, 1.0f);
+    IShellModel::CalculateWallTrianglePosition(c.segment, p, p, p, c.normal, x, y);
+    EXPECT_EQ(x, c.x) << c.segment << " " << c.cx;
+    EXPECT_EQ(y, c.y) << c.segment << " " << c.cy;
+  }
+}
+
+TEST(IShellModelLayout, WallPositionsOrderByXYLevelAndSegment) {
+  const WallPosition sorted[] = {{1, 9, 9, 8}, {2, 0, 9, 8}, {2, 1, 0, 8}, {2, 1, 1, 1}, {2, 1, 1, 2}};
+  for (size_t i = 0; i + 1 < sizeof sorted / sizeof sorted[0]; ++i) {
+    EXPECT_TRUE(sorted[i] < sorted[i + 1]) << i;
+    EXPECT_FALSE(sorted[i + 1] < sorted[i]) << i;
+  }
+  EXPECT_FALSE(sorted[0] < sorted[0]);
+}
+
+// One loaded model for both checks: the rig's disc is set up once a process.
+TEST(IShellModelModel, TheInteriorIsCutIntoFacesAndStoriesShowUpToAStory) {
+  WithShell([](IShellModel& shell) {
+    IShellModel::TriangleMap walls, bases;
+    shell.SplitMeshes(walls, bases);
+    const std::set<WallPosition> wallKeys = {
+        {0, 0, 1, kWallYPlus}, {1, 5, 2, kWallYMinus}, {2, 3, 1, kWallXMinus}};
+    EXPECT_EQ(Keys(walls), wallKeys);
+    const WallPosition faceX{2, 3, 1, kWallXMinus};
+    EXPECT_EQ(walls[faceX].size(), 2u) << "both triangles of the quad";
+    const std::set<WallPosition> baseKeys = {{2, 3, 1, kWallXMinus}};
+    EXPECT_EQ(Keys(bases), baseKeys);
+
+    const auto& subs = shell.GetModel()->GetSubModels();
+    struct Case {
+      int story;
+      bool exteriorOnly;
+      bool shown[5];
+    };
+    const Case cases[] = {
+        {0, true, {true, false, false, false, false}},
+        {0, false, {true, false, false, false, false}},
+        {1, false, {true, true, false, false, false}},
+        {2, false, {true, true, true, true, false}},
+        {2, true, {true, true, false, true, false}},
+        {9, false, {true, true, true, true, true}},  // beyond the model: every sub-model
+    };
+    for (const Case& c : cases) {
+      shell.SetVisibleUpToStory(c.story, c.exteriorOnly);
+      for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(subs[i].IsVisible(), c.shown[i]) << c.story << c.exteriorOnly << " " << i;
+    }
+  });
+}
+
+TEST(IShellModelDraw, TheStoryAndFacesFollowTheToolTheLotAndTheAlpha) {
+  auto& services = ERLevel::GetDrawServices();
+  const auto saved = services.cursorFacts;
+  services.cursorFacts = [](ERLevel::CursorFacts* facts) { *facts = s_tool; };
+  struct Case {
+    const char* what;
+    ERLevel::CursorFacts tool;
+    bool onActiveLot;
+    float alpha;
+    int story;
+    bool hideAll;
+    int faceLevel;
+  };
+  ERLevel::CursorFacts none;
+  ERLevel::CursorFacts directInRoom;
+  directInRoom.active = true, directInRoom.type = 0, directInRoom.story = 1,
+  directInRoom.cursorRoom = 3;
+  ERLevel::CursorFacts directUpstairs = directInRoom;
+  directUpstairs.story = 2;
+  ERLevel::CursorFacts directOutsideLookingIn;
+  directOutsideLookingIn.active = true, directOutsideLookingIn.eyeRoom = 2;
+  ERLevel::CursorFacts placing;
+  placing.active = true, placing.type = 9, placing.story = 1, placing.cursorRoom = 3;
+  const Case cases[] = {
+      {"the direct tool on story 1 in a room", directInRoom, true, 1.0f, 0, false, 1},
+      {"the direct tool on story 2", directUpstairs, true, 1.0f, 1, false, 2},
+      {"off the active lot", directInRoom, false, 1.0f, IShellModel::kAllStories, false, 0},
+      {"no tool on the active lot", none, true, 1.0f, IShellModel::kAllStories, false, 1},
+      {"translucent", none, true, 0.5f, IShellModel::kAllStories, false, 0},
+      {"outdoors with the eye in a room", directOutsideLookingIn, true, 1.0f, -1, true, 0},
+      // The shell tools show every story of the model (two, with five sub-models: none loaded
+      // here, so the last sub-model's story is that of index -1).
+      {"the hut placement tool", placing, true, 1.0f, 0, false, 1},
+  };
+  IShellModel shell;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    s_tool = c.tool;
+    const IShellModel::StoryChoice choice = shell.ChooseStory(c.onActiveLot, c.alpha);
+    EXPECT_EQ(choice.story, c.story);
+    EXPECT_EQ(choice.hideAll, c.hideAll);
+    EXPECT_EQ(choice.faceLevel, c.faceLevel);
+  }
+  services.cursorFacts = saved;
+}
+
+TEST(IShellModelDraw, HiddenFacesHideTheirDecorationsButNotTheirBases) {
+  IShellModel shell;
+  const WallPosition face{4, 5, 1, kWallXMinus};
+  const WallPosition upper{4, 5, 2, kWallXMinus};
+  EDL* list = reinterpret_cast<EDL*>(&shell);  // never played: only its presence counts
+  for (const WallPosition& p : {face, upper}) {
+    DLData* lists = shell.AddWallDLData(p);
+    lists->entries[0].displayList = lists->entries[1].displayList = list;
+  }
+  EXPECT_TRUE(shell.IsFaceDrawn(face, 1, 0));
+  EXPECT_TRUE(shell.IsFaceDrawn(face, 1, 1));
+  EXPECT_FALSE(shell.IsFaceDrawn(face, 2, 0)) << "another level";
+  EXPECT_TRUE(shell.AreDecorationsShown(face, 1));
+  EXPECT_FALSE(shell.AreDecorationsShown(upper, 1)) << "above the level drawn";
+  EXPECT_TRUE(shell.AreDecorationsShown({9, 9, 1, kWallXMinus}, 1)) << "a face without lists";
+
+  shell.SetWallVisible(CTilePt(4, 5, 1), kWallXMinus, false);
+  EXPECT_FALSE(shell.IsFaceDrawn(face, 1, 0));
+  EXPECT_TRUE(shell.IsFaceDrawn(face, 1, 1)) << "the base stays";
+  EXPECT_FALSE(shell.AreDecorationsShown(face, 1));
+  EXPECT_TRUE(shell.IsFaceDrawn(upper, 2, 0));
+  shell.SetWallVisible(CTilePt(4, 5, 1), kWallXMinus, true);
+  EXPECT_TRUE(shell.AreDecorationsShown(face, 1));
+
+  // Painting or hiding a face without lists changes nothing.
+  shell.SetWallPaper(CTilePt(1, 1, 1), kWallXMinus, 77);
+  shell.SetWallVisible(CTilePt(1, 1, 1), kWallXMinus, false);
+  EXPECT_EQ(shell.GetWalls().size(), 2u);
+  EXPECT_EQ(shell.GetWallDLData({1, 1, 1, kWallXMinus}), nullptr);
+  // The shell draws a face of its map itself, from either tile of the edge.
+  EXPECT_TRUE(shell.DrawsWall(CTilePt(4, 5, 1), CTilePt(3, 5, 1), kWallXMinus));
+  EXPECT_TRUE(shell.DrawsWall(CTilePt(3, 5, 1), CTilePt(4, 5, 1), kWallXPlus));
+  EXPECT_FALSE(shell.DrawsWall(CTilePt(4, 6, 1), CTilePt(3, 6, 1), kWallXMinus));
+  for (const WallPosition& p : {face, upper})
+    shell.GetWallDLData(p)->entries[0].displayList = shell.GetWallDLData(p)->entries[1].displayList = nullptr;
+}

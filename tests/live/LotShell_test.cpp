@@ -1,0 +1,198 @@
+// The sample lot's house with its building shell in live mode: the shell's render model cuts its
+// interior into the faces of the rooms' walls, which it draws itself (the rooms' own wall models
+// are dropped), and its exterior shows the house from outside. The frame at 08:00 through a camera
+// above the rooms is held against a reviewed picture.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/graphics/EModelManager.h"
+#include "engine/graphics/EShader.h"
+#include "engine/graphics/EShaderManager.h"
+#include "engine/graphics/ETextureManager.h"
+#include "engine/ngc/ENgcRC.h"
+#include "engine/ngc/ENgcRenderer.h"
+#include "engine/ngc/NgcResourceTestSupport.h"
+#include "engine/resource/EResourceLoader.h"
+#include "engine/resource/ResourceTestSupport.h"
+#include "game/app/EGlobal.h"
+#include "game/app/GameData.h"
+#include "game/level/ELevelManager.h"
+#include "game/level/ERLevel.h"
+#include "game/level/WorldLighting.h"
+#include "game/simulator/objects/cXObject.h"
+#include "game/simulator/persons/cSimulator.h"
+#include "game/statemachine/ELiveMode.h"
+#include "game/world/EHouse.h"
+#include "game/world/EIFloor.h"
+#include "game/world/EIWallPart.h"
+#include "game/world/ERoom.h"
+#include "game/world/ETuksCam.h"
+#include "game/world/TilePatterns.h"
+#include "game/level/lots/LotsLayout.h"
+#include "game/level/lots/LogicalLot.h"
+#include "platform/dvd/DVDHost.h"
+#include "platform/gx/GXGoldenCheck.h"
+#include "platform/gx/GXHost.h"
+#include "tests/live/LiveHouseholdTest.h"
+#include "tools/levelres/SampleGlobalLevel.h"
+#include "tools/levelres/WeatherBinWriter.h"
+#include "tools/resindex/GlobalIndexWriter.h"
+#include "game/world/instances/EIObjectMan.h"
+#include "game/world/instances/IShellModel.h"
+#include "tools/sampledata/SampleShell.h"
+#include "tools/sampledata/SampleWalls.h"
+
+namespace {
+
+constexpr int kShellFrameWidth = 640;
+constexpr int kShellFrameHeight = 480;
+
+// The sample's wall and floor pattern sets (the rows' shaders).
+WallTile s_shellWalls[3] = {};
+FloorTile s_shellFloors[3] = {};
+
+class LotShellTest : public LiveHouseholdTest {
+ protected:
+  // The level "Global", the wall models, the shell and the wall and floor shaders go on the disc.
+  void SetUp() override {
+    LiveHouseholdTest::SetUp();
+    std::map<std::string, std::vector<std::pair<std::string, std::vector<uint8_t>>>> types;
+    for (const LevelResource& r : GlobalLevelResources()) types[r.type].push_back({r.name, r.bytes});
+    std::vector<SampleResource> walls;
+    SampleWalls::AddResources(&walls);
+    SampleShell::AddResources(&walls);
+    for (const SampleResource& r : walls) types[r.type].push_back({r.name, r.bytes});
+    GlobalIndexWriter index;
+    for (const auto& [type, entries] : types) {
+      ArchiveWriter archive;
+      archive.Add(0x0BADF00Du, {1, 2, 3, 4, 5});  // no real entry at position 0
+      for (const auto& [name, bytes] : entries)
+        archive.Add(EResourceManager::CalcId(name.c_str()), bytes);
+      index.AddType(0, type, archive.records());
+      ASSERT_TRUE(WriteDataFile(DVDHostGetRoot(), ArchiveWriter::ArchiveName(type), archive.bytes()));
+    }
+    ASSERT_TRUE(index.WriteToRoot(DVDHostGetRoot()));
+    s_shellWalls[SampleWalls::kPlaster].shader = EResourceManager::CalcId(SampleWalls::kPlasterShader, true);
+    s_shellWalls[SampleWalls::kStripes].shader = EResourceManager::CalcId(SampleWalls::kStripesShader, true);
+    s_shellFloors[SampleWalls::kOak].shader = EResourceManager::CalcId(SampleWalls::kOakShader, true);
+    s_shellFloors[SampleWalls::kTiles].shader = EResourceManager::CalcId(SampleWalls::kTilesShader, true);
+    m_savedPatterns = GetTilePatternServices();
+    m_savedOption = cXObject::sPresentationHooks.debugOption;
+  }
+  void TearDown() override {
+    GetTilePatternServices() = m_savedPatterns;
+    cXObject::sPresentationHooks.debugOption = m_savedOption;
+    LiveHouseholdTest::TearDown();
+  }
+
+  // Live mode's draw of the frame at the hour through a camera high above the rooms.
+  std::vector<uint8_t> FrameAt(short hour, short minute) {
+    GetSimulator()->SetGameTime(GameTime::GameStartYear, GameTime::GameStartMonth,
+                                GameTime::GameStartDay, hour, minute, 0);
+    Frame();
+    ETuksCam* camera = _gd.GetPlayerCamera();
+    EXPECT_NE(camera, nullptr);
+    if (camera != nullptr) {
+      camera->SetPos(EVec3(4.0f, 4.0f, 16.0f), EVec3(14.0f, 13.5f, 0.0f), EVec3(0.0f, 0.0f, 1.0f));
+      camera->UpdateWin();
+    }
+    // A first draw finishes the wall faces' model loads (a face shows from its next draw on).
+    std::vector<uint8_t> rgb;
+    for (int pass = 0; pass < 2; ++pass) {
+      GXHostReset();
+      _ngcRenderer.InitGXVertexFormats();
+      _ngcRenderer.ResetExecutionState();
+      EShader::DirtyShader();
+      ENgcRC rc;
+      rc.Init(kRCImmediate);
+      m_home.Live()->DrawLot(&rc);
+      GXDrawDone();
+      if (pass == 1) {
+        EXPECT_TRUE(GXHostReadEfb(0, 0, kShellFrameWidth, kShellFrameHeight, rgb));
+        rgb.resize(size_t(kShellFrameWidth) * kShellFrameHeight * 3);
+      }
+      rc.Terminate();
+      delete rc.DetachList();
+    }
+    return rgb;
+  }
+
+  ngctest::ConsoleResourceGraphics m_gfx;
+  TilePatternServices m_savedPatterns;
+  bool (*m_savedOption)(const char*) = nullptr;
+};
+
+TEST_F(LotShellTest, TheShellDrawsTheHousesWalls) {
+  Run([this] {
+    ASSERT_TRUE(_resLoader.Init());
+    {
+      restest::ManagerScope textures(_textureman, "textures");
+      restest::ManagerScope shaders(_shaderman, "shaders");
+      restest::ManagerScope models(_modelman, "models");
+      restest::ManagerScope levels(_levelman, "levels");
+      // The game's debug options with the 3D wall fade on (this rig loads no registry).
+      cXObject::sPresentationHooks.debugOption = [](const char* name) {
+        return std::string(name) == "enable_3d_wall_fade";
+      };
+      GetTilePatternServices().wallSet = [](int* count) -> const WallTile* {
+        *count = 3;
+        return s_shellWalls;
+      };
+      GetTilePatternServices().floorSet = [](int* count) -> const FloorTile* {
+        *count = 3;
+        return s_shellFloors;
+      };
+      std::string error;
+      ASSERT_TRUE(m_home.EnterLiveMode(&error)) << error;
+      EHouse* house = _globals.GetCurHouse();
+      ASSERT_NE(house, nullptr);
+      ASSERT_NE(house->GetCurrentERLevel(), nullptr);
+      WorldLighting::Sequences skies;
+      const std::vector<uint8_t> bin = SampleWeatherBin();
+      ASSERT_TRUE(WorldLighting::ParseSunMoonLightingData(bin.data(), uint32_t(bin.size()), skies));
+      alignas(8) uint8_t table[16 + 116] = {};
+      table[15] = 1;
+      auto* row = reinterpret_cast<Level::LightingSequence*>(table);
+      row->entries.SetData(reinterpret_cast<const Level::LightingEntry*>(table + 16));
+      house->GetWorldLighting()->SetDayNightLightTable(row);
+      house->GetWorldLighting()->SetSunMoonSequences(std::move(skies));
+      _globals.RecalcHouse();
+      ERoom* walls = ERoom::GetActive();
+      ASSERT_NE(walls, nullptr) << "the active lot has its wall manager";
+      // What live mode's start does through the viewable-region manager: the shell (like every
+      // object) gets its render model, which cuts its interior once it stands in the level.
+      house->GetObjectManager()->GiveEveryObjectItsInstance();
+      // The faces' wallpapers load on the loader; the game's frame finishes them.
+      _resLoader.FlushCommandQueue();
+      _resLoader.Update();
+      LogicalLot* lot = LotsLayout::GetInstance()->GetActiveLogicalLot();
+      ASSERT_NE(lot, nullptr);
+      IShellModel* shell = IShellModel::OfLot(lot);
+      ASSERT_NE(shell, nullptr) << "the lot's shell has its shell model";
+      ASSERT_TRUE(shell->HasModel());
+      // The rooms' walls: 4 + 4 faces across x, 5 + 5 along y in each room (36), each with its
+      // base; the painting hangs on the second room's back wall.
+      EXPECT_EQ(shell->GetWalls().size(), 36u);
+      for (const auto& [pos, lists] : shell->GetWalls()) {
+        EXPECT_EQ(pos.level, 1);
+        EXPECT_NE(lists->entries[0].displayList, nullptr);
+        EXPECT_NE(lists->entries[1].displayList, nullptr);
+      }
+      ASSERT_EQ(shell->GetDecorations().size(), 1u);
+      EXPECT_EQ(shell->GetDecorations().begin()->first.y, SampleWalls::kRoomY0);
+      Frame();
+      const std::vector<uint8_t> day = FrameAt(8, 0);
+      EXPECT_TRUE(gxgolden::MatchesGolden(gxgolden::GoldenDirBeside(__FILE__), "lot_shell", day,
+                                          kShellFrameWidth, kShellFrameHeight));
+      house->Cleanup();
+      _globals.ClearCurHouse();
+    }
+    _resLoader.Shutdown();
+  });
+}
+
+}  // namespace
