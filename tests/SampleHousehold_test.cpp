@@ -290,6 +290,12 @@ TEST(SampleHouseholdSaveTest, TheSaveSlotLoadsBackWithTheHouseholdAndItsFurnitur
     placed.push_back(o->GetSelector()->GetGUID());
     // The career's workplace follows the furniture; its job controller stands in a corner.
     if (placed.back() == SampleHousehold::kJobControllerGuid) continue;
+    // The community lot's chess table stands on the public lot of subdivision B01.
+    if (placed.back() == SampleHousehold::kChessTableGuid) {
+      EXPECT_EQ(o->GetLocation().x.Integer(), SampleHousehold::kCommunityPieceX);
+      EXPECT_EQ(o->GetLocation().y.Integer(), SampleHousehold::kCommunityPieceY);
+      continue;
+    }
     if (placed.back() == SampleHousehold::kWorkplaceGuid) {
       EXPECT_EQ(o->GetLocation().x.Integer(),
                 SampleHousehold::kFirstPieceX + 2 * int(SampleHousehold::Catalogue().size()));
@@ -306,6 +312,8 @@ TEST(SampleHouseholdSaveTest, TheSaveSlotLoadsBackWithTheHouseholdAndItsFurnitur
     furniture.push_back(f.guid);
   furniture.push_back(SampleHousehold::kWorkplaceGuid);
   furniture.push_back(SampleHousehold::kJobControllerGuid);
+  for (const SampleHousehold::Furniture& f : SampleHousehold::CommunityFurniture())
+    furniture.push_back(f.guid);
   std::sort(placed.begin(), placed.end());
   std::sort(furniture.begin(), furniture.end());
   EXPECT_EQ(placed, furniture);
@@ -340,8 +348,9 @@ TEST(SampleHouseholdSaveTest, TheDefaultNeighbourhoodImportsWithFamilyOneWaiting
   file.SetCurrentHouse(SampleHousehold::kHouseNumber);
   world.objects.Init();
   ASSERT_EQ(world.objects.Load(&file), 0);
-  // The furniture, the workplace and the job controller.
-  EXPECT_EQ(world.objects.GetObjects().size(), SampleHousehold::Catalogue().size() + 2);
+  // The furniture, the workplace, the job controller and the community lot's pieces.
+  EXPECT_EQ(world.objects.GetObjects().size(), SampleHousehold::Catalogue().size() + 2 +
+                                                   SampleHousehold::CommunityFurniture().size());
 }
 
 // Two Tuks live on the furnished lot from 08:00 to noon: every need falls and each one is
