@@ -298,6 +298,12 @@ TEST(SampleHouseholdSaveTest, TheSaveSlotLoadsBackWithTheHouseholdAndItsFurnitur
       EXPECT_TRUE(o->IsShell());
       continue;
     }
+    // The community lot's chess table stands on the public lot of subdivision B01.
+    if (placed.back() == SampleHousehold::kChessTableGuid) {
+      EXPECT_EQ(o->GetLocation().x.Integer(), SampleHousehold::kCommunityPieceX);
+      EXPECT_EQ(o->GetLocation().y.Integer(), SampleHousehold::kCommunityPieceY);
+      continue;
+    }
     if (placed.back() == SampleHousehold::kWorkplaceGuid) {
       EXPECT_EQ(o->GetLocation().x.Integer(),
                 SampleHousehold::kFirstPieceX + 2 * int(SampleHousehold::Catalogue().size()));
@@ -315,6 +321,8 @@ TEST(SampleHouseholdSaveTest, TheSaveSlotLoadsBackWithTheHouseholdAndItsFurnitur
   furniture.push_back(SampleHousehold::kWorkplaceGuid);
   furniture.push_back(SampleHousehold::kJobControllerGuid);
   furniture.push_back(SampleShell::kShellGuid);
+  for (const SampleHousehold::Furniture& f : SampleHousehold::CommunityFurniture())
+    furniture.push_back(f.guid);
   std::sort(placed.begin(), placed.end());
   std::sort(furniture.begin(), furniture.end());
   EXPECT_EQ(placed, furniture);
@@ -349,8 +357,10 @@ TEST(SampleHouseholdSaveTest, TheDefaultNeighbourhoodImportsWithFamilyOneWaiting
   file.SetCurrentHouse(SampleHousehold::kHouseNumber);
   world.objects.Init();
   ASSERT_EQ(world.objects.Load(&file), 0);
-  // The furniture, the workplace, the job controller and the building shell.
-  EXPECT_EQ(world.objects.GetObjects().size(), SampleHousehold::Catalogue().size() + 3);
+  // The furniture, the workplace, the job controller, the building shell and the community lot's
+  // pieces.
+  EXPECT_EQ(world.objects.GetObjects().size(), SampleHousehold::Catalogue().size() + 3 +
+                                                   SampleHousehold::CommunityFurniture().size());
 }
 
 // Two Tuks live on the furnished lot from 08:00 to noon: every need falls and each one is

@@ -34,6 +34,7 @@
 #include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/persons/cSimulator.h"
 #include "game/simulator/persons/cXPerson.h"
+#include "game/simulator/routing/RoomManager.h"
 #include "game/simulator/routing/cFixedWorld.h"
 #include "game/statemachine/EGameStateMan.h"
 #include "game/statemachine/InteractorService.h"
@@ -168,7 +169,7 @@ void ELiveMode::Reset(int mode) {
   if (Effects::EffectsManager* effects = Effects::EffectsManager::GetSingleton())
     effects->DeleteAll();
   if (ObjectFolder* folder = GetObjectFolder()) folder->ClearAllCaches();
-  // PENDING(RoomManager): the room manager is reset here.
+  if (RoomManager* rooms = RoomManager::GetRoomManager()) rooms->ResetRoomManager();
 }
 
 bool ELiveMode::IsReadyForUpdate() {

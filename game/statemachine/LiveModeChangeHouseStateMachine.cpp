@@ -22,6 +22,7 @@
 #include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/persons/cSimulator.h"
 #include "game/simulator/persons/cXPerson.h"
+#include "game/simulator/routing/RoomManager.h"
 #include "game/statemachine/ELiveMode.h"
 #include "game/statemachine/InteractorService.h"
 #include "game/statemachine/LoadingScreenStateMachine.h"
@@ -130,7 +131,7 @@ void ChangeHouseUnloadHouse::Reset() {
   _globals.SetCam(nullptr);
   _gd.SetHouseUnloaded(true);
   ELiveMode::UnloadLevelGlobalData();
-  // PENDING(RoomManager): ResetRoomManager.
+  if (RoomManager* rooms = RoomManager::GetRoomManager()) rooms->ResetRoomManager();
   if (ObjectFolder* folder = GetObjectFolder()) folder->ClearAllCaches();
   if (GetInteractorService().shutdownModule != nullptr) GetInteractorService().shutdownModule();
   // PENDING(PSystemClean): the three particle systems are cleaned here.
@@ -323,7 +324,7 @@ bool ChangeHouseLoadHouse::RunStage() {
       const short transitioning = _globals.GetTransitioningNeighborID();
       if (transitioning != 0) {
         _gd.SetInitialTukSelection(transitioning);
-        // PENDING(ObjectModule): SelectPlayerTuks.
+        if (ObjectModule* objects = GetObjectModule()) objects->SelectPlayerTuks();
         _globals.SetTransitioningNeighborID(0);
       } else {
         const Neighbor* primary = _gd.GetPlayer().GetPrimaryNeighbor();

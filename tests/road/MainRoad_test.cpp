@@ -14,7 +14,8 @@
 // - Each Tuk's needs fall and are restored by the furniture: in the game's own report, every need
 //   that an interaction serves is lower when the interaction starts than when the same need's last
 //   interaction ended, and higher when it ends than when it started, for each of the five needs
-//   the furniture serves.
+//   the furniture serves; autonomy sends a Tuk to the community lot's chess table, beyond its home
+//   lot.
 // - Two runs of the save road give the same frames, sound, log and internal-memory files (the save
 //   in slot 2 among them), byte for byte.
 // - The main menu and live mode are heard: every second of them has a sound level above a floor.
@@ -487,6 +488,13 @@ TEST(MainRoadTest, TheFlowLoadsSlotOneAndTheHouseholdLivesOnItsOwn) {
       });
   ASSERT_NE(firstUse, reports.end());
   EXPECT_EQ(firstUse->time, "2010-01-01 06:50");
+  // Beyond the home lot: autonomy sends a Tuk to the community lot's chess table for fun.
+  const bool community = std::any_of(reports.begin(), reports.end(), [](const RoadReport& r) {
+    for (const SampleHousehold::Furniture& f : SampleHousehold::CommunityFurniture())
+      if (r.object == f.name && r.started) return true;
+    return false;
+  });
+  EXPECT_TRUE(community) << log;
   // Per Tuk and need: the value at the end of the last interaction for it; what fell between two
   // interactions and what an interaction raised.
   std::map<std::pair<int, uint32_t>, int> lastEnd, lastStart;

@@ -329,6 +329,13 @@ const std::vector<SampleHousehold::Furniture>& SampleHousehold::Catalogue() {
   return furniture;
 }
 
+const std::vector<SampleHousehold::Furniture>& SampleHousehold::CommunityFurniture() {
+  static const std::vector<Furniture> furniture = {
+      {"chess_table", kChessTableGuid, {{0, 4096, kFun, 50, 30}}},
+  };
+  return furniture;
+}
+
 void SampleHousehold::WriteCatalogue(ObjectDatabaseWriter& db) {
   namespace F = ObjDefFields;
   db.Namespace("global");
@@ -379,7 +386,9 @@ void SampleHousehold::WriteCatalogue(ObjectDatabaseWriter& db) {
     tuks.AddTreeTable(kHouseholdTreeTableID, 0, {explore, social, talk});
   }
   db.Namespace("pvn7_baby");
-  for (const Furniture& f : Catalogue()) {
+  std::vector<Furniture> pieces = Catalogue();
+  pieces.insert(pieces.end(), CommunityFurniture().begin(), CommunityFurniture().end());
+  for (const Furniture& f : pieces) {
     ObjDbNamespace& ns = db.Namespace(f.name);
     const bool isDoor = f.guid == kDoorGuid;
     // A door is a portal two levels high.
@@ -656,6 +665,16 @@ bool SampleHousehold::SaveTown(int familyHouse,
     objects->AddObject(shell, 0, true);
     shell->Initialize();
     shell->SetLocation(FTilePt(SampleShell::kShellX, SampleShell::kShellY), 1);
+  }
+  // The community lot's pieces, on the town's public lot beside the house's subdivision.
+  int communityX = kCommunityPieceX;
+  for (const Furniture& f : CommunityFurniture()) {
+    cXObject* piece = objects->ConstructObject(catalogue.Selector(f.guid), nullptr);
+    if (piece == nullptr) return HouseholdFail(error, std::string("no definition for ") + f.name);
+    objects->AddObject(piece, 0, true);
+    piece->Initialize();
+    piece->SetLocation(FTilePt(FInt(communityX * 16), FInt(kCommunityPieceY * 16)), 1);
+    communityX += 2;
   }
   // The house lot's two rooms (its tile data goes into the house's save with the lot), when no
   // town is laid out already.

@@ -94,6 +94,12 @@ class SampleHousehold {
   };
   // The furniture, in catalogue order.
   static const std::vector<Furniture>& Catalogue();
+  // The town's community lot, the public lot of subdivision B01 at tiles (0..16, 64..80), holds a
+  // chess table that serves fun: the household walks there from its home lot when autonomy's
+  // search for a lot picks it.
+  static constexpr int32_t kChessTableGuid = 0x53480108;
+  static const std::vector<Furniture>& CommunityFurniture();
+  static constexpr int kCommunityPieceX = 8, kCommunityPieceY = 72;
 
   // Adds every namespace of the catalogue to `db` (with the namespaces the catalogue needs to
   // load) and the commodity tuning, moodlet, skill and token tables to its objects database.

@@ -66,6 +66,7 @@ const std::vector<SampleText> kSampleTexts = {
     {"interaction_shower_0", false, "Take a Shower", "Prendre une douche"},
     {"interaction_sofa_0", false, "Sit/Watch the Clouds", "S'asseoir/Regarder les nuages"},
     {"interaction_sofa_1", false, "Sit/Nap", "S'asseoir/Faire la sieste"},
+    {"interaction_chess_table_0", false, "Play Chess", "Jouer aux échecs"},
     // The furniture's catalogue names ("catalog_" with the piece's name).
     {"catalog_bed", false, "Bed", "Lit"},
     {"catalog_fridge", false, "Fridge", "Frigo"},
@@ -74,6 +75,7 @@ const std::vector<SampleText> kSampleTexts = {
     {"catalog_shower", false, "Shower", "Douche"},
     {"catalog_sofa", false, "Sofa", "Canapé"},
     {"catalog_door", false, "Door", "Porte"},
+    {"catalog_chess_table", false, "Chess Table", "Table d'échecs"},
     // The pie menu's slot that opens the full menu of direct control.
     {"more", true, "More...", "Plus..."},
     // The weekdays the in-game screens show, Monday first.

@@ -1,10 +1,12 @@
 #include "tools/sampledata/SampleWorldTables.h"
 
+#include "tools/dataresources/BinaryWriter.h"
 #include "tools/objdb/ObjectDatabaseWriter.h"
 #include "tools/quickdata/QuickdataImageBuilder.h"
 #include "tools/sampledata/SampleData.h"
 #include "tools/sampledata/SampleHousehold.h"
 #include "tools/sampledata/SampleWalls.h"
+#include "tools/waypoints/WayPointsWriter.h"
 #include "engine/resource/EResourceManager.h"
 
 using GameTables::CounterModelSpec;
@@ -54,7 +56,7 @@ const std::vector<int>& SampleWorldTables::TimeSlices() {
 
 std::vector<GameTables::VenueSpec> SampleWorldTables::Venues() {
   // One block of rows per abstract lot (in "LotData" order), one row per slice. The public lots
-  // draw a few Tuks for fun (commodity index 5) and company (index 7), most in the afternoon.
+  // draw a few Tuks for fun (commodity index 4) and company (index 7), most in the afternoon.
   std::vector<GameTables::VenueSpec> rows;
   for (const LotSpec& lot : Lots()) {
     for (size_t slice = 0; slice < TimeSlices().size(); ++slice) {
@@ -63,7 +65,7 @@ std::vector<GameTables::VenueSpec> SampleWorldTables::Venues() {
         const int16_t score = int16_t(slice == 1 ? 30 : 10);
         row.minPopulation = 0;
         row.maxPopulation = 4;
-        row.modifiers = {{5, score}, {7, int16_t(score / 2)}};
+        row.modifiers = {{4, score}, {7, int16_t(score / 2)}};
       } else {
         row.minPopulation = 0;
         row.maxPopulation = 8;
@@ -129,6 +131,13 @@ void SampleWorldTables::AddResources(std::vector<SampleResource>* out) {
     world.AddLanguage({"Tuks"});
     out->push_back({"quickdatas", "WORLD", world.Build()});
   }
+  // The way points persons walk between lots: an entrance of the house lot near the house and one
+  // of the meadow view (the community lot of subdivision B01), linked both ways.
+  waypoints::Town town;
+  town.Add({1, 8.0f, 30.0f, 0.0f, 1});
+  town.Add({2, 8.0f, 66.0f, 0.0f, 1});
+  town.Link(1, 2);
+  out->push_back({"binaries", "WAYPOINTS_BIN", WriteBinaryResource("WAYPOINTS_BIN", town.Write())});
 }
 
 void SampleWorldTables::WriteObjectsTables(ObjectDatabaseWriter& db) {

@@ -57,14 +57,17 @@ std::map<uint32_t, int> TreeBestAdvertisements(ITreeTable* table) {
   for (int n = table->CountEntries() - 1; n >= 0; --n) {
     const ITreeTableEntry* entry = table->GetNthOrderedEntry(n);
     if (entry == nullptr) continue;
-    CommodityKind k = Simulation::GetFirstCommodity();
+    // The walking order goes from the motives to the traits and then the skills, whose codes lie
+    // below the traits': the walk ends at the last kind, not at the first code above it.
     const CommodityKind last = Simulation::GetLastCommodity();
-    for (; k <= last; ++k) {
-      if (!entry->ContainsAd(int(k))) continue;
-      const ITreeTableAd* ad = entry->GetAd(int(k));
-      const int v = ad != nullptr ? ad->GetMax() : 0;
-      int& held = best[k];
-      if (held < v) held = v;
+    for (CommodityKind k = Simulation::GetFirstCommodity();; ++k) {
+      if (entry->ContainsAd(int(k))) {
+        const ITreeTableAd* ad = entry->GetAd(int(k));
+        const int v = ad != nullptr ? ad->GetMax() : 0;
+        int& held = best[k];
+        if (held < v) held = v;
+      }
+      if (k == last) break;
     }
   }
   return best;

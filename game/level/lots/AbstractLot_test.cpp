@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <vector>
 
 #include "game/level/lots/LogicalLot.h"
 #include "game/level/lots/LotsServices.h"
 #include "game/level/lots/LotsTestData.h"
+#include "game/simulator/needs/CommodityManager.h"
 #include "game/simulator/routing/WayPointTestBits.h"
 #include "game/simulator/persons/InteractionTestBits.h"
 #include "platform/libc/libc.h"
@@ -159,6 +161,58 @@ TEST_F(AbstractLotTest, ObjectsFoundGroupsOfTheCommoditiesTheyAdvertise) {
   EXPECT_FALSE(lot.CanSolveCommodity(0x01000004));
   lot.RemoveObjectFromLOM(&bed.object);
   EXPECT_FALSE(lot.CanSolveCommodity(kTreeScored));
+}
+
+// A person whose commodity manager holds traits (and the needs every manager starts with).
+class TraitedPerson : public cXObject {
+ public:
+  bool IsPerson() const override { return true; }
+  Simulation::CommodityManager* GetCommodityManager() override { return &commodities; }
+  Simulation::CommodityManager commodities{nullptr};
+};
+
+// A person's traits add each lot's modifiers for them to the commodity's score. Three public lots
+// serve the commodity and the trait: the first has commodity modifier 0 and trait modifier 90 and
+// is never chosen; the second (commodity 1, trait 9) outweighs the third (commodity 5) two to one
+// for a person with the trait (10 to 5) and falls to one in six for a person without (1 to 5).
+TEST_F(AbstractLotTest, APersonsTraitsAddTheLotsModifiersForThem) {
+  constexpr uint32_t kTrait = 0x11000001;  // commodity index 25
+  AbstractLot root(nullptr, 0, 0, 512, 512, 0);
+  std::vector<AbstractLot*> lots;
+  std::vector<std::unique_ptr<AdvertisingObject>> objects;
+  for (unsigned i = 0; i < 3; ++i) {
+    lots.push_back(new AbstractLot("c", 16 * i, 0, 16 * i + 8, 8, 0));
+    lots.back()->SetFlags(AbstractLot::kPublic);
+    root.AddChild(lots.back());
+    objects.push_back(std::make_unique<AdvertisingObject>(short(10 + i)));
+    objects.back()->table.Add(0, "use")->Advertise(int(kTreeScored), 10);
+    objects.back()->table.Add(1, "enjoy")->Advertise(int(kTrait), 10);
+    lots.back()->AddObjectToLOM(&objects.back()->object);
+  }
+  const std::vector<VenueSpec> venues = {{0, 5, 0, {{2, 0}, {25, 90}}},
+                                         {0, 5, 0, {{2, 1}, {25, 9}}},
+                                         {0, 5, 0, {{2, 5}}}};
+  root.BuildTreeModifiers(0, 1, m_images.Objects(nullptr, &venues));
+  ASSERT_EQ(lots[1]->GetScoreModifier(Simulation::CommodityKind(kTrait)), 9);
+  TraitedPerson liking, plain;
+  ASSERT_TRUE(liking.commodities.AddCommodity(Simulation::CommodityKind(kTrait)));
+  const int draws = 3000;
+  for (TraitedPerson* person : {&liking, &plain}) {
+    clib::srand(11);
+    int second = 0;
+    for (int n = 0; n < draws; ++n) {
+      AbstractLot* drawn = root.GetBestChildren(kTreeScored, person);
+      ASSERT_NE(drawn, lots[0]) << "commodity modifier 0";
+      ASSERT_NE(drawn, nullptr);
+      if (drawn == lots[1]) ++second;
+    }
+    const double share = double(second) / draws;
+    if (person == &liking) {
+      EXPECT_NEAR(share, 10.0 / 15.0, 0.04);
+    } else {
+      EXPECT_NEAR(share, 1.0 / 6.0, 0.04);
+    }
+  }
 }
 
 // Spots out of sight for the spawner: none without a selected person; for each logical lot within

@@ -10,6 +10,7 @@
 #include "game/level/lots/LotsServices.h"
 #include "game/level/lots/WorldLayout.h"
 #include "game/simulator/files/ReconBuffer.h"
+#include "game/simulator/objects/LiveObjectTestSupport.h"
 #include "game/simulator/routing/RoomManager.h"
 
 namespace {
@@ -126,6 +127,70 @@ TEST(LogicalLotTest, EmptyingWaitsForThePlacementTool) {
   EXPECT_EQ(s_destroyed, 1);
   EXPECT_EQ(lot.GetTileDataSet()->GetFloorLayer()[0].GetValue(3, 3), 0);
   GetLotsServices() = saved;
+}
+
+// Placed catalogue objects listed in the town's chunks, as the game lists them: a mailbox (a
+// protected object) and a chair of the same definition kind.
+class LogicalLotObjectsTest : public LiveObjectTest {
+ protected:
+  void SetUp() override {
+    LiveObjectTest::SetUp();
+    cXObject::sWorldHooks.instancesMoved = &WorldLayout::OnInstancesMoveCB;
+    cXObject::sWorldHooks.layoutAddObject = &WorldLayout::AddObject;
+    cXObject::sWorldHooks.layoutRemoveObject = &WorldLayout::RemoveObject;
+    Things()
+        .AddObject(1, int32_t(LogicalLot::kMailboxGuid),
+                   LiveDefinition({{ObjDefFields::kObjectType, 1}}))
+        .AddObject(2, 0x43480001, LiveDefinition({{ObjDefFields::kObjectType, 1}}));
+    StartThings();
+  }
+  void TearDown() override {
+    // Nothing stays listed in the town's chunks after the test.
+    m_objects->KillAllObjects();
+    LiveObjectTest::TearDown();
+  }
+  cXObject* PlaceNew(int16_t definition, int x, int y) {
+    short ids[1] = {0};
+    cXObject* o =
+        m_objects->GetObjectFromID(m_objects->MakeNewOutOfWorldObject(Selector(definition), ids));
+    if (o != nullptr) o->Place(FTilePt(FInt(x * 16 + 3), FInt(y * 16 + 5)), 1, nullptr, -1);
+    return o;
+  }
+  bool Alive(short id) const { return m_objects->GetObjectFromID(id) != nullptr; }
+};
+
+// Emptying a lot kills every object standing on it. With the keep-protected flag the mailbox is
+// lifted first and put back at the centre of its tile on its level, still the lot's mailbox;
+// without it the mailbox goes with the rest. An object beyond the lot stays either way.
+TEST_F(LogicalLotObjectsTest, EmptyingKeepsTheMailboxOnlyWhenAsked) {
+  for (const bool keep : {true, false}) {
+    SCOPED_TRACE(keep ? "keep protected" : "kill all");
+    AbstractLot owner("o", 0, 0, 16, 16, 0);
+    LogicalLot lot("lot", 0, 0, 16, 16, &owner, 0, 0, 0);
+    lot.InitTileDataSet(1);
+    cXObject* mailbox = PlaceNew(1, 10, 12);  // not in the chunk of a lifted object (-1, -1)
+    cXObject* chair = PlaceNew(2, 4, 4);
+    cXObject* beyond = PlaceNew(2, 30, 30);
+    ASSERT_NE(mailbox, nullptr);
+    ASSERT_NE(chair, nullptr);
+    ASSERT_NE(beyond, nullptr);
+    const short mailboxId = mailbox->GetID(), chairId = chair->GetID(), beyondId = beyond->GetID();
+    ASSERT_EQ(lot.GetMailBoxOnLot(), mailbox);
+
+    EXPECT_TRUE(lot.ResetToEmpty(keep));
+    EXPECT_FALSE(Alive(chairId));
+    EXPECT_TRUE(Alive(beyondId));
+    ASSERT_EQ(Alive(mailboxId), keep);
+    if (keep) {
+      EXPECT_EQ(mailbox->GetLocation().x.Raw(), 10 * 16 + 8);
+      EXPECT_EQ(mailbox->GetLocation().y.Raw(), 12 * 16 + 8);
+      EXPECT_EQ(mailbox->GetLevel(), 1);
+      EXPECT_EQ(lot.GetMailBoxOnLot(), mailbox);
+    } else {
+      EXPECT_EQ(lot.GetMailBoxOnLot(), nullptr);
+    }
+    m_objects->KillAllObjects();
+  }
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include "game/simulator/persons/FamilyImpl.h"
 
 #include <algorithm>
+#include <vector>
 
+#include "game/level/lots/LogicalLot.h"
+#include "game/level/lots/LotsLayout.h"
 #include "game/simulator/files/ReconBuffer.h"
 #include "game/simulator/files/StackString2.h"
 #include "game/simulator/files/StringBuffer2.h"
@@ -454,24 +457,60 @@ void FamilyImpl::RemoveOwnedObject(short id) {
 }
 
 // ---- The objects of the family's lot.
-// PENDING(LogicalLot): the family's lot is the logical lot of its house number in the town layout;
-// until lots hold objects the lot has none to copy, and its value is 0.
+
+namespace {
+
+// The objects of the logical lot of the house number in the town's layout that may go to the
+// household's inventory: those that can be picked up (bit 1 of object data 43), single-tile or
+// the lead of their multi-tile group.
+std::vector<cXObject*> FamilyLotObjects(int houseNumber) {
+  std::vector<cXObject*> qualifying;
+  const LogicalLot* lot = LotsLayout::GetInstance()->GetLogicalLotFromID(houseNumber);
+  if (lot == nullptr) return qualifying;
+  std::vector<cXObject*> all;
+  lot->GetObjects(all);
+  for (cXObject* o : all) {
+    if (o == nullptr || (o->GetData(43) & 0x2) == 0) continue;
+    if (o->IsMultiTile() && o->GetLeadObject() != o) continue;
+    qualifying.push_back(o);
+  }
+  return qualifying;
+}
+
+}  // namespace
 
 bool FamilyImpl::CanCopyLotObjectsToInventory(int& count, int& fit) {
   count = 0;
-  fit = 0;
+  for (cXObject* o : FamilyLotObjects(m_houseNumber))
+    if (InventoryItems::CanBeMovedToInventory(*o)) ++count;
+  const int held = m_inventory.CountItems();
+  const int capacity = m_inventory.GetMaxItems();
+  if (capacity < count + held) {
+    fit = std::max(0, capacity - held);
+    return false;
+  }
+  fit = count;
   return true;
 }
 
-void FamilyImpl::CopyLotObjectsToInventory() {}
+void FamilyImpl::CopyLotObjectsToInventory() {
+  ObjectModule* objects = GetObjectSimLink()->GetObjectModule();
+  for (cXObject* o : FamilyLotObjects(m_houseNumber)) {
+    // An object the inventory does not take is sold; either way it leaves the world.
+    if (m_inventory.AddObjectItem(o, kQuality_Normal) == -1) SellObject(o);
+    if (objects != nullptr) objects->KillObject(o->GetObjectID());
+  }
+}
 
 void FamilyImpl::SellObject(cXObject* object) {
   if (object == nullptr) return;
-  // PENDING(cXObject): the object's current value; until objects have values it adds nothing.
-  SetFunds(m_funds, nullptr);
+  SetFunds(m_funds + object->GetCurrentValue(), nullptr);
 }
 
-void FamilyImpl::AddMoneyForLotObjects() {}
+void FamilyImpl::AddMoneyForLotObjects() {
+  if (const LogicalLot* lot = LotsLayout::GetInstance()->GetLogicalLotFromID(m_houseNumber))
+    m_funds += lot->ComputeCurrentValue();
+}
 
 // ---- Totals over the household and its dead.
 

@@ -9,9 +9,11 @@
 
 #include "base/memory/MemoryHandle.h"
 #include "base/memory/QvHeap.h"
+#include "game/level/lots/LotsTestTown.h"
 #include "game/simulator/files/StackString2.h"
 #include "game/simulator/goals/TownProgressionManager.h"
 #include "game/simulator/needs/LifeSpan.h"
+#include "game/simulator/objects/LiveObjectTestSupport.h"
 #include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/objects/ResFile.h"
 #include "game/simulator/persons/Globs.h"
@@ -360,6 +362,78 @@ TEST_F(FamilyTest, MergedLiquiditiesFavourTheSelectedPersonsFamily) {
   EXPECT_EQ(mine->GetMergedFamiliesLiquidities(theirs, mine), 1300);
   sSelectedRecord = nullptr;
   EXPECT_EQ(mine->GetMergedFamiliesLiquidities(mine, theirs), 0);
+}
+
+}  // namespace
+
+// ---- The objects of the household's lot ---------------------------------------------------------
+
+namespace {
+
+// Catalogue objects standing on lot 1 of a town laid out around the house, listed in the town's
+// chunks as the game lists them.
+class FamilyLotObjectsTest : public LiveObjectTest {
+ protected:
+  void SetUp() override {
+    LiveObjectTest::SetUp();
+    cXObject::sWorldHooks.instancesMoved = &WorldLayout::OnInstancesMoveCB;
+    cXObject::sWorldHooks.layoutAddObject = &WorldLayout::AddObject;
+    cXObject::sWorldHooks.layoutRemoveObject = &WorldLayout::RemoveObject;
+    Things().AddObject(1, 0x46410001, LiveDefinition({{ObjDefFields::kObjectType, 1}}));
+    StartThings();
+    ASSERT_NE(LayOutTestHouseLot(1), nullptr);
+    family.SetHouseNumber(1);
+  }
+  void TearDown() override {
+    m_objects->KillAllObjects();
+    LotsLayout::GetInstance()->ClearLots();
+    LiveObjectTest::TearDown();
+  }
+  // A piece at the tile, movable to an inventory or not, of the current value.
+  short Piece(int x, int y, bool movable, short value) {
+    short ids[1] = {0};
+    const short id = m_objects->MakeNewOutOfWorldObject(Selector(1), ids);
+    cXObject* o = m_objects->GetObjectFromID(id);
+    if (o == nullptr) return 0;
+    o->Place(FTilePt(x, y), 1, nullptr, -1);
+    o->SetData(43, movable ? 0x2 : 0);
+    o->SetData(41, value);
+    return id;
+  }
+  bool Alive(short id) const { return m_objects->GetObjectFromID(id) != nullptr; }
+  FamilyImpl family{3};
+};
+
+// The pieces that can be picked up count against the inventory's room: with room for one of two
+// the check answers false and one fits; with room for both (the boundary) it answers true. The
+// lot's value goes to the funds; the copy puts the first piece in the inventory, sells the one that
+// no longer fits, takes both out of the world and leaves the fixed piece.
+TEST_F(FamilyLotObjectsTest, MovablePiecesGoToTheInventoryAsFarAsItHasRoomTheRestIsSold) {
+  const short lamp = Piece(4, 4, true, 30);
+  const short chair = Piece(6, 4, true, 20);
+  const short counter = Piece(8, 4, false, 50);
+  ASSERT_NE(lamp, 0);
+  InventoryItems* inventory = family.GetInventory();
+  int count = -1, fit = -1;
+  inventory->SetMaxItems(1);
+  EXPECT_FALSE(family.CanCopyLotObjectsToInventory(count, fit));
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(fit, 1);
+  inventory->SetMaxItems(2);
+  EXPECT_TRUE(family.CanCopyLotObjectsToInventory(count, fit));
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(fit, 2);
+
+  family.AddMoneyForLotObjects();
+  EXPECT_EQ(family.GetFunds(), 100);
+
+  inventory->SetMaxItems(1);
+  family.CopyLotObjectsToInventory();
+  EXPECT_EQ(inventory->CountItems(), 1);
+  EXPECT_EQ(family.GetFunds(), 120) << "the chair sold";
+  EXPECT_FALSE(Alive(lamp));
+  EXPECT_FALSE(Alive(chair));
+  EXPECT_TRUE(Alive(counter));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/level/lots/AbstractLot.h"
+#include "game/level/lots/LogicalLot.h"
 #include "game/level/lots/LotsLayout.h"
 #include "game/simulator/files/SimUtils.h"
 #include "game/simulator/goals/TownProgressionManager.h"
@@ -368,8 +369,11 @@ void Neighbor::ApplyCurfew() {
     m_personData[kKnowCurfewLastCheck] = static_cast<short>(now);
     return;
   }
-  // Caught.
-  // PENDING(LotsLayout): the person is teleported to its home lot's mailbox.
+  // Caught: the person goes to its home lot's mailbox position, when the home lot has one.
+  if (const AbstractLot* home = person->GetHomeLot()) {
+    if (const LogicalLot* lot = home->GetLogicalLot())
+      person->Teleport(lot->GetMailBoxPosition(), true, true, true, false, nullptr, false);
+  }
   const LifeEventScreens& screens = GetLifeEventScreens();
   if (screens.showTutorialWindow != nullptr) {
     screens.showTutorialWindow(IsChild() ? "CS1_Curfew_Message_Child_Busted"

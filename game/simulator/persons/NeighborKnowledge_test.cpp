@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/level/lots/AbstractLot.h"
+#include "game/level/lots/LogicalLot.h"
 #include "game/simulator/files/SimUtils.h"
 #include "game/simulator/goals/TownProgressionManager.h"
 #include "game/simulator/goals/WishesManager.h"
@@ -321,6 +322,30 @@ TEST_F(CurfewTest, CaughtAfterThirtyMinutesWithTheMinutesOverSixHundredAsTheChan
   EXPECT_EQ(s_shown, "CS1_Curfew_Message_Teen_Busted");
   EXPECT_EQ(First(), 0);
   EXPECT_EQ(Last(), 0);
+}
+
+// Caught, the person is sent to its home lot's mailbox position (its home lot is a logical lot):
+// the teleport waits for the action the person is running.
+TEST_F(CurfewTest, ACaughtPersonIsSentToItsHomeLotsMailbox) {
+  home.SetLogicalLot(new LogicalLot(&home, 0, 0, 16, 16), false);
+  record.SetTukType(Neighbor::kChild);
+  int caughtSeed = -1;
+  for (int seed = 1; seed < 5000 && caughtSeed < 0; ++seed) {
+    clib::srand(static_cast<unsigned>(seed));
+    if (clib::rand() % 600 < 60) caughtSeed = seed;
+  }
+  ASSERT_GE(caughtSeed, 0);
+  At(22, 0);
+  record.ApplyCurfew();
+  Interaction a = Action(3, 20);
+  ASSERT_TRUE(tuk->AddAction(&a, false));
+  RunHead(tuk->GetActionQueue().Peek(0));
+  EXPECT_FALSE(tuk->IsTeleportPending());
+  At(23, 0);
+  clib::srand(static_cast<unsigned>(caughtSeed));
+  record.ApplyCurfew();
+  EXPECT_EQ(s_shown, "CS1_Curfew_Message_Child_Busted");
+  EXPECT_TRUE(tuk->IsTeleportPending());
 }
 
 TEST_F(CurfewTest, AtHomeOrOutsideTheHoursNothingIsRolled) {
