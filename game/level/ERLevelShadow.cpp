@@ -220,8 +220,7 @@ int ERLevel::DrawOuterLotInstancesWithShadow(int first, bool all) {
 
 int ERLevel::DrawInstancesWithShadow(const std::vector<EBaseInstance*>& receivers) {
   ERC* rc = m_drawData.GetRenderContext();
-  if (rc == nullptr) return 0;
-  ShadowStates(rc);
+  if (rc != nullptr) ShadowStates(rc);
   const float intensity = m_worldLighting != nullptr ? m_worldLighting->GetShadowAlpha() : 1.0f;
   int drawn = 0;
   for (EBaseInstance* receiver : receivers) {
@@ -235,7 +234,7 @@ int ERLevel::DrawInstancesWithShadow(const std::vector<EBaseInstance*>& receiver
     receiver->DrawWithShadow(m_drawData, m_shadowMatrix, intensity);
     ++drawn;
   }
-  rc->ZTest(true, 2, 0, 0);
+  if (rc != nullptr) rc->ZTest(true, 2, 0, 0);
   return drawn;
 }
 
