@@ -25,7 +25,7 @@
 #include "game/simulator/persons/SimulatorTestBits.h"
 #include "game/simulator/persons/cXPerson.h"
 #include "game/simulator/routing/XRoute.h"
-#include "game/animation/ETuk.h"
+#include "game/animation/IBaseETuk.h"
 #include "platform/os/OSHost.h"
 #include "tools/animation/AnimationWriter.h"
 #include "tools/animation/CharacterWriter.h"
@@ -110,7 +110,7 @@ void IdlingAnimators(benchmark::State& state) {
           SpawnerManager spawner;
           std::vector<std::unique_ptr<cXPerson>> persons;
           std::vector<std::unique_ptr<SAnimator2>> animators;
-          std::vector<std::unique_ptr<ETuk>> instances;
+          std::vector<std::unique_ptr<IBaseETuk>> instances;
           AnimRef idle, wave;
           idle.id = AnimatorBenchId("BENCH_IDLE");
           wave.id = AnimatorBenchId("BENCH_WAVE");
@@ -118,7 +118,7 @@ void IdlingAnimators(benchmark::State& state) {
             persons.push_back(std::make_unique<cXPerson>(nullptr));
             cXPerson& tuk = *persons.back();
             tuk.SetObjectID(short(i + 1));
-            instances.push_back(std::make_unique<ETuk>());
+            instances.push_back(std::make_unique<IBaseETuk>());
             tuk.SetTukInstance(instances.back().get());
             spawner.RegisterTuk(&tuk, true);
             animators.push_back(std::make_unique<SAnimator2>());

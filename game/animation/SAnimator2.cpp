@@ -23,7 +23,7 @@
 #include "game/simulator/persons/cXPerson.h"
 #include "game/simulator/social/SocialManager.h"
 #include "game/animation/EBoneParticle.h"
-#include "game/animation/ETuk.h"
+#include "game/animation/IBaseETuk.h"
 
 namespace {
 

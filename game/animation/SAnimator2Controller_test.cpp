@@ -14,7 +14,7 @@
 #include "game/simulator/persons/cXPerson.h"
 #include "game/simulator/persons/cXPersonAnimRefs.h"
 #include "game/simulator/vm/TreeStack.h"
-#include "game/animation/ETuk.h"
+#include "game/animation/IBaseETuk.h"
 #include "tools/soundfx/NoteTrackWriter.h"
 
 namespace {
@@ -67,7 +67,7 @@ TEST_F(AnimatePrimitiveTest, TheAnimateNodeHandsBackEachNumberedNoteAndThenAnswe
     {
       cXPerson tuk(nullptr);
       tuk.SetObjectID(1);
-      ETuk instance;
+      IBaseETuk instance;
       tuk.SetTukInstance(&instance);
       // A person's controller is bound to the Tuks' skeleton when the person is made.
       EAnimController& controller = tuk.GetAnimController();

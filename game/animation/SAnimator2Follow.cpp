@@ -17,7 +17,7 @@
 #include "game/simulator/persons/cXPersonAnimRefs.h"
 #include "game/simulator/routing/XRoute.h"
 #include "game/simulator/routing/cFixedWorld.h"
-#include "game/animation/ETuk.h"
+#include "game/animation/IBaseETuk.h"
 
 namespace {
 
@@ -79,7 +79,7 @@ void SAnimator2::setPersonDirection(float angle) {
 
 void SAnimator2::DrawTuk(bool show) {
   if (m_pPerson != nullptr)
-    if (ETuk* instance = m_pPerson->GetTukInstance()) instance->DrawTuk(show);
+    if (IBaseETuk* instance = m_pPerson->GetTukInstance()) instance->DrawTuk(show);
 }
 
 float SAnimator2::getPersonX() const {
@@ -115,7 +115,7 @@ void SAnimator2::BeginFollow(float distance) {
 int SAnimator2::FollowOneStep() {
   DrawTuk(true);
   if (m_pPerson != nullptr)
-    if (ETuk* instance = m_pPerson->GetTukInstance())
+    if (IBaseETuk* instance = m_pPerson->GetTukInstance())
       if (instance->m_pendingCommands > 0) return 2;
   switch (m_followState) {
     case 1: return 2;

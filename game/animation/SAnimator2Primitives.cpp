@@ -13,7 +13,7 @@
 #include "game/simulator/persons/cXPersonAnimRefs.h"
 #include "game/simulator/social/SocialManager.h"
 #include "game/simulator/vm/TreeStack.h"
-#include "game/animation/ETuk.h"
+#include "game/animation/IBaseETuk.h"
 
 namespace {
 
@@ -382,7 +382,7 @@ int SAnimator2::TryAnimate(StackElem* frame, const AnimateNewParam* param) {
     const int loaded = loadSkillAnim(anim);
     return loaded == kPrimYield ? kPrimYield : kPrimTrue;
   }
-  ETuk* instance = m_pPerson != nullptr ? m_pPerson->GetTukInstance() : nullptr;
+  IBaseETuk* instance = m_pPerson != nullptr ? m_pPerson->GetTukInstance() : nullptr;
   if (instance != nullptr && instance->m_pendingCommands > 0) {
     UpdateAnimationValidity();
     return kPrimYield;
@@ -495,7 +495,7 @@ int SAnimator2::TryIdleAnimate(StackElem* frame, IdleAnimateParam* param) {
 }
 
 int SAnimator2::TryChangeSuit() {
-  ETuk* instance = m_pPerson != nullptr ? m_pPerson->GetTukInstance() : nullptr;
+  IBaseETuk* instance = m_pPerson != nullptr ? m_pPerson->GetTukInstance() : nullptr;
   if (instance == nullptr) return kPrimTrue;
   // PENDING(ETuk): the model of the render instance and its changing-outfit mark; until then the
   // model counts as loaded and the animator keeps the mark.

@@ -27,6 +27,8 @@
 #include "engine/ngc/EWiiControllerManager.h"
 #include "engine/ngc/EWiiMemoryCard.h"
 #include "engine/ngc/NGCRendererTevImpl.h"
+#include "game/level/ERLevel.h"
+#include "game/world/EHouse.h"
 #include "game/app/EGlobal.h"
 #include "game/app/ETuksDataManager.h"
 #include "game/app/GameData.h"
@@ -337,8 +339,10 @@ void ETuksApp::UpdateShaders(float dt) {
 void ETuksApp::UpdateDraw() {
   if (_pGfx == nullptr) return;
   m_currentRC = _pGfx->Open(RCMode(0));
-  // PENDING(ERLevel): with a current level, its shadow map and (in a house) the sun and moon light
-  // map are rendered here with anti-aliasing and fog off.
+  // With a current level, its shadow map is rendered here, before the scene.
+  // PENDING(ERLevel): in a house the sun and moon light map too, with anti-aliasing off.
+  if (EHouse* house = _globals.GetCurHouse())
+    if (ERLevel* level = house->GetCurrentERLevel()) level->DrawToShadowMap(m_currentRC);
   ERenderer* renderer = GetCurrentRenderer();
   const int passes = renderer != nullptr ? renderer->GetNumberOfFullScenePasses() : 1;
   for (int pass = 0; pass < passes; ++pass) {

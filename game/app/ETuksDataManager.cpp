@@ -5,7 +5,7 @@
 #include "engine/resource/EResourceLoader.h"
 #include "game/ruq/RuqTukRenderer.h"
 #include "game/simulator/objects/ObjSelector.h"
-#include "game/animation/ETuk.h"
+#include "game/animation/IBaseETuk.h"
 
 
 namespace {
@@ -56,7 +56,7 @@ void ETuksDataManager::SendRequest(const Entry& entry, bool urgent) {
   }
 }
 
-void ETuksDataManager::QueueCommand(ETuk* tuk, unsigned int command) {
+void ETuksDataManager::QueueCommand(IBaseETuk* tuk, unsigned int command) {
   if (command > kDestroy) return;
   // The work count is raised only for a request that is handed on: a command that is not queued
   // would never bring it down again.
@@ -133,14 +133,14 @@ EResource* ETuksDataManager::AllocateAndLoadResource(EFile*, unsigned int, unsig
     if (entry.selector->GetDataRequested()) preload(entry.selector);
     m_currentSelector = nullptr;
   } else if (entry.command == kBuildModel || entry.command == kChangeClothing) {
-    auto* tuk = static_cast<ETuk*>(entry.object);
+    auto* tuk = static_cast<IBaseETuk*>(entry.object);
     if (tuk != nullptr) {
       tuk->tProcessCommand(entry.command);
       TuksDataLock lock(GetLock());
       --tuk->m_pendingCommands;
     }
   } else if (entry.command == kDestroy) {
-    delete static_cast<ETuk*>(entry.object);
+    delete static_cast<IBaseETuk*>(entry.object);
   } else if (entry.command == kRuqClothing) {
     auto* renderer = static_cast<RuqTukRenderer*>(entry.object);
     if (renderer != nullptr) {

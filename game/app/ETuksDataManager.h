@@ -15,7 +15,7 @@
 #include "base/file/EFile.h"
 #include "engine/resource/EResourceManager.h"
 
-class ETuk;
+class IBaseETuk;
 class ObjSelector;
 class RuqTukRenderer;
 
@@ -37,7 +37,7 @@ class ETuksDataManager : public EResourceManager {
   EResource* AllocateAndLoadResource(EFile* file, unsigned int length, unsigned int id) override;
 
   // Commands 0, 1 and 2 of a person render instance; any other command is not queued.
-  void QueueCommand(ETuk* tuk, unsigned int command);
+  void QueueCommand(IBaseETuk* tuk, unsigned int command);
   // Command 3 of the person-creation renderer; any other command is not queued.
   void QueueRUQCommand(RuqTukRenderer* renderer, unsigned int command);
   // Returns once every queued command has run.

@@ -8,11 +8,11 @@
 
 #include "game/ruq/RuqTukRenderer.h"
 #include "game/simulator/objects/ObjSelector.h"
-#include "game/animation/ETuk.h"
+#include "game/animation/IBaseETuk.h"
 
 namespace {
 
-class RecordingTuk : public ETuk {
+class RecordingTuk : public IBaseETuk {
  public:
   void tProcessCommand(unsigned int command) override { ran.push_back(command); }
   std::vector<unsigned int> ran;

@@ -8,16 +8,19 @@
 
 #include "game/statemachine/ELiveMode.h"
 
+#include "engine/graphics/EGraphics.h"
 #include "engine/ngc/EAudio.h"
 #include "engine/ngc/EVibrate.h"
 #include "game/animation/SAnimator2.h"
 #include "game/app/ECheats.h"
+#include "game/app/ETuksDataManager.h"
 #include "game/app/EGlobal.h"
 #include "game/app/GameData.h"
 #include "game/app/GameUi.h"
 #include "game/app/HoodManager.h"
 #include "game/app/OptionsRecon.h"
 #include "game/simulator/objects/ObjSelector.h"
+#include "game/simulator/persons/Family.h"
 #include "game/simulator/persons/GameTime.h"
 #include "game/simulator/persons/HouseholdServices.h"
 #include "game/level/lots/LotsServices.h"
@@ -41,6 +44,8 @@
 #include "game/world/ETuksCam.h"
 #include "game/simulator/objects/CameraDirector.h"
 #include "game/world/instances/EIObjectMan.h"
+#include "game/world/instances/ETuk.h"
+#include "game/world/instances/ETukShadow.h"
 
 void GameFlowLinks::StartingLoad(int mode) { LoadingScreenStateMachine::StartingLoad(mode); }
 
@@ -268,6 +273,33 @@ void GameFlowLinks::SetPreviousLot(int lot) { _globals.SetPreviousLot(lot); }
 void InstallGameFlowLinks() {
   InstallObjectInstanceHooks();
   CollisionMap::InstallHooks();
+  // The person render instances reach the person data manager, the graphics, the selection and
+  // the clock through the game.
+  ETuk::Services& tuks = ETuk::GetServices();
+  tuks.queueCommand = [](IBaseETuk* tuk, unsigned int command) { _tuksdataman.QueueCommand(tuk, command); };
+  tuks.flushCommands = [] { _tuksdataman.FlushCommands(); };
+  tuks.flushGraphics = [] {
+    if (_pGfx != nullptr) _pGfx->Flush();
+  };
+  tuks.selectedPerson = [] { return _globals.GetSelectedPerson(); };
+  tuks.gameTime = [] { return uint32_t(GameTime::Now().GetSecondsSinceEpoch()); };
+  // The shadow map's focus: the player's camera and the selected person's render instance.
+  ERLevel::GetDrawServices().shadowFocus = [](ShadowFocus* focus) {
+    ETuksCam* camera = _gd.GetPlayerCamera();
+    cXPerson* person = _globals.GetSelectedPerson();
+    auto* tuk = person != nullptr ? static_cast<ETuk*>(person->GetETukPerson()) : nullptr;
+    if (camera == nullptr || tuk == nullptr) return false;
+    focus->camera = camera->GetWin();
+    focus->person = tuk;
+    focus->caster = tuk->GetTukShadow();
+    focus->zoomRatio = camera->GetActualZoomRatio();
+    return true;
+  };
+  tuks.inPlayedFamily = [](cXPerson* person) {
+    const Neighbor* record = person != nullptr ? person->GetNeighbor() : nullptr;
+    const Family* family = record != nullptr ? record->GetFamily() : nullptr;
+    return family != nullptr && family->GetNumber() == int(_gd.GetSelectedFamily());
+  };
   static GameFlowLinks s_links;
   SetGameFlowService(&s_links);
   // The animators' rumble notes reach the game's rumble (player 0's controller), when the options

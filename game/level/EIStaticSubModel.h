@@ -69,6 +69,11 @@ class EIStaticSubModel : public EInstance {
                                   TArray<EBound3>* boxes);
   const TArray<unsigned int>& GetVisibleShaders() const { return m_visible; }
 
+  // The level's shadow map over this instance's pieces (those in the shadow window and in view for
+  // the level geometry), sky and "GL_FULLALPHA" pieces excepted; the count of pieces drawn.
+  int DrawWithShadow(ELevelDrawData& drawData, EMat4& shadowMatrix, E3DWindow* shadowWindow,
+                     float intensity);
+
   static void OrderTableCallback(ELevelDrawData& drawData, EOrderTableData* record);
   static void SkyOrderTableCallback(ELevelDrawData& drawData, EOrderTableData* record);
   static void FaceOrderTableCallback(ELevelDrawData& drawData, EOrderTableData* record);

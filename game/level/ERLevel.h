@@ -35,8 +35,10 @@
 #include <map>
 #include <vector>
 
+#include "base/EBoundSphere.h"
 #include "base/EMat4.h"
 #include "base/EVec3.h"
+#include "engine/graphics/EWindow.h"
 #include "engine/resource/EResource.h"
 #include "game/level/ELevelDrawData.h"
 #include "game/level/EInstance.h"
@@ -55,6 +57,29 @@ class LevelReader;
 class MidLotObject;
 class WorldLighting;
 struct RaycastLastHit;
+
+// What the shadow pass is told of its focus (the selected person).
+struct ShadowFocus {
+  E3DWindow* camera = nullptr;
+  EInstance* person = nullptr;
+  EBaseInstance* caster = nullptr;
+  float zoomRatio = 0.0f;
+};
+
+// A working record of the shadow plane's set-up.
+struct ShadowPlane {
+  EVec3 point;
+  EVec3 scaledNormal;
+  EVec3 normal;
+  EVec3 up;
+  EMat4 matrix;
+};
+
+// The projection scale that fits the sphere seen from the light: k d sqrt(1 - (r/d)^2) / (2 r).
+float ShadowFindProjPlane(const EBoundSphere& sphere, const EVec3& lightPosition, float factor);
+// The projective texture matrix of the shadow plane `distance` along the light's view.
+void ShadowCalculatePlane(ShadowPlane* plane, float sx, float sy, EVec3& eye, EVec3& direction,
+                          EVec3& up, float distance);
 
 class ERLevel : public EResource {
  public:
@@ -86,6 +111,12 @@ class ERLevel : public EResource {
     void (*cursorFacts)(CursorFacts* facts) = nullptr;
     // The game-wide roof and structure display mode; default 0.
     int (*roofDisplayMode)() = nullptr;
+    // Whether the instance is a person's render instance; default false.
+    bool (*isPerson)(EInstance* instance) = nullptr;
+    // The shadow map's focus: the player's camera window, the selected person's render instance
+    // and its shadow caster, the camera's zoom ratio. False (the default) without a camera or a
+    // selected person.
+    bool (*shadowFocus)(struct ShadowFocus* focus) = nullptr;
   };
   static DrawServices& GetDrawServices();
   // The object rule of the run-time cull: false when the object is not drawn this frame; `factor`
@@ -289,6 +320,31 @@ class ERLevel : public EResource {
   const EOrderTableData* GetHouseObjects() const { return m_houseObjects; }
   // Set by the shadow pass when it drew the shadow map this frame.
   void SetShadowMapDrawn(bool drawn) { m_shadowMapDrawn = drawn; }
+  bool GetShadowMapDrawn() const { return m_shadowMapDrawn; }
+
+  // ---- the shadow map ----
+  // The frame's shadow pass: the casters drawn from the light over the selected person into the
+  // shadow texture. False (and no shadow this frame) without a camera, a selected person or its
+  // caster among the level's casters.
+  bool DrawToShadowMap(ERC* rc);
+  void PreDrawShadows(const EBoundSphere& sphere);
+  void PostDrawShadows();
+  // The light's projection and view, and the shadow matrix.
+  void ShadowSetup(EVec3 lightPosition, EBoundSphere sphere, ERC* rc);
+  // One caster; false when it casts no shadow (flag 0x200000) or lies outside the shadow window
+  // or the camera window.
+  bool DrawInstanceToShadowTexture(EBaseInstance* caster, bool shadowSphere, E3DWindow* camera);
+  // The shadow over the level geometry from `first` on (all, or those in view); the count of
+  // pieces drawn.
+  int DrawOuterLotInstancesWithShadow(int first, bool all);
+  // The shadow over the receivers farther from the light than the focus and in both windows; the
+  // count drawn.
+  int DrawInstancesWithShadow(const std::vector<EBaseInstance*>& receivers);
+  const EVec3& GetShadowLightPosition() const { return m_lightPosition; }
+  float GetShadowReceiverDistance() const { return m_receiverDistance; }
+  const EMat4& GetShadowMatrix() const { return m_shadowMatrix; }
+  E3DWindow& GetShadowWindow() { return m_shadowWindow; }
+  const EBoundSphere& GetShadowFocusSphere() const { return m_shadowFocus; }
 
   // Copies the record to the head of the order table: its group keeps only bits 0x7E00, its
   // order key is its order, its distance key the distance in the ground plane from the eye to the
@@ -389,6 +445,8 @@ class ERLevel : public EResource {
   EVec3 m_lightPosition{0.0f, 0.0f, 0.0f};
   float m_receiverDistance = 0.0f;
   EMat4 m_shadowMatrix;
+  E3DWindow m_shadowWindow;
+  EBoundSphere m_shadowFocus{0.0f};
   EOrderTableData* m_orderTable = nullptr;
   int m_orderTableCount = 0;
   uint32_t m_readVersion = 0;

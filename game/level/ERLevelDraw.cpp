@@ -6,6 +6,7 @@
 #include "engine/effects/EffectsManager.h"
 #include "engine/graphics/ERC.h"
 #include "engine/graphics/EWindow.h"
+#include "engine/ngc/ENgcRenderer.h"
 #include "engine/utility/LineFade.h"
 #include "engine/utility/PyramidFade.h"
 #include "game/level/EIStaticSubModel.h"
@@ -42,6 +43,9 @@ bool StrictlyInside(const EBound3& box, const EVec3& p) {
          p.z > box.min.z && p.z < box.max.z;
 }
 
+// Whether the main draw lays the shadow map on the ground and the receivers (see step 14).
+constexpr bool kLayShadowMapOnGround = false;
+
 }  // namespace
 
 ERLevel::DrawServices& ERLevel::GetDrawServices() {
@@ -59,9 +63,9 @@ void ERLevel::Update() {
         instance->HasDelayedUpdate())
       continue;
     const bool inView = (instance->GetVisFlags() & EBaseInstance::kVisOutside) == 0;
-    // PENDING(ITukInstance): a person's render instance updates in view or not.
-    (void)services;
-    if (inView) instance->Update();
+    // A person's render instance updates in view or not (it runs the person's animator).
+    const bool person = services.isPerson != nullptr && services.isPerson(instance);
+    if (inView || person) instance->Update();
   }
   for (EMidLotInstance* midLot : m_drawnMidLotInstances) midLot->Update();
   m_wallPosts.Update();
@@ -285,8 +289,19 @@ void ERLevel::Draw(ERC* rc) {
     cell->SetInstAlpha(FadedAlpha(cell->GetInstAlpha(), flags, rate, minimum));
     if (cell->GetInstAlpha() != 0.0f) cell->Draw(rc);
   }
-  // 14. PENDING(ELevelShadowMap): with the shadow map drawn this frame, the shadow goes on the
-  // level geometry and the receivers here, with fog off.
+  // 14. With the shadow map drawn this frame, the shadow goes on the level geometry and the
+  // receivers, with fog off. PENDING(ERLevel): the projected shadow texture's blend over the
+  // ground (the stages after the shadow-map texture) is not set up on the graphics processor
+  // yet: laid on as it stands it colours the whole ground, so the map is drawn but not laid on.
+  if (m_shadowMapDrawn && kLayShadowMapOnGround) {
+    _ngcRenderer.ForceDisableFog(true);
+    DrawOuterLotInstancesWithShadow(m_skydomeCount + m_unlitCount, false);
+    DrawInstancesWithShadow(m_shadowReceivers);
+    _ngcRenderer.ForceDisableFog(false);
+    m_drawData.ForgetModelMatrix();
+    m_drawData.ForgetLights();
+    m_drawData.DirtyShader();
+  }
   m_shadowMapDrawn = false;
   // 15. The house's records join the order table in list order.
   while (m_houseObjects != nullptr) {

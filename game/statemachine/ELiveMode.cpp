@@ -16,6 +16,7 @@
 #include "engine/graphics/EShaderManager.h"
 #include "engine/ngc/EVibrate.h"
 #include "engine/resource/EDatasetManager.h"
+#include "game/animation/IBaseETuk.h"
 #include "game/animation/SAnimator2.h"
 #include "game/app/EGlobal.h"
 #include "game/app/GameSound.h"
@@ -321,8 +322,11 @@ void ELiveMode::GotoStartMode() {
 }
 
 bool ELiveMode::QuitToMainMenu() {
-  // PENDING(ETuk): every person's pending clothing change is aborted here.
   if (ObjectModule* objects = GetObjectModule()) {
+    // Every person's pending clothing change ends now.
+    for (cXObject* o = objects->GetFirst(); o != nullptr; o = o->GetNext())
+      if (o->IsPerson())
+        if (IBaseETuk* instance = static_cast<cXPerson*>(o)->GetTukInstance()) instance->AbortClothingChange();
     for (int killed = 0; objects->GetFirst() != nullptr; ++killed) {
       if (killed == kMaxKillsPerQuit) return false;
       cXObject* head = objects->GetFirst();

@@ -60,6 +60,22 @@ AnimationFile SampleShowerAnimFile() {
   return anim;
 }
 
+// The grown-ups' standing idle: a second of the rest pose, looped.
+AnimationFile SampleStandIdleFile() {
+  AnimationFile anim;
+  anim.name = kSampleStandIdleAnim;
+  anim.frameCount = 30;
+  anim.rate = 30.0f;
+  anim.param6 = kAnimPlayLoop;
+  anim.nodes.assign(4, AnimationFile::Node{0, 0, 0, 0, 0, 0, 0, 0});
+  anim.constants = {0.0f};
+  AnimChannelEncoder encoder;
+  encoder.Put(0, 1);
+  anim.bitCount = encoder.BitCount();
+  anim.bitWords = encoder.Words();
+  return anim;
+}
+
 // The note kinds the person animator reads: a footstep, a numbered event.
 constexpr uint32_t kSampleFootstepNote = 1, kSampleEventNote = 6;
 
@@ -78,5 +94,6 @@ NoteTrackFile SampleShowerNotes() {
 void SampleAddAnimations(std::vector<SampleResource>* out) {
   out->push_back({"characters", kSampleAdultSkeleton, WriteCharacterFile(SampleAdultSkeletonFile())});
   out->push_back({"animations", kSampleShowerAnim, WriteAnimationFile(SampleShowerAnimFile())});
+  out->push_back({"animations", kSampleStandIdleAnim, WriteAnimationFile(SampleStandIdleFile())});
   out->push_back({"notetracks", kSampleShowerAnim, WriteNoteTrackFile(SampleShowerNotes())});
 }

@@ -18,7 +18,7 @@
 #include "game/simulator/persons/cXPerson.h"
 #include "game/simulator/persons/cXPersonAnimRefs.h"
 #include "game/simulator/vm/TreeStack.h"
-#include "game/animation/ETuk.h"
+#include "game/animation/IBaseETuk.h"
 #include "tools/sampledata/SampleData.h"
 
 namespace {
@@ -72,7 +72,7 @@ TEST_F(SampleAnimationsTest, TheShowerAnimationPlaysOnTheTuksSkeletonAndHandsBac
     {
       cXPerson tuk(nullptr);
       tuk.SetObjectID(1);
-      ETuk instance;
+      IBaseETuk instance;
       tuk.SetTukInstance(&instance);
       EAnimController& controller = tuk.GetAnimController();
       ASSERT_NE(controller.GetCharacter(), nullptr) << "the Tuk is bound to the sample skeleton";

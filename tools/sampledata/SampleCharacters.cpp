@@ -47,18 +47,19 @@ constexpr PartBox kPartBoxes[11] = {
 };
 
 // A weldable box of one strip set (a strip around the four sides), mapped over the whole skin
-// texture; the i-th morph target of a set is the same box a little wider.
+// texture, in 16-bit fixed point on the skeleton's root (the person's animation controller scales
+// its node matrices by 1/4096); the i-th morph target of a set is the same box a little wider.
 std::vector<uint8_t> PartModel(int kind, int target) {
   const PartBox& b = kPartBoxes[kind];
   const float w = b.halfWidth * (1.0f + 0.1f * float(target));
   ModelStripSet set;
-  set.flags = ESubModelShader::kTexcoords | ESubModelShader::kNormals;
+  set.flags = ESubModelShader::kShortData | ESubModelShader::kTexcoords | ESubModelShader::kNormals;
   set.shaderId = EResourceManager::CalcId(kSkinShader);
   ModelStrip strip;
   const float corners[5][2] = {{-w, -w}, {w, -w}, {w, w}, {-w, w}, {-w, -w}};
   for (int c = 0; c < 5; ++c) {
     for (float z : {b.bottom, b.top}) {
-      strip.positions.insert(strip.positions.end(), {corners[c][0], corners[c][1], z, 1.0f});
+      strip.positions.insert(strip.positions.end(), {corners[c][0], corners[c][1], z, 0.0f});
       strip.texcoords.insert(strip.texcoords.end(), {float(c) / 4.0f, z == b.top ? 0.0f : 1.0f});
       strip.normals.insert(strip.normals.end(),
                            {int8_t(corners[c][0] > 0 ? 90 : -90), int8_t(corners[c][1] > 0 ? 90 : -90), 0, 0});
@@ -68,11 +69,13 @@ std::vector<uint8_t> PartModel(int kind, int target) {
   set.box[0] = set.box[1] = -w, set.box[2] = b.bottom;
   set.box[3] = set.box[4] = w, set.box[5] = b.top;
   ModelSubModel sub;
+  sub.nodeIndex = 0;
   sub.stripSets = {set};
   ModelFile m;
   m.name = "tukpart";
   m.subModels = {sub};
   m.loadFlags = 0x02;  // weldable
+  m.intVerts = 1;
   for (int i = 0; i < 3; ++i) m.boundBox[i] = set.box[i], m.boundBox[i + 3] = set.box[i + 3];
   m.boundSphere[2] = (b.bottom + b.top) * 0.5f;
   m.boundSphere[3] = std::max(w * 1.5f, (b.top - b.bottom) * 0.75f);
@@ -138,6 +141,35 @@ std::vector<uint8_t> SolidTexture(uint32_t rgba, uint16_t size) {
 
 const uint32_t kSkinColours[4] = {0xF0C8A8u, 0xD8A880u, 0xB07850u, 0x704830u};
 
+// The shadow caster of a grown-up Tuk ("SHADOW_ADULT"): an upright box of a standing Tuk's size in
+// metres, drawn by the person's shadow instance into the lot's shadow map.
+std::vector<uint8_t> ShadowModel() {
+  constexpr float w = 0.2f, top = 1.8f;
+  ModelStripSet set;
+  set.flags = ESubModelShader::kNormals;
+  set.shaderId = EResourceManager::CalcId(kSkinShader);
+  ModelStrip strip;
+  const float corners[5][2] = {{-w, -w}, {w, -w}, {w, w}, {-w, w}, {-w, -w}};
+  for (int c = 0; c < 5; ++c)
+    for (float z : {0.0f, top}) {
+      strip.positions.insert(strip.positions.end(), {corners[c][0], corners[c][1], z, 1.0f});
+      strip.normals.insert(strip.normals.end(), {int8_t(corners[c][0] > 0 ? 90 : -90),
+                                                 int8_t(corners[c][1] > 0 ? 90 : -90), 0, 0});
+    }
+  set.strips = {strip};
+  set.box[0] = set.box[1] = -w, set.box[2] = 0.0f;
+  set.box[3] = set.box[4] = w, set.box[5] = top;
+  ModelSubModel sub;
+  sub.stripSets = {set};
+  ModelFile m;
+  m.name = "SHADOW_ADULT";
+  m.subModels = {sub};
+  for (int i = 0; i < 3; ++i) m.boundBox[i] = set.box[i], m.boundBox[i + 3] = set.box[i + 3];
+  m.boundSphere[2] = top * 0.5f;
+  m.boundSphere[3] = top * 0.6f;
+  return WriteModelFile(m);
+}
+
 }  // namespace
 
 std::string SkinTextureName(const std::string& typeCode, const std::string& colour, int index) {
@@ -192,6 +224,7 @@ void AddResources(std::vector<SampleResource>* out) {
       out->push_back({"datasets", name, dataset.Write(name)});
     }
   }
+  out->push_back({"models", "SHADOW_ADULT", ShadowModel()});
   out->push_back({"textures", "", SolidTexture(0x606870FFu, 64), kFallbackClothes});
   out->push_back({"textures", "", SolidTexture(0x00000000u, 256), kDefaultOverlay});
 }

@@ -3,7 +3,8 @@
 // name the skin textures), a body-part model for every model id of the two adult age groups (the
 // Larkspur Tuks'), the layer textures of every body part's casual set, the two textures the skin
 // compositor falls back on, and for each adult age group and skin colour the skin dataset
-// ("am_sk_light"...) holding the skin textures of that colour.
+// ("am_sk_light"...) holding the skin textures of that colour; and the grown-ups' shadow caster
+// "SHADOW_ADULT".
 #pragma once
 
 #include <vector>

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/animation/ETuk.h"
+#include "game/animation/IBaseETuk.h"
 #include "game/level/lots/AbstractLot.h"
 #include "game/ruq/RuqServices.h"
 #include "game/ruq/RuqTukDescription.h"
@@ -247,10 +247,11 @@ void HouseholdLinks::PostBirthCleanUp(cXObject* person) {
     description->LoadCurrentDressSet();
   }
   cXPerson* live = HlPerson(person);
-  ETuk* instance = live != nullptr ? live->GetTukInstance() : nullptr;
+  IBaseETuk* instance = live != nullptr ? live->GetTukInstance() : nullptr;
   if (TukModelPVN6* model = instance != nullptr ? instance->GetTukModel() : nullptr)
     if (GetRuqServices().reapplyBellyMorph != nullptr) GetRuqServices().reapplyBellyMorph(model);
-  // PENDING(ETuk): the render person's model is rebuilt for the reloaded outfit (UpdateTukModel).
+  // The render person's model is rebuilt for the reloaded outfit.
+  if (instance != nullptr) instance->UpdateTukModel();
   Neighbor* record = person->GetNeighbor();
   if (record == nullptr) return;
   record->SetNeighborPersonData(PersistentData::kPregnant, 0);

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "game/animation/IBaseETuk.h"
 #include "game/ruq/RuqTukDescription.h"
 #include "game/simulator/goals/CareerManager.h"
 #include "game/simulator/goals/LifetimeRewardManager.h"
@@ -197,7 +198,7 @@ void Neighbor::ChangeAgeType(uint32_t ageType) {
   // who is not a service person.
   if (cXPerson* person = GetLivePerson()) {
     if (ageType == kAgeTeen) person->CreateSAnimator();
-    // PENDING(ETuk): the render person's model is rebuilt (UpdateTukModel).
+    if (IBaseETuk* instance = person->GetTukInstance()) instance->UpdateTukModel();
   }
 }
 

@@ -1,7 +1,7 @@
 // Pregnancy and the babies a person record cares for.
 #include <vector>
 
-#include "game/animation/ETuk.h"
+#include "game/animation/IBaseETuk.h"
 #include "game/ruq/RuqServices.h"
 #include "game/ruq/RuqTukDescription.h"
 #include "game/simulator/files/NghResFile.h"
@@ -210,7 +210,7 @@ void Neighbor::SetPregnancyMorphValue(float value) {
   if (person == nullptr) return;
   if (RuqTukDescription* description = person->GetTukDescription())
     description->SetMorphTargetValue(6, value);
-  ETuk* instance = person->GetTukInstance();
+  IBaseETuk* instance = person->GetTukInstance();
   if (TukModelPVN6* model = instance != nullptr ? instance->GetTukModel() : nullptr)
     if (GetRuqServices().reapplyBellyMorph != nullptr) GetRuqServices().reapplyBellyMorph(model);
 }

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "game/animation/ETuk.h"
+#include "game/animation/IBaseETuk.h"
 #include "game/ruq/RuqServices.h"
 #include "game/ruq/RuqTukDescription.h"
 #include "game/ruq/model/TukModelPVN6.h"
@@ -178,7 +178,7 @@ TEST_F(NeighborPregnancyTest, TheBellyIsTheDescriptionsSixthMorphValue) {
   tuk->SetTukDescription(&description);
   TukModelPVN6 model;
   model.Init(&description, true);
-  ETuk instance;
+  IBaseETuk instance;
   instance.SetTukModel(&model);
   tuk->SetTukInstance(&instance);
   RuqServices hooks;

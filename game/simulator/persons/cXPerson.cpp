@@ -25,7 +25,7 @@
 #include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/persons/cSimulator.h"
 #include "game/simulator/social/SocialManager.h"
-#include "game/animation/ETuk.h"
+#include "game/animation/IBaseETuk.h"
 #include "platform/libc/libc.h"
 
 namespace {
@@ -109,6 +109,8 @@ cXPerson::cXPerson(ObjSelector* selector) : cXObject(selector) {
 }
 
 cXPerson::~cXPerson() {
+  // The render instance goes while the whole person is there to let go of it.
+  DestroyInstance();
   RemoveAllFromRoutingQueue(this);
   delete m_animator;
   m_animator = nullptr;

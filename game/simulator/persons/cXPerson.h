@@ -28,7 +28,7 @@
 
 class AbstractLot;
 class CCollisionGrid;
-class ETuk;
+class IBaseETuk;
 class ReconBuffer;
 class RuqTukDescription;
 class SAnimator2;
@@ -166,8 +166,8 @@ class cXPerson : public cXObject {
   const EVec4& GetDebugDrawColor() const { return m_debugColor; }
   static CCollisionGrid* GetStaticCollisionGrid();
   static void DeleteCollisionGrid();
-  ETuk* GetTukInstance() const { return m_instance; }
-  void SetTukInstance(ETuk* instance) { m_instance = instance; }
+  IBaseETuk* GetTukInstance() const { return m_instance; }
+  void SetTukInstance(IBaseETuk* instance) { m_instance = instance; }
 
   // --- Kinds and state the person answers from its record.
   int GetTukType() const;
@@ -219,7 +219,7 @@ class cXPerson : public cXObject {
   virtual void CreateSAnimator();
   // PENDING(ITukInstance): the render instance is made only when the house, its object manager
   // and its current level exist; SetInstance stores it.
-  void SetInstance(ETuk* instance) { m_instance = instance; }
+  void SetInstance(IBaseETuk* instance) { m_instance = instance; }
 
   // The person's record inside the live-object data ('PERS'). Reading fails the stream for a queue
   // count above the ring's twelve places.
@@ -489,7 +489,7 @@ class cXPerson : public cXObject {
   unsigned m_opportunityAlarm = 0xFFFFFFFFu;
   std::unordered_set<uint32_t> m_relatedOpportunities;
   uint32_t m_lastTimeRendered = 0;
-  ETuk* m_instance = nullptr;
+  IBaseETuk* m_instance = nullptr;
   RuqTukDescription* m_description = nullptr;
   AbstractLot* m_homeLot = nullptr;
   bool m_outdoors = false;

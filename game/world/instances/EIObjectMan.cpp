@@ -10,7 +10,10 @@
 #include "game/simulator/objects/ObjectSimLink.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/cSimulator.h"
+#include "game/simulator/persons/cXPerson.h"
 #include "game/world/EHouse.h"
+#include "game/world/instances/ETuk.h"
+#include "game/world/instances/ETukShadow.h"
 #include "game/world/instances/IShellModel.h"
 #include "game/world/instances/ITuksObjectModelKinds.h"
 
@@ -137,8 +140,11 @@ int EIObjectMan::GiveEveryObjectItsInstance() {
   if (objects == nullptr || level == nullptr) return 0;
   int made = 0;
   for (cXObject* o = objects->GetFirst(); o != nullptr; o = o->GetNext()) {
-    if (o->IsPerson() || o->GetBaseTukInstance() != nullptr || o->GetBaseITukInstance() != nullptr)
+    if (o->GetBaseTukInstance() != nullptr || o->GetBaseITukInstance() != nullptr) continue;
+    if (o->IsPerson()) {
+      if (AddTukInstance(static_cast<cXPerson*>(o), level) != nullptr) ++made;
       continue;
+    }
     if (o->GetCTilePt().GetX() < 0) continue;  // not placed in the world
     ITukInstance* instance = AllocTuksObjectInstance(o, kLODInstanceHigh);
     if (instance == nullptr) continue;
@@ -152,9 +158,41 @@ int EIObjectMan::GiveEveryObjectItsInstance() {
   return made;
 }
 
+ETuk* EIObjectMan::AllocTukInstance(cXPerson* person) {
+  if (person == nullptr || m_house == nullptr || m_house->GetCurrentERLevel() == nullptr) return nullptr;
+  auto* tuk = new ETuk(person);
+  if (!tuk->GetIsModelLoaded()) {
+    // The person's creation never completed (it is being killed, or streaming was cancelled).
+    tuk->SafeDelete();
+    return nullptr;
+  }
+  return tuk;
+}
+
+ETuk* EIObjectMan::AddTukInstance(cXPerson* person, ERLevel* level) {
+  if (level == nullptr || person == nullptr || person->GetTukInstance() != nullptr) return nullptr;
+  ETuk* tuk = AllocTukInstance(person);
+  if (tuk == nullptr) return nullptr;
+  person->SetBaseTukInstance(tuk);
+  person->SetTukInstance(tuk);
+  person->SetETukPerson(tuk);
+  AddObject(tuk, level);
+  // The person's shadow is one of the level's shadow casters.
+  if (ETukShadow* shadow = tuk->GetTukShadow()) {
+    shadow->SetLevel(level);
+    level->AddShadowCaster(shadow);
+  }
+  return tuk;
+}
+
 // ---- the simulation's hooks ----------------------------------------------------------------------
 
 void InstallObjectInstanceHooks() {
+  // A person's render instance updates every frame, in view or not.
+  ERLevel::GetDrawServices().isPerson = [](EInstance* instance) {
+    return instance != nullptr && (instance->GetFlags() & EInstance::kObjectInstance) != 0 &&
+           static_cast<ITukInstance*>(instance)->GetIsPerson();
+  };
   // The simulator's speed in its running mode (1) drives the objects' animation events.
   ITuksObjectModel::s_simSpeed = [] {
     const cSimulator* simulator = GetSimulator();

@@ -12,6 +12,8 @@
 
 class EHouse;
 class ERLevel;
+class ETuk;
+class cXPerson;
 class ITukInstance;
 class cXObject;
 
@@ -27,6 +29,12 @@ class EIObjectMan {
   // an object without definition, graphics record or animation definitions, entry 0 without
   // model, and the go-here marker (GUID 1988).
   ITukInstance* AllocTuksObjectInstance(cXObject* object, eLevelOfDetailInstance lod);
+  // The person's render instance when the house has a current level; null otherwise and for a
+  // person whose creation never completed.
+  ETuk* AllocTukInstance(cXPerson* person);
+  // Makes the person's render instance and puts it (and its shadow, as a shadow caster) into the
+  // level; the person owns it as its render instance.
+  ETuk* AddTukInstance(cXPerson* person, ERLevel* level);
   // The set only (person instances).
   void AttachObject(ITukInstance* instance);
   // The set and the level, with the callbacks and a window's portal lights.
@@ -43,7 +51,7 @@ class EIObjectMan {
   size_t GetCount() const { return m_instances.size(); }
   bool Contains(ITukInstance* instance) const { return m_instances.count(instance) != 0; }
 
-  // Gives every object of the object module its render instance at once and puts it into the
+  // Gives every object and person of the object module its render instance at once and puts it into the
   // house's level: the start of live mode, until streaming decides per object.
   // PENDING(ViewableRegionMgr): streaming in and out around the cursor.
   int GiveEveryObjectItsInstance();

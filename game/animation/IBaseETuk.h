@@ -1,0 +1,48 @@
+// What the simulation and the person's animator know of a person's render instance. The world
+// keeps the instance itself (ETuk, a level model in game/world/instances); the persons' library
+// reaches it only through this interface. The defaults here keep the least state (whether the
+// person is drawn, the model handed in, the commands queued), which is what a person without the
+// world's instance (the simulation's own tests) needs.
+#pragma once
+
+#include <cstdint>
+
+class TukModelPVN6;
+
+class IBaseETuk {
+ public:
+  virtual ~IBaseETuk() = default;
+
+  // Whether the person is to be drawn (the render instance also honours the person's
+  // invisibility).
+  virtual void DrawTuk(bool on) { m_draw = on; }
+  virtual bool IsDrawn() const { return m_draw; }
+
+  // Runs a queued command on the resource loader thread: 0 builds the model, 1 changes the
+  // clothing; any other command does nothing.
+  virtual void tProcessCommand(unsigned int command) {}
+  // The person's character model, owned by the instance; null until it is built and for a
+  // service person.
+  virtual TukModelPVN6* GetTukModel() const { return m_model; }
+  void SetTukModel(TukModelPVN6* model) { m_model = model; }
+
+  // The clothing change: asked for (the change starts on a later frame), marked by the animator,
+  // and ended at once when the game quits to the main menu (false when a change had to be
+  // completed).
+  virtual void UpdateTukModel() {}
+  virtual bool GetIsChangingOutfit() const { return false; }
+  virtual void SetIsChangingOutfit(bool on) {}
+  virtual void SetDontDrawCurtainWhenChangingSkin(bool on) {}
+  virtual bool AbortClothingChange() { return true; }
+  // A loader command or the first build is outstanding.
+  virtual bool HasQueuedOperation() const { return m_pendingCommands > 0; }
+  virtual bool GetTukIsHidden() const { return false; }
+
+  // Commands queued through the person data manager and not yet run (raised and lowered by it,
+  // under its lock; read without it).
+  int16_t m_pendingCommands = 0;
+
+ private:
+  bool m_draw = true;
+  TukModelPVN6* m_model = nullptr;
+};

@@ -1,0 +1,356 @@
+// The person render instance without a drawn world: its first build, the clothing-change machine
+// across frames and persons (one change running, one start a frame), its abort, the skill meter's
+// display states, the shadow's hiding and the first build's wait for the person's creation.
+#include "game/world/instances/ETuk.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "engine/core/EApp.h"
+#include "engine/ngc/ENgcRC.h"
+#include "engine/ngc/ENgcRenderer.h"
+#include "engine/ngc/NgcResourceTestSupport.h"
+#include "engine/resource/ResourceTestSupport.h"
+#include "game/simulator/objects/CameraDirector.h"
+#include "platform/gx/GXHost.h"
+#include "game/level/EInstance.h"
+#include "game/simulator/persons/cXPersonTestBits.h"
+#include "game/world/instances/ETukShadow.h"
+#include "game/world/instances/ETuks3DHead.h"
+#include "game/world/instances/TukCache.h"
+
+namespace {
+
+// The resource loader stand-in: commands wait until the test runs them, counted as the person data
+// manager counts them.
+struct FakeLoader {
+  static std::vector<std::pair<IBaseETuk*, unsigned>>& Queue() {
+    static std::vector<std::pair<IBaseETuk*, unsigned>> queue;
+    return queue;
+  }
+  static void Queue(IBaseETuk* tuk, unsigned command) {
+    ++tuk->m_pendingCommands;
+    Queue().push_back({tuk, command});
+  }
+  static void RunAll() {
+    std::vector<std::pair<IBaseETuk*, unsigned>> queue;
+    queue.swap(Queue());
+    for (auto& [tuk, command] : queue) {
+      tuk->tProcessCommand(command);
+      --tuk->m_pendingCommands;
+    }
+  }
+};
+
+class ETukTest : public PersonTestBase {
+ protected:
+  ETukTest() {
+    saved = ETuk::GetServices();
+    ETuk::GetServices() = ETuk::Services();
+    ETuk::GetServices().queueCommand = &FakeLoader::Queue;
+    ETuk::GetServices().flushCommands = &FakeLoader::RunAll;
+    ETuk::GetServices().sleepMs = [](int) {};
+    FakeLoader::Queue().clear();
+    tuk->SetMiscFlag(ETuk::kCreationComplete, true);
+    other = std::make_unique<cXPerson>(&m_tukSelector);
+    other->SetObjectID(kTukID + 1);
+    other->SetMiscFlag(ETuk::kCreationComplete, true);
+  }
+  ~ETukTest() override {
+    FakeLoader::Queue().clear();
+    ETuk::GetServices() = saved;
+    ETuk::s_changingTuk = nullptr;
+    ETuk::s_streamingCancelled = false;
+  }
+  // One frame of the application: the frame-activity counts start again.
+  void NextFrame() { app.ResetFrameActivity(); }
+
+  EApp app;
+  ETuk::Services saved;
+  std::unique_ptr<cXPerson> other;
+};
+
+TEST_F(ETukTest, TheFirstBuildLeavesTheInstanceLoadedJustBuiltAndWaitingForItsFirstUpdate) {
+  ETuk instance(tuk.get());
+  EXPECT_TRUE(instance.GetIsModelLoaded());
+  EXPECT_NE(instance.GetTukModel(), nullptr);
+  EXPECT_NE(instance.GetTukShadow(), nullptr);
+  EXPECT_NE(instance.GetTukHead(), nullptr);
+  const uint16_t f = instance.GetETukFlags();
+  EXPECT_NE(f & ETuk::kJustBuilt, 0);
+  EXPECT_NE(f & ETuk::kDraw, 0);
+  EXPECT_NE(f & ETuk::kThumbnailWanted, 0);
+  EXPECT_NE(f & ETuk::kOperationQueued, 0);
+  EXPECT_TRUE(instance.HasQueuedOperation());
+  EXPECT_EQ(instance.GetSkinChangeState(), ETuk::kSkinIdle);
+  EXPECT_FLOAT_EQ(tuk->GetAnimController().GetModelScaler(), 1.0f / 4096.0f);
+  // The shadow uses its sphere around the shadow centre.
+  EXPECT_NE(instance.GetTukShadow()->GetFlags() & EInstance::kShadowSphereAtCentre, 0u);
+  // The first update of the application finds no command pending.
+  instance.Update();
+  EXPECT_FALSE(instance.HasQueuedOperation());
+}
+
+// A person whose creation never completes does not hold the streaming side: the wait ends when
+// the person is being killed or the streaming is cancelled, and the instance has no model.
+TEST_F(ETukTest, TheFirstBuildGivesUpOnAPersonBeingKilledOrWhenStreamingIsCancelled) {
+  tuk->SetMiscFlag(ETuk::kCreationComplete, false);
+  static int sleeps;
+  sleeps = 0;
+  // The streaming is cancelled after a few waits; or the person is already being killed.
+  ETuk::GetServices().sleepMs = [](int ms) {
+    EXPECT_EQ(ms, 10);
+    if (++sleeps == 3) ETuk::s_streamingCancelled = true;
+  };
+  {
+    ETuk instance(tuk.get());
+    EXPECT_EQ(sleeps, 3);
+    EXPECT_FALSE(instance.GetIsModelLoaded());
+    EXPECT_EQ(instance.GetTukModel(), nullptr);
+  }
+  ETuk::s_streamingCancelled = false;
+  sleeps = 0;
+  tuk->SetData(8, short(tuk->GetData(8) | 0x1));  // being killed
+  ETuk instance(tuk.get());
+  EXPECT_EQ(sleeps, 0);
+  EXPECT_FALSE(instance.GetIsModelLoaded());
+}
+
+// Two persons asking for a rebuild on the same frame start on two frames; one change runs at a
+// time; each change goes -1, 0, 1, 2, -1 (the first passes 0 within the frame it starts).
+TEST_F(ETukTest, TwoRebuildsOfOneFrameStartOnTwoFramesAndRunOneAtATime) {
+  ETuk a(tuk.get());
+  ETuk b(other.get());
+  a.Update();
+  b.Update();
+  NextFrame();
+  a.UpdateTukModel();
+  b.UpdateTukModel();
+  EXPECT_TRUE(a.GetIsChangingOutfit());
+  std::vector<int> statesA, statesB;
+  auto frame = [&] {
+    a.Update();
+    b.Update();
+    statesA.push_back(a.GetSkinChangeState());
+    statesB.push_back(b.GetSkinChangeState());
+    NextFrame();
+  };
+  frame();                 // a starts (queued on the loader); b waits for the next frame
+  EXPECT_EQ(ETuk::s_changingTuk, &a);
+  EXPECT_EQ(FakeLoader::Queue().size(), 1u);
+  frame();                 // a still runs; b is requested and waits for a
+  FakeLoader::RunAll();    // the loader changes a's clothing
+  frame();                 // a swaps its models in; b starts
+  FakeLoader::RunAll();
+  frame();                 // a frees its old data; b swaps in
+  frame();                 // b done
+  EXPECT_EQ(statesA, (std::vector<int>{1, 1, 2, -1, -1}));
+  EXPECT_EQ(statesB, (std::vector<int>{-1, 0, 1, 2, -1}));
+  EXPECT_FALSE(a.GetIsChangingOutfit());
+  EXPECT_FALSE(b.GetIsChangingOutfit());
+  EXPECT_EQ(ETuk::s_changingTuk, nullptr);
+}
+
+TEST_F(ETukTest, AServicePersonNeverChangesClothes) {
+  static const int row = 0;
+  ObjSelector npcSelector;
+  m_tukTable.AddRef();
+  npcSelector.SetTreeTable(&m_tukTable);
+  npcSelector.SetServiceNPC(&row);
+  {
+    cXPerson npc(&npcSelector);
+    npc.SetObjectID(kTukID + 2);
+    npc.SetMiscFlag(ETuk::kCreationComplete, true);
+    ETuk instance(&npc);
+    EXPECT_EQ(instance.GetTukModel(), nullptr);
+    EXPECT_EQ(instance.GetTukHead(), nullptr);
+    instance.Update();
+    NextFrame();
+    instance.UpdateTukModel();
+    instance.Update();
+    EXPECT_EQ(instance.GetSkinChangeState(), ETuk::kSkinIdle);
+    EXPECT_FALSE(instance.GetIsChangingOutfit());
+    EXPECT_TRUE(FakeLoader::Queue().empty());
+    EXPECT_TRUE(instance.AbortClothingChange());
+  }
+  npcSelector.DropTreeTable();
+}
+
+// The abort when the game quits to the main menu: a change queued on the loader is completed and
+// the answer is false; any earlier step is dropped and the answer is true.
+TEST_F(ETukTest, AbortingAClothingChangeCompletesOneAlreadyOnTheLoader) {
+  struct Case {
+    const char* name;
+    int frames;      // frames run after the request
+    bool runLoader;  // the loader ran before the abort
+    bool answer;
+  };
+  const Case cases[] = {
+      {"requested, not started", 0, false, true},
+      {"queued on the loader", 1, false, false},
+      {"finishing", 2, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ETuk instance(tuk.get());
+    instance.Update();
+    NextFrame();
+    instance.UpdateTukModel();
+    for (int i = 0; i < c.frames; ++i) {
+      if (i == 1 && c.runLoader) FakeLoader::RunAll();
+      instance.Update();
+      NextFrame();
+    }
+    EXPECT_EQ(instance.AbortClothingChange(), c.answer);
+    EXPECT_TRUE(FakeLoader::Queue().empty());
+    EXPECT_EQ(instance.GetSkinChangeState(), ETuk::kSkinIdle);
+    EXPECT_FALSE(instance.GetIsChangingOutfit());
+    EXPECT_EQ(ETuk::s_changingTuk, nullptr);
+    EXPECT_EQ(instance.m_pendingCommands, 0);
+  }
+  // A change requested while another runs (state 0) is dropped.
+  ETuk a(tuk.get());
+  ETuk b(other.get());
+  a.Update();
+  b.Update();
+  NextFrame();
+  a.UpdateTukModel();
+  a.Update();
+  NextFrame();
+  b.UpdateTukModel();
+  b.Update();
+  ASSERT_EQ(b.GetSkinChangeState(), ETuk::kSkinRequested);
+  EXPECT_TRUE(b.AbortClothingChange());
+  EXPECT_EQ(b.GetSkinChangeState(), ETuk::kSkinIdle);
+  EXPECT_EQ(ETuk::s_changingTuk, &a);
+  FakeLoader::RunAll();
+}
+
+TEST_F(ETukTest, TheSkillMeterDisplayStatesFollowTheirTable) {
+  ETuk instance(tuk.get());
+  struct Step {
+    uint32_t from, request, to;
+  };
+  const Step steps[] = {
+      {0, 1, 3}, {1, 1, 1}, {3, 1, 3}, {8, 1, 8}, {5, 1, 8}, {7, 1, 8},  {10, 1, 8},
+      {1, 0, 5}, {0, 0, 0}, {5, 0, 5}, {7, 0, 7}, {3, 0, 7}, {8, 0, 7},  {10, 0, 7},
+      {0, 10, 10}, {5, 10, 10}, {3, 4, 3},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(testing::Message() << s.from << " + " << s.request);
+    // Reach the starting state through the table itself.
+    instance.SetPlumbBobState(10);
+    instance.SetPlumbBobState(0);  // 10 -> 7
+    _dt = 0.3f;
+    instance.UpdatePlumbBob();
+    instance.DrawPlumbBob();  // 7 -> 0 at 0.3 s
+    ASSERT_EQ(instance.GetDisplayState(), 0u);
+    switch (s.from) {
+      case 1: instance.SetPlumbBobState(1), instance.UpdatePlumbBob(), instance.DrawPlumbBob(),
+              instance.UpdatePlumbBob(), instance.UpdatePlumbBobScale(); break;  // 3, 8, 1
+      case 3: instance.SetPlumbBobState(1); break;
+      case 5: instance.SetPlumbBobState(1), instance.UpdatePlumbBob(), instance.DrawPlumbBob(),
+              instance.UpdatePlumbBob(), instance.UpdatePlumbBobScale(),
+              instance.SetPlumbBobState(0); break;
+      case 7: instance.SetPlumbBobState(10), instance.SetPlumbBobState(0); break;
+      case 8: instance.SetPlumbBobState(1), instance.UpdatePlumbBob(), instance.DrawPlumbBob(); break;
+      case 10: instance.SetPlumbBobState(10); break;
+      default: break;
+    }
+    ASSERT_EQ(instance.GetDisplayState(), s.from);
+    instance.SetPlumbBobState(s.request);
+    EXPECT_EQ(instance.GetDisplayState(), s.to);
+  }
+}
+
+TEST_F(ETukTest, TheTimedDisplayStatesChangeAtTheirBoundaryOf0_3Seconds) {
+  const float justUnder = std::nextafter(ETuk::kDisplayStateTime, 0.0f);
+  for (float t : {justUnder, ETuk::kDisplayStateTime}) {
+    SCOPED_TRACE(t);
+    const bool reached = t >= ETuk::kDisplayStateTime;
+    ETuk instance(tuk.get());
+    instance.SetPlumbBobState(1);  // 0 -> 3
+    _dt = t;
+    instance.UpdatePlumbBob();
+    instance.DrawPlumbBob();
+    ASSERT_EQ(instance.GetDisplayState(), reached ? 8u : 3u);
+    if (!reached) continue;
+    // State 8 grows to 1.5 at 0.21 s and settles to 1 at 0.3 s, where it becomes 1.
+    _dt = 0.21f;
+    instance.UpdatePlumbBob();
+    EXPECT_NEAR(instance.UpdatePlumbBobScale(), 1.5f, 1e-5f);
+    EXPECT_EQ(instance.GetDisplayState(), 8u);
+    _dt = 0.09f;
+    instance.UpdatePlumbBob();
+    EXPECT_FLOAT_EQ(instance.UpdatePlumbBobScale(), 1.0f);
+    EXPECT_EQ(instance.GetDisplayState(), 1u);
+    // Hiding shrinks from 1 to nothing over 0.3 s, then waits in 7 and ends hidden.
+    instance.SetPlumbBobState(0);  // 1 -> 5
+    _dt = 0.15f;
+    instance.UpdatePlumbBob();
+    EXPECT_NEAR(instance.UpdatePlumbBobScale(), 0.5f, 1e-5f);
+  }
+}
+
+// The shadow is hidden (flag 0x200000) while the model has just been built: the frame after a
+// build draws no shadow.
+TEST_F(ETukTest, TheShadowIsHiddenRightAfterABuild) {
+  const ObjectWorldHooks savedHooks = cXObject::sWorldHooks;
+  cXObject::sWorldHooks.worldSizeX = cXObject::sWorldHooks.worldSizeY = 64;
+  tuk->SetLocation(FTilePt(10, 10), 1);
+  ETuk instance(tuk.get());
+  instance.Update();
+  EXPECT_NE(instance.GetETukFlags() & ETuk::kJustBuilt, 0);
+  EXPECT_NE(instance.GetTukShadow()->GetFlags() & EInstance::kNoShadow, 0u);
+  cXObject::sWorldHooks = savedHooks;
+}
+
+// The HUD's head: while the person's model is rebuilt only the yellow frame; nothing while the
+// scripted camera is in control with its letterbox; nothing without a posed skeleton.
+TEST_F(ETukTest, TheHeadDrawsItsFrameDuringARebuildAndNothingUnderALetterbox) {
+  ngctest::ConsoleResourceGraphics gfx;
+  const int status = restest::RunWithLoader([&] {
+    ETuk instance(tuk.get());  // its first build is still marked queued
+    ETuks3DHead* head = instance.GetTukHead();
+    ASSERT_NE(head, nullptr);
+    GXHostReset();
+    _ngcRenderer.InitGXVertexFormats();
+    _ngcRenderer.ResetExecutionState();
+    ENgcRC rc;
+    rc.Init(kRCImmediate);
+    const EVec2 corner0(40.0f, 300.0f), corner1(140.0f, 400.0f);
+    head->Draw(&rc, corner0, corner1);
+    EXPECT_EQ(head->GetLastDrawKind(), 1);
+    EXPECT_FLOAT_EQ(head->GetViewportCorner().z, 300.0f / 480.0f);
+    CameraDirector* director = CameraDirector::GetInstance();
+    director->SetLockState(true);
+    director->LetterBox(true);
+    head->Draw(&rc, corner0, corner1);
+    EXPECT_EQ(head->GetLastDrawKind(), 0);
+    director->SetLockState(false);
+    director->LetterBox(false);
+    instance.Update();  // no operation queued now, but the person has no skeleton to pose
+    head->Draw(&rc, corner0, corner1);
+    EXPECT_EQ(head->GetLastDrawKind(), 0);
+    GXDrawDone();
+    rc.Terminate();
+    delete rc.DetachList();
+  });
+  EXPECT_EQ(status, 0);
+}
+
+TEST(TukCacheTest, NothingIsStoredSoEveryGuidAnswersNull) {
+  TukCache cache;
+  EXPECT_EQ(cache.TransferModelToCache(7, nullptr), 0);
+  EXPECT_EQ(cache.GetCachedTukFromGUID(7), nullptr);
+  EXPECT_EQ(cache.GetModelFromCacheByGUID(7), nullptr);
+  EXPECT_EQ(cache.GetModelFromCacheByGUID(0), nullptr);
+  cache.ClearOneTukFromCache(7);
+  cache.ClearTukCache();
+  EXPECT_EQ(cache.GetCount(), 0u);
+}
+
+}  // namespace

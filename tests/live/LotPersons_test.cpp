@@ -1,0 +1,246 @@
+// Live mode shows the sample household's Tuks: save slot 1 loaded headless as the main menu loads
+// it, every Tuk gets its render instance with its character model (built from its description
+// with the sample looks) at live mode's start, and live mode's draw shows both Tuks standing on
+// the lot at 08:00 of the first day (held against a reviewed picture); with the first Tuk selected
+// its shadow caster is drawn into the level's shadow map.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/file/ENgcFile.h"
+#include "engine/graphics/EModelManager.h"
+#include "engine/graphics/EShader.h"
+#include "engine/graphics/EShaderManager.h"
+#include "engine/graphics/ETextureManager.h"
+#include "engine/ngc/ENgcEngine.h"
+#include "engine/ngc/ENgcRC.h"
+#include "engine/ngc/ENgcRenderer.h"
+#include "engine/ngc/NgcResourceTestSupport.h"
+#include "engine/anim/EAnimController.h"
+#include "engine/resource/EAnimManager.h"
+#include "engine/resource/ECharacterManager.h"
+#include "engine/resource/EDatasetManager.h"
+#include "engine/resource/ERQuickdata.h"
+#include "engine/resource/EResourceLoader.h"
+#include "engine/resource/ResourceTestSupport.h"
+#include "game/app/EGlobal.h"
+#include "game/app/GameData.h"
+#include "game/level/ELevelManager.h"
+#include "game/level/ERLevel.h"
+#include "game/level/WorldLighting.h"
+#include "game/ruq/RuqServices.h"
+#include "game/simulator/persons/Globs.h"
+#include "game/simulator/persons/cSimulator.h"
+#include "game/simulator/persons/cXPerson.h"
+#include "game/statemachine/ELiveMode.h"
+#include "game/world/EHouse.h"
+#include "game/world/ETuksCam.h"
+#include "game/world/instances/EIObjectMan.h"
+#include "game/world/instances/ETuk.h"
+#include "game/world/instances/ETukShadow.h"
+#include "platform/dvd/DVDHost.h"
+#include "platform/gx/GXGoldenCheck.h"
+#include "platform/gx/GXHost.h"
+#include "tests/live/LiveHouseholdTest.h"
+#include "tools/levelres/WeatherBinWriter.h"
+#include "tools/quickdata/AppearanceTablesWriter.h"
+#include "tools/quickdata/QuickdataImageBuilder.h"
+#include "tools/resindex/GlobalIndexWriter.h"
+#include "tools/levelres/SampleGlobalLevel.h"
+#include "tools/sampledata/SampleAnimations.h"
+#include "tools/sampledata/SampleCharacters.h"
+#include "tools/sampledata/SampleData.h"
+#include "tools/sampledata/SampleFurniture.h"
+
+namespace {
+
+constexpr int kPersonsWidth = 640;
+constexpr int kPersonsHeight = 480;
+class LotPersonsTest : public LiveHouseholdTest {
+ protected:
+  void SetUp() override {
+    LiveHouseholdTest::SetUp();
+    // The sample set's level, furniture, looks and animations on the disc.
+    std::vector<SampleResource> resources;
+    for (LevelResource& r : GlobalLevelResources()) resources.push_back({r.type, r.name, std::move(r.bytes)});
+    SampleFurniture::AddResources(&resources);
+    SampleCharacters::AddResources(&resources);
+    SampleAddAnimations(&resources);
+    std::map<std::string, std::vector<std::pair<uint32_t, std::vector<uint8_t>>>> types;
+    for (SampleResource& r : resources) {
+      // The note tracks are not read here.
+      if (r.type == "notetracks") continue;
+      const uint32_t id = r.id != 0 ? r.id : EResourceManager::CalcId(r.name.c_str());
+      types[r.type].push_back({id, std::move(r.bytes)});
+    }
+    GlobalIndexWriter index;
+    for (const auto& [type, entries] : types) {
+      ArchiveWriter archive;
+      archive.Add(0x0BADF00Du, {1, 2, 3, 4, 5});  // no real entry at position 0
+      for (const auto& [id, bytes] : entries) archive.Add(id, bytes);
+      index.AddType(0, type, archive.records());
+      ASSERT_TRUE(WriteDataFile(DVDHostGetRoot(), ArchiveWriter::ArchiveName(type), archive.bytes()));
+    }
+    ASSERT_TRUE(index.WriteToRoot(DVDHostGetRoot()));
+    // The appearance tables the Tuks' descriptions read, as the creation database gives them.
+    QuickdataImageBuilder tables;
+    Appearance::AddAppearanceTables(tables, SampleCharacters::Tables());
+    std::vector<uint8_t> image(7, 0xEE);
+    const std::vector<uint8_t> built = tables.Build();
+    image.insert(image.end(), built.begin(), built.end());
+    ASSERT_TRUE(WriteDataFile(DVDHostGetRoot(), "appearance.bin", image));
+    m_savedWork[0] = ENgcEngine::mpTextureWorkBuffer;
+    m_savedWork[1] = ENgcEngine::mpSwizzledTextureWorkBuffer;
+    ENgcEngine::mpTextureWorkBuffer = m_work[0];
+    ENgcEngine::mpSwizzledTextureWorkBuffer = m_work[1];
+  }
+  void TearDown() override {
+    SetRuqServices(nullptr);
+    s_tables = nullptr;
+    ENgcEngine::mpTextureWorkBuffer = m_savedWork[0];
+    ENgcEngine::mpSwizzledTextureWorkBuffer = m_savedWork[1];
+    LiveHouseholdTest::TearDown();
+  }
+  // Loads the appearance tables (on the loader's thread) and gives them to the descriptions.
+  void LoadAppearanceTables() {
+    EFile* file = ENgcFile::Creator(nullptr, "appearance.bin", "r", EFile::kDeviceDisc,
+                                    EFile::kAccessAny, 0, 0);
+    ASSERT_NE(file, nullptr);
+    file->Seek(7, EFile::kSeekStart);
+    ASSERT_TRUE(m_tables.Load(file, 0));
+    file->Destroy();
+    s_tables = &m_tables;
+    RuqServices services = GetRuqServices();
+    services.quickdata = [] { return static_cast<const ERQuickdata*>(s_tables); };
+    SetRuqServices(&services);
+  }
+
+  // The frame at the hour, the camera looking at the point from the side of the lot.
+  std::vector<uint8_t> FrameAt(short hour, short minute, const EVec3& at) {
+    GetSimulator()->SetGameTime(GameTime::GameStartYear, GameTime::GameStartMonth,
+                                GameTime::GameStartDay, hour, minute, 0);
+    Frame();
+    if (ETuksCam* camera = _gd.GetPlayerCamera()) {
+      camera->SetPos(at + EVec3(7.0f, 0.0f, 4.0f), at + EVec3(0.0f, 0.0f, 0.8f), EVec3(0.0f, 0.0f, 1.0f));
+      camera->UpdateWin();
+    }
+    GXHostReset();
+    _ngcRenderer.InitGXVertexFormats();
+    _ngcRenderer.ResetExecutionState();
+    EShader::DirtyShader();
+    ENgcRC rc;
+    rc.Init(kRCImmediate);
+    m_shadowDrawn = false;
+    if (EHouse* house = _globals.GetCurHouse())
+      if (ERLevel* level = house->GetCurrentERLevel()) m_shadowDrawn = level->DrawToShadowMap(&rc);
+    m_home.Live()->DrawLot(&rc);
+    GXDrawDone();
+    std::vector<uint8_t> rgb;
+    EXPECT_TRUE(GXHostReadEfb(0, 0, kPersonsWidth, kPersonsHeight, rgb));
+    rgb.resize(size_t(kPersonsWidth) * kPersonsHeight * 3);
+    rc.Terminate();
+    delete rc.DetachList();
+    return rgb;
+  }
+
+  // The morning skies of the sample weather on the house's world lighting.
+  void MorningLight(EHouse* house) {
+    WorldLighting::Sequences skies;
+    const std::vector<uint8_t> bin = SampleWeatherBin();
+    ASSERT_TRUE(WorldLighting::ParseSunMoonLightingData(bin.data(), uint32_t(bin.size()), skies));
+    alignas(8) static uint8_t table[16 + 116] = {};
+    table[15] = 1;
+    auto* row = reinterpret_cast<Level::LightingSequence*>(table);
+    row->entries.SetData(reinterpret_cast<const Level::LightingEntry*>(table + 16));
+    house->GetWorldLighting()->SetDayNightLightTable(row);
+    house->GetWorldLighting()->SetSunMoonSequences(std::move(skies));
+  }
+
+  bool m_shadowDrawn = false;
+  static inline ERQuickdata* s_tables = nullptr;
+  ERQuickdata m_tables;
+  alignas(32) uint8_t m_work[2][ENgcEngine::kTextureWorkBufferSize];
+  void* m_savedWork[2] = {};
+  ngctest::ConsoleResourceGraphics m_gfx;
+};
+
+TEST_F(LotPersonsTest, BothTuksStandOnTheLotAndTheSelectedOneCastsItsShadow) {
+  Run([this] {
+    ASSERT_TRUE(_resLoader.Init());
+    {
+      restest::ManagerScope textures(_textureman, "textures");
+      restest::ManagerScope shaders(_shaderman, "shaders");
+      restest::ManagerScope models(_modelman, "models");
+      restest::ManagerScope levels(_levelman, "levels");
+      restest::ManagerScope animations(_animman, "animations");
+      restest::ManagerScope characters(_characterman, "characters");
+      LoadAppearanceTables();
+      std::string error;
+      ASSERT_TRUE(m_home.EnterLiveMode(&error)) << error;
+      // The skins' datasets, read when the Tuks' models are built.
+      restest::ManagerScope datasets(_datasetman, "datasets");
+      EHouse* house = _globals.GetCurHouse();
+      ASSERT_NE(house, nullptr);
+      EIObjectMan* objects = house->GetObjectManager();
+      ASSERT_NE(objects, nullptr);
+      objects->GiveEveryObjectItsInstance();
+      // Each Tuk has its render instance with a character model, in the level, and its shadow
+      // among the level's casters.
+      std::vector<cXPerson*> tuks = LiveTuks();
+      ASSERT_EQ(tuks.size(), 2u);
+      ERLevel* level = house->GetCurrentERLevel();
+      for (cXPerson* tuk : tuks) {
+        auto* instance = static_cast<ETuk*>(tuk->GetETukPerson());
+        ASSERT_NE(instance, nullptr);
+        EXPECT_EQ(static_cast<IBaseETuk*>(instance), tuk->GetTukInstance());
+        EXPECT_TRUE(instance->GetIsModelLoaded());
+        ASSERT_NE(instance->GetTukModel(), nullptr);
+        EXPECT_EQ(instance->GetLevel(), level);
+        const auto& casters = level->GetShadowCasters();
+        EXPECT_NE(std::find(casters.begin(), casters.end(), instance->GetTukShadow()), casters.end());
+      }
+      MorningLight(house);
+      // A Tuk is drawn while its controller plays an animation: both stand in their idle.
+      for (cXPerson* tuk : tuks) {
+        tuk->GetAnimController().SetTrackAnim(kTrackFlagDefault,
+                                              EResourceManager::CalcId(kSampleStandIdleAnim, true),
+                                              kTrackBlendDefault, -1.0f, nullptr);
+        ASSERT_NE(tuk->GetAnimController().GetExecutingTrack(), nullptr);
+      }
+      Frame();
+      EVec3 middle(0.0f, 0.0f, 0.0f);
+      for (cXPerson* tuk : tuks) {
+        EMat4 orient;
+        static_cast<ETuk*>(tuk->GetETukPerson())->GetOrient(orient);
+        middle = middle + static_cast<const EVec3&>(orient[3]) * 0.5f;
+      }
+      // No one selected: no shadow map.
+      _globals.SetSelectedPerson(nullptr);
+      // The frame right after a build draws no body; the next one shows the Tuks.
+      FrameAt(8, 0, middle);
+      const std::vector<uint8_t> persons = FrameAt(8, 0, middle);
+      EXPECT_FALSE(m_shadowDrawn);
+      EXPECT_TRUE(gxgolden::MatchesGolden(gxgolden::GoldenDirBeside(__FILE__), "lot_persons", persons,
+                                          kPersonsWidth, kPersonsHeight));
+      // The first Tuk selected: its shadow caster is drawn into the shadow map.
+      _globals.SetSelectedPerson(tuks[0]);
+      FrameAt(8, 0, middle);
+      EXPECT_TRUE(m_shadowDrawn);
+      // The instances leave the level with the house, before its managers; the Tuks forget them.
+      house->Cleanup();
+      for (cXPerson* tuk : tuks) {
+        EXPECT_EQ(tuk->GetTukInstance(), nullptr);
+        EXPECT_EQ(tuk->GetETukPerson(), nullptr);
+      }
+      _globals.ClearCurHouse();
+    }
+    _resLoader.Shutdown();
+  });
+}
+
+}  // namespace
