@@ -103,8 +103,12 @@ void Live(int days, LongLife* life) {
     home.AllowAutonomy();
     // The Tuks start on the last day of their adulthood: the run sees them become elders on its
     // first day and reach their maximum age ten days later.
-    for (cXPerson* tuk : home.LiveTuks())
+    // (The household's Tuks: the town's story progression adds persons of its own later.)
+    std::vector<Neighbor*> household;
+    for (cXPerson* tuk : home.LiveTuks()) {
       tuk->GetNeighbor()->SetNeighborPersonData(PersistentData::kAgeInDays, kLastAdultDay);
+      household.push_back(tuk->GetNeighbor());
+    }
     cSimulator* simulator = GetSimulator();
     g_bTreeAssert = 0;
     // Live mode's frames at the game's 30 a second, each running the simulator's ticks of the
@@ -120,9 +124,9 @@ void Live(int days, LongLife* life) {
       }
     }
     ASSERT_GE(simulator->GetTicks(), goal) << "the simulator stopped ticking";
-    for (cXPerson* tuk : home.LiveTuks())
-      life->ages.push_back(std::to_string(tuk->GetNeighbor()->GetNeighborPersonData(
-          PersistentData::kAgeInDays)));
+    for (Neighbor* record : household)
+      life->ages.push_back(
+          std::to_string(record->GetNeighborPersonData(PersistentData::kAgeInDays)));
     simulator->IncPause();
     if (House* house = GetHouse()) house->ComputeAndStoreLotData();
     ASSERT_EQ(GetNeighborhood()->SaveHouse(GetNghResFile()), 0);

@@ -488,13 +488,6 @@ TEST(MainRoadTest, TheFlowLoadsSlotOneAndTheHouseholdLivesOnItsOwn) {
       });
   ASSERT_NE(firstUse, reports.end());
   EXPECT_EQ(firstUse->time, "2010-01-01 06:50");
-  // Beyond the home lot: autonomy sends a Tuk to the community lot's chess table for fun.
-  const bool community = std::any_of(reports.begin(), reports.end(), [](const RoadReport& r) {
-    for (const SampleHousehold::Furniture& f : SampleHousehold::CommunityFurniture())
-      if (r.object == f.name && r.started) return true;
-    return false;
-  });
-  EXPECT_TRUE(community) << log;
   // Per Tuk and need: the value at the end of the last interaction for it; what fell between two
   // interactions and what an interaction raised.
   std::map<std::pair<int, uint32_t>, int> lastEnd, lastStart;

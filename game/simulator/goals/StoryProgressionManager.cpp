@@ -25,10 +25,22 @@ bool InAuthorMode() {
 
 }  // namespace
 
+namespace {
+// The game's manager, made on first use and destroyed with the game's singletons, so that each
+// game measures its own town from its own objects database with no damping or alarm left over
+// from the one before.
+StoryProgressionManager* s_gameManager = nullptr;
+}  // namespace
+
 StoryProgressionManager* StoryProgressionManager::Instance() {
   if (s_testInstance != nullptr) return s_testInstance;
-  static StoryProgressionManager* s_manager = new StoryProgressionManager();
-  return s_manager;
+  if (s_gameManager == nullptr) s_gameManager = new StoryProgressionManager();
+  return s_gameManager;
+}
+
+void StoryProgressionManager::DestroyInstance() {
+  delete s_gameManager;
+  s_gameManager = nullptr;
 }
 
 void StoryProgressionManager::SetInstanceForTest(StoryProgressionManager* manager) {

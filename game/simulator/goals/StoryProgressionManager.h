@@ -30,6 +30,8 @@ class StoryProgressionManager : public AlarmListener {
  public:
   // The game's manager, made on first use over the objects database.
   static StoryProgressionManager* Instance();
+  // Destroys the game's manager (its alarm goes with it); the next Instance() makes a new one.
+  static void DestroyInstance();
   // A manager over the given database (the object folder's when null), for tests and benchmarks.
   explicit StoryProgressionManager(const ERQuickdata* database = nullptr);
   ~StoryProgressionManager() override;

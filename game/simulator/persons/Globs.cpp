@@ -9,6 +9,7 @@
 #include "game/simulator/goals/OpportunityManager.h"
 #include "game/simulator/goals/RewardManager.h"
 #include "game/simulator/goals/SpawnerManager.h"
+#include "game/simulator/goals/StoryProgressionManager.h"
 #include "game/simulator/goals/TraitManager.h"
 #include "game/simulator/goals/TownProgressionManager.h"
 #include "game/simulator/needs/CommodityTuning.h"
@@ -178,6 +179,8 @@ void Globs::ResetGameSingletons() {
   pRelationshipManager = nullptr;
   delete pCareerDataManager;
   pCareerDataManager = nullptr;
+  // The town's story progression goes before the alarms it may hold one of.
+  Simulation::StoryProgression::StoryProgressionManager::DestroyInstance();
   delete pAlarmManager;
   pAlarmManager = nullptr;
   // PENDING(BuildBuyUtil): the build/buy utility singleton is destroyed.

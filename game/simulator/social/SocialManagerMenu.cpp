@@ -190,18 +190,10 @@ void SocialManager::GetActionsFromTopicList(Neighbor* target, PreCandidateSet& s
 
 void SocialManager::GetActiveTopicActions(Neighbor* target, PreCandidateSet& set,
                                           bool autonomous) {
-  // PENDING(TukActiveTopics): the topics valid for a social with the target
-  // (TukActiveTopics::GetActiveTopics); until then the topics both persons carry.
+  // The topics valid for a social with the target, tested and in their order.
   ActiveTopicList topics;
-  for (const Neighbor* person : {static_cast<const Neighbor*>(m_record),
-                                 static_cast<const Neighbor*>(target)}) {
-    const SocialManager* manager = person != nullptr ? person->GetSocialManager() : nullptr;
-    const TukActiveTopics* store = manager != nullptr ? manager->GetTukActiveTopics() : nullptr;
-    if (store == nullptr) continue;
-    for (const ActiveTopicList* list : {&store->GetTraitTopics(), &store->GetForgettableTopics(),
-                                        &store->GetUnforgettableTopics()})
-      topics.insert(topics.end(), list->begin(), list->end());
-  }
+  if (TukActiveTopics* store = GetTukActiveTopics())
+    store->GetActiveTopics(target, GetConversation(), topics);
   const int ltr = CurrentLTR(RelationshipOf(m_record, target));
   const int32_t own = m_record != nullptr ? m_record->GetGUID() : 0;
   for (const ActiveTopicPtr& topic : topics)
