@@ -35,6 +35,7 @@
 #include "platform/gx/GXGoldenCheck.h"
 #include "platform/gx/GXHost.h"
 #include "tests/live/LiveHouseholdTest.h"
+#include "tests/live/LotFrameTestBits.h"
 #include "tools/levelres/SampleGlobalLevel.h"
 #include "tools/levelres/WeatherBinWriter.h"
 #include "tools/resindex/GlobalIndexWriter.h"
@@ -43,56 +44,24 @@
 
 namespace {
 
-constexpr int kFurnishedWidth = 640;
-constexpr int kFurnishedHeight = 480;
-
 class LotFurnishedTest : public LiveHouseholdTest {
  protected:
   // The level "Global" and the furniture's models and shader on the disc the household's
   // catalogue uses, with the global index of their archives.
   void SetUp() override {
     LiveHouseholdTest::SetUp();
-    std::map<std::string, std::vector<std::pair<std::string, std::vector<uint8_t>>>> types;
-    for (const LevelResource& r : GlobalLevelResources()) types[r.type].push_back({r.name, r.bytes});
     std::vector<SampleResource> furniture;
     SampleFurniture::AddResources(&furniture);
-    for (const SampleResource& r : furniture) types[r.type].push_back({r.name, r.bytes});
-    GlobalIndexWriter index;
-    for (const auto& [type, entries] : types) {
-      ArchiveWriter archive;
-      archive.Add(0x0BADF00Du, {1, 2, 3, 4, 5});  // no real entry at position 0
-      for (const auto& [name, bytes] : entries)
-        archive.Add(EResourceManager::CalcId(name.c_str()), bytes);
-      index.AddType(0, type, archive.records());
-      ASSERT_TRUE(WriteDataFile(DVDHostGetRoot(), ArchiveWriter::ArchiveName(type), archive.bytes()));
-    }
-    ASSERT_TRUE(index.WriteToRoot(DVDHostGetRoot()));
+    lotframe::WriteDisc(furniture);
   }
 
+  // The player's camera looks along the row of furniture from the side of the lot.
   std::vector<uint8_t> FrameAt(short hour, short minute) {
     GetSimulator()->SetGameTime(GameTime::GameStartYear, GameTime::GameStartMonth,
                                 GameTime::GameStartDay, hour, minute, 0);
     Frame();
-    // The player's camera looks along the row of furniture from the side of the lot (the camera's
-    // own view of the lot is the camera's; the picture holds the furniture).
-    if (ETuksCam* camera = _gd.GetPlayerCamera()) {
-      camera->SetPos(EVec3(15.0f, 10.0f, 6.0f), EVec3(6.0f, 10.0f, 0.5f), EVec3(0.0f, 0.0f, 1.0f));
-      camera->UpdateWin();
-    }
-    GXHostReset();
-    _ngcRenderer.InitGXVertexFormats();
-    _ngcRenderer.ResetExecutionState();
-    EShader::DirtyShader();
-    ENgcRC rc;
-    rc.Init(kRCImmediate);
-    m_home.Live()->DrawLot(&rc);
-    GXDrawDone();
-    std::vector<uint8_t> rgb;
-    EXPECT_TRUE(GXHostReadEfb(0, 0, kFurnishedWidth, kFurnishedHeight, rgb));
-    rgb.resize(size_t(kFurnishedWidth) * kFurnishedHeight * 3);
-    rc.Terminate();
-    delete rc.DetachList();
-    return rgb;
+    lotframe::PlaceCamera(EVec3(15.0f, 10.0f, 6.0f), EVec3(6.0f, 10.0f, 0.5f));
+    return lotframe::DrawLot(m_home.Live());
   }
 
   ngctest::ConsoleResourceGraphics m_gfx;
@@ -144,7 +113,7 @@ TEST_F(LotFurnishedTest, EveryPieceOfFurnitureStandsOnItsTile) {
       Frame();
       const std::vector<uint8_t> day = FrameAt(8, 0);
       EXPECT_TRUE(gxgolden::MatchesGolden(gxgolden::GoldenDirBeside(__FILE__), "lot_furnished", day,
-                                          kFurnishedWidth, kFurnishedHeight));
+                                          lotframe::kWidth, lotframe::kHeight));
       // The instances leave the level with the house, before its managers.
       std::vector<cXObject*> pieces = GetObjectModule()->GetObjects();
       house->Cleanup();

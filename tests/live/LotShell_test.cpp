@@ -38,6 +38,7 @@
 #include "platform/gx/GXGoldenCheck.h"
 #include "platform/gx/GXHost.h"
 #include "tests/live/LiveHouseholdTest.h"
+#include "tests/live/LotFrameTestBits.h"
 #include "tools/levelres/SampleGlobalLevel.h"
 #include "tools/levelres/WeatherBinWriter.h"
 #include "tools/resindex/GlobalIndexWriter.h"
@@ -48,9 +49,6 @@
 
 namespace {
 
-constexpr int kShellFrameWidth = 640;
-constexpr int kShellFrameHeight = 480;
-
 // The sample's wall and floor pattern sets (the rows' shaders).
 WallTile s_shellWalls[3] = {};
 FloorTile s_shellFloors[3] = {};
@@ -60,22 +58,10 @@ class LotShellTest : public LiveHouseholdTest {
   // The level "Global", the wall models, the shell and the wall and floor shaders go on the disc.
   void SetUp() override {
     LiveHouseholdTest::SetUp();
-    std::map<std::string, std::vector<std::pair<std::string, std::vector<uint8_t>>>> types;
-    for (const LevelResource& r : GlobalLevelResources()) types[r.type].push_back({r.name, r.bytes});
     std::vector<SampleResource> walls;
     SampleWalls::AddResources(&walls);
     SampleShell::AddResources(&walls);
-    for (const SampleResource& r : walls) types[r.type].push_back({r.name, r.bytes});
-    GlobalIndexWriter index;
-    for (const auto& [type, entries] : types) {
-      ArchiveWriter archive;
-      archive.Add(0x0BADF00Du, {1, 2, 3, 4, 5});  // no real entry at position 0
-      for (const auto& [name, bytes] : entries)
-        archive.Add(EResourceManager::CalcId(name.c_str()), bytes);
-      index.AddType(0, type, archive.records());
-      ASSERT_TRUE(WriteDataFile(DVDHostGetRoot(), ArchiveWriter::ArchiveName(type), archive.bytes()));
-    }
-    ASSERT_TRUE(index.WriteToRoot(DVDHostGetRoot()));
+    lotframe::WriteDisc(walls);
     s_shellWalls[SampleWalls::kPlaster].shader = EResourceManager::CalcId(SampleWalls::kPlasterShader, true);
     s_shellWalls[SampleWalls::kStripes].shader = EResourceManager::CalcId(SampleWalls::kStripesShader, true);
     s_shellFloors[SampleWalls::kOak].shader = EResourceManager::CalcId(SampleWalls::kOakShader, true);
@@ -89,36 +75,14 @@ class LotShellTest : public LiveHouseholdTest {
     LiveHouseholdTest::TearDown();
   }
 
-  // Live mode's draw of the frame at the hour through a camera high above the rooms.
+  // Live mode's draw of the frame at the hour through a camera high above the rooms; a first draw
+  // finishes the wall faces' model loads (a face shows from its next draw on).
   std::vector<uint8_t> FrameAt(short hour, short minute) {
     GetSimulator()->SetGameTime(GameTime::GameStartYear, GameTime::GameStartMonth,
                                 GameTime::GameStartDay, hour, minute, 0);
     Frame();
-    ETuksCam* camera = _gd.GetPlayerCamera();
-    EXPECT_NE(camera, nullptr);
-    if (camera != nullptr) {
-      camera->SetPos(EVec3(4.0f, 4.0f, 16.0f), EVec3(14.0f, 13.5f, 0.0f), EVec3(0.0f, 0.0f, 1.0f));
-      camera->UpdateWin();
-    }
-    // A first draw finishes the wall faces' model loads (a face shows from its next draw on).
-    std::vector<uint8_t> rgb;
-    for (int pass = 0; pass < 2; ++pass) {
-      GXHostReset();
-      _ngcRenderer.InitGXVertexFormats();
-      _ngcRenderer.ResetExecutionState();
-      EShader::DirtyShader();
-      ENgcRC rc;
-      rc.Init(kRCImmediate);
-      m_home.Live()->DrawLot(&rc);
-      GXDrawDone();
-      if (pass == 1) {
-        EXPECT_TRUE(GXHostReadEfb(0, 0, kShellFrameWidth, kShellFrameHeight, rgb));
-        rgb.resize(size_t(kShellFrameWidth) * kShellFrameHeight * 3);
-      }
-      rc.Terminate();
-      delete rc.DetachList();
-    }
-    return rgb;
+    lotframe::PlaceCamera(EVec3(4.0f, 4.0f, 16.0f), EVec3(14.0f, 13.5f, 0.0f));
+    return lotframe::DrawLot(m_home.Live(), 2);
   }
 
   ngctest::ConsoleResourceGraphics m_gfx;
@@ -187,7 +151,7 @@ TEST_F(LotShellTest, TheShellDrawsTheHousesWalls) {
       Frame();
       const std::vector<uint8_t> day = FrameAt(8, 0);
       EXPECT_TRUE(gxgolden::MatchesGolden(gxgolden::GoldenDirBeside(__FILE__), "lot_shell", day,
-                                          kShellFrameWidth, kShellFrameHeight));
+                                          lotframe::kWidth, lotframe::kHeight));
       house->Cleanup();
       _globals.ClearCurHouse();
     }

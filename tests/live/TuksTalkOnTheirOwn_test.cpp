@@ -64,7 +64,9 @@ TEST_F(TuksTalkOnTheirOwnTest, TheAdultsTalkOnTheirOwnAndThePieMenuListsSocials)
       if (it->GetTreeTabEntryIndex() != SampleHousehold::kTukTalkEntry) continue;
       names.push_back(Narrow(it->GetName(false)));
       const short action = it->GetStackVars()[0];
-      if (names.back() == "Friendly/Chat") EXPECT_EQ(action, SocialTables::kSampleChat);
+      if (names.back() == "Friendly/Chat") {
+        EXPECT_EQ(action, SocialTables::kSampleChat);
+      }
     }
     EXPECT_NE(std::find(names.begin(), names.end(), "Friendly/Chat"), names.end());
     EXPECT_NE(std::find(names.begin(), names.end(), "Funny/Tell a Joke"), names.end());

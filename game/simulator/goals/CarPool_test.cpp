@@ -71,8 +71,9 @@ TEST_F(CarPoolTest, TheWorkDayOfAOneOClockJobWrapsAroundMidnight) {
   for (const Step& s : steps) {
     SCOPED_TRACE(std::to_string(s.hour) + ":" + std::to_string(s.minute));
     EXPECT_EQ(StateAt(s.hour, s.minute, s.day), s.state);
-    if (s.state == CarPool::kNotified)
+    if (s.state == CarPool::kNotified) {
       EXPECT_FLOAT_EQ(record->GetCommodityManager()->GetCommodity(fun), -100.0f);
+    }
   }
   EXPECT_FALSE(Pool().SendCarPool(true)) << "no workplace object";
   ASSERT_EQ(s_lines.size(), 3u);
@@ -118,7 +119,9 @@ TEST_F(CarPoolTest, TheSavedStateComesBackAndABadOneFailsTheLoad) {
                                             GoalsStreamTest::Write(*record->GetCareerManager(), 226),
                                             226);
     EXPECT_EQ(read, state >= 0 && state <= 3);
-    if (read) EXPECT_EQ(copy.GetCareerManager()->GetJobCarPool(false)->GetState(), state == 2 ? 1 : state);
+    if (read) {
+      EXPECT_EQ(copy.GetCareerManager()->GetJobCarPool(false)->GetState(), state == 2 ? 1 : state);
+    }
   }
 }
 
