@@ -19,11 +19,11 @@ class TukCreationSpec {
   static constexpr float kUnsetAttribute = -10.0f;
 
   TukCreationSpec() = default;
-  // The spec of an existing person (defaults for null).
+  // The creation record of an existing person (defaults for null).
   void MakeFromTukDescription(Neighbor* person);
   // A fair coin for the gender, an age from child to elder, unset attributes drawn.
   void Normalize();
-  // A new person record; null when the spec names a person already or none could be made.
+  // A new person record; null when this record names a person already or none could be made.
   Neighbor* Instantiate();
   Neighbor* Instantiate(std::vector<Neighbor*>& candidates);
   // A mother and a father among the candidates (a partner of the drawn one wherever it lives).

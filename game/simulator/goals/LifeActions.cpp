@@ -352,7 +352,7 @@ float KillTuk::GetMultiplier() {
 void KillTuk::UpdateDemographics(std::vector<Demographic*>& demographics) {
   if (m_person == nullptr) return;
   FamilyImpl* household = HouseholdOf(m_person);
-  // The household as it would remain: its name and its other members (the lot is the spec's own).
+  // The household as it would remain: its name and its other members (the lot is the creation record's own).
   HouseholdCreationSpec spec;
   if (household != nullptr) {
     HouseholdCreationSpec named;
