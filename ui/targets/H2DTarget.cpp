@@ -331,9 +331,9 @@ void H2DTarget::UpdateCancel() {
               InteractorModule::InteractorManager::GetSingleton().GetPlayerInteractor(
                   0, InteractorModule::kDirectInteractor)))
         direct->ClearObjectActionMenu();
+    } else if (cSimulator* simulator = GetSimulator()) {
+      simulator->NotifyTukOfCancel();
     }
-    // PENDING(cSimulator): a Tuk that cannot cancel its last action is told of the cancel
-    // through the simulator (NotifyTukOfCancel).
   }
   m_cancelRequest = false;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/animation/SAnimator2.h"
+#include "game/simulator/objects/GameFlowService.h"
 #include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/Neighborhood.h"
@@ -245,7 +246,9 @@ TEST_F(H2DTargetTest, TheMoviesTabsKeepTheButtonsBright) {
   EXPECT_EQ(Ask("H2D_IsWideScreen"), "0");
 }
 
-// The back button's cancel waits for the frame and is dropped there, with or without a Tuk.
+// The back button's cancel waits for the frame and is dropped there, with or without a Tuk; a
+// selected Tuk with nothing to cancel is told of the cancel (its person-data field 35), without the
+// back sound.
 TEST_F(H2DTargetTest, ACancelRequestLastsUntilTheNextFrame) {
   H2DTarget h2d;
   StartUp(h2d);
@@ -253,6 +256,25 @@ TEST_F(H2DTargetTest, ACancelRequestLastsUntilTheNextFrame) {
   EXPECT_TRUE(h2d.IsCancelRequested());
   h2d.Update();
   EXPECT_FALSE(h2d.IsCancelRequested());
+
+  ObjSelector selector;
+  auto person = std::make_unique<cXPerson>(&selector);
+  // The simulation sees the selection through the game's flow service.
+  struct Selection : GameFlowService {
+    cXObject* selected = nullptr;
+    cXObject* GetSelectedPerson() override { return selected; }
+  } flow;
+  flow.selected = person.get();
+  GameFlowService* previous = SetGameFlowService(&flow);
+  _globals.SetSelectedPerson(person.get());
+  TakeSounds();
+  Set("H2D_CANCEL");
+  h2d.Update();
+  EXPECT_FALSE(h2d.IsCancelRequested());
+  EXPECT_EQ(person->GetPersonData(cXPerson::kCancelledBySimulator), 1);
+  EXPECT_TRUE(TakeSounds().empty());
+  _globals.SetSelectedPerson(nullptr);
+  SetGameFlowService(previous);
 }
 
 }  // namespace

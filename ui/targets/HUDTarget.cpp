@@ -334,12 +334,16 @@ char* HUDTarget::GetPlayerVariable(const char* name) {
 }
 
 unsigned short* HUDTarget::GetPlayerLocalizable(const char* name) {
-  // "HUD_lot_name" answers the name of the current house's lot; the modeless dialog's texts are
-  // empty (none is ever attached).
+  // "HUD_lot_name" answers the name of the lot being loaded while a load runs, else the current
+  // house's; the modeless dialog's texts are empty (none is ever attached).
   ELocString text;
-  if (name != nullptr && std::strcmp(name, "HUD_lot_name") == 0)
-    if (const EHouse* house = _globals.GetCurHouse())
+  if (name != nullptr && std::strcmp(name, "HUD_lot_name") == 0) {
+    const EHouse* house = _globals.GetCurHouse();
+    if (_globals.IsTransitionLoad() && _globals.GetHouseNumberToEnter() >= 1)
+      text = EGlobal::GetNewUIString(GetHouseNameText(_globals.GetHouseNumberToEnter()), true);
+    else if (house != nullptr)
       text = EGlobal::GetNewUIString(GetHouseNameText(house->GetLotNum()), true);
+  }
   const unsigned short* source = text.c_str();
   size_t length = 0;
   while (source != nullptr && source[length] != 0) ++length;

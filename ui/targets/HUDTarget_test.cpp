@@ -10,6 +10,7 @@
 
 #include "game/app/EGlobal.h"
 #include "game/level/lots/LotsTestTown.h"
+#include "game/simulator/files/NghResFile.h"
 #include "game/simulator/objects/LiveObjectTestSupport.h"
 #include "game/statemachine/StateMachineFlow.h"
 #include "game/simulator/objects/CameraDirector.h"
@@ -182,6 +183,36 @@ TEST_F(HUDTargetTest, TheHudAnswersItsVariables) {
   hud.SetPlayerVariable("HUD_gotoXAMFailed", "1");
   EXPECT_EQ(hud.GetHudTransitionTarget(), 0);
   _gd.SetHUDTarget(nullptr);
+}
+
+// While a load runs the lot name is the name of the lot being entered; without a load and without
+// a house it is empty.
+TEST_F(HUDTargetTest, TheLotNameIsTheLotBeingLoadedWhileALoadRuns) {
+  HUDTarget hud;
+  const uint32_t houses = NghResFile::s_nNumHouses;
+  const int32_t transition = _globals.GetTransitionType();
+  const int32_t toEnter = _globals.GetHouseNumberToEnter();
+  NghResFile::s_nNumHouses = 12;
+  auto lotName = [&hud] {
+    unsigned short* text = hud.GetPlayerLocalizable("HUD_lot_name");
+    std::string narrow;
+    for (const unsigned short* c = text; c != nullptr && *c != 0; ++c) narrow += char(*c);
+    TuksKelFreeFunc(text);
+    return narrow;
+  };
+  _globals.SetHouseNumberToEnter(3);
+  // (transition type, expected): types 3 and 4 load a lot.
+  for (const auto& [type, expected] :
+       {std::pair{3, "house 03"}, std::pair{4, "house 03"}, std::pair{2, ""}, std::pair{0, ""}}) {
+    _globals.SetTransitionType(type);
+    EXPECT_EQ(lotName(), expected) << type;
+  }
+  _globals.SetTransitionType(3);
+  _globals.SetHouseNumberToEnter(-1);
+  EXPECT_EQ(lotName(), "");
+  NghResFile::s_nNumHouses = houses;
+  _globals.SetTransitionType(transition);
+  _globals.SetHouseNumberToEnter(toEnter);
 }
 
 // The HUD makes its screen and, when the game holds none, the arbiter; the lot notices are

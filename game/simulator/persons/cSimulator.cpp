@@ -12,6 +12,7 @@
 #include "game/simulator/goals/SpawnerManager.h"
 #include "game/simulator/goals/StoryProgressionManager.h"
 #include "game/simulator/objects/ObjDefinitionFields.h"
+#include "game/simulator/objects/GameFlowService.h"
 #include "game/simulator/objects/ObjectModule.h"
 #include "game/simulator/objects/QueltVariableSet.h"
 #include "game/simulator/objects/cXObject.h"
@@ -188,6 +189,13 @@ void cSimulator::IncPause() {
 void cSimulator::ReleasePause() {
   if (m_pauseCount == 1) Resume();
   if (m_pauseCount >= 1) --m_pauseCount;
+}
+
+void cSimulator::NotifyTukOfCancel() {
+  GameFlowService* flow = GetGameFlowService();
+  cXObject* selected = flow != nullptr ? flow->GetSelectedPerson() : nullptr;
+  if (selected != nullptr && selected->IsPerson())
+    static_cast<cXPerson*>(selected)->SetPersonData(cXPerson::kCancelledBySimulator, 1);
 }
 
 void cSimulator::Pause() {

@@ -145,6 +145,9 @@ class cSimulator : public Commander {
   void SetFastForwardEnable(bool enable);
   void IncPause();
   void ReleasePause();
+  // The player pressed back while the selected Tuk had nothing it could cancel: the Tuk's
+  // trees read the mark (person-data field 35).
+  void NotifyTukOfCancel();
   void Pause();
   void Resume();
   void SetGameTime(short year, short month, short day, short hour, short minute, short second);
