@@ -718,9 +718,8 @@ TEST_F(WishesTest, TheFirstAcceptedWishShowsItsTutorialAfterTenMinutesAndAFulfil
   SetGameFlowService(previous);
 }
 
-// An object of the wished kind is owned when it stands on the home lot, lies in the person's own
-// inventory or in the household's (object data 59 is its kind), or is held in hand; another kind
-// does not count.
+// An object of the wished kind is owned when it lies in the person's own inventory or in the
+// household's (object data 59 is its kind); an object of another kind does not count.
 TEST_F(WishesTest, AnObjectOfTheKindInEitherInventoryIsAlreadyOwned) {
   constexpr int kKind = 12;
   auto objectOfKind = [](int kind) {
