@@ -69,8 +69,8 @@ struct GameUi {
   // The message queue's tutorial window with the text (UI::NewTrcTarget::ShowDefaultTutorialWindow).
   void (*showDefaultTutorialWindow)(const unsigned short* text) = nullptr;
   // The in-game screen's opportunity offer (InGameTarget::SpawnOpportunity) with the icon, name and
-  // description; the player's button (0 accepts) comes back through the callback.
-  // PENDING(InGameTarget): installed by the in-game screen arbiter; until then no offer opens.
+  // description; the player's button (0 accepts) comes back through the callback. False when no
+  // offer opened (no in-game screen, or the arbiter refused it).
   bool (*spawnOpportunity)(uint32_t icon, const unsigned short* name,
                            const unsigned short* description, void (*answer)(void*, int),
                            void* context) = nullptr;

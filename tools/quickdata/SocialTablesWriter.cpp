@@ -70,7 +70,7 @@ std::vector<uint8_t> LTRBytes(const LTRRow& r) {
   Zeros(w, 6);                                                           // 26 to 31
   w.I32(r.level).I32(r.likingThreshold).U32(r.requiredFlags);            // 32, 36, 40
   w.U8(r.minDays).U8(0).U8(0).U8(0);                                     // 44
-  w.I32(0).I32(0);                                                       // 48, 52: story
+  w.I32(r.storyEnterLiking).I32(r.storyBreakLiking);                     // 48, 52: story
   w.U8(r.setsPartner).U8(0).U8(0).U8(0);                                 // 56
   w.F32(r.autonomyMultiplier).I32(r.moodThresholdForAcceptRequest);     // 60, 64
   w.U32(0).U32(0).I32(r.forcedLikingMin).I32(r.forcedLikingMax).U32(0);  // 68 to 87

@@ -39,6 +39,9 @@ struct LTRRow {
   uint8_t altDesiredCommodity = 0;  // 0: none
   uint8_t greetingMode = 0;
   float autonomyMultiplier = 1.0f;
+  // The likings story progression needs to step into the state and below which it breaks it up.
+  int32_t storyEnterLiking = 0;
+  int32_t storyBreakLiking = 0;
 };
 
 struct STCRow {

@@ -32,6 +32,7 @@
 #include "tools/sampledata/SampleMainMenu.h"
 #include "tools/sampledata/SampleMemoryMenu.h"
 #include "tools/sampledata/SampleMessageScreen.h"
+#include "tools/sampledata/SampleOpportunityScreen.h"
 #include "tools/sampledata/SamplePauseMenu.h"
 #include "tools/sampledata/SamplePieMenu.h"
 #include "tools/sampledata/SampleSaveDevice.h"
@@ -437,6 +438,7 @@ std::vector<SampleResource> SampleResources() {
   SampleAddLoadingScreen(&out);
   SampleAddHud(&out);
   SampleAddLiveModeScreens(&out);
+  SampleAddOpportunityScreen(&out);
   SampleAddSounds(&out);
   SampleAddAnimations(&out);
   SampleCharacters::AddResources(&out);

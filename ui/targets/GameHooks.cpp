@@ -424,6 +424,14 @@ void InstallGameUi() {
     *second = result.second;
     *flag = result.complete;
   };
+  // The opportunity offer of the selected Tuk's opportunities.
+  ui.spawnOpportunity = [](uint32_t icon, const unsigned short* name,
+                           const unsigned short* description, void (*answer)(void*, int),
+                           void* context) {
+    InGameTarget* arbiter = _gd.GetInGameTarget();
+    return arbiter != nullptr &&
+           arbiter->SpawnOpportunity(icon, name, description, answer, context);
+  };
   // A Tuk switch closes the in-game screens but the person switcher.
   ui.resetInGameTargetsExcept = [](int keep) {
     if (InGameTarget* arbiter = _gd.GetInGameTarget()) arbiter->ResetAllExcept(keep);

@@ -27,6 +27,7 @@
 #include "ui/targets/NewTrcTarget.h"
 #include "ui/targets/PauseMenuTarget.h"
 #include "ui/targets/livemode/LiveModeTarget.h"
+#include "ui/targets/livemode/OpportunityTarget.h"
 #include "ui/targets/livemode/PieMenu.h"
 #include "ui/targets/livemode/TNSTarget.h"
 #include "ui/targets/livemode/UpperLeftTarget.h"
@@ -307,6 +308,27 @@ bool InGameTarget::CreateTarget(int32_t id) {
   if (id == kTukSwitcher && !AreFamilyMembersSpawned()) return false;
   // PENDING(UI::TukSwitcherTarget), PENDING(UI::KickOutTarget): the screen is made in its slot.
   return false;
+}
+
+bool InGameTarget::SpawnOpportunity(uint32_t icon, const unsigned short* title,
+                                    const unsigned short* text, void (*answer)(void*, int),
+                                    void* context) {
+  if (!CanCreateTarget(kOpportunity)) return false;
+  m_dialogAnswer = answer;
+  m_dialogContext = context;
+  m_dialogCallback = makeFunctor(static_cast<CBFunctor1<int>*>(nullptr), *this,
+                                 &InGameTarget::OnDialogResult);
+  SetTarget(kOpportunity, std::shared_ptr<UIObjectBase>(new (MainHeap()) UI::OpportunityTarget(
+                              icon, title, text, m_dialogCallback)));
+  return true;
+}
+
+void InGameTarget::OnDialogResult(int button) {
+  void (*answer)(void*, int) = m_dialogAnswer;
+  void* context = m_dialogContext;
+  m_dialogAnswer = nullptr;
+  m_dialogContext = nullptr;
+  if (answer != nullptr) answer(context, button);
 }
 
 void InGameTarget::NotifyFamilyFundChanged() {

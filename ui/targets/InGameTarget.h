@@ -159,6 +159,13 @@ class InGameTarget : public UIObjectBase {
   bool CreateTarget(int32_t id);
   // Whether every member of the selected Tuk's family is spawned on the lot (true without one).
   static bool AreFamilyMembersSpawned();
+  // The opportunity offer in slot 4 with copies of the texts, when allowed: the player's button
+  // reaches the arbiter's dialog callback, which hands it to `answer` with `context`. Whether the
+  // offer opened.
+  bool SpawnOpportunity(uint32_t icon, const unsigned short* title, const unsigned short* text,
+                        void (*answer)(void*, int), void* context);
+  // The arbiter's dialog callback: the waiting answer gets the button once.
+  void OnDialogResult(int button);
 
   // Situations of the table read from the game.
   static bool IsNewGame();
@@ -203,6 +210,10 @@ class InGameTarget : public UIObjectBase {
   void ExitNDelete();
 
   stQueltResult m_result;
+  // The callback the open dialog calls, and the answer waiting for it.
+  CBFunctor1<int> m_dialogCallback;
+  void (*m_dialogAnswer)(void*, int) = nullptr;
+  void* m_dialogContext = nullptr;
   std::shared_ptr<UI::LiveModeTarget> m_liveMode;
   std::shared_ptr<UI::UpperLeftTarget> m_action;
   std::shared_ptr<UI::PieMenu> m_pieMenu;

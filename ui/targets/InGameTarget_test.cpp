@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "base/memory/FPHeap.h"
@@ -23,6 +24,7 @@
 #include "game/simulator/persons/SimulatorTestBits.h"
 #include "ui/core/UIDB.h"
 #include "ui/targets/HUDTarget.h"
+#include "ui/targets/livemode/OpportunityTarget.h"
 #include "ui/targets/livemode/PieMenuTestBits.h"
 
 namespace {
@@ -140,6 +142,62 @@ TEST_F(InGameTargetTest, OpenScreensDisabledSlotsAndTheFlowRequestDecide) {
   EXPECT_TRUE(arbiter.CanCreateTarget(T::kCareerAction));
   StateMachineFlow::SetFlowRequest(StateMachineFlow::eGameState(21));
   EXPECT_TRUE(arbiter.CanDoAction(T::kSaveGame));
+}
+
+// The opportunity offer opens in slot 4 with copies of its texts (cut at 4095 characters); the
+// player's button reaches the waiting answer once and the offer asks to close; a second button,
+// or one on an offer without an answer, only closes it. An open pause menu refuses the offer.
+TEST_F(InGameTargetTest, AnOpportunityOfferHandsThePlayersButtonToItsAnswer) {
+  struct Answer {
+    static void Take(void* context, int button) {
+      static_cast<Answer*>(context)->buttons.push_back(button);
+    }
+    std::vector<int> buttons;
+  } answer;
+  auto text = [](const unsigned short* wide) {
+    std::string out;
+    for (; wide != nullptr && *wide != 0; ++wide) out += char(*wide);
+    return out;
+  };
+  T arbiter;
+  std::vector<unsigned short> title = {'F', 'i', 'x', 0};
+  std::vector<unsigned short> description(5000, 'd');
+  description.back() = 0;
+  ASSERT_TRUE(arbiter.SpawnOpportunity(7, title.data(), description.data(), &Answer::Take, &answer));
+  auto* offer = dynamic_cast<UI::OpportunityTarget*>(arbiter.GetTarget(T::kOpportunity).get());
+  ASSERT_NE(offer, nullptr);
+  EXPECT_EQ(offer->GetIcon(), 7u);
+  title[0] = 'M';
+  for (const char* name : {"PPO_title", "PPO_description", "PPO_other"}) {
+    unsigned short* shown = offer->GetLocalizable(name);
+    ASSERT_NE(shown, nullptr);
+    const std::string expected = std::string(name) == "PPO_title"         ? "Fix"
+                                 : std::string(name) == "PPO_description" ? std::string(4095, 'd')
+                                                                          : "";
+    EXPECT_EQ(text(shown), expected) << name;
+    TuksKelFreeFunc(shown);
+  }
+  char* exists = offer->GetVariable("PPO_exists");
+  ASSERT_NE(exists, nullptr);
+  EXPECT_STREQ(exists, "loaded");
+  TuksKelFreeFunc(exists);
+  EXPECT_FALSE(offer->ToExit());
+  offer->SetVariable("PPO_Choice", "0");
+  EXPECT_EQ(answer.buttons, std::vector<int>{0});
+  EXPECT_TRUE(offer->ToExit());
+  offer->SetVariable("PPO_Choice", "1");
+  EXPECT_EQ(answer.buttons, std::vector<int>{0}) << "answered once";
+  arbiter.DestoryTarget(T::kOpportunity);
+
+  CBFunctor1<int> unbound;
+  UI::OpportunityTarget alone(3, nullptr, nullptr, unbound);
+  alone.OnButtonSelect(0);
+  EXPECT_TRUE(alone.ToExit());
+
+  arbiter.SetTarget(T::kPauseMenu, std::make_shared<UIObjectBase>());
+  EXPECT_FALSE(arbiter.SpawnOpportunity(7, title.data(), nullptr, &Answer::Take, &answer));
+  EXPECT_FALSE(arbiter.IsTargetActive(T::kOpportunity));
+  EXPECT_EQ(answer.buttons, std::vector<int>{0});
 }
 
 // The slots hold ids 0 to 12 only; the movie's name of the screen answers "loaded".

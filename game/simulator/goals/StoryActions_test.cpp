@@ -455,4 +455,111 @@ TEST_F(StoryActionTest, PromotionsStopAtTheTopAndDemotionsAtTheBottom) {
   }
 }
 
+// Story steps of a romance follow the likings of the relationship table. Here fiances may be
+// entered at any liking and partners at none; partners break up below 101 and fiances below
+// -101. "Befriend" moves partners on to fiances one time in five and a romantic interest never
+// on to partners; "Antagonize" always parts partners and never fiances.
+TEST_F(StoryActionTest, RomanceStepsFollowTheTablesStoryLikings) {
+  using Simulation::Socializing::LongTermRelationship;
+  constexpr uint32_t kAcquainted = LongTermRelationship::kFlagAcquainted;
+  constexpr uint32_t kCommitted = LongTermRelationship::kFlagCommitted;
+  SocialTables::Set set = SocialTables::SampleSocialSet();
+  for (SocialTables::LTRRow& row : set.ltr) {
+    if (row.state == LTR::kFiancee) {
+      row.storyEnterLiking = -100;
+      row.storyBreakLiking = -101;
+    }
+    if (row.state == LTR::kPartner) {
+      row.storyEnterLiking = 101;
+      row.storyBreakLiking = 101;
+    }
+  }
+  Load(set);
+  uint32_t flirted = 0, engaged = 0;
+  for (const SocialTables::LTRRow& row : set.ltr) {
+    if (row.state == LTR::kRomanticInterest) flirted = row.requiredFlags;
+    if (row.state == LTR::kFiancee) engaged = row.requiredFlags;
+  }
+  struct Case {
+    ChangeRelationship::ActionType type;
+    uint32_t flags;       // the relationship's flags before, at a liking of 50
+    LTR::Names before, after;
+    double share;         // of the steps that end in `after`
+  };
+  const Case cases[] = {
+      {ChangeRelationship::kIncrease, kAcquainted | kCommitted, LTR::kPartner, LTR::kFiancee, 0.20},
+      {ChangeRelationship::kIncrease, kAcquainted | flirted, LTR::kRomanticInterest, LTR::kPartner,
+       0.0},
+      {ChangeRelationship::kDecrease, kAcquainted | kCommitted, LTR::kPartner, LTR::kEx, 1.0},
+      {ChangeRelationship::kDecrease, kAcquainted | kCommitted | engaged, LTR::kFiancee, LTR::kEx,
+       0.0},
+  };
+  Neighbor* a = Spawned(1);
+  Neighbor* b = Spawned(2, Neighbor::kAdult, true);
+  Household(2, {a, b});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "type " << c.type << " from " << c.before);
+    const int n = 600;
+    int moved = 0;
+    for (int i = 0; i < n; ++i) {
+      auto* ltr = relationships.GetRelationship(a, b, true)->GetLTR();
+      ltr->UndoCurrentLTR(c.flags, 50.0f);
+      ASSERT_EQ(ltr->GetCurrentLTR(), c.before);
+      ChangeRelationship change(nullptr, c.type,
+                                c.type == ChangeRelationship::kIncrease ? 50.0f : -50.0f);
+      ASSERT_TRUE(change.IsValid());
+      change.Execute();
+      moved += relationships.GetCurrentLTR(a, b) == c.after;
+    }
+    EXPECT_NEAR(double(moved) / n, c.share, 0.05);
+  }
+}
+
+// "Have Baby" takes the parents among the members who can take part: a couple gives both; a man
+// without a partner beside a pregnant woman is a lone father; a man whose partner is pregnant
+// takes no part, so a free woman of the household is a lone mother.
+TEST_F(StoryActionTest, TheParentsOfABabyAreTheMembersWhoCanTakePart) {
+  struct Case {
+    const char* what;
+    bool partners;        // the man and the first woman are partners
+    bool firstPregnant;   // the first woman is pregnant
+    bool secondWoman;     // a second, free woman lives with them
+    int father, mother;   // 0 none, 1 the man, 2 the first woman, 3 the second
+  };
+  const Case cases[] = {
+      {"a couple", true, false, false, 1, 2},
+      {"a lone father", false, true, false, 1, 0},
+      {"a partner who cannot take part", true, true, true, 0, 3},
+  };
+  int32_t guid = 300;
+  int lot = 2;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Neighbor* man = Spawned(guid++);
+    Neighbor* first = Spawned(guid++, Neighbor::kAdult, true);
+    Neighbor* second = c.secondWoman ? Spawned(guid++, Neighbor::kAdult, true) : nullptr;
+    if (c.partners) {
+      man->SetPartnerGUID(first->GetGUID());
+      first->SetPartnerGUID(man->GetGUID());
+    }
+    if (c.firstPregnant) MakePregnant(first);
+    std::vector<Neighbor*> members = {man, first};
+    if (second != nullptr) members.push_back(second);
+    FamilyImpl* household = Household(lot++, members);
+    const Neighbor* people[] = {nullptr, man, first, second};
+    int examined = 0;
+    for (int draw = 0; draw < 40; ++draw) {
+      // The draw takes any household of the town; the case's own is the newest.
+      AddTuk baby(true, nullptr);
+      if (baby.GetHousehold() != household) continue;
+      ++examined;
+      ASSERT_TRUE(baby.IsValid());
+      baby.Execute();
+      EXPECT_EQ(baby.GetSpec().father, people[c.father]);
+      EXPECT_EQ(baby.GetSpec().mother, people[c.mother]);
+    }
+    EXPECT_GT(examined, 0);
+  }
+}
+
 }  // namespace

@@ -8,6 +8,10 @@
 #include "engine/resource/ERQuickdata.h"
 #include "engine/resource/EResourceManager.h"
 #include "game/simulator/goals/GoalsStreamTestBits.h"
+#include "game/simulator/goals/SpawnerManager.h"
+#include "game/simulator/needs/CommodityManager.h"
+#include "game/simulator/objects/cXObject.h"
+#include "platform/libc/libc.h"
 #include "game/simulator/needs/CommodityKind.h"
 #include "tools/wishdata/TraitDataWriter.h"
 
@@ -145,6 +149,63 @@ TEST(TraitManagerTest, TheListStreamsAsACountAndKinds) {
   EXPECT_EQ(read.GetNumTraits(), 0);
   EXPECT_FALSE(GoalsStreamTest::Read(read, {0xFF, 0, 0, 0, 1}, 226));
   EXPECT_FALSE(GoalsStreamTest::Read(read, {3, 0x11, 0, 0, 1}, 226));
+}
+
+// A person object the spawner lists, whose commodity manager holds its traits.
+struct TraitedTuk : cXObject {
+  bool IsPerson() const override { return true; }
+  Simulation::CommodityManager* GetCommodityManager() override { return &commodities; }
+  std::vector<Simulation::CommodityKind> Traits() const {
+    std::vector<Simulation::CommodityKind> out;
+    commodities.GetTraits(out);
+    return out;
+  }
+  bool Add(uint32_t kind) { return commodities.AddCommodity(Simulation::CommodityKind(kind)); }
+  Simulation::CommodityManager commodities{nullptr};
+};
+
+// The shuffle re-draws the traits of every flip-flopper the spawner knows: one with four more
+// traits keeps the flip-flopper and ends with four others; one with the flip-flopper alone gets
+// exactly one draw and keeps it when accepted; a person without the trait is left as it was.
+TEST_F(TraitTest, TheFlipFlopperShuffleRedrawsAsManyTraitsAsThePersonHad) {
+  using Simulation::kFlipFlopperTrait;
+  SpawnerManager spawner;
+  TraitedTuk five, alone, plain;
+  ASSERT_TRUE(five.Add(kFlipFlopperTrait));
+  for (uint32_t n = 0; n < 53 && five.commodities.GetTraitCount() < 5; ++n) five.Add(T(n));
+  ASSERT_EQ(five.commodities.GetTraitCount(), 5);
+  ASSERT_TRUE(alone.Add(kFlipFlopperTrait));
+  for (uint32_t n = 0; n < 53 && plain.commodities.GetTraitCount() < 2; ++n)
+    if (n != 11) plain.Add(T(n));
+  ASSERT_EQ(plain.commodities.GetTraitCount(), 2);
+  const auto plainBefore = plain.Traits();
+
+  // The lone flip-flopper gets one draw: it ends with one more trait or none, never two.
+  spawner.RegisterTuk(&alone, false);
+  int gained = 0;
+  for (unsigned seed = 1; seed <= 30; ++seed) {
+    clib::srand(seed);
+    Simulation::ShuffleTraitsForFlipFlopper();
+    EXPECT_TRUE(alone.commodities.HasCommodity(Simulation::CommodityKind(kFlipFlopperTrait)));
+    EXPECT_LE(alone.commodities.GetTraitCount(), 2) << seed;
+    gained += alone.commodities.GetTraitCount() == 2;
+    // Back to the flip-flopper alone.
+    alone.commodities.RemoveAllTraits();
+    ASSERT_TRUE(alone.Add(kFlipFlopperTrait));
+  }
+  EXPECT_GT(gained, 0);
+
+  spawner.RegisterTuk(&five, false);
+  spawner.RegisterTuk(&plain, false);
+  for (unsigned seed : {3u, 4u, 5u}) {
+    clib::srand(seed);
+    Simulation::ShuffleTraitsForFlipFlopper();
+    EXPECT_EQ(five.commodities.GetTraitCount(), 5) << seed;
+    EXPECT_TRUE(five.commodities.HasCommodity(Simulation::CommodityKind(kFlipFlopperTrait)));
+    for (Simulation::CommodityKind kind : five.Traits())
+      EXPECT_FALSE(Simulation::IsTraitUnavailable(kind)) << std::hex << uint32_t{kind};
+    EXPECT_EQ(plain.Traits(), plainBefore);
+  }
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "game/simulator/persons/Family.h"
 #include "game/simulator/persons/HouseholdServices.h"
 #include "game/simulator/persons/InventoryItem.h"
+#include "game/simulator/persons/InventoryItems.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/Neighborhood.h"
@@ -1425,12 +1426,49 @@ bool IsYoungAdultOrAdult(const Neighbor* person) {
 
 }  // namespace
 
+namespace {
+
+// An object's kind is its object data 59, saved with an object item in the inventory.
+constexpr int kObjectKindData = 59;
+
+bool FoundObjectInInventory(const InventoryItems* inventory, int kind) {
+  if (inventory == nullptr) return false;
+  for (auto it = inventory->Begin(); it != inventory->End(); ++it) {
+    const InventoryItem* item = *it;
+    if (item == nullptr) continue;
+    const int category = item->GetCategory();
+    if ((category == InventoryItem::kObjectItem || category == InventoryItem::kMTObjectItem) &&
+        item->GetData(kObjectKindData) == kind)
+      return true;
+  }
+  return false;
+}
+
+// The person holds an object of the kind in one of its hands or at its feet (its first three
+// containment slots).
+bool FoundObjectInNeighborsHandsOrFeet(const cXPerson* person, int kind) {
+  if (person == nullptr) return false;
+  for (int slot = 0; slot < 3; ++slot) {
+    const cXObject* held = person->GetContainedObject(slot);
+    if (held != nullptr && held->GetData(kObjectKindData) == kind) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool WishesManager::AlreadyOwnsDesiredObject(int kind) const {
   const HouseholdServices& services = GetHouseholdServices();
   Neighbor* selected = services.selectedNeighbor != nullptr ? services.selectedNeighbor() : nullptr;
   const cXPerson* person = selected != nullptr ? selected->GetLivePerson() : nullptr;
   const AbstractLot* home = person != nullptr ? person->GetHomeLot() : nullptr;
-  return home != nullptr && home->GetCountOfFurnitureObjectsFromGroup(short(kind)) > 0;
+  if (home != nullptr && home->GetCountOfFurnitureObjectsFromGroup(short(kind)) > 0) return true;
+  if (m_owner == nullptr) return false;
+  Family* family = m_owner->GetFamily();
+  if (FoundObjectInInventory(&m_owner->GetInventory(), kind) ||
+      (family != nullptr && FoundObjectInInventory(family->GetInventory(), kind)))
+    return true;
+  return FoundObjectInNeighborsHandsOrFeet(m_owner->GetLivePerson(), kind);
 }
 
 bool WishesManager::IsWishCompletableByRule(const Bookmark& bookmark, bool* alreadyDone) const {

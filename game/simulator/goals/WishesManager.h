@@ -320,7 +320,8 @@ class WishesManager {
   unsigned CalculateBookmarkAd(const Wishes::Bookmark& bookmark) const;
   void AdvanceBookmark();
   bool IsWishCompletable(const Wishes::Bookmark& bookmark, bool* alreadyDone) const;
-  // The selected person's home lot holds furniture of the kind.
+  // The selected person's home lot holds furniture of the kind, the owner's or its household's
+  // inventory holds an object of the kind, or the owner holds one in hand or at its feet.
   bool AlreadyOwnsDesiredObject(int kind) const;
   bool AddNewPendingWish();
 

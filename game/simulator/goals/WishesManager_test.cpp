@@ -10,14 +10,19 @@
 
 #include "game/simulator/files/BString2.h"
 #include "game/simulator/goals/CareerManager.h"
+#include "game/simulator/goals/CareerTestBits.h"
 #include "game/simulator/goals/GoalsStreamTestBits.h"
 #include "game/simulator/goals/WishPanelService.h"
 #include "game/simulator/goals/WishesDatabase.h"
 #include "game/simulator/objects/GameFlowService.h"
+#include "game/simulator/persons/FamilyImpl.h"
 #include "game/simulator/persons/HouseholdServices.h"
+#include "game/simulator/persons/InventoryItems.h"
+#include "game/simulator/persons/ObjectItem.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/persons/SimulatorTestBits.h"
+#include "game/simulator/social/RelationshipManager.h"
 #include "tools/wishdata/WishDataWriter.h"
 
 namespace {
@@ -711,6 +716,185 @@ TEST_F(WishesTest, TheFirstAcceptedWishShowsItsTutorialAfterTenMinutesAndAFulfil
   Wishes().Notify(Wishes().GetActiveWish(0)->identifier.node->GetEventID(), 0, 5);
   EXPECT_EQ(flow.stings, std::vector<std::string>{"mu_sting_dream_fullfill01"});
   SetGameFlowService(previous);
+}
+
+// An object of the wished kind is owned when it lies in the person's own inventory or in the
+// household's (object data 59 is its kind); an object of another kind does not count.
+TEST_F(WishesTest, AnObjectOfTheKindInEitherInventoryIsAlreadyOwned) {
+  constexpr int kKind = 12;
+  auto objectOfKind = [](int kind) {
+    auto* item = new ObjectItem();
+    item->SetData(59, short(kind));
+    return item;
+  };
+  FamilyImpl household(3);
+  person->SetFamily(&household);
+  EXPECT_FALSE(Wishes().AlreadyOwnsDesiredObject(kKind)) << "nothing owned";
+  ASSERT_GE(person->GetInventory().AddItem(objectOfKind(kKind + 1), kQuality_Normal), 0);
+  EXPECT_FALSE(Wishes().AlreadyOwnsDesiredObject(kKind)) << "another kind";
+  ASSERT_GE(household.GetInventory()->AddItem(objectOfKind(kKind), kQuality_Normal), 0);
+  EXPECT_TRUE(Wishes().AlreadyOwnsDesiredObject(kKind)) << "the household's inventory";
+  household.GetInventory()->Clear();
+  EXPECT_FALSE(Wishes().AlreadyOwnsDesiredObject(kKind));
+  ASSERT_GE(person->GetInventory().AddItem(objectOfKind(kKind), kQuality_Normal), 0);
+  EXPECT_TRUE(Wishes().AlreadyOwnsDesiredObject(kKind)) << "the person's own inventory";
+  person->GetInventory().Clear();
+  person->SetFamily(nullptr);
+}
+
+// The relationship conditions: without a target each finds the first person with whom the owner
+// has the state and makes it the target; with a target it asks about that person; a named person
+// who is gone makes it false. A friend condition (83) takes Friend, OldFriend or DistantFriend.
+TEST_F(WishesTest, RelationshipConditionsFindThePersonOfTheirState) {
+  namespace LTR = Simulation::Socializing::LTR;
+  constexpr short kOther = 2, kGone = 9;
+  struct Case {
+    uint8_t type;
+    LTR::Names state;  // of the owner's relationship toward the other
+    short named;       // the bookmark's target before the test (0: none)
+    bool holds;
+    short target;  // the bookmark's target after it
+  };
+  const Case cases[] = {
+      {81, LTR::kFiancee, 0, true, kOther},
+      {81, LTR::kPartner, 0, false, 0},
+      {82, LTR::kSpouse, 0, true, kOther},
+      {82, LTR::kFiancee, 0, false, 0},
+      {83, LTR::kFriend, 0, true, kOther},
+      {83, LTR::kOldFriend, 0, true, kOther},
+      {83, LTR::kDistantFriend, 0, true, kOther},
+      {83, LTR::kGoodFriend, 0, false, 0},
+      {84, LTR::kGoodFriend, 0, true, kOther},
+      {84, LTR::kBestFriend, 0, false, 0},
+      {85, LTR::kBestFriend, 0, true, kOther},
+      {85, LTR::kBestFriend, kOther, true, kOther},
+      {85, LTR::kGoodFriend, kOther, false, kOther},
+      {85, LTR::kBestFriend, kGone, false, kGone},
+  };
+  WishDataSpec spec = SampleWishData();
+  spec.events.clear();
+  spec.trees.clear();
+  for (uint8_t type : {81, 82, 83, 84, 85}) {
+    WishEventSpec event{uint16_t(700 + type), type, 0, 0, 0, 0, 0, 0};
+    event.targetType = 4;  // a person
+    spec.events.push_back(event);
+    spec.trees.push_back({uint16_t(type), {Wish(uint16_t(700 + type))}});
+  }
+  Use(spec);
+  Neighborhood town;
+  Simulation::Socializing::RelationshipManager relations;
+  person->SetID(1);
+  person->SetGUID(101);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.type) << " state " << int(c.state) << " named "
+                                    << c.named);
+    auto* other = new Neighbor;
+    other->SetID(kOther);
+    other->SetGUID(102);
+    other->SetNeighborPersonData(PersistentData::kGender, 1);
+    // A person's id is its place in the town's list, counted from 1.
+    town.GetNeighborList().Slots().push_back(nullptr);
+    town.GetNeighborList().Slots().push_back(other);
+    relations.GetRelationship(person.get(), other, true)->GetLTR()->ChangeState(c.state);
+    Bookmark condition;
+    condition.identifier = {c.type, database.GetTree(c.type)->GetRoot(), c.named};
+    EXPECT_EQ(condition.IsConditionSatisfied(person.get()), c.holds);
+    EXPECT_EQ(condition.identifier.target, c.target);
+    relations.DeleteTukRelationships(person.get());
+    town.GetNeighborList().DeleteAll();
+  }
+}
+
+// Surrounded by family: the first three babies are raised; a child who leaves the town before its
+// teens is dropped without counting and the later ones move up; each that grows to a teen counts
+// once; the third completes the wish.
+TEST_F(WishesTest, RaisedChildrenCountWhenTheyGrowToTeens) {
+  Neighborhood town;
+  auto child = [&](int32_t guid) {
+    auto* record = new Neighbor;
+    record->SetGUID(guid);
+    record->SetID(short(guid));
+    record->SetNeighborPersonData(PersistentData::kAgeInDays,
+                                  short(Neighbor::GetStartingAge(uint32_t(Neighbor::kAgeChild))));
+    town.GetNeighborList().Slots().push_back(record);
+    return record;
+  };
+  auto grow = [](Neighbor* record) {
+    record->SetNeighborPersonData(PersistentData::kAgeInDays,
+                                  short(Neighbor::GetStartingAge(uint32_t(Neighbor::kAgeTeen))));
+  };
+  Wishes().SetLifetimeWish(
+      Wishes::LifetimeWish(database.GetLifetimeWish(Wishes::kSurroundedByFamily)));
+  Neighbor* first = child(51);
+  Neighbor* second = child(52);
+  Neighbor* third = child(53);
+  Neighbor* fourth = child(54);
+  for (Neighbor* baby : {first, second, third, fourth}) Wishes().NotifyNewBaby(baby, nullptr);
+  EXPECT_EQ(Wishes().GetRaisedChildrenCount(), 0) << "all still children";
+  // The first leaves the town, the second grows up: one raised.
+  auto& slots = town.GetNeighborList().Slots();
+  slots.erase(std::find(slots.begin(), slots.end(), first));
+  delete first;
+  grow(second);
+  EXPECT_EQ(Wishes().GetRaisedChildrenCount(), 1);
+  EXPECT_EQ(Wishes().GetRaisedChildrenCount(), 1) << "counted once";
+  grow(fourth);  // never recorded: the list held three
+  EXPECT_EQ(Wishes().GetRaisedChildrenCount(), 1);
+  Wishes().CheckLifetimeWishCompletion();
+  EXPECT_NEAR(Wishes().GetLifetimeWishPercentage(), 100.0f / 3.0f, 0.01f);
+  grow(third);
+  Wishes().CheckLifetimeWishCompletion();
+  EXPECT_EQ(Wishes().GetRaisedChildrenCount(), 2);
+  EXPECT_FALSE(Wishes().IsLifetimeWishCompleted());
+  // A new baby takes a free entry; raised, it completes the wish.
+  Neighbor* fifth = child(55);
+  Wishes().NotifyNewBaby(fifth, nullptr);
+  grow(fifth);
+  Wishes().CheckLifetimeWishCompletion();
+  EXPECT_TRUE(Wishes().IsLifetimeWishCompleted());
+  town.GetNeighborList().DeleteAll();
+}
+
+// Over two days of hourly updates a person with a 9:00 to 17:00 job who never goes hears of the
+// missed work as each shift ends (6176; a teen 25376); one who is at work during the shift hears
+// nothing.
+TEST_F(WishesTest, AShiftEndedWithoutThePersonAtWorkIsMissedWork) {
+  CareerTest::CareerImageHolder careers;
+  constexpr int kAtWorkField = 52;
+  struct Case {
+    uint32_t age;
+    bool attends;
+    uint16_t missed;  // the notification of a missed shift
+  };
+  for (const Case& c : {Case{Neighbor::kAgeAdult, false, 6176}, Case{Neighbor::kAgeTeen, false, 25376},
+                        Case{Neighbor::kAgeAdult, true, 6176}}) {
+    SCOPED_TRACE(testing::Message() << "age " << int(c.age) << " attends " << c.attends);
+    Neighbor worker;
+    worker.SetNeighborPersonData(PersistentData::kAgeInDays,
+                                 short(Neighbor::GetStartingAge(uint32_t(c.age))));
+    worker.InitializeManagers();
+    worker.GetCareerManager()->SetCareerID(false, 1);
+    worker.GetCareerManager()->SetJobLevel(false, 0);
+    WishesManager& wishes = *worker.GetWishesManager();
+    int shifts = 0, missed = 0;
+    const int day = kStart - kStart % 86400 + 86400;
+    for (int hour = 0; hour < 48; ++hour) {
+      SetNow(day + hour * 3600);
+      const int clock = world.simulator.GetGlobal(cSimulator::kHour);
+      const bool expected = careers.Data().ShouldBeAtWork(&worker);
+      worker.SetNeighborPersonData(kAtWorkField, short(expected && c.attends ? 1 : 0));
+      const int heard = wishes.GetNotificationCount();
+      wishes.NotifyWorkRelatedWishes();
+      if (wishes.GetNotificationCount() != heard) {
+        EXPECT_EQ(wishes.GetLastNotification().type, c.missed);
+        EXPECT_EQ(clock, 17) << "as the shift ends";
+        ++missed;
+      }
+      if (expected && clock == 9) ++shifts;
+    }
+    ASSERT_GT(shifts, 0);
+    EXPECT_EQ(missed, c.attends ? 0 : shifts);
+  }
 }
 
 }  // namespace
