@@ -1,6 +1,6 @@
 // A pupil carries the school item while enrolled: joining school puts it in the pupil's inventory
 // naming the pupil's object; leaving takes it out, or, when it was put down in the world, deletes
-// the object that names the pupil.
+// the object that names the pupil. A pupil outside the player's household graduates when asked.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -76,6 +76,18 @@ TEST_F(SchoolItemTest, LeavingWithTheItemInTheWorldDeletesTheObjectNamingThePupi
   ASSERT_TRUE(Careers().LeaveCareer(Simulation::Careers::kGraduated, false));
   EXPECT_EQ(m_objects->GetObjectFromID(51), nullptr);
   EXPECT_NE(m_objects->GetObjectFromID(50), nullptr);
+}
+
+// A teen pupil of a household the player does not control graduates at once when asked whether to
+// go on at school: the school item goes with the enrolment.
+TEST_F(SchoolItemTest, APupilOutsideThePlayersHouseholdGraduatesWhenAsked) {
+  ASSERT_TRUE(Careers().JoinCareer(4, 9, false));
+  ASSERT_GE(ItemIndex(), 0);
+  Careers().AskContinueInSchool();
+  EXPECT_FALSE(Careers().IsInSchoolCareer());
+  EXPECT_EQ(Careers().GetGraduations(), 1);
+  EXPECT_EQ(m_pupil->GetNeighborPersonData(70), 25) << "the pay adjustment of level 9";
+  EXPECT_LT(ItemIndex(), 0);
 }
 
 }  // namespace
