@@ -23,7 +23,7 @@
 #include "game/simulator/persons/PlayerFamilyImpl.h"
 #include "game/simulator/persons/SaveTownTestBits.h"
 #include "game/simulator/persons/TokenItem.h"
-#include "game/simulator/social/RelMatrix.h"
+#include "game/simulator/objects/RelMatrix.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 // in the middle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <sstream>
@@ -20,9 +21,11 @@
 #include "game/simulator/social/Conversation.h"
 #include "game/simulator/social/NameToIdTables.h"
 #include "game/simulator/social/RelationshipManager.h"
+#include "game/simulator/social/SocialCallbacks.h"
 #include "game/simulator/social/SocialManager.h"
 #include "game/simulator/social/SocialManagerData.h"
 #include "game/simulator/social/SocialRuleManager.h"
+#include "game/simulator/social/SocialTests.h"
 #include "platform/libc/libc.h"
 #include "tools/objdb/ObjectDatabaseWriter.h"
 #include "tools/quickdata/SocialTablesWriter.h"
@@ -180,6 +183,28 @@ TEST_F(SampleConversationTest, TheLarkspurAdultsTalkTwentySessions) {
   EXPECT_TRUE(r->GetLTR()->HasInteractionFlag(LongTermRelationship::kFlagAcquainted));
   EXPECT_EQ(one.GetConversation(), two.GetConversation());
   EXPECT_EQ(conversations.GetConversationCount(), 1u);
+}
+
+// The sample's rows name tests and callbacks by their exact names, and every name is one the game
+// registers: a name it does not know would pass, or do nothing, without a word.
+TEST(SampleSocialRowsTest, NameOnlyRegisteredTestsAndCallbacks) {
+  const SocialTables::Set set = SocialTables::SampleSocialSet();
+  const SocialTests tests;
+  const SocialCallbacks callbacks;
+  std::vector<std::string> named;
+  for (const SocialTables::ActionRow& row : set.actions) {
+    if (row.testName.empty()) continue;
+    named.push_back(row.testName);
+    EXPECT_TRUE(tests.IsRegistered(row.testName.c_str())) << row.testName;
+  }
+  for (const SocialTables::RHSRow& row : set.rhs)
+    for (const std::string* name : {&row.beforeCallback, &row.afterCallback}) {
+      if (name->empty()) continue;
+      named.push_back(*name);
+      EXPECT_TRUE(callbacks.IsRegistered(name->c_str())) << *name;
+    }
+  for (const char* name : {"TestFirstKiss", "OnKiss", "Goodbye"})
+    EXPECT_NE(std::find(named.begin(), named.end(), name), named.end()) << name;
 }
 
 }  // namespace

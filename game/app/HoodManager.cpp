@@ -25,7 +25,7 @@
 #include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/persons/PlayerFamilyImpl.h"
 #include "game/simulator/persons/cSimulator.h"
-#include "game/simulator/social/RelMatrix.h"
+#include "game/simulator/objects/RelMatrix.h"
 
 namespace {
 

@@ -29,7 +29,7 @@
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/persons/SaveTownTestBits.h"
-#include "game/simulator/social/RelMatrix.h"
+#include "game/simulator/objects/RelMatrix.h"
 #include "platform/nand/NANDHost.h"
 #include "platform/nand/nand.h"
 #include "tools/savefile/SaveFileWriter.h"

@@ -36,7 +36,7 @@
 #include "game/simulator/persons/OwnableItem.h"
 #include "game/simulator/social/SocialManager.h"
 #include "game/simulator/persons/TokenItem.h"
-#include "game/simulator/social/RelMatrix.h"
+#include "game/simulator/objects/RelMatrix.h"
 #include "platform/gx/gx.h"
 #include "tools/adpcm/DspAdpcmWriter.h"
 #include "tools/animation/AnimChannelEncoder.h"
@@ -1001,6 +1001,9 @@ Seeds ObjectRecordSeeds() {
     o->SetTemp(2, 99);
     o->SetData(20, 1234);
     o->SetAnimForwardTarget(5);
+    // Two keys in the object's relationship matrix.
+    o->GetRelMatrix()->SetValue(12, 2, -5);
+    o->GetRelMatrix()->SetValue(30, 0, 40);
     std::vector<uint8_t> record(4096);
     ReconBuffer writer(record.data(), int(record.size()), ReconBuffer::kWrite);
     o->ReconStream(&writer, version, false);
@@ -1028,6 +1031,7 @@ Seeds ObjectSaveSeeds() {
   };
   cXObject* table = make(ObjectSaveWorld::kTableGUID);
   for (int i = 0; i < 12; ++i) table->SetAttr(i, short(100 + i));
+  table->GetRelMatrix()->SetValue(7, 0, 25);  // a person's ownership points
   table->SetStaticAttr(2, 7);
   table->GetObjectArray()[4] = 12;
   table->SetLocation(FTilePt(FInt(3 * 16 + 5), FInt(9 * 16)), 1);

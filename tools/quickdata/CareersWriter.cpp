@@ -87,7 +87,7 @@ void AddCareerTable(QuickdataImageBuilder& b, const std::vector<CareerSpec>& car
     ByteWriter w;
     w.U8(static_cast<uint8_t>(c.careerId)).U8(0).U16(0).U32(0);
     for (uint32_t k : c.nameKey) w.U32(k);
-    w.I32(c.workplaceGuid).U32(0);
+    w.I32(c.workplaceGuid).I32(c.activeTopic);
     QdRow row;
     char name[32];
     std::snprintf(name, sizeof name, "Career%03zu", i);  // the names keep the given order

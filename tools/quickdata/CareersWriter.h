@@ -49,6 +49,7 @@ struct CareerSpec {
   std::vector<JobSpec> jobs;
   uint32_t nameKey[3] = {0, 0, 0};
   int32_t workplaceGuid = 0;
+  int32_t activeTopic = 0;  // the topic of talking about the career; 0 none
 };
 
 inline constexpr const char* kImageName = "TUKSCAREERS";

@@ -231,7 +231,7 @@ void AddTables(const Set& set, const TableAdder& addTable, const BlobAdder& addB
       Zeros(w, 60);  // 8 to 67: texts and lists
       w.U16(r.actorTopic).U16(r.targetTopic).U16(0).U16(r.removeTopic);  // 68 to 75
       Zeros(w, 16);                                                      // 76 to 91
-      w.U8(0).U8(0).U8(uint8_t(r.charismaPoints)).U8(0);                 // 92 to 95
+      w.U8(r.learnAboutTarget).U8(r.learnChance).U8(uint8_t(r.charismaPoints)).U8(0);  // 92 to 95
       Zeros(w, kRHSRowSize - 96);
       std::vector<QdPointer> pointers;
       AddText(r.actorIntroAnim, 8, pointers);
@@ -249,6 +249,8 @@ void AddTables(const Set& set, const TableAdder& addTable, const BlobAdder& addB
       AddVector(r.loopBytes, 28, pointers, addBlob);
       AddText(r.beforeCallback, 52, pointers);
       AddText(r.afterCallback, 56, pointers);
+      AddVector(r.actorTraitsRevealed, 96, pointers, addBlob);
+      AddVector(r.targetTraitsRevealed, 100, pointers, addBlob);
       rows.push_back({RowName(i), w.take(), pointers});
     }
     addTable("SocialRHSData", kRHSRowSize, rows);
@@ -357,6 +359,15 @@ Set SampleSocialSet() {
   };
   set.actions = {action(kSampleChat, 5, 3, 1), action(kSampleJoke, 6, 2, 1),
                  action(kSampleJab, 4, 2, 0)};
+  ActionRow kiss = action(kSampleFirstKiss, 7, 1, 0);
+  kiss.testName = "TestFirstKiss";
+  kiss.repeatable = 0;
+  set.actions.push_back(kiss);
+  for (uint16_t goodbye : kSampleGoodbyes) {
+    ActionRow row = action(goodbye, 1, 1, 0);
+    row.leaveAfter = 1;
+    set.actions.push_back(row);
+  }
   // How well an action's commodity serves the one a person wants: a person who wants a friendly
   // talk likes a chat best and a joke nearly as well; one who wants fun the other way round.
   //                                   Neu   Bor   Cre   Ins   Fri   Fun   Amo   -     Awk   Ste
@@ -368,7 +379,8 @@ Set SampleSocialSet() {
   // in a friendly or amusing talk the chat and the joke.
   std::vector<uint8_t> everyState;
   for (uint8_t state = 1; state <= 17; ++state) everyState.push_back(state);
-  set.stcActions = {{12, everyState, {kSampleChat, kSampleJoke, kSampleJab}, {kSampleChat, kSampleJoke}},
+  set.stcActions = {{12, everyState, {kSampleChat, kSampleJoke, kSampleJab, kSampleFirstKiss},
+                     {kSampleChat, kSampleJoke}},
                     {13, everyState, {kSampleChat, kSampleJoke}, {kSampleChat, kSampleJoke}},
                     {14, everyState, {kSampleChat, kSampleJoke}, {kSampleChat, kSampleJoke}},
                     {15, everyState, {kSampleJoke, kSampleChat}, {kSampleJoke, kSampleChat}}};
@@ -394,6 +406,17 @@ Set SampleSocialSet() {
     set.lhs.push_back(rule(code, commodity, 1.0f, 0));
     set.rhs.push_back(reaction(code, commodity, 40));
     set.rhs.push_back(reaction(code, 2, 10));
+  }
+  // The kiss is answered amorously; a goodbye neutrally, and the visitor among the two goes home.
+  set.lhs.push_back(rule(kSampleFirstKiss, 7, 1.0f, 0));
+  RHSRow kissed = reaction(kSampleFirstKiss, 7, 40);
+  kissed.afterCallback = "OnKiss";
+  set.rhs.push_back(kissed);
+  for (uint16_t goodbye : kSampleGoodbyes) {
+    set.lhs.push_back(rule(goodbye, 1, 1.0f, 0));
+    RHSRow parted = reaction(goodbye, 1, 0);
+    parted.afterCallback = "Goodbye";
+    set.rhs.push_back(parted);
   }
   return set;
 }

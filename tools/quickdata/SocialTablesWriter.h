@@ -157,6 +157,10 @@ struct RHSRow {
   std::vector<uint8_t> actorMoodletsAdd, actorMoodletsRemove, targetMoodletsAdd,
       targetMoodletsRemove;
   int8_t charismaPoints = 0;
+  // What the actor may learn of the target: a flag, its chance in 100, and the traits revealed.
+  uint8_t learnAboutTarget = 0;
+  uint8_t learnChance = 0;
+  std::vector<uint32_t> actorTraitsRevealed, targetTraitsRevealed;
 };
 
 // Every table of a set; empty lists write no table.
@@ -194,6 +198,12 @@ std::vector<LTRRow> SampleLTRRows();
 // below), each with a rule answering it in kind and, once its chances are used up, a Boring rule;
 // the nine commodities, the short-term contexts of those commodities, and the long-term states.
 constexpr uint16_t kSampleChat = 12, kSampleJoke = 31, kSampleJab = 41;
+// A first kiss (its rows name the test "TestFirstKiss" and the callback "OnKiss") and the
+// goodbyes of a talk (plain, between friends, between partners, angry), whose rows name the
+// callback "Goodbye". Only the player offers them: no context offers them to a Tuk acting on its
+// own.
+constexpr uint16_t kSampleFirstKiss = 65;
+constexpr uint16_t kSampleGoodbyes[] = {184, 185, 186, 187};
 Set SampleSocialSet();
 
 }  // namespace SocialTables

@@ -451,7 +451,13 @@ const std::vector<SampleNumberedText>& SampleSocialTexts() {
       {0x5306, "Funny", "Rigolo"},
       {0x5400 + SocialTables::kSampleChat, "Chat", "Discuter"},
       {0x5400 + SocialTables::kSampleJoke, "Tell a Joke", "Raconter une blague"},
-      {0x5400 + SocialTables::kSampleJab, "Jab", "Piquer"}};
+      {0x5400 + SocialTables::kSampleJab, "Jab", "Piquer"},
+      {0x5307, "Amorous", "Romantique"},
+      {0x5400 + SocialTables::kSampleFirstKiss, "First Kiss", "Premier baiser"},
+      {0x5400 + SocialTables::kSampleGoodbyes[0], "Say Goodbye", "Dire au revoir"},
+      {0x5400 + SocialTables::kSampleGoodbyes[1], "Say Goodbye", "Dire au revoir"},
+      {0x5400 + SocialTables::kSampleGoodbyes[2], "Kiss Goodbye", "Baiser d'adieu"},
+      {0x5400 + SocialTables::kSampleGoodbyes[3], "Storm Off", "Partir en colere"}};
   return texts;
 }
 

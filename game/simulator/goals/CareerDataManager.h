@@ -75,7 +75,8 @@ struct Career {
   VECTOR<Job> jobs;
   BE<uint32_t> nameKey[3];
   BE<int32_t> workplaceGuid;
-  uint8_t unused24[4];
+  // The active topic a person gets when it learns of someone's job in this career (0 none).
+  BE<int32_t> activeTopic;
 };
 static_assert(sizeof(Career) == 28);
 

@@ -19,6 +19,7 @@
 #include "game/simulator/needs/MoodletManager.h"
 #include "game/simulator/needs/Skills.h"
 #include "game/simulator/objects/HouseholdService.h"
+#include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/objects/ObjectModule.h"
 #include "game/simulator/objects/TransportationMgr.h"
 #include "game/simulator/objects/cXObject.h"
@@ -26,6 +27,8 @@
 #include "game/simulator/persons/FamilyImpl.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/InteractionReport.h"
+#include "game/simulator/persons/InventoryItem.h"
+#include "game/simulator/persons/InventoryItems.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/persons/RandomUtil.h"
@@ -287,8 +290,10 @@ bool CareerManager::JoinCareer(short careerId, short level, bool partTime) {
     events->Notify(kEventJoinedCareer, static_cast<unsigned>(careerId),
                    m_record != nullptr ? m_record->GetPersonObject() : nullptr);
   Notify(partTime ? kWishJoinedPartTime : kWishJoinedFullTime, careerId);
-  // PENDING(InventoryItems): a pupil who joins gets the school item.
-  if (!partTime && careerId == cSchoolCareerID) SetField(kSchoolPerformanceFloor, 0);
+  if (!partTime && careerId == cSchoolCareerID) {
+    GiveSchoolItem();
+    SetField(kSchoolPerformanceFloor, 0);
+  }
   m_carPools[partTime ? 1 : 0] =
       std::make_unique<CarPool>(m_carPool.get(), careerId, partTime, this);
   return true;
@@ -329,11 +334,40 @@ bool CareerManager::LeaveCareer(int leaveType, bool partTime) {
     SetField(kSchoolPayAdjustment, JobPayAdjustmentFromSchool(level));
     CallJobControllerTree("School - Quit Job", {});
   }
-  // PENDING(InventoryItems): the pupil's school item is removed (or its world object deleted).
+  if (!partTime && careerId == cSchoolCareerID) TakeSchoolItem();
   if (leaveType == kQuit) Notify(kWishQuit, careerId);
   if (leaveType == kRetired) Notify(kWishRetired, careerId);
   m_carPools[partTime ? 1 : 0].reset();
   return true;
+}
+
+void CareerManager::GiveSchoolItem() {
+  if (m_record == nullptr) return;
+  InventoryItems& inventory = m_record->GetInventory();
+  int index = inventory.GetObjectItemIndex(kSchoolItemGUID);
+  if (index < 0) index = inventory.AddObjectItem(kSchoolItemGUID, kQuality_Normal);
+  InventoryItem* item = inventory.GetItem(index);
+  const cXObject* pupil = m_record->GetPersonObject();
+  if (item == nullptr || pupil == nullptr) return;
+  item->SetAttribute(1, pupil->GetObjectID());
+  item->SetAttribute(0, 0);
+}
+
+void CareerManager::TakeSchoolItem() {
+  if (m_record == nullptr) return;
+  if (m_record->GetInventory().RemoveObjectItem(kSchoolItemGUID)) return;
+  // The item was taken out into the world: the object that names the pupil goes.
+  ObjectModule* objects = GetObjectModule();
+  const cXObject* pupil = m_record->GetPersonObject();
+  if (objects == nullptr || pupil == nullptr) return;
+  for (cXObject* o = objects->GetFirst(); o != nullptr; o = o->GetNext()) {
+    const ObjSelector* selector = o->GetSelector();
+    if (selector == nullptr || selector->GetGUID() != kSchoolItemGUID ||
+        o->GetAttr(1) != pupil->GetObjectID())
+      continue;
+    objects->KillObject(o->GetObjectID());
+    return;
+  }
 }
 
 const JobHistory* CareerManager::GetJobHistoryForCareer(short careerId, bool partTime) const {
@@ -611,9 +645,8 @@ void CareerManager::CheckBoss(short careerId, short level, bool partTime) {
   if (job.boss != 0)
     if (Socializing::RelationshipManager* relationships = GetRelationshipManager())
       if (Neighbor* boss = FindPerson(job.boss))
-        relationships->GetRelationship(m_record, boss, true);
-  // PENDING(InformationLearnedAboutTuk): UpdateLearnedInfoForBoss, what the person knows of its
-  // boss.
+        if (Socializing::Relationship* r = relationships->GetRelationship(m_record, boss, true))
+          r->UpdateLearnedInfoForBoss();
 }
 
 bool CareerManager::ChooseBoss(short careerId, bool partTime) {
@@ -823,8 +856,8 @@ void CareerManager::ClearAction() {
 namespace {
 
 void WorkDayOverCallback(Neighbor* record) {
-  // PENDING(WishesManager): WorkOrSchoolDayOverCb, the wishes' work-or-school-day-over flag.
-  (void)record;
+  if (WishesManager* wishes = record != nullptr ? record->GetWishesManager() : nullptr)
+    wishes->WorkOrSchoolDayOverCb();
 }
 
 void SetSelectedSpeed(cSimulator::TukSpeed speed) {
@@ -1318,6 +1351,18 @@ void CareerManager::GraduateFromSchool() {
     Wishes::Notification notice{kNeighborsGraduated, m_record->GetID(), 0};
     town->NotifyAllNeighbors(notice);
   }
+}
+
+void CareerManager::AskContinueInSchool() {
+  constexpr int kDialogGraduate = 2;
+  cXObject* pupil = m_record != nullptr ? m_record->GetPersonObject() : nullptr;
+  if (!IsInPlayerHousehold() || pupil == nullptr) {
+    GraduateFromSchool();
+    return;
+  }
+  pupil->SetDialogType(kDialogGraduate);
+  short args[4] = {0, 0, 0, 0};
+  pupil->RunTree(pupil->GetBehavior(), 0, kContinueInSchoolTree, args);
 }
 
 void CareerManager::ContinueInSchool() {

@@ -11,7 +11,7 @@
 // performs timed career actions meanwhile, chosen on the career action screen for the selected
 // person and by the game for everyone else.
 //
-// PENDING(InventoryItems): a pupil's school item.
+// A pupil carries the school item (0xCABDB3FA) while enrolled.
 #pragma once
 
 #include <cstdint>
@@ -51,6 +51,8 @@ class CareerManager : public GameFlowService::CareerActionAnswers {
   static constexpr short cMinimumJobLevel = 0;
   static constexpr short cMaximumJobLevel = 9;
   static constexpr short cStartingSchoolLevelForTeensFromRuq = 5;
+  static constexpr int32_t kSchoolItemGUID = int32_t(0xCABDB3FA);
+  static constexpr const char* kContinueInSchoolTree = "School - Age Up To Young Adult - Continue";
   // The lifetime rewards that change the work day, and the factor of the second.
   static constexpr int kRewardSteadyPerformer = 14;
   static constexpr int kRewardTeamPlayer = 15;
@@ -127,9 +129,9 @@ class CareerManager : public GameFlowService::CareerActionAnswers {
   // Leaving school with the pay adjustment of its level, the graduate's tree and notice.
   void GraduateFromSchool();
   int GetGraduations() const { return m_graduations; }
-  // PENDING(School): the player's household is asked through the pupil's dialog tree.
-  void AskContinueInSchool() { ++m_continueQuestions; }
-  int GetContinueQuestions() const { return m_continueQuestions; }
+  // A teen pupil becoming a young adult: the player's household is asked through the pupil's
+  // own dialog tree (its answer continues or graduates); anyone else graduates at once.
+  void AskContinueInSchool();
   // Another year: new classmates and a teacher.
   void ContinueInSchool();
   int GetSchoolYears() const { return m_schoolYears; }
@@ -273,6 +275,10 @@ class CareerManager : public GameFlowService::CareerActionAnswers {
   bool IsInPlayerHousehold() const;
   bool IsSelectedPerson() const;
   void ClearAction();
+  // The school item: given on enrolling (naming the pupil's object), taken on leaving (or, when it
+  // is out in the world, the object naming the pupil is deleted).
+  void GiveSchoolItem();
+  void TakeSchoolItem();
   void ReportWorkDay(bool start, bool partTime);
   bool IsPupil() const;
   // A household notice naming the person.
@@ -304,7 +310,6 @@ class CareerManager : public GameFlowService::CareerActionAnswers {
 
   int m_pensionsPaid = 0;
   int m_graduations = 0;
-  int m_continueQuestions = 0;
   int m_schoolYears = 0;
   int m_kickOuts = 0;
   int m_updates = 0;

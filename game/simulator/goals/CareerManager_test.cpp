@@ -64,11 +64,15 @@ Neighbor* s_careerSelected = nullptr;
 int s_playerFamily = -1;
 
 // Careers 1 (9:00 to 17:00, part-time 16:00 to 20:00), 2 (a night shift from 22:00), 3 (part-time
-// from 0:00 for 4 hours), 4 (school), 5 and 6; a Charisma skill whose levels take 10 points each.
+// from 0:00 for 4 hours; its action 3 takes no time), 4 (school), 5 and 6; a Charisma skill whose
+// levels take 10 points each.
 std::vector<CareerImage::CareerSpec> ManagerCareers() {
   std::vector<CareerImage::CareerSpec> careers = CareerTest::Careers();
   CareerImage::CareerSpec midnight = CareerTest::Career(3);
-  for (CareerImage::JobSpec& job : midnight.jobs) job.partTimeStartHour = 0;
+  for (CareerImage::JobSpec& job : midnight.jobs) {
+    job.partTimeStartHour = 0;
+    job.actions[3].hours = 0.0f;
+  }
   careers.push_back(midnight);
   careers.push_back(CareerTest::Career(5));
   careers.push_back(CareerTest::Career(6));
@@ -530,6 +534,20 @@ TEST_F(CareerManagerTest, CareerActionsRunAndComplete) {
   EXPECT_TRUE(Career().JoinCareer(1, 0, true));
   record->SetNeighborPersonData(88, 50);
   EXPECT_TRUE(Career().IsActionValid(2, true));
+}
+
+// An action that takes no time is whole from its start and completes at the next update.
+TEST_F(CareerManagerTest, AnActionWithoutLengthIsWholeAtOnce) {
+  ASSERT_TRUE(Career().JoinCareer(3, 0, true));
+  record->SetNeighborPersonData(52, 1);
+  SetTime(1, 0);
+  ASSERT_TRUE(Career().CareerActionAccept(3));
+  ASSERT_TRUE(Career().IsActionInProgress());
+  EXPECT_FLOAT_EQ(Career().GetCareerActionProgress(), 1.0f);
+  world.simulator.SimulateOneTick();
+  Career().AtWorkUpdate();
+  EXPECT_FALSE(Career().IsActionInProgress());
+  EXPECT_EQ(Field(89), 10) << "the part-time coworker meter took the action's change";
 }
 
 // Lifetime reward 14 keeps the meters from falling; reward 15 adds half of each coworker gain.

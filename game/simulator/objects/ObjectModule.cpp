@@ -15,6 +15,7 @@
 #include "game/simulator/routing/cXPortal.h"
 #include "game/simulator/objects/ObjectFolder.h"
 #include "game/simulator/objects/ObjectSimLink.h"
+#include "game/simulator/objects/RelMatrix.h"
 #include "game/simulator/objects/cXMTObject.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/objects/cXShell.h"
@@ -562,10 +563,9 @@ void ObjectModule::KillOutOfWorldObject(short id, bool single) {
   RemoveObject(object);
   if (cXObject::sWorldHooks.pieMenuForget != nullptr) cXObject::sWorldHooks.pieMenuForget(object);
   if (wasSelected && flow->GetSelectedPerson() == object) flow->SetSelectedPerson(nullptr);
-  if (cXObject::sWorldHooks.relRemoveArray != nullptr) {
-    for (cXObject* o = m_first; o != nullptr; o = o->GetNext())
-      cXObject::sWorldHooks.relRemoveArray(o, id);
-  }
+  // The remaining objects forget what their relationship matrices held about it.
+  for (cXObject* o = m_first; o != nullptr; o = o->GetNext())
+    if (RelMatrix* matrix = o->GetRelMatrix()) matrix->RemoveArray(id);
   ModuleDispatch(kCommandRemoved, id);
 }
 

@@ -10,6 +10,7 @@
 #include "game/simulator/objects/GameFlowService.h"
 #include "game/simulator/objects/LiveObjectTestSupport.h"
 #include "game/simulator/objects/ObjectDataTestSupport.h"
+#include "game/simulator/objects/RelMatrix.h"
 #include "game/simulator/routing/RoomManager.h"
 
 namespace {
@@ -217,6 +218,23 @@ TEST_F(ObjectModuleLiveTest, KillingRemovesTheObjectAndItsContents) {
   EXPECT_EQ(Commands(132), (std::vector<int>{cup, shelf}));
   m_objects->KillObject(shelf);  // unknown now: nothing
   EXPECT_EQ(Commands(131).size(), 2u);
+}
+
+// A killed object's ID leaves every remaining object's relationship matrix; other keys stay.
+TEST_F(ObjectModuleLiveTest, KillingAnObjectRemovesItsKeyFromTheOthersMatrices) {
+  const short keeper = New(1);
+  const short gone = New(1);
+  const short other = New(1);
+  RelMatrix* matrix = Obj(keeper)->GetRelMatrix();
+  ASSERT_NE(matrix, nullptr);
+  matrix->SetValue(gone, 0, 30);
+  matrix->SetValue(other, 1, 5);
+  Obj(other)->GetRelMatrix()->SetValue(gone, 0, 10);
+  m_objects->KillObject(gone);
+  ASSERT_EQ(matrix->CountKeys(), 1);
+  EXPECT_EQ(matrix->GetNthKey(0), other);
+  EXPECT_EQ(matrix->GetValue(other, 1), 5);
+  EXPECT_EQ(Obj(other)->GetRelMatrix()->GetArraySize(gone), 0);
 }
 
 TEST_F(ObjectModuleLiveTest, TheKillQueueDedupesSkipsQueuedContainersAndFlushesAfterTheTick) {

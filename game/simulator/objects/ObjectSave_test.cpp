@@ -15,6 +15,7 @@
 #include "game/simulator/files/ReconBuilder.h"
 #include "game/simulator/objects/LiveObjectTestSupport.h"
 #include "game/simulator/objects/ObjectFolder.h"
+#include "game/simulator/objects/RelMatrix.h"
 
 namespace {
 
@@ -118,6 +119,9 @@ TEST_F(ObjectSaveTest, ObjectsRoundTripWithArraysSlotsStatusAndTail) {
   m_objects->SetTukFlag(7, ObjectModule::kTukAutonomous, true);
   m_objects->SetTutorialObject(b);
   m_objects->DisableBuyAndBuild(a);
+  // The shelf's relationship matrix: an owner (key 7) and a key with three values.
+  shelf->GetRelMatrix()->SetValue(7, 0, 40);
+  shelf->GetRelMatrix()->SetValue(3, 2, -5);
   ASSERT_EQ(m_objects->Save(&m_file), 0);
   EXPECT_EQ(m_file.Count(kObjtTag), 1);
 
@@ -140,6 +144,14 @@ TEST_F(ObjectSaveTest, ObjectsRoundTripWithArraysSlotsStatusAndTail) {
   cXObject* shelfNow = m_loaded->GetObjectFromID(9);
   ASSERT_NE(shelfNow, nullptr);
   EXPECT_EQ(shelfNow->GetObjectSlot(1)->GetObjectID(), 7);
+  const RelMatrix* matrix = shelfNow->GetRelMatrix();
+  ASSERT_EQ(matrix->CountKeys(), 2);
+  EXPECT_EQ(matrix->GetNthKey(0), 7);
+  EXPECT_EQ(matrix->GetNthKey(1), 3);
+  EXPECT_EQ(matrix->GetValue(7, 0), 40);
+  EXPECT_EQ(matrix->GetArraySize(3), 3);
+  EXPECT_EQ(matrix->GetValue(3, 2), -5);
+  EXPECT_EQ(m_loaded->GetObjectFromID(3)->GetRelMatrix()->CountKeys(), 0);
   EXPECT_EQ(m_loaded->GetIdleStatus(7), 25);
   EXPECT_TRUE(m_loaded->GetTukFlag(7, ObjectModule::kTukAutonomous));
   EXPECT_EQ(m_loaded->GetTutorialObject(), m_loaded->GetObjectFromID(7));

@@ -107,8 +107,6 @@ struct ObjectWorldHooks {
   void (*neighborhoodPostTuk)() = nullptr;
   // The persons layer makes the person of a person definition; default none.
   cXObject* (*makePerson)(ObjSelector* selector) = nullptr;
-  // PENDING(RelMatrix): RemoveArray(id) on every remaining object's relationship matrix.
-  void (*relRemoveArray)(cXObject* holder, short id) = nullptr;
   // The number of levels of the lot tile data (TileDataSet) that holds the tile; 0 (the
   // default) when no lot's tile data holds it.
   int (*lotLevelCount)(const CTilePt& tile) = nullptr;

@@ -32,6 +32,7 @@ struct IngredientToken;
 struct IngredientType;
 struct InventoryItem;
 class cXObject;
+class RelMatrix;
 class BString2;
 class ReconBuffer;
 class RoomManager;
@@ -1013,6 +1014,8 @@ class cXObject : public TreeTuk {
   };
   // The object's own inventory; null when the persons layer gave it none.
   InventoryItems* GetInventory() const { return m_inventory; }
+  // The older relationship matrix: values the object keeps about other objects, by their IDs.
+  RelMatrix* GetRelMatrix() const { return m_relMatrix; }
   // Opcode 70: adds, removes, finds and counts the items of an inventory, reads and writes their
   // attributes and makes live objects of them.
   int TryInventory(StackElem* frame, const uint8_t* operands);
@@ -1272,6 +1275,7 @@ class cXObject : public TreeTuk {
   std::vector<short> m_objectArray;
   // The object's own inventory and what streams and destroys it.
   InventoryItems* m_inventory = nullptr;
+  RelMatrix* m_relMatrix = nullptr;
   const ObjectInventoryOps* m_inventoryOps = nullptr;
   short m_animForwardTarget = 0;
   cXObject* m_next = nullptr;

@@ -14,6 +14,7 @@
 #include "game/simulator/objects/ObjectFolder.h"
 #include "game/simulator/objects/ObjectModule.h"
 #include "game/simulator/objects/ObjectSimLink.h"
+#include "game/simulator/objects/RelMatrix.h"
 #include "game/simulator/objects/ResFile.h"
 #include "game/simulator/objects/RoutingSlotsCache.h"
 #include "game/simulator/objects/Slot.h"
@@ -81,7 +82,7 @@ int cXObject::overrideDialogReturnCode = kTreeHalt;  // no answer pending
 void cXObject::Construct() {
   TreeTuk::Initialize(0, m_temps);
   if (ObjectFolder* folder = GetFolder()) folder->CreatingInstance(m_selector);
-  // PENDING(RelMatrix): the relationship matrix is made here and destroyed with the object.
+  m_relMatrix = RelMatrix::CreateInstance();
   m_location = FTilePt(FInt(0), FInt(0));
   m_elevation = -100.0f;
   m_footprint.SetWhole(0, 0, 0, 0);
@@ -122,6 +123,8 @@ void cXObject::Destruct() {
   m_catalogResource = nullptr;
   if (m_inventory != nullptr) m_inventoryOps->destroy(m_inventory);
   m_inventory = nullptr;
+  RelMatrix::DestroyInstance(m_relMatrix);
+  m_relMatrix = nullptr;
   // PENDING(cXObject): the object's sounds are silenced.
 }
 

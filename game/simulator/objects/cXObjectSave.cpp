@@ -7,6 +7,7 @@
 #include "game/simulator/files/ReconBuffer.h"
 #include "game/simulator/objects/HouseholdService.h"
 #include "game/simulator/objects/ObjectFolder.h"
+#include "game/simulator/objects/RelMatrix.h"
 #include "game/simulator/objects/cXObject.h"
 
 BString2 cXObject::sLastUserTypedName;
@@ -104,7 +105,7 @@ void cXObject::ReconStream(ReconBuffer* buffer, int version, bool placeholder) {
   ObjectFolder* folder = GetObjectFolder();
   GetStack().ReconStream(buffer, version,
                          folder != nullptr ? folder->GetBehaviorFinder() : nullptr);
-  // PENDING(RelMatrix): the relationship matrix streams itself here.
+  if (m_relMatrix != nullptr) m_relMatrix->DoStream(buffer, version);
   ReconSlots(buffer, version);
   ReconShortArray(buffer, m_objectArray, placeholder);
   if (version >= kAnimForwardVersion) buffer->Recon16(&m_animForwardTarget);

@@ -209,6 +209,10 @@ void FBA::ComputeNeeds() {
   // PENDING(Neighbor): the babies in the person's care add their baby motives (type 0).
   const int type = record->GetTukType();
   const bool bedtime = ShouldBeInBed();
+  const Simulation::Careers::CareerManager* career = record->GetCareerManager();
+  const bool carpoolOnItsWay = career != nullptr && career->IsCarpoolSent() &&
+                               person->GetHomeLot() != nullptr &&
+                               person->GetCurrentLot() == person->GetHomeLot();
   for (auto kind = Simulation::CommodityKind(kBladder); uint32_t(kind) <= kLastMotive; ++kind) {
     if (!IsBasicMotive(kind) || !c->HasCommodity(kind)) continue;
     // PENDING(PartyEvent): a party the person takes part in scores its own value of the motive.
@@ -218,8 +222,8 @@ void FBA::ComputeNeeds() {
       value = std::clamp(value - 100.0f, -100.0f, 100.0f);
       factor = 1.5f;
     }
-    // PENDING(CareerManager): work counts as 100 while the person is home and the car pool is on
-    // its way.
+    // Work counts as 100 while the person is home and its car pool is on its way.
+    if (uint32_t(kind) == kWork && carpoolOnItsWay) value = 100.0f;
     needs.Add(kind, ComputeScore(value, kind, type) * factor);
   }
   for (auto kind = Simulation::CommodityKind(kFirstSkill); uint32_t(kind) <= kLastSkill; ++kind) {

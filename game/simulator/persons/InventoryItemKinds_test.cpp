@@ -12,7 +12,7 @@
 #include "game/simulator/persons/ObjectItem.h"
 #include "game/simulator/persons/OwnableItem.h"
 #include "game/simulator/persons/TokenItem.h"
-#include "game/simulator/social/RelMatrix.h"
+#include "game/simulator/objects/RelMatrix.h"
 
 namespace {
 
@@ -212,22 +212,18 @@ TEST_F(InventoryTest, TheMostOwnedItemOfAPersonIsFound) {
 }
 
 TEST_F(InventoryTest, OwnersComeFromAndGoBackToTheObjectsMatrix) {
-  RelMatrix* matrix = RelMatrix::CreateInstance();
-  static RelMatrix* s_matrix = nullptr;
-  s_matrix = matrix;
-  OwnableItem::s_relMatrixOf = [](cXObject*) { return s_matrix; };
-  matrix->SetValue(3, 0, 40);
-  matrix->SetValue(4, 0, 0);
   InventoryItems inv;
   cXObject* vase = Movable(1, 20);
+  RelMatrix* matrix = vase->GetRelMatrix();
+  ASSERT_NE(matrix, nullptr);
+  matrix->SetValue(3, 0, 40);
+  matrix->SetValue(4, 0, 0);
   ASSERT_EQ(inv.AddOwnableItem(vase), 0);
   EXPECT_EQ(inv.GetItem(0)->GetOwnerID(), 3);
   EXPECT_EQ(inv.GetItem(0)->GetOwnershipPoints(4), 0);
   matrix->Clear();
   static_cast<OwnableItem*>(inv.GetItem(0))->LoadItemInfo(vase, nullptr, 0);
   EXPECT_EQ(matrix->GetValue(3, 0), 40);
-  OwnableItem::s_relMatrixOf = nullptr;
-  RelMatrix::DestroyInstance(matrix);
 }
 
 TEST_F(InventoryTest, MultiTileItemsAnswerPerTile) {

@@ -17,7 +17,7 @@
 #include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/persons/Neighborhood.h"
-#include "game/simulator/social/RelMatrix.h"
+#include "game/simulator/objects/RelMatrix.h"
 #include "game/simulator/social/RelationshipManager.h"
 #include "game/simulator/social/SocialManager.h"
 

@@ -14,7 +14,7 @@
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/persons/cXPerson.h"
-#include "game/simulator/social/RelMatrix.h"
+#include "game/simulator/objects/RelMatrix.h"
 #include "game/simulator/social/RelationshipManager.h"
 #include "game/simulator/social/SocialManager.h"
 

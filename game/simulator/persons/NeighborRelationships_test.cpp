@@ -9,7 +9,7 @@
 #include "game/simulator/persons/LifeEventsTestBits.h"
 #include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/persons/Neighbor.h"
-#include "game/simulator/social/RelMatrix.h"
+#include "game/simulator/objects/RelMatrix.h"
 
 namespace neighbor_relationships_test {
 

@@ -19,7 +19,7 @@
 #include "game/simulator/objects/ObjectFolder.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/RandomUtil.h"
-#include "game/simulator/social/RelMatrix.h"
+#include "game/simulator/objects/RelMatrix.h"
 #include "game/simulator/social/SocialManager.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "game/simulator/persons/cSimulator.h"
 #include "game/simulator/persons/cXPerson.h"
 #include "game/simulator/objects/FindGoodLocationParams.h"
-#include "game/simulator/social/RelMatrix.h"
+#include "game/simulator/objects/RelMatrix.h"
 
 namespace {
 

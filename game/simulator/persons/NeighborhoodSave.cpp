@@ -24,7 +24,7 @@
 #include "game/simulator/persons/cXPerson.h"
 #include "game/simulator/routing/WorldPathPlanner.h"
 #include "game/simulator/social/Conversation.h"
-#include "game/simulator/social/RelMatrix.h"
+#include "game/simulator/objects/RelMatrix.h"
 #include "game/weather/WeatherManager.h"
 
 namespace {

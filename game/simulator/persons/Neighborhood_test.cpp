@@ -22,7 +22,7 @@
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/PlayerFamilyImpl.h"
 #include "game/simulator/persons/SimulatorTestBits.h"
-#include "game/simulator/social/RelMatrix.h"
+#include "game/simulator/objects/RelMatrix.h"
 
 namespace {
 

@@ -1,16 +1,12 @@
 #include "game/simulator/persons/OwnableItem.h"
 
 #include "game/simulator/files/ReconBuffer.h"
-#include "game/simulator/social/RelMatrix.h"
-
-RelMatrix* (*OwnableItem::s_relMatrixOf)(cXObject* object) = nullptr;
+#include "game/simulator/objects/RelMatrix.h"
 
 namespace {
 
 RelMatrix* OwnableItemMatrix(cXObject* object) {
-  return object != nullptr && OwnableItem::s_relMatrixOf != nullptr
-             ? OwnableItem::s_relMatrixOf(object)
-             : nullptr;
+  return object != nullptr ? object->GetRelMatrix() : nullptr;
 }
 
 }  // namespace

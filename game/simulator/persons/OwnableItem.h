@@ -35,11 +35,6 @@ class OwnableItem : public ObjectItem {
   void AddOwner(const OwnerInfo& info);
   const std::vector<OwnerInfo>& GetOwners() const { return m_owners; }
 
-  // PENDING(cXObject): world objects hold no relationship matrix yet; the owner of objects'
-  // matrices installs this look-up (null: objects have none, so an item made from an object has
-  // no owners and gives none back).
-  static RelMatrix* (*s_relMatrixOf)(cXObject* object);
-
  private:
   std::vector<OwnerInfo> m_owners;
 };

@@ -510,7 +510,7 @@ bool Conversation::UpdateAfterInteraction() {
       RemoveMoodlet(m_audience, kFightMoodlet);
     }
     // 14. Learning.
-    // PENDING(InformationLearnedAboutTuk): ConsiderLearningAboutTargetTuk(actor, audience, effect).
+    r->ConsiderLearningAboutTargetTuk(m_actor, m_audience, m_effect);
     r->SetWhenLastTalked(NowSeconds());
   }
   (void)lhs;

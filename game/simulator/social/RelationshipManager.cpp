@@ -5,6 +5,7 @@
 
 #include "engine/resource/ERQuickdata.h"
 #include "game/simulator/files/ReconBuffer.h"
+#include "game/simulator/goals/CareerManager.h"
 #include "game/simulator/goals/WishesManager.h"
 #include "game/simulator/needs/EventManager.h"
 #include "game/simulator/needs/MoodletManager.h"
@@ -94,6 +95,19 @@ float RelForcedLikingMin(LTR::Names state) {
       manager != nullptr ? manager->GetLongTermRelationshipQuickData() : nullptr;
   const SocialLTRData* row = tuning != nullptr ? tuning->GetLTRData(state) : nullptr;
   return row != nullptr ? float(int32_t(row->forcedLikingMin)) : 0.0f;
+}
+
+// Coworkers in either job, or one the boss of the other.
+bool RelationshipWorkTogether(const Neighbor* a, const Neighbor* b) {
+  const Careers::CareerManager* ca = a != nullptr ? a->GetCareerManager() : nullptr;
+  const Careers::CareerManager* cb = b != nullptr ? b->GetCareerManager() : nullptr;
+  if (ca == nullptr || cb == nullptr || a->GetGUID() == 0 || b->GetGUID() == 0) return false;
+  for (bool partTime : {false, true}) {
+    if (ca->IsCoworkerOf(b->GetGUID(), partTime)) return true;
+    if (ca->GetBossGUID(partTime) == b->GetGUID() || cb->GetBossGUID(partTime) == a->GetGUID())
+      return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -482,9 +496,13 @@ Relationship::Relationship()
 
 Relationship::Relationship(Neighbor* a, Neighbor* b)
     : m_a(a), m_b(b), m_stc(a, b), m_ltr(this), m_aboutA(this, b), m_aboutB(this, a) {
+  // Coworkers, and a boss and its worker, know each other's career from the start.
+  if (RelationshipWorkTogether(a, b)) {
+    m_aboutA.SetCareerKnown(true);
+    m_aboutB.SetCareerKnown(true);
+  }
   // The first evaluation settles the state.
   m_ltr.UpdateLTR();
-  // PENDING(CareerManager): coworkers and bosses learn each other's career.
   // PENDING(LifetimeRewardManager): the attractive reward's starting liking (its custom value).
 }
 

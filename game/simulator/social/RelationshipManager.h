@@ -22,6 +22,8 @@ class ReconBuffer;
 
 namespace Simulation::Socializing {
 
+class SocialRule;
+
 namespace LTR {
 // Long-term states.
 enum Names : int32_t {
@@ -258,6 +260,11 @@ class Relationship {
   void SetPartnerKnown(Neighbor* person, bool known);
   void SetPartnerKnown(bool known);
   bool IsTraitKnown(const Neighbor* person, uint32_t kind);
+  // When one person is employed and the other is its boss, both learn each other's career.
+  void UpdateLearnedInfoForBoss();
+  // After a social interaction of the selected person: what the actor learns of the target (and
+  // the target of the actor) from the rule that answered it; nothing for anyone else's.
+  void ConsiderLearningAboutTargetTuk(Neighbor* actor, Neighbor* target, const SocialRule& rule);
 
   // The relationship's stream (persons by GUID, resolved through the neighbourhood).
   void DoStream(ReconBuffer* stream, int version);

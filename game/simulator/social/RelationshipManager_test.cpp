@@ -301,12 +301,17 @@ TEST_F(RelationshipTownTest, ConsistencyGivesPartnersFamiliesAndHouseholdsTheirR
   // The household: the lodger knows everyone, acquainted.
   for (Neighbor* member : {a, b, kid})
     EXPECT_EQ(relationships.GetCurrentLTR(lodger, member), LTR::kAcquaintance);
-  EXPECT_EQ(relationships.GetRelationshipCount(), 8u);
+  // Learning the sibling's partner makes the child a relationship with that partner, in which it
+  // knows the partner has one: nine in all.
+  Relationship* chained = relationships.GetRelationship(kid, teen2, false);
+  ASSERT_NE(chained, nullptr);
+  EXPECT_TRUE(chained->GetInformationAbout(teen2)->IsPartnerKnown());
+  EXPECT_EQ(relationships.GetRelationshipCount(), 9u);
   // A second check changes nothing that exists.
   const float liking = spouses->GetLTR()->GetLiking();
   relationships.CheckConsistency();
   EXPECT_EQ(spouses->GetLTR()->GetLiking(), liking);
-  EXPECT_EQ(relationships.GetRelationshipCount(), 8u);
+  EXPECT_EQ(relationships.GetRelationshipCount(), 9u);
 }
 
 }  // namespace

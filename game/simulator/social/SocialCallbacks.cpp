@@ -208,12 +208,8 @@ cXObject* BurglarObject(const Neighbor* t) {
   return t != nullptr && t->GetServiceNPCType() == kServiceBurglar ? t->GetPersonObject() : nullptr;
 }
 void Nothing() {}
-// The topic of talking about a career: the big-endian 32-bit field at offset 24 of its row.
-int32_t CareerTopic(const Careers::Career& career) {
-  const uint8_t* field = career.unused24;
-  return int32_t(uint32_t(field[0]) << 24 | uint32_t(field[1]) << 16 | uint32_t(field[2]) << 8 |
-                 uint32_t(field[3]));
-}
+// The topic of talking about a career.
+int32_t CareerTopic(const Careers::Career& career) { return career.activeTopic; }
 
 }  // namespace SocialCallbacksDetail
 

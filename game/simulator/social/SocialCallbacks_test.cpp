@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "game/ruq/RuqTukDescription.h"
 #include "game/simulator/files/BString2.h"
+#include "game/simulator/goals/WishesManager.h"
+#include "game/simulator/objects/Behavior.h"
 #include "game/simulator/social/SocialTopicTestBits.h"
 
 namespace {
@@ -197,6 +203,93 @@ TEST_F(SocialCallbacksTest, ChangeLastNameKeepsTheTerminatingZero) {
     persons[i]->SetSelector(nullptr);
     persons[i]->GetLivePerson()->SetTukDescription(nullptr);
   }
+}
+
+// A behaviour without trees that notes each tree name asked of it: the trees the callbacks run on
+// the persons' objects.
+class TreeNamesAsked : public ConsoleUnknownImpl<Behavior, 0x4E414D45> {
+ public:
+  int CountTrees(short) override { return 0; }
+  bool GetTreeByIndex(int, short, ObjectDataBehaviorTree**) override { return false; }
+  short GetTreeIDByName(const char* name) override {
+    names.push_back(name);
+    return 0;
+  }
+  std::vector<std::string> names;
+};
+
+// The callbacks that hand their work to a tree of the actor's object ask for it by name, and only
+// when their conditions hold.
+TEST_F(SocialCallbacksTest, CareerAndPartyCallbacksRunTheirTrees) {
+  auto* trees = new TreeNamesAsked;
+  m_selector.SetBehavior(trees, nullptr);
+  Live(a, 1);
+  Live(t, 2);
+  struct Case {
+    const char* callback;
+    std::function<void()> setUp;
+    std::vector<std::string> asked;
+  };
+  const Case cases[] = {
+      {"QuitsWork", [] {}, {}},  // no job to quit
+      {"QuitsWork", [this] { Job(a, 1, 3); }, {"Career - Quit"}},
+      {"QuitsWork", [this] { Job(a, 0, 0); Job(a, 1, 0, true); }, {"Career - Quit"}},
+      {"BeggedForJobBack", [this] { Job(a, 0, 0, true); }, {}},  // no job lost to this boss
+      {"PayRise", [] {}, {}},                                   // no job controller in town
+      {"OrganizeWeddingParty", [] {}, {"Function - Organize Wedding Party"}},
+      {"OnTeenLectured", [] {}, {}},
+  };
+  for (const Case& c : cases) {
+    c.setUp();
+    trees->names.clear();
+    Run(c.callback, a, t);
+    EXPECT_EQ(trees->names, c.asked) << c.callback;
+  }
+  m_selector.SetBehavior(nullptr, nullptr);
+}
+
+// Setting a burglar free turns the police officer of the actor's burgled lot steamed with the
+// actor; an officer of another lot is left alone, and freeing someone who is no burglar does
+// nothing.
+TEST_F(SocialCallbacksTest, SettingABurglarFreeAngersThatLotsOfficer) {
+  Neighbor* elsewhere = Person(300);
+  Neighbor* officer = Person(400);
+  Neighbor* other = Person(500);
+  Neighbor* plain = Person(600);
+  t->SetServiceNPCType(6);
+  for (Neighbor* police : {elsewhere, officer}) police->SetServiceNPCType(7);
+  Live(t, 2);
+  Live(elsewhere, 3);
+  Live(officer, 4);
+  Live(plain, 5);
+  for (Neighbor* actor : {a, other}) actor->SetNeighborPersonData(47, 21);
+  elsewhere->SetNeighborPersonData(95, 22);
+  officer->SetNeighborPersonData(95, 21);
+  Run("OnSetBurglarFree", a, t);
+  ASSERT_NE(relationships.GetRelationship(officer, a, false), nullptr);
+  EXPECT_FLOAT_EQ(Rel(officer, a)->GetSTC()->GetSTC(Commodity::kSteamed, a), 1.0f);
+  EXPECT_EQ(relationships.GetRelationship(elsewhere, a, false), nullptr);
+  Run("OnSetBurglarFree", other, plain);
+  EXPECT_EQ(relationships.GetRelationship(officer, other, false), nullptr);
+}
+
+// A teen insulting another in front of teens: each onlooker teen likes the less liked of the two
+// 20 less; both hear their wishes.
+TEST_F(SocialCallbacksTest, OnlookerTeensTurnOnTheLessLikedOfTheTwo) {
+  AbstractLot* lot = Lot(30);
+  Neighbor* onlooker = Person(300, Neighbor::kTeen);
+  Neighbor* grownUp = Person(400);
+  for (Neighbor* p : {a, t, onlooker, grownUp}) Put(p, lot);
+  Rel(onlooker, a)->GetLTR()->SetLiking(10.0f);
+  Rel(onlooker, t)->GetLTR()->SetLiking(30.0f);
+  Rel(grownUp, a)->GetLTR()->SetLiking(10.0f);
+  Rel(grownUp, t)->GetLTR()->SetLiking(30.0f);
+  Run("OnTeenInsulted", a, t);
+  EXPECT_FLOAT_EQ(Rel(onlooker, a)->GetLTR()->GetLiking(), -10.0f);
+  EXPECT_FLOAT_EQ(Rel(onlooker, t)->GetLTR()->GetLiking(), 30.0f);
+  EXPECT_FLOAT_EQ(Rel(grownUp, a)->GetLTR()->GetLiking(), 10.0f) << "only teens look on";
+  EXPECT_EQ(a->GetWishesManager()->GetLastNotification().type, 42446u);
+  EXPECT_EQ(t->GetWishesManager()->GetLastNotification().type, 51912u);
 }
 
 }  // namespace

@@ -81,6 +81,15 @@ std::vector<uint32_t> TraitList(const VECTOR<BE<uint32_t>>& list) {
   return out;
 }
 
+// Whether the person has one of the row's listed traits (read in place: the menus test every
+// action's lists, most of them empty).
+bool HasListedTrait(const Neighbor* person, const VECTOR<BE<uint32_t>>& list) {
+  if (person == nullptr) return false;
+  for (uint32_t trait : list)
+    if (trait != 0 && person->HasTrait(trait)) return true;
+  return false;
+}
+
 short CurrentLotID(const cXPerson* person) {
   const AbstractLot* lot = person != nullptr ? person->GetCurrentLot() : nullptr;
   return lot != nullptr ? lot->GetLotID() : 0;
@@ -383,12 +392,11 @@ bool SocialManager::TestActionData(int action, Neighbor* target, int topic,
   if (row == nullptr || m_record == nullptr) return false;
   // 1-4. Autonomy, the owner's traits, a baby in arms.
   if (!IsAutonomousAction(row, target, autonomous)) return false;
-  const std::vector<uint32_t> required = TraitList(row->requiredTraits);
-  if (!required.empty() && !HasATrait(m_record, required)) return false;
+  if (!row->requiredTraits.empty() && !HasListedTrait(m_record, row->requiredTraits)) return false;
   const ObjSelector* selector = m_record->GetSelector();
   if (selector == nullptr || selector->GetServiceNPC() == nullptr) {
-    if (HasATrait(m_record, TraitList(row->forbiddingTraits))) return false;
-    if (autonomous && HasATrait(m_record, TraitList(row->forbiddingTraitsAutonomous))) return false;
+    if (HasListedTrait(m_record, row->forbiddingTraits)) return false;
+    if (autonomous && HasListedTrait(m_record, row->forbiddingTraitsAutonomous)) return false;
   }
   if (!IsSocialActionValidWithBabyInArms(row)) return false;
   // 5. The actor's age.
@@ -397,7 +405,9 @@ bool SocialManager::TestActionData(int action, Neighbor* target, int topic,
   // 6. The target.
   if (target != nullptr) {
     if (row->commodity == Commodity::kAmorous && !m_record->CanHaveRomanceWith(target)) return false;
-    if (!AreTraitsKnownByActor(TraitList(row->knownTargetTraits), target)) return false;
+    if (!row->knownTargetTraits.empty() &&
+        !AreTraitsKnownByActor(TraitList(row->knownTargetTraits), target))
+      return false;
     const uint32_t targetAges = CharStringToAgeGenderType(row->targetAgeGender.get());
     if (targetAges != 0 && (targetAges & target->GetAgeType()) == 0) return false;
     const SocialTests* tests = GetSocialTests();

@@ -1,4 +1,4 @@
-#include "game/simulator/social/RelMatrix.h"
+#include "game/simulator/objects/RelMatrix.h"
 
 #include <algorithm>
 
