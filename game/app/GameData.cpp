@@ -152,9 +152,15 @@ bool GameData::LoadSavedNeighborhood() {
   NghResFile* file = GetNghResFile();
   if (hood == nullptr || file == nullptr) return false;
   const int result = hood->Load(file);
+  if (result != 0) {
+    // A town that does not build from the save is taken down whole: a failed load leaves no
+    // half-built town (families without their persons, a fallback family) in a game.
+    hood->Unload();
+    return false;
+  }
   LoadPlayerFamilyThumbnails(false);
   hood->SetNeighborhoodVar(1, 0);
-  return result == 0;
+  return true;
 }
 
 void GameData::LoadPlayerFamilyThumbnails(bool set) {

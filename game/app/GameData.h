@@ -102,7 +102,7 @@ class GameData {
   void LoadDefaultNeighborhood();
   // The neighbourhood built from the save file just read, the thumbnail pass (which sets nothing)
   // and neighbourhood variable 1 cleared: whether the neighbourhood loaded (false without a
-  // neighbourhood or a save file).
+  // neighbourhood or a save file). A neighbourhood that does not build is unloaded again.
   bool LoadSavedNeighborhood();
   void LoadPlayerFamilyThumbnails(bool set);
   void UnloadPlayerFamilyThumbnails();

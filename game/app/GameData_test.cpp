@@ -141,8 +141,9 @@ TEST(GameDataFlowTest, LogoFollowsTheLanguage) {
   EXPECT_STREQ(GameData::GetLocalizedTuks3Logo(1), "wii_start_screen_logo_eng_s");
 }
 
-// The saved neighbourhood builds from the save file just read: its outcome is told, and without
-// a neighbourhood or a file there is nothing to build.
+// The saved neighbourhood builds from the save file just read: its outcome is told, a town that
+// does not build is taken down again, and without a neighbourhood or a file there is nothing to
+// build.
 TEST(GameDataSavedNeighborhoodTest, TellsWhetherTheNeighbourhoodBuiltFromTheSave) {
   InitHeapLayout();
   Neighborhood town;
@@ -161,6 +162,9 @@ TEST(GameDataSavedNeighborhoodTest, TellsWhetherTheNeighbourhoodBuiltFromTheSave
   file.Add(handle, Neighborhood::kNeighborhoodResourceType, Neighborhood::kNeighborhoodResourceID,
            "", false);
   EXPECT_FALSE(_gd.LoadSavedNeighborhood());
+  // Nothing of the failed town stays: not even the fallback family a load makes.
+  EXPECT_EQ(town.GetNumFamilies(), 0);
+  EXPECT_EQ(town.GetFamily(0), nullptr);
 
   SetNghResFile(nullptr);
   EXPECT_FALSE(_gd.LoadSavedNeighborhood());

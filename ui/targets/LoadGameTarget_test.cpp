@@ -297,4 +297,43 @@ TEST_F(LoadGameTargetTest, ANeighbourhoodThatDoesNotBuildFailsTheLoadAndLeavesNo
   Globs::ResetGameSingletons();
 }
 
+// With a game to load into, the same save fails the load too: the town it began to build is
+// taken down again (no families, no persons, not even the fallback family a load makes), the
+// game's own singletons stay, and the player gets the message.
+TEST_F(LoadGameTargetTest, ANeighbourhoodThatDoesNotBuildLeavesNoHalfBuiltTownInAGame) {
+  PrepareDevice();
+  m_file.FlushAllData();
+  FillFile(5);
+  Memory::HandleNode* town =
+      m_file.GetByID(Neighborhood::kNeighborhoodResourceType, Neighborhood::kNeighborhoodResourceID, nullptr);
+  ASSERT_NE(town, nullptr);
+  auto* record = static_cast<uint8_t*>(Memory::HLock(town));
+  std::memset(record + ReconBuilder::kHeaderSize, 0xFF,
+              size_t(Memory::HGetSize(town)) - size_t(ReconBuilder::kHeaderSize));
+  Globs::pNeighborhood = nullptr;
+  ASSERT_EQ(TuksMemCardWrap::SaveGame({2, 1}, false), 1);
+  Globs::pNeighborhood = &m_town;
+  // The game as it stands: a town built from a sound save file.
+  m_file.FlushAllData();
+  FillFile(9);
+  ASSERT_TRUE(_gd.LoadSavedNeighborhood());
+  ASSERT_GT(m_town.GetNumFamilies(), 0);
+  m_before = HomeFiles();
+  Run([&] {
+    LoadGameTarget screen(nullptr, {2, 1}, 7);
+    ThroughChecks(screen);
+    dialogs.Answer(0);
+    FramesUntil(screen, Text("ngc_ok_loadfailed_body"));
+    ASSERT_EQ(dialogs.Last(), Text("ngc_ok_loadfailed_body"));
+    EXPECT_EQ(m_town.GetNumFamilies(), 0) << "a half-built town was left behind";
+    EXPECT_EQ(m_town.FindNeighborByID(1), nullptr);
+    EXPECT_EQ(Globs::pNeighborhood, &m_town);
+    EXPECT_EQ(Globs::pSimulator, &m_simulator);
+    dialogs.Answer(1);
+    EXPECT_EQ(screen.GetResult(), 6);
+  });
+  EXPECT_EQ(m_file.Count(Neighborhood::kNeighborhoodResourceType), 0);
+  EXPECT_TRUE(SameFiles(HomeFiles(), m_before));
+}
+
 }  // namespace
