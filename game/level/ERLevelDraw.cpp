@@ -49,8 +49,9 @@ bool StrictlyInside(const EBound3& box, const EVec3& p) {
 }
 
 // Whether the main draw lays the shadow map on the ground and the receivers (step 14).
-// PENDING(ETuk): the person's render instance has no bounds yet, so the shadow map's focus sphere
-// has radius 0 and the light's projection is not finite: the map is drawn but not laid on.
+// PENDING(ERLevel): the map holds the selected Tuk's shadow, but laid on through the projective
+// texture matrix it darkens half the ground round the Tuk on the software GPU instead of a shadow
+// under it: the map is drawn but not laid on.
 constexpr bool kLayShadowMapOnGround = false;
 
 }  // namespace
