@@ -121,6 +121,7 @@ class ENgcRenderer : public ERenderer {
 
   void EnablePrevFrameCopy(bool on) { m_aa.EnablePrevFrameCopy(on); }
   void ForceDisableFullSceneAA(bool on) { m_aa.ForceDisableAA(on); }
+  bool IsFullSceneAAForcedOff() const { return m_aa.IsAAForcedOff(); }
   void ForceDisableFog(bool on) { m_fog.ForceDisable(on); }
   NGCRendererAAImpl& GetAA() { return m_aa; }
   NGCRendererFogImpl& GetFog() { return m_fog; }
@@ -202,7 +203,13 @@ class ENgcRenderer : public ERenderer {
   void EnableVertexBlend(bool on);
   bool IsVertexBlendOn() const { return m_vertexBlend; }
   bool IsVertexBlendJustOn() const { return m_vertexBlendJustOn; }
-  void SetShadowTextureInUse(bool on) { m_shadowTextureInUse = on; }
+  // The stages are built again for the shadow draw (the texture subtracted from the frame buffer)
+  // and back.
+  void SetShadowTextureInUse(bool on) {
+    if (on != m_shadowTextureInUse) m_tevDirty = true;
+    m_shadowTextureInUse = on;
+  }
+  bool IsShadowTextureInUse() const { return m_shadowTextureInUse; }
   // Set by the texture-coordinate set-up for the modes that read a second coordinate set: packets
   // with two sets then send their second set too; a packet with one set turns it off.
   void SetSecondTexCoordSet(bool on) { m_secondTexCoordSet = on; }

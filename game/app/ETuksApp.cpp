@@ -27,7 +27,9 @@
 #include "engine/ngc/EWiiControllerManager.h"
 #include "engine/ngc/EWiiMemoryCard.h"
 #include "engine/ngc/NGCRendererTevImpl.h"
+#include "game/level/EILight.h"
 #include "game/level/ERLevel.h"
+#include "game/level/WorldLighting.h"
 #include "game/world/EHouse.h"
 #include "game/app/EGlobal.h"
 #include "game/app/ETuksDataManager.h"
@@ -339,10 +341,32 @@ void ETuksApp::UpdateShaders(float dt) {
 void ETuksApp::UpdateDraw() {
   if (_pGfx == nullptr) return;
   m_currentRC = _pGfx->Open(RCMode(0));
-  // With a current level, its shadow map is rendered here, before the scene.
-  // PENDING(ERLevel): in a house the sun and moon light map too, with anti-aliasing off.
-  if (EHouse* house = _globals.GetCurHouse())
-    if (ERLevel* level = house->GetCurrentERLevel()) level->DrawToShadowMap(m_currentRC);
+  // With a current level, its shadow map is rendered here, before the scene, with anti-aliasing
+  // and fog off; in a house the sun and the moon go to the renderer and light the light map.
+  if (EHouse* house = _globals.GetCurHouse()) {
+    if (ERLevel* level = house->GetCurrentERLevel()) {
+      const bool antiAliasingOff = _ngcRenderer.IsFullSceneAAForcedOff();
+      _ngcRenderer.ForceDisableFullSceneAA(true);
+      _ngcRenderer.ForceDisableFog(true);
+      level->DrawToShadowMap(m_currentRC);
+      if (WorldLighting* lighting = house->GetWorldLighting()) {
+        ELights sunMoon;
+        sunMoon.numDirLights = 2;
+        EIDirLight* lights[2] = {lighting->GetSun(), lighting->GetMoon()};
+        for (int i = 0; i < 2; ++i) {
+          EVec3 direction, position, colour;
+          float range = 0.0f;
+          lights[i]->LightingParameters(direction, range, position, colour);
+          sunMoon.dir[i].direction = direction;
+          sunMoon.dir[i].colour = colour;
+        }
+        _ngcRenderer.SetupSunMoon(&sunMoon);
+        _ngcRenderer.RenderLightMap(m_currentRC);
+      }
+      _ngcRenderer.ForceDisableFog(false);
+      _ngcRenderer.ForceDisableFullSceneAA(antiAliasingOff);
+    }
+  }
   ERenderer* renderer = GetCurrentRenderer();
   const int passes = renderer != nullptr ? renderer->GetNumberOfFullScenePasses() : 1;
   for (int pass = 0; pass < passes; ++pass) {

@@ -417,6 +417,12 @@ void InstallGameFlowLinks() {
   ERoom::InstallServices();
   GetWallRenderServices().rebuildFloors = [] { EIFloor::m_bRebuildFloors = true; };
   lots.destroyFloorsAndWalls = [] { EIFloor::DestroyFloors(); };
+  GetWallFadeServices().letterBoxOrIntro = [] {
+    const CameraDirector* director = _globals.GetCameraDirector();
+    const ELiveMode* live = _gd.GetLiveMode();
+    return (director != nullptr && director->IsLetterBoxed()) ||
+           (live != nullptr && live->IsRunningIntroCamera());
+  };
   GetWallFadeServices().selectedPersonPosition = [](EVec3* position) {
     const Neighbor* selected = _gd.GetPlayer().GetSelectedNeighbor();
     const cXObject* person = selected != nullptr ? selected->GetPersonObject() : nullptr;

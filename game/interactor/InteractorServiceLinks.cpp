@@ -1,5 +1,6 @@
 #include "game/interactor/InteractorServiceLinks.h"
 
+#include "game/interactor/CursorGeometry.h"
 #include "game/interactor/DirectInteractor.h"
 #include "game/interactor/Interactor.h"
 #include "game/interactor/InteractorManager.h"
@@ -7,6 +8,8 @@
 #include "game/interactor/KarmaPowerManipulator.h"
 #include "game/interactor/RayInteractor.h"
 #include "game/interactor/TukInteractor.h"
+#include "game/level/ERLevel.h"
+#include "game/world/CameraWallFade.h"
 #include "game/world/EHouse.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/persons/cXPerson.h"
@@ -94,6 +97,36 @@ void InteractorLinksSwitchTuk(cXObject* person, const EVec3& point) {
   direct->StartCancelTimer();
 }
 
+// Player 0's active interactor as the camera wall fade reads it.
+bool InteractorLinksWallFadeInteractor(WallFadeServices::Interactor* out) {
+  InteractorManager& manager = InteractorManager::GetSingleton();
+  const Interactor* interactor = manager.GetPlayerInteractor(0, kInteractorNone);
+  if (interactor == nullptr) return false;
+  const InteractorModule::InteractorInfo& info = manager.GetPlayerInteractorInfo(0);
+  out->type = manager.GetPlayerInteractorType(0);
+  out->extent[0] = info.extents.x;
+  out->extent[1] = info.extents.y;
+  // PENDING(LotsLayout): the stories from the height at the cursor; the sample lots have one
+  // story, the interactor's own.
+  out->story = out->insideStory = out->actualStory = interactor->GetActualStory();
+  out->insideElevatedHeight = InteractorModule::GetInsideElevatedHeightOfStory(*interactor);
+  out->position = interactor->GetPos();
+  return true;
+}
+
+// Player 0's active interactor as the level's cull reads it.
+void InteractorLinksCursorFacts(ERLevel::CursorFacts* facts) {
+  InteractorManager& manager = InteractorManager::GetSingleton();
+  const Interactor* interactor = manager.GetPlayerInteractor(0, kInteractorNone);
+  if (interactor == nullptr) return;
+  facts->active = true;
+  facts->buildBuy = manager.PlayerInteractorIsBuildAndBuy(0);
+  facts->story = interactor->GetActualStory();
+  facts->cursorRoom = WallFadeRoomOfPoint(interactor->GetPos(), facts->story);
+  facts->type = manager.GetPlayerInteractorType(0);
+  facts->eyeRoom = g_wallFade.GetEyeRoomID();
+}
+
 }  // namespace
 
 void InstallInteractorServiceLinks() {
@@ -118,6 +151,8 @@ void InstallInteractorServiceLinks() {
   presentation.setDirectAutonomous = &InteractorLinksSetAutonomous;
   presentation.directControlStatus = &InteractorLinksControlStatus;
   presentation.switchDirectTuk = &InteractorLinksSwitchTuk;
+  GetWallFadeServices().activeInteractor = &InteractorLinksWallFadeInteractor;
+  ERLevel::GetDrawServices().cursorFacts = &InteractorLinksCursorFacts;
   HouseholdServices household = GetHouseholdServices();
   household.changeStory = &InteractorLinksChangeStory;
   SetHouseholdServices(&household);

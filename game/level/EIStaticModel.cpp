@@ -424,7 +424,7 @@ void EIStaticModel::DrawShadow(ELevelDrawData& dd) {
   GetLocationId(room, group);
   if (group < 0) return;
   if (group == 0) {
-    if (rc != nullptr) rc->ViewMatrix(&dd.GetOutsideShadowViewMatrix(), 0, 0.0f);
+    dd.SetViewMatrix(&dd.GetOutsideShadowViewMatrix());
   } else {
     // The shadow light direction of the lighting group (straight down in a level without world
     // lighting).

@@ -29,10 +29,16 @@ void ELevelDrawData::Setup(ERC* rc, E3DWindow* window, const EVec3& lightDirecti
   }
   m_modelMatrix = nullptr;
   m_lights = nullptr;
-  m_viewMatrixValid = false;
+  m_viewMatrix = nullptr;
 }
 
 void ELevelDrawData::DirtyShader() { EShader::DirtyShader(); }
+
+void ELevelDrawData::SetViewMatrix(const EMat4* m) {
+  if (m == m_viewMatrix) return;
+  m_viewMatrix = m;
+  if (m_rc != nullptr && m != nullptr) m_rc->ViewMatrix(m, 0, 0.0f);
+}
 
 void ELevelDrawData::SetModelMatrix(const EMat4* m) {
   // Within one pass a matrix that lies where the last one did is the same matrix: an instance's

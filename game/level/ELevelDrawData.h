@@ -34,8 +34,15 @@ class ELevelDrawData {
   // The light set sent last; the same set is not sent again unless forced.
   void SetLights(const ELights* lights, bool force = false);
   void ForgetLights() { m_lights = nullptr; }
-  // The view matrix cached for the shadow pass is forgotten (a draw set its own).
-  void ForgetViewMatrix() { m_viewMatrixValid = false; }
+  // Sends the view matrix unless it is the one sent last.
+  void SetViewMatrix(const EMat4* m);
+  // The matrix counts as the one sent last without being sent: the shadow pass marks the outside
+  // shadow view so, so that a caster outdoors, which asks for that view, keeps the light's view
+  // while the map is drawn.
+  void SetCurrentViewMatrix(const EMat4* m) { m_viewMatrix = m; }
+  const EMat4* GetCurrentViewMatrix() const { return m_viewMatrix; }
+  // The next view matrix is sent whatever it is (a draw set its own).
+  void ForgetViewMatrix() { m_viewMatrix = nullptr; }
 
   const EMat4& GetIdentityMatrix() const { return m_identity; }
   // Deferred pieces go to the order table only while sorting is on (the default).
@@ -65,7 +72,7 @@ class ELevelDrawData {
   EVec3 m_lightDirection{0.0f, 0.0f, 1.0f};
   const EMat4* m_modelMatrix = nullptr;
   const ELights* m_lights = nullptr;
-  bool m_viewMatrixValid = false;
+  const EMat4* m_viewMatrix = nullptr;
   bool m_sorting = true;
   EMat4 m_identity;
   EMat4 m_outsideShadowView;

@@ -117,6 +117,9 @@ class ERLevel : public EResource {
     // and its shadow caster, the camera's zoom ratio. False (the default) without a camera or a
     // selected person.
     bool (*shadowFocus)(struct ShadowFocus* focus) = nullptr;
+    // Whether the instance is a building shell's model (kept among the sky domes, drawn after the
+    // level geometry when in view); default false.
+    bool (*isShell)(EInstance* instance) = nullptr;
   };
   static DrawServices& GetDrawServices();
   // The object rule of the run-time cull: false when the object is not drawn this frame; `factor`

@@ -7,6 +7,7 @@
 #include "engine/graphics/ERC.h"
 #include "engine/graphics/EWindow.h"
 #include "engine/ngc/ENgcRenderer.h"
+#include "engine/utility/HeightFade.h"
 #include "engine/utility/LineFade.h"
 #include "engine/utility/PyramidFade.h"
 #include "game/level/EIStaticSubModel.h"
@@ -14,6 +15,10 @@
 #include "game/level/EMidLotInstance.h"
 #include "game/level/ERLevel.h"
 #include "game/level/WorldLighting.h"
+#include "game/weather/WeatherManager.h"
+#include "game/world/CameraWallFade.h"
+#include "game/world/EHouse.h"
+#include "game/world/EIFloor.h"
 
 namespace {
 
@@ -43,7 +48,10 @@ bool StrictlyInside(const EBound3& box, const EVec3& p) {
          p.z > box.min.z && p.z < box.max.z;
 }
 
-// Whether the main draw lays the shadow map on the ground and the receivers (see step 14).
+// Whether the main draw lays the shadow map on the ground and the receivers (step 14).
+// PENDING(ERLevel): the map holds the selected Tuk's shadow, but laid on through the projective
+// texture matrix it darkens half the ground round the Tuk on the software GPU instead of a shadow
+// under it: the map is drawn but not laid on.
 constexpr bool kLayShadowMapOnGround = false;
 
 }  // namespace
@@ -149,10 +157,9 @@ bool ERLevel::CullAndFadeMidLotInstance(EMidLotInstance* instance, float frameTi
     if (g_pyramidFade.GetInstantFade()) rate = kInstantFadeRate;
   }
   if (large && BoxHeight(box) > kLargeMidLotHeight) {
-    // PENDING(ECameraWallFade): the wall fade's eye and interest point; the frame's eye and the
-    // line fade's interest point stand for them. PENDING(cXPerson): a selected person inside a
+    // The wall fade's eye and interest point. PENDING(cXPerson): a selected person inside a
     // rabbit hole also fades the building.
-    const EVec3& eye = m_drawData.GetEye();
+    const EVec3& eye = g_wallFade.GetEye();
     if (StrictlyInside(box, eye)) {
       EBound3 shrunk = box;
       if (size.x > kLargeMidLotShrinkFrom) {
@@ -163,7 +170,7 @@ bool ERLevel::CullAndFadeMidLotInstance(EMidLotInstance* instance, float frameTi
         shrunk.min.y += kLargeMidLotShrink;
         shrunk.max.y -= kLargeMidLotShrink;
       }
-      if (!StrictlyInside(shrunk, g_lineFade.GetInterestPoint())) faded = true;
+      if (!StrictlyInside(shrunk, g_wallFade.GetInterest())) faded = true;
     } else if (instance->GetInstAlpha() < 1.0f) {
       instance->SetInstAlpha(std::min(instance->GetInstAlpha() + 3.0f * rate, 1.0f));
     }
@@ -182,8 +189,12 @@ void ERLevel::DrawFloorTiles(ERC* rc) {
   for (int room = 0; room <= m_roomCount && size_t(room) < m_roomFloors.size(); ++room) {
     EInstance* floor = m_roomFloors[size_t(room)];
     if (floor == nullptr) continue;
-    // PENDING(EIFloor): a skipped floor is passed over; the floor takes the height fade's ceiling
-    // alpha and clears its stencil-pass flag.
+    auto* roomFloor = dynamic_cast<EIFloor*>(floor);
+    if (roomFloor != nullptr) {
+      if (roomFloor->IsSkipped()) continue;
+      roomFloor->SetCeilingAlpha(g_heightFade.GetCeilingAlpha());
+      roomFloor->SetCeilingMode(false);
+    }
     if (rc != nullptr) rc->Stencil(0, 0, 1);
     floor->Draw(m_drawData);
     if (rc != nullptr) rc->Stencil(0, 0, 0);
@@ -203,7 +214,10 @@ void ERLevel::Draw(ERC* rc) {
   m_drawData.Setup(rc, window, lightDirection);
   const float frameTime = _dt;
   // 2. PENDING(WeatherManager): the weather draws here when this is the current house's level.
-  // 3, 4. The floors of the rooms.
+  // 3. Every room's floor is drawn unless skipped this frame, from the lowest reference height.
+  for (EInstance* floor : m_roomFloors)
+    if (auto* roomFloor = dynamic_cast<EIFloor*>(floor)) roomFloor->ResetForFrame();
+  // 4. The floors of the rooms.
   DrawFloorTiles(rc);
   // 5. The run-time instances culled and faded.
   CursorFacts cursor;
@@ -217,10 +231,13 @@ void ERLevel::Draw(ERC* rc) {
     if (EInstance* dome = m_instances[size_t(i)]) dome->DoLightingCalculation();
   for (EInstance* instance : m_visibleInstances) instance->DoLightingCalculation();
   if (rc != nullptr) rc->Stencil(0, 0, 0);
-  // 7. The sky domes, without a view test. PENDING(IShellModel): building shells among them are
-  // drawn after the level geometry (9), when in view.
-  for (int i = 0; i < domes; ++i)
-    if (EInstance* dome = m_instances[size_t(i)]) dome->Draw(m_drawData);
+  // 7. The sky domes, without a view test; the building shells among them wait for step 9.
+  const auto isShell = GetDrawServices().isShell;
+  auto shell = [isShell](EInstance* instance) { return isShell != nullptr && isShell(instance); };
+  for (int i = 0; i < domes; ++i) {
+    EInstance* dome = m_instances[size_t(i)];
+    if (dome != nullptr && !shell(dome)) dome->Draw(m_drawData);
+  }
   // 8. The level geometry, culled against the view.
   const int firstGeometry = std::max(m_skydomeCount + m_unlitCount, 0);
   const int endGeometry = std::min(m_levelInstanceCount, m_instanceCount);
@@ -233,6 +250,14 @@ void ERLevel::Draw(ERC* rc) {
     EInstance* instance = m_instances[size_t(i)];
     if (instance != nullptr && (instance->GetVisFlags() & EBaseInstance::kVisOutside) == 0)
       instance->Draw(m_drawData);
+  }
+  // 9. The building shells among the sky domes, when in view.
+  for (int i = 0; i < domes; ++i) {
+    EInstance* dome = m_instances[size_t(i)];
+    if (dome == nullptr || !shell(dome)) continue;
+    const uint8_t flags = window != nullptr ? uint8_t(dome->VisibilityTest(*window)) : 0;
+    dome->SetVisFlags(flags);
+    if ((flags & EBaseInstance::kVisOutside) == 0) dome->Draw(m_drawData);
   }
   // 10. The fading sub-models.
   for (EIStaticSubModel* sub : m_fadingSubModels) {
@@ -290,13 +315,14 @@ void ERLevel::Draw(ERC* rc) {
     if (cell->GetInstAlpha() != 0.0f) cell->Draw(rc);
   }
   // 14. With the shadow map drawn this frame, the shadow goes on the level geometry and the
-  // receivers, with fog off. PENDING(ERLevel): the projected shadow texture's blend over the
-  // ground (the stages after the shadow-map texture) is not set up on the graphics processor
-  // yet: laid on as it stands it colours the whole ground, so the map is drawn but not laid on.
+  // receivers, with fog off and the renderer in its shadow-texture mode (the map's texels are
+  // subtracted from what is drawn).
   if (m_shadowMapDrawn && kLayShadowMapOnGround) {
     _ngcRenderer.ForceDisableFog(true);
+    _ngcRenderer.SetShadowTextureInUse(true);
     DrawOuterLotInstancesWithShadow(m_skydomeCount + m_unlitCount, false);
     DrawInstancesWithShadow(m_shadowReceivers);
+    _ngcRenderer.SetShadowTextureInUse(false);
     _ngcRenderer.ForceDisableFog(false);
     m_drawData.ForgetModelMatrix();
     m_drawData.ForgetLights();
@@ -310,7 +336,15 @@ void ERLevel::Draw(ERC* rc) {
     record->next = nullptr;
     InsertInOrderTable(*record);
   }
-  // 16. PENDING(EIFloor): in the rain, the outside floor's stencil is drawn here.
+  // 16. In the rain, the outside floor's stencil (reference 1) over the current house's lot.
+  if (EHouse::GetCurrentHouse() != nullptr && GetWeatherManager() != nullptr &&
+      GetWeatherManager()->IsRaining() && !m_roomFloors.empty()) {
+    if (auto* outside = dynamic_cast<EIFloor*>(m_roomFloors[0]); outside != nullptr && !outside->IsSkipped()) {
+      outside->SetCeilingMode(false);
+      outside->DrawStencil(m_drawData, 1);
+    }
+    if (rc != nullptr) rc->Stencil(0, 0, 0);
+  }
   // 17. Particles take the outdoor ambient colour scaled to its largest component.
   if (Effects::EffectsManager* effects = Effects::EffectsManager::GetSingleton()) {
     EVec3 ambient(1.0f, 1.0f, 1.0f);

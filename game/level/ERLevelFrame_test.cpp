@@ -13,6 +13,7 @@
 #include "game/level/EMidLotInstance.h"
 #include "game/level/ERLevel.h"
 #include "game/level/MidLotObject.h"
+#include "game/world/CameraWallFade.h"
 
 namespace {
 
@@ -228,23 +229,34 @@ TEST_F(LevelFrameTest, AnObjectAboveTheStoryOfABuildBuyToolIsNotDrawn) {
 TEST_F(LevelFrameTest, AMidLotBuildingOfVolume750IsNotLarge) {
   RecordingRC rc(&m_log);
   m_window.Select(&rc);
-  m_level->GetDrawData().Setup(&rc, &m_window);  // the eye at (10, -10, 8)
+  m_level->GetDrawData().Setup(&rc, &m_window);
   MidLotObject object;
-  // Around the eye, 10 x 15 x 5 is exactly 750: not large, the ordinary rule keeps alpha 1. Half a
-  // unit higher it is large, holds the eye, and the interest point (far away with the line fade
-  // off) lies outside it: it fades by 2 x 0.1.
+  // The wall fade's eye at (10, -10, 8). Around it, 10 x 15 x 5 is exactly 750: not large, the
+  // ordinary rule keeps alpha 1. Half a unit higher it is large and holds the eye: with the wall
+  // fade's interest point outside it, it fades by 2 x 0.1; with the interest point inside the box
+  // shrunk by 1.5 (only along y, the side longer than 10) it stays.
+  const EVec3 savedEye = g_wallFade.GetEye();
+  const EVec3 savedInterest = g_wallFade.GetInterest();
+  g_wallFade.SetEye(EVec3(10.0f, -10.0f, 8.0f));
   struct Case {
     float top;
+    EVec3 interest;
     float alpha;
-  } cases[] = {{10.0f, 1.0f}, {10.5f, 0.8f}};
+  } cases[] = {{10.0f, EVec3(100.0f, 100.0f, 0.0f), 1.0f},
+               {10.5f, EVec3(100.0f, 100.0f, 0.0f), 0.8f},
+               {10.5f, EVec3(5.5f, -5.0f, 6.0f), 1.0f},
+               {10.5f, EVec3(10.0f, 2.0f, 6.0f), 0.8f}};
   for (const Case& c : cases) {
+    g_wallFade.SetInterest(c.interest);
     BoxMidLot instance(object, EBound3(EVec3(5.0f, -12.0f, 5.0f), EVec3(15.0f, 3.0f, c.top)));
     instance.SetInstAlpha(1.0f);
     instance.SetFrontPlaneFadeMode(1);
     instance.ShouldInterestFade(false);
     EXPECT_TRUE(m_level->CullAndFadeMidLotInstance(&instance, 0.1f));
-    EXPECT_NEAR(instance.GetInstAlpha(), c.alpha, 1e-5f) << c.top;
+    EXPECT_NEAR(instance.GetInstAlpha(), c.alpha, 1e-5f) << c.top << " " << c.interest.y;
   }
+  g_wallFade.SetEye(savedEye);
+  g_wallFade.SetInterest(savedInterest);
 }
 
 TEST_F(LevelFrameTest, TheOrderTableSortsStablyWithSelfDrawnRecordsLast) {
@@ -301,6 +313,30 @@ TEST_F(LevelFrameTest, AFloorRecordIsFiledUnderItsInstancesRoom) {
   EXPECT_EQ(m_level->GetRoomFloorList(1)->instance, probe);
   ASSERT_NE(m_level->GetRoomFloorList(2), nullptr) << "no instance: the outside list";
   EXPECT_EQ(m_level->GetRoomFloorList(0), nullptr);
+}
+
+// A building shell kept among the sky domes draws after the level's own sky and geometry, and only
+// when in view; the other domes draw without a view test.
+TEST_F(LevelFrameTest, BuildingShellsAmongTheSkyDomesDrawAfterTheDomesWhenInView) {
+  static FrameProbe* shells[2] = {};
+  const ERLevel::DrawServices saved = ERLevel::GetDrawServices();
+  ERLevel::GetDrawServices().isShell = [](EInstance* instance) {
+    return instance == shells[0] || instance == shells[1];
+  };
+  FrameProbe* sky = Add("sky", 0xF | EInstance::kStructure);
+  sky->m_vis = EBaseInstance::kVisOutside;
+  shells[0] = Add("shell", 0xF | EInstance::kStructure);
+  shells[1] = Add("away", 0xF | EInstance::kStructure);
+  shells[1]->m_vis = EBaseInstance::kVisOutside;
+  Add("object");
+  RecordingRC rc(&m_log);
+  m_window.Select(&rc);
+  m_log.clear();
+  m_level->Draw(&rc);
+  EXPECT_EQ(Only({"draw"}), Log({"sky draw", "shell draw", "object draw"}));
+  EXPECT_EQ(shells[1]->GetVisFlags(), EBaseInstance::kVisOutside);
+  ERLevel::GetDrawServices() = saved;
+  shells[0] = shells[1] = nullptr;
 }
 
 }  // namespace

@@ -168,6 +168,8 @@ void ERLevel::ShadowSetup(EVec3 light, EBoundSphere sphere, ERC* rc) {
   view.LookAt(light, sphere.centre, up);
   m_shadowWindow.SetLookAt(view);
   (void)rc;
+  // A caster outdoors asks for the outside shadow view: marked as sent, it keeps the light's.
+  m_drawData.SetCurrentViewMatrix(&m_drawData.GetOutsideShadowViewMatrix());
   ShadowPlane plane;
   ShadowCalculatePlane(&plane, kShadowPlaneOffset, kShadowPlaneOffset, light, f, up, s);
   m_shadowMatrix = plane.matrix;

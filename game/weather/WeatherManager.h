@@ -67,6 +67,10 @@ class WeatherManager {
   void SetWeatherCanChange(bool on) { m_canChange = on; }
   // PENDING(WeatherManager): the lot's flags 0 (no wind) and 4 (no rain) also count here.
   bool IsRaining() const { return !m_suspended && m_rainLevel != 0; }
+  // How far the rain has come in (0 to 1); 0 without rain. The floors that show only in the rain
+  // take it as their alpha.
+  float GetRainBlend() const { return m_rainBlend; }
+  void SetRainBlend(float blend) { m_rainBlend = blend; }
   bool IsWindDisabled() const { return m_suspended; }
   float GetWindSpeed() const { return m_windSpeed; }
   void SetWindSpeed(float speed) { m_windSpeed = speed; }
@@ -93,6 +97,7 @@ class WeatherManager {
   int m_rainLevel = 0;
   bool m_forceRain = false;
   bool m_suspended = false;
+  float m_rainBlend = 0.0f;
 
  protected:
   int m_state = 0;

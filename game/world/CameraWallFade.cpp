@@ -58,17 +58,17 @@ std::shared_ptr<TileDataSet> ActiveTiles() {
   return lot != nullptr ? services->GetTileDataSet(lot) : nullptr;
 }
 
-// The room of a world point on a story: the room layer at its tile (x and y exchanged); 0 off
-// the active lot.
-uint8_t RoomOfPoint(const EVec3& point, int story) {
+uint8_t RoomOfPoint(const EVec3& point, int story) { return WallFadeRoomOfPoint(point, story); }
+
+}  // namespace
+
+uint8_t WallFadeRoomOfPoint(const EVec3& point, int story) {
   const CTilePt t(point);
   const CTilePt tile(t.GetY(), t.GetX(), story);
   std::shared_ptr<TileDataSet> tiles = ActiveTiles();
   if (!tiles || tiles->WorldPosOutOfBounds(tile)) return 0;
   return tiles->GetRoomLayer().GetValueWorld(tile);
 }
-
-}  // namespace
 
 void SetupInterestFade() {
   const WallFadeServices& services = GetWallFadeServices();

@@ -89,3 +89,6 @@ extern CameraWallFade g_wallFade;
 bool GetWallFadeCameraEye(EVec3* eye);
 // Per frame, first step of the house's draw: the interest fades and g_wallFade set up.
 void SetupInterestFade();
+// The room of a world point on a story: the active lot's room layer at its tile (x and y
+// exchanged); 0 off the active lot.
+uint8_t WallFadeRoomOfPoint(const EVec3& point, int story);

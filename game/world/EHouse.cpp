@@ -250,6 +250,7 @@ void EHouse::ReleaseLevel() {
   if (m_takenLevel != nullptr) {
     _levelman.DelRef(m_takenLevel, EResourceManager::kDelRefNormal);
     m_takenLevel = nullptr;
+    EIFloor::UnloadCeilingShader();
   }
 }
 
@@ -262,6 +263,8 @@ void EHouse::TakeLevel(const char* name) {
   if (m_takenLevel != nullptr) _levelman.DelRef(m_takenLevel, EResourceManager::kDelRefNormal);
   m_takenLevel = level;
   m_pLevel = level;
+  // The level's global data: the ceilings' shader, referenced while the level is held.
+  if (EIFloor::m_sCeilingShader == nullptr) EIFloor::LoadCeilingShader();
   if (m_pWorldLighting != nullptr) level->SetWorldLighting(m_pWorldLighting);
 }
 

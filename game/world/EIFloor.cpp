@@ -18,12 +18,14 @@
 #include "game/level/WorldLighting.h"
 #include "game/level/lots/LogicalLot.h"
 #include "game/simulator/objects/HierarchySite.h"
+#include "game/simulator/objects/ObjDefinitionFields.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/routing/Room.h"
 #include "game/simulator/routing/RoomManager.h"
 #include "game/simulator/routing/TileDataSet.h"
 #include "game/simulator/routing/TileWorldServices.h"
 #include "game/simulator/routing/cFixedWorld.h"
+#include "game/weather/WeatherManager.h"
 #include "game/world/EHouse.h"
 #include "game/world/TilePatterns.h"
 
@@ -160,8 +162,9 @@ bool EFloorShdTblNode::CheckForObjectsInFloor(const TileDataSet& tiles, const CT
        !it.finished(); ++it) {
     cXObject* object = *it;
     if (object == nullptr || object->GetLevel() != local.GetLevel()) continue;
-    // PENDING(ObjDefinition): the definition's flag bits 0x2 and 0x4 also decide.
-    const bool decides = object->GetType() == 13 || object->GetType() == 14 ||
+    const ObjDefinition* def = object->GetDef();
+    const bool flagged = def != nullptr && (ObjDefFields::Word(*def, ObjDefFields::kDefFlags) & 0x6) != 0;
+    const bool decides = flagged || object->GetType() == 13 || object->GetType() == 14 ||
                          (uint16_t(object->GetData(8)) & 0x2000) != 0;
     if (!decides) continue;
     return CheckForObjectsInCeiling(
@@ -555,12 +558,22 @@ void EIFloor::GetLights(ELights& lights) const {
   }
 }
 
+bool EIFloor::IsRainFloorShader(const ERShader& shader) {
+  // A floor that shows in the rain: its first pass's mode byte is exactly 1.
+  const EShader* drawn = shader.GetShader();
+  const EShaderDef& def = drawn != nullptr ? drawn->GetShaderDef() : shader.GetLoadedDef();
+  return def.m_passes.GetSize() > 0 && def.m_passes[0].m_modes[0] == 1;
+}
+
 void EIFloor::DrawFlooring(ERC* rc, EFloorTileGroup* group) {
   if (rc == nullptr || group->shader == nullptr) return;
   group->shader->Select(rc, 0);
   float alpha = 1.0f;
   if (group->level > g_heightFade.GetStoryToDisplay()) alpha = 0.0f;
-  // PENDING(WeatherManager): a shader of render mode 1 takes the weather's rain blend as alpha.
+  if (alpha > 0.0f && EHouse::GetCurrentHouse() != nullptr && IsRainFloorShader(*group->shader)) {
+    const WeatherManager* weather = GetWeatherManager();
+    alpha = weather != nullptr ? weather->GetRainBlend() : 0.0f;
+  }
   if (alpha <= 0.05f) return;
   rc->ModelMatrixId();
   rc->SetAlpha(alpha);

@@ -109,6 +109,8 @@ class EIFloor : public EInstance {
   static void UnloadCeilingShader();
   // The this-side function of each floor: the room and its lighting group.
   static void FloorRoom(uint32_t roomId, bool side, short& room, short& lightingGroup);
+  // Whether the pattern's shader shows only in the rain (its alpha is the weather's rain blend).
+  static bool IsRainFloorShader(const ERShader& shader);
 
   void Update() override {}
   int VisibilityTest(E3DWindow& window) override;
@@ -125,6 +127,15 @@ class EIFloor : public EInstance {
   EFloorTileGroup* GetGroups() const { return m_groups; }
   float GetCeilingAlpha() const { return m_ceilingAlpha; }
   void SetCeilingAlpha(float alpha) { m_ceilingAlpha = alpha; }
+  bool GetCeilingMode() const { return m_bCeilingMode; }
+  void SetCeilingMode(bool on) { m_bCeilingMode = on; }
+  // The level's reset before each draw: not skipped, the lowest reference height.
+  void ResetForFrame() {
+    m_bSkip = false;
+    m_refHeight = -100.0f;
+  }
+  bool IsSkipped() const { return m_bSkip; }
+  float GetReferenceHeight() const { return m_refHeight; }
 
   static std::map<int, EIFloor*> m_floors;
   static int m_nAlloced;

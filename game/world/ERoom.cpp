@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/graphics/ERC.h"
 #include "game/level/EIStaticSubModel.h"
 #include "game/level/ERLevel.h"
 #include "game/level/lots/LogicalLot.h"
@@ -132,6 +133,84 @@ int ERoomWall::CountWalls() const {
   int n = 0;
   for (EIWallPart* part : m_parts) n += part != nullptr ? 1 : 0;
   return n;
+}
+
+void ERoomWall::GetWallDims(TileWallsSegment segment, DiagonalSideSelector side, EVec3& a, EVec3& b) {
+  // The house offset is kept in tile order; positions are in world order.
+  EHouse* house = EHouse::GetCurrentHouse();
+  const EVec2 off = house != nullptr ? house->GetHouseOff() : EVec2(0.0f, 0.0f);
+  a.x += off.y, a.y += off.x;
+  b.x += off.y, b.y += off.x;
+  // A diagonal face moves 0.05 off its line, towards the left-hand normal on `towards`.
+  auto moveOff = [&a, &b](bool towards) {
+    EVec3 d = b - a;
+    EVec3 n(d.y, -d.x, 0.0f);
+    n.Normalize();
+    const EVec3 step = n * (towards ? 0.05f : -0.05f);
+    a = a + step;
+    b = b + step;
+  };
+  switch (segment) {
+    case 1: a.x -= 0.55f, b.x += 0.55f, a.y -= 0.45f, b.y -= 0.45f; break;
+    case 2: a.y -= 0.55f, b.y += 0.55f, a.x -= 0.45f, b.x -= 0.45f; break;
+    case 4: a.x -= 0.55f, b.x += 0.55f, a.y += 0.45f, b.y += 0.45f; break;
+    case 8: a.y -= 0.55f, b.y += 0.55f, a.x += 0.45f, b.x += 0.45f; break;
+    case 0x20:
+      a = a - EVec3(0.5f, 0.5f, 0.0f);
+      b = b + EVec3(0.5f, 0.5f, 0.0f);
+      moveOff(side == 1);
+      break;
+    case 0x10:
+      a = a + EVec3(0.5f, 0.5f, 0.0f);
+      b = b - EVec3(0.5f, 0.5f, 0.0f);
+      a.x -= 1.0f, b.x += 1.0f;
+      moveOff(side == 2);
+      break;
+    default: break;
+  }
+}
+
+EVec3 ERoomWall::GetWallNormalOnSideOfCursor(TileWallsSegment segment, DiagonalSideSelector side,
+                                             const EVec3& a, const EVec3& b, const EVec2&) {
+  EVec3 d = b - a;
+  d.Normalize();
+  EVec3 n(-d.y, d.x, 0.0f);
+  if (segment == 2 || segment == 4 || side == 1 || side == 2) n = n * -1.0f;
+  return n;
+}
+
+int ERoomWall::DrawWallpaperPreview(ERC* rc, const EVec2& cursor) {
+  const std::shared_ptr<TileDataSet> tiles = m_pLot != nullptr ? m_pLot->GetTileDataSet() : nullptr;
+  // The end tiles in world order, on their levels' floors.
+  auto worldPosition = [&tiles](const CTilePt& t) {
+    const float x = t.GetXf() + float(tiles ? tiles->GetXPos() : 0);
+    const float y = t.GetYf() + float(tiles ? tiles->GetYPos() : 0);
+    return EVec3(y, x, tiles ? tiles->GetInsideElevatedHeightOfLevel(t) : 0.0f);
+  };
+  EVec3 a = worldPosition(m_start);
+  EVec3 b = worldPosition(m_end);
+  GetWallDims(m_segment, m_side, a, b);
+  const int length = int(a.x == b.x ? std::fabs(a.y - b.y) : std::fabs(a.x - b.x));
+  const EVec3 n = GetWallNormalOnSideOfCursor(m_segment, m_side, a, b, cursor);
+  a = a + n * 0.04f;
+  b = b + n * 0.04f;
+  const float repeat = std::max(1.0f, float(int((b - a).Mag())));
+  const float h = TileDataSet::GetInteriorWallHeight();
+  const EVec3 corners[4] = {EVec3(a.x, a.y, a.z + h), EVec3(b.x, b.y, a.z + h), EVec3(a.x, a.y, a.z),
+                            EVec3(b.x, b.y, a.z)};
+  const EVec2 uv[4] = {EVec2(0.0f, 1.0f), EVec2(repeat, 1.0f), EVec2(0.0f, 0.0f), EVec2(repeat, 0.0f)};
+  EGEVert quad[4];
+  for (int i = 0; i < 4; ++i) {
+    quad[i].m_position = EVec4(corners[i].x, corners[i].y, corners[i].z, 1.0f);
+    quad[i].m_texcoord = EVec4(uv[i].x, uv[i].y, 0.0f, 0.0f);
+    const int colour[4] = {0, 127, 0, 255};
+    for (int k = 0; k < 4; ++k) {
+      quad[i].m_colour[k] = colour[k];
+      quad[i].m_extra[k] = 128;
+    }
+  }
+  if (rc != nullptr) rc->TriStrip(quad, 4);
+  return length;
 }
 
 EIWallPart* ERoomWall::GetWallAtTile(const CTilePt& tile) const {
@@ -445,6 +524,16 @@ int ERoom::GetNumWalls(unsigned short roomId) const {
   int n = 0;
   for (ERoomWall* run : it->second) n += run->CountWalls();
   return n;
+}
+
+int ERoom::DrawWallpaperPreview(ERC* rc, unsigned short roomId, const EVec2& cursor) {
+  if (rc != nullptr) rc->ModelMatrixId();
+  const auto runs = m_wallsByRoom.find(int(roomId));
+  if (runs == m_wallsByRoom.end()) return 0;
+  int length = 0;
+  for (ERoomWall* run : runs->second)
+    if (run != nullptr && !run->IsCollisionWallOnly()) length += run->DrawWallpaperPreview(rc, cursor);
+  return length;
 }
 
 int ERoom::PreviewWallBuild(bool fences) {

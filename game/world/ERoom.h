@@ -47,6 +47,17 @@ class ERoomWall {
   int DeleteWallAtTile(const CTilePt& tile);
   void RemoveWallsFromWorld();
   bool IsCollisionWallOnly() const { return m_bCollisionWallOnly; }
+  // The ends of the wallpaper preview of a run along `segment` (on `side` of a diagonal): `a` and
+  // `b`, the world positions of the run's end tiles, get the house offset and are moved to the
+  // face's edges.
+  static void GetWallDims(TileWallsSegment segment, DiagonalSideSelector side, EVec3& a, EVec3& b);
+  // The unit normal of the line a-b turned a quarter to the left, facing the run's room (negated
+  // for segments 2 and 4 and for diagonal sides 1 and 2); the cursor is not used.
+  static EVec3 GetWallNormalOnSideOfCursor(TileWallsSegment segment, DiagonalSideSelector side,
+                                           const EVec3& a, const EVec3& b, const EVec2& cursor);
+  // Draws the run's wallpaper preview (one quad of the interior wall height, the pattern repeated
+  // once a unit); its length in whole tiles.
+  int DrawWallpaperPreview(ERC* rc, const EVec2& cursor);
 
   const CTilePt& GetStart() const { return m_start; }
   const CTilePt& GetEnd() const { return m_end; }
@@ -145,6 +156,9 @@ class ERoom {
   const ERoomOcclude* GetOccluder(int roomId) const;
   int GetNumWalls(unsigned short roomId) const;
   int PreviewWallBuild(bool fences);
+  // The wallpaper preview of every run of the room that is not collision-only; the sum of their
+  // lengths.
+  int DrawWallpaperPreview(ERC* rc, unsigned short roomId, const EVec2& cursor);
   EIWallPart* GetWallFromTileAndSegmentAndSide(TileWallsSegment segment, DiagonalSideSelector side,
                                                const CTilePt& tile) const;
   EIWallPart* GetWallFromTileAndSegment(TileWallsSegment segment, const CTilePt& tile) const {

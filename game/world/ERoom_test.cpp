@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "engine/graphics/ERC.h"
 #include "engine/resource/EResourceManager.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/routing/RoomManager.h"
+#include "game/simulator/routing/TileDataSet.h"
 #include "game/simulator/routing/TileWorldTestBits.h"
 #include "game/world/EIFenceWall.h"
 #include "game/world/EIWallPart.h"
@@ -217,6 +220,86 @@ TEST_F(ERoomTest, DeletingAPlainWallRemovesItsSegment) {
   EXPECT_EQ(rooms.DeleteWallAtTile(lot->GetTileDataSet(), CTilePt(7, 7, 1), walls, kWallXMinus), 0);
   EXPECT_FALSE(Walls(lot).GetWallTile(CTilePt(3, 3, 1)).HasWall(kWallXMinus));
   EXPECT_FALSE(Walls(lot).GetWallTile(CTilePt(2, 3, 1)).HasWall(kWallXPlus));
+}
+
+}  // namespace
+
+namespace {
+
+// The wallpaper preview's ends by segment and diagonal side: straight faces widen by 0.55 along
+// their line and sit 0.45 to their side of the tile centres; diagonal faces reach the tiles'
+// corners and sit 0.05 off the line, on the side's own side.
+TEST(ERoomWallDims, TheFacesEndsBySegmentAndSide) {
+  constexpr float d = 0.05f * 0.70710678f;
+  struct Case {
+    TileWallsSegment segment;
+    DiagonalSideSelector side;
+    EVec3 a, b;            // the end tiles' positions
+    EVec3 wantA, wantB;
+  } cases[] = {
+      {1, 0, {0, 0, 0}, {3, 0, 0}, {-0.55f, -0.45f, 0}, {3.55f, -0.45f, 0}},
+      {2, 0, {0, 0, 0}, {0, 3, 0}, {-0.45f, -0.55f, 0}, {-0.45f, 3.55f, 0}},
+      {4, 0, {0, 0, 0}, {3, 0, 0}, {-0.55f, 0.45f, 0}, {3.55f, 0.45f, 0}},
+      {8, 0, {0, 0, 0}, {0, 3, 0}, {0.45f, -0.55f, 0}, {0.45f, 3.55f, 0}},
+      {0x20, 1, {0, 0, 0}, {2, 2, 0}, {-0.5f + d, -0.5f - d, 0}, {2.5f + d, 2.5f - d, 0}},
+      {0x20, 2, {0, 0, 0}, {2, 2, 0}, {-0.5f - d, -0.5f + d, 0}, {2.5f - d, 2.5f + d, 0}},
+      {0x10, 2, {0, 2, 0}, {2, 0, 0}, {-0.5f - d, 2.5f - d, 0}, {2.5f - d, -0.5f - d, 0}},
+      {0x10, 1, {0, 2, 0}, {2, 0, 0}, {-0.5f + d, 2.5f + d, 0}, {2.5f + d, -0.5f + d, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "segment " << int(c.segment) << " side " << int(c.side));
+    EVec3 a = c.a, b = c.b;
+    ERoomWall::GetWallDims(c.segment, c.side, a, b);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NEAR(a[i], c.wantA[i], 1e-5f) << i;
+      EXPECT_NEAR(b[i], c.wantB[i], 1e-5f) << i;
+    }
+  }
+  // The normal turns the line a quarter to the left, and faces the other way for segments 2 and
+  // 4 and diagonal sides 1 and 2.
+  const EVec3 a(0, 0, 0), b(2, 0, 0);
+  EXPECT_NEAR(ERoomWall::GetWallNormalOnSideOfCursor(1, 0, a, b, EVec2(0, 0)).y, 1.0f, 1e-6f);
+  EXPECT_NEAR(ERoomWall::GetWallNormalOnSideOfCursor(4, 0, a, b, EVec2(0, 0)).y, -1.0f, 1e-6f);
+  EXPECT_NEAR(ERoomWall::GetWallNormalOnSideOfCursor(0x20, 3, a, b, EVec2(0, 0)).y, 1.0f, 1e-6f);
+  EXPECT_NEAR(ERoomWall::GetWallNormalOnSideOfCursor(0x20, 1, a, b, EVec2(0, 0)).y, -1.0f, 1e-6f);
+}
+
+// A render context that keeps the strips drawn.
+class StripRC : public ERC {
+ public:
+  StripRC() { Init(kRCDisplayList); }
+  ~StripRC() override {
+    Terminate();
+    delete DetachList();
+  }
+  void TriStrip(const EGEVert* vertices, int count) override {
+    strips.emplace_back(vertices, vertices + count);
+  }
+  std::vector<std::vector<EGEVert>> strips;
+};
+
+// The preview of a 4 x 4 room draws one quad of the interior wall height per inside run; the
+// lengths add up to the room's sides, and a room without walls draws nothing.
+TEST_F(ERoomTest, TheWallpaperPreviewDrawsEveryRunOfTheRoom) {
+  LogicalLot* lot = AddLot(0, 0, 8, 8);
+  AddTestBox(Walls(lot), 2, 2, 5, 5, 1);
+  ComputeRooms(lot);
+  ERoom& rooms = Rooms(lot);
+  rooms.Init();
+  const short room = rooms.GetList(3).front()->GetRoomId();
+  StripRC rc;
+  const int length = rooms.DrawWallpaperPreview(&rc, uint16_t(room), EVec2(0.0f, 0.0f));
+  ASSERT_EQ(rc.strips.size(), 4u);
+  EXPECT_EQ(length, 4 * 4);
+  for (const auto& quad : rc.strips) {
+    ASSERT_EQ(quad.size(), 4u);
+    EXPECT_FLOAT_EQ(quad[0].m_position.z - quad[2].m_position.z, TileDataSet::GetInteriorWallHeight());
+    EXPECT_EQ(quad[0].m_colour[1], 127);
+    EXPECT_FLOAT_EQ(quad[3].m_texcoord.x, 4.0f) << "the pattern repeats once a unit";
+  }
+  StripRC none;
+  EXPECT_EQ(rooms.DrawWallpaperPreview(&none, 77, EVec2(0.0f, 0.0f)), 0);
+  EXPECT_TRUE(none.strips.empty());
 }
 
 }  // namespace

@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "base/EBoundSphere.h"
 #include "base/file/ENgcFile.h"
 #include "engine/graphics/EModelManager.h"
 #include "engine/graphics/EShader.h"
@@ -225,6 +227,19 @@ TEST_F(LotPersonsTest, BothTuksStandOnTheLotAndTheSelectedOneCastsItsShadow) {
       FrameAt(8, 0, middle);
       const std::vector<uint8_t> persons = FrameAt(8, 0, middle);
       EXPECT_FALSE(m_shadowDrawn);
+      // Each Tuk's bounds follow it: the sphere round its box, a tile wide and 1.8 high (lighting
+      // and the shadow map's focus read it).
+      for (cXPerson* tuk : tuks) {
+        auto* instance = static_cast<ETuk*>(tuk->GetETukPerson());
+        EMat4 orient;
+        instance->GetOrient(orient);
+        EBoundSphere sphere(0.0f);
+        instance->GetBoundSphere(sphere);
+        EXPECT_NEAR(sphere.radius, std::sqrt(0.5f * 0.5f * 2.0f + 0.9f * 0.9f), 1e-4f);
+        EXPECT_FLOAT_EQ(sphere.centre.x, orient[3].x);
+        EXPECT_FLOAT_EQ(sphere.centre.y, orient[3].y);
+        EXPECT_FLOAT_EQ(sphere.centre.z, orient[3].z + 0.9f);
+      }
       EXPECT_TRUE(gxgolden::MatchesGolden(gxgolden::GoldenDirBeside(__FILE__), "lot_persons", persons,
                                           kPersonsWidth, kPersonsHeight));
       // The first Tuk selected: its shadow caster is drawn into the shadow map.

@@ -6,6 +6,7 @@
 // rooms' own wall models are dropped), and its exterior shows the house from outside.
 #include <gtest/gtest.h>
 
+
 #include <map>
 #include <string>
 #include <utility>
@@ -15,6 +16,7 @@
 #include "engine/graphics/EShader.h"
 #include "engine/graphics/EShaderManager.h"
 #include "engine/graphics/ETextureManager.h"
+#include "engine/graphics/EWindow.h"
 #include "engine/ngc/ENgcRC.h"
 #include "engine/ngc/ENgcRenderer.h"
 #include "engine/ngc/NgcResourceTestSupport.h"
@@ -212,6 +214,29 @@ TEST_F(LotShellTest, TheShellDrawsTheHousesWalls) {
       const std::vector<uint8_t> day = FrameAt(8, 0);
       EXPECT_TRUE(gxgolden::MatchesGolden(gxgolden::GoldenDirBeside(__FILE__), "lot_shell", day,
                                           lotframe::kWidth, lotframe::kHeight));
+      // A translucent shell sends its decorations (the painting) to the level's order table
+      // instead of drawing them at once.
+      {
+        ERLevel* level = house->GetCurrentERLevel();
+        ENgcRC rc;
+        rc.Init(kRCDisplayList);
+        level->GetDrawData().Setup(&rc, E3DWindow::GetCurrent3DWindow());
+        level->DrawOrderTable();
+        struct Case {
+          float alpha;
+          int queued;
+        } cases[] = {{1.0f, 0}, {0.99f, 1}};
+        for (const Case& c : cases) {
+          shell->SetInstAlpha(c.alpha);
+          shell->DrawUnworthyShaders(level->GetDrawData(), 2);
+          EXPECT_EQ(level->GetOrderTableCount(), c.queued) << c.alpha;
+          level->DrawOrderTable();
+        }
+        shell->SetInstAlpha(1.0f);
+        level->GetDrawData().Setup(nullptr, nullptr);
+        rc.Terminate();
+        delete rc.DetachList();
+      }
       house->Cleanup();
       _globals.ClearCurHouse();
     }

@@ -49,8 +49,9 @@ WeatherBinEntry EntryOf(uint32_t time, const Sky& s, float grey) {
   l[27] = dim;
   tint(s.skyAmbient, l + 28);
   l[31] = s.skyAmbientIntensity * dim;
-  l[32] = s.sunPitch > 20.0f ? s.sunPitch : 20.0f;  // shadows
-  l[33] = s.sunYaw;
+  // The shadows' light travels from the sun (at least 20 degrees up) down to the ground.
+  l[32] = -(s.sunPitch > 20.0f ? s.sunPitch : 20.0f);
+  l[33] = s.sunYaw + 180.0f;
   l[34] = 0.08f;
   e.effects[0] = grey;  // fog amount
   e.effects[1] = e.effects[2] = e.effects[3] = 0.6f;

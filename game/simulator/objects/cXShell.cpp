@@ -52,14 +52,13 @@ void cXShell::ReconStream(ReconBuffer* buffer, int version, bool placeholder) {
   if (buffer->IsReading()) SetupShellToLot();
 }
 
+void cXShell::SetLevelOfDetail(eLevelOfDetailInstance lod) {
+  m_highDetail = HaveLOD() && lod == kLODLow ? 0 : 1;
+}
+
 void* cXShell::AllocInstance(eLevelOfDetailInstance lod) {
-  const char* suffix = "_0";
-  if (HaveLOD()) {
-    suffix = lod == kLODLow ? "_1" : "_0";
-    m_highDetail = lod == kLODLow ? 0 : 1;
-  } else {
-    m_highDetail = 1;
-  }
+  const char* suffix = HaveLOD() && lod == kLODLow ? "_1" : "_0";
+  SetLevelOfDetail(lod);
   m_datasetName = std::string(GetSelector() != nullptr ? GetSelector()->GetName() : "") + suffix;
   if (sHooks.allocInstance == nullptr) return nullptr;
   return sHooks.allocInstance(this, m_datasetName.c_str(), lod);

@@ -54,6 +54,9 @@ class cXShell : public cXObject {
   // The render instance of the level of detail: the dataset is the selector's name with "_1"
   // (low detail) or "_0" (high detail) when the shell has level-of-detail models, else "_0".
   void* AllocInstance(eLevelOfDetailInstance lod);
+  // The level of detail of the instance the shell is given: high detail unless the shell has
+  // level-of-detail models and the low one is asked for.
+  void SetLevelOfDetail(eLevelOfDetailInstance lod);
   // The world object's instance; a new one is finished as a shell.
   void SetInstance(void* instance);
   // The dataset name AllocInstance chose last ("" before).

@@ -151,8 +151,12 @@ int EIObjectMan::GiveEveryObjectItsInstance() {
     o->SetBaseTukInstance(instance);
     AddObject(instance, level);
     instance->SetupLights();
-    // A building shell cuts its interior into wall faces once it stands in the level.
-    if (auto* shell = dynamic_cast<IShellModel*>(instance)) shell->FinalizeShell();
+    // A building shell is at high detail (rays are cast against it) and cuts its interior into
+    // wall faces once it stands in the level.
+    if (auto* shell = dynamic_cast<IShellModel*>(instance)) {
+      if (o->IsShell()) static_cast<cXShell*>(o)->SetLevelOfDetail(cXShell::kLODHigh);
+      shell->FinalizeShell();
+    }
     ++made;
   }
   return made;
@@ -192,6 +196,10 @@ void InstallObjectInstanceHooks() {
   ERLevel::GetDrawServices().isPerson = [](EInstance* instance) {
     return instance != nullptr && (instance->GetFlags() & EInstance::kObjectInstance) != 0 &&
            static_cast<ITukInstance*>(instance)->GetIsPerson();
+  };
+  // A building shell is kept with the sky domes but drawn after the level geometry.
+  ERLevel::GetDrawServices().isShell = [](EInstance* instance) {
+    return dynamic_cast<IShellModel*>(instance) != nullptr;
   };
   // The simulator's speed in its running mode (1) drives the objects' animation events.
   ITuksObjectModel::s_simSpeed = [] {

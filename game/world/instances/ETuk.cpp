@@ -547,6 +547,14 @@ void ETuk::Update() {
   UpdateContainedObjects();
   PlaceFromPerson();
   DoAnimation();
+  UpdateBounds();
+}
+
+void ETuk::UpdateBounds() {
+  const EVec3 at = static_cast<const EVec3&>(m_orient[3]);
+  const EBound3 box(at - EVec3(0.5f, 0.5f, 0.0f), at + EVec3(0.5f, 0.5f, kPersonHeight));
+  StoreBounds(box);
+  box.CalcBoundSphere(m_data.sphere);
 }
 
 void ETuk::UpdateShadow() {

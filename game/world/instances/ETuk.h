@@ -170,6 +170,10 @@ class ETuk : public ITukInstance, public PlumbBobOwner, public IBaseETuk {
   void DrawGeometry(ERC* rc) override;
   // The orientation from the person's place and facing.
   void PlaceFromPerson();
+  // The bounds and bound sphere follow the person: its box, a tile wide and 1.8 high, round its
+  // position.
+  void UpdateBounds();
+  static constexpr float kPersonHeight = 1.8f;
 
   // ---- order-table callbacks ----
   static void TukOrderTableCallback(ELevelDrawData& drawData, EOrderTableData* entry);

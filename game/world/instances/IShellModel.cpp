@@ -13,6 +13,7 @@
 #include "engine/graphics/EShaderManager.h"
 #include "engine/graphics/ESubModel.h"
 #include "engine/resource/EResourceManager.h"
+#include "game/level/EIStaticModel.h"
 #include "game/level/ELevelDrawData.h"
 #include "game/level/ELightGrid.h"
 #include "game/level/ERLevel.h"
@@ -23,12 +24,14 @@
 #include "game/simulator/objects/cXShell.h"
 #include "game/simulator/routing/CWallArray.h"
 #include "game/simulator/routing/MultiLevelArray.h"
+#include "game/simulator/routing/Room.h"
 #include "game/simulator/routing/RoomManager.h"
 #include "game/simulator/routing/TileDataSet.h"
 #include "game/simulator/routing/TileWorldServices.h"
 #include "game/simulator/routing/cFixedWorld.h"
 #include "game/world/EHouse.h"
 #include "game/world/EIWallPart.h"
+#include "game/world/EOrderTableData.h"
 #include "game/world/ERoom.h"
 #include "game/world/WallIds.h"
 
@@ -154,6 +157,18 @@ uint32_t IShellModel::InsideWallId() {
 uint32_t IShellModel::InsideWallBaseId() {
   static const uint32_t id = EResourceManager::CalcId("GL_INSIDEWALLBASE", true);
   return id;
+}
+
+CTilePt AdjustWallTileForShell(const CTilePt& tile, TileWallsSegment segment,
+                               DiagonalSideSelector side) {
+  if (segment != 0x10 && segment != 0x20) return tile;
+  const ERoom* walls = ERoom::GetActive();
+  const EIWallPart* face = walls != nullptr ? walls->GetWallFromTileAndSegmentAndSide(segment, side, tile)
+                                            : nullptr;
+  if (face == nullptr) return tile;
+  CTilePt point = tile;
+  face->GetPoint(point, true);
+  return point;
 }
 
 IShellModel* IShellModel::OfLot(LogicalLot* lot) {
@@ -575,16 +590,45 @@ void IShellModel::DrawWalls(ELevelDrawData& dd, int level, unsigned int entry) {
   }
 }
 
+namespace {
+// The room byte of a tile split by a diagonal wall.
+constexpr int kSplitTileRoom = 251;
+// A shader definition flag: the piece is lit by the instance's secondary light set.
+constexpr uint32_t kSecondaryLightSetFlag = 0x20;
+}  // namespace
+
 void IShellModel::DrawUnworthyShaders(ELevelDrawData& dd, int maxLevel) {
   ERC* rc = dd.GetRenderContext();
+  const bool translucent = GetInstAlpha() < 1.0f;
   dd.SetModelMatrix(&m_drawMatrix);
+  // Translucent decorations, and those of alpha shaders, go to the level's order table.
+  EOrderTableData record;
+  record.SetDefaults();
+  record.callback = &EIStaticModel::AnimOrderTableCallback;
+  record.instance = this;
+  record.position = &m_data.sphere.centre;
+  record.modelMatrix = &m_drawMatrix;
+  ERLevel* level = GetLevel();
   for (const auto& [pos, shaders] : m_decorations) {
     if (shaders.empty() || !AreDecorationsShown(pos, maxLevel)) continue;
-    dd.SetLights(&m_data.lights[0], true);
     for (const ESubModelShader* s : shaders) {
-      if (rc != nullptr && s->GetShader() != nullptr && s->GetDisplayList() != nullptr) {
+      ERShader* shader = s->GetShader();
+      const uint32_t flags = ShaderDefFlags(shader);
+      ELights* set = &m_data.lights[(flags & kSecondaryLightSetFlag) != 0 ? 1 : 0];
+      if (translucent || ShaderIsAlpha(shader)) {
+        record.lights = set;
+        record.userData = reinterpret_cast<uintptr_t>(s->GetDisplayList());
+        record.shader = shader;
+        record.sortGroup = int(flags & LevelShaderFlags::kSortGroup);
+        record.order = ShaderSortOrder(shader);
+        if (level != nullptr && shader != nullptr && s->GetDisplayList() != nullptr)
+          level->InsertInOrderTable(record);
+        continue;
+      }
+      dd.SetLights(set, true);
+      if (rc != nullptr && shader != nullptr && s->GetDisplayList() != nullptr) {
         dd.DirtyShader();
-        s->GetShader()->Select(rc, 0);
+        shader->Select(rc, 0);
         rc->DisplayList(s->GetDisplayList());
       }
     }
@@ -598,6 +642,7 @@ void IShellModel::DrawGeometry(ERC* rc) {
   for (int k = 0; k < sets.GetSize(); ++k) sets[k].DrawGeometry(rc);
 }
 
+
 void IShellModel::DoLightingCalculation() {
   CalcLights(m_data.sphere.centre, m_data.lights[0], false, true);
   if (m_walls.empty() || !OnActiveLot()) return;
@@ -610,8 +655,21 @@ void IShellModel::DoLightingCalculation() {
     if (pos.level > tiles->GetNbLevel() || tiles->WorldPosOutOfBounds(tile)) continue;
     const CTilePt local = WorldToLocalFromTileData(*tiles, tile);
     int room = tiles->GetRoomLayer().GetLocal(local.GetX(), local.GetY(), local.GetLevel());
-    if (room == 251) {
-      // PENDING(RoomManager): a split diagonal tile lights with its first room of the pair.
+    if (room == kSplitTileRoom) {
+      // A split diagonal tile lights with the first room of its pair that is indoors.
+      const cFixedWorld* world = GetFixedWorld();
+      LogicalLot* lot = world != nullptr ? world->GetLogicalLotFromTile(m_xob->GetCTilePt()) : nullptr;
+      RoomManager* rooms = lot != nullptr ? lot->GetRoomManager() : nullptr;
+      Room* first = nullptr;
+      Room* second = nullptr;
+      Room::Sides sides[2] = {};
+      if (rooms != nullptr) rooms->ResolveDiagonal(local, &first, &second, &sides[0], &sides[1]);
+      if (first == nullptr && second == nullptr) continue;
+      if (first != nullptr && first->GetRoomID() != 0) {
+        room = first->GetRoomID();
+      } else if (second != nullptr && second->GetRoomID() != 0) {
+        room = second->GetRoomID();
+      }
     }
     ELights& set = lists->lights;
     set = ELights();

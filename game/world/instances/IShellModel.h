@@ -167,3 +167,9 @@ class IShellModel : public ITuksObjectModel {
 };
 
 extern ETypeInfo* gpTypeInfo_IShellModel;
+
+// The tile of the shell face that a wall painter names by a tile and segment holding a wall: for a
+// diagonal, the tile of the face on that side in the active wall manager (the tile itself when it
+// has none); for any other segment, the tile itself.
+CTilePt AdjustWallTileForShell(const CTilePt& tile, TileWallsSegment segment,
+                               DiagonalSideSelector side);

@@ -290,3 +290,15 @@ TEST(IShellModelDraw, HiddenFacesHideTheirDecorationsButNotTheirBases) {
   for (const WallPosition& p : {face, upper})
     shell.GetWallDLData(p)->entries[0].displayList = shell.GetWallDLData(p)->entries[1].displayList = nullptr;
 }
+
+// A painter's tile is the shell face's own for straight segments; a diagonal one without an active
+// wall manager (no face to ask) keeps it too.
+TEST(IShellModelLayout, APaintersTileIsTheFacesOwnForStraightSegments) {
+  const CTilePt tile(4, 5, 1);
+  for (TileWallsSegment segment : {TileWallsSegment(1), TileWallsSegment(2), TileWallsSegment(4),
+                                   TileWallsSegment(8), TileWallsSegment(0x10), TileWallsSegment(0x20)}) {
+    const CTilePt t = AdjustWallTileForShell(tile, segment, 1);
+    EXPECT_EQ(t.GetX(), 4) << segment;
+    EXPECT_EQ(t.GetY(), 5) << segment;
+  }
+}

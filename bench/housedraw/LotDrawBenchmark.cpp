@@ -1,0 +1,254 @@
+// One frame of the furnished sample lot as live mode draws it: save slot 1 loaded from the main
+// menu as the game loads it, the lot's building shell with its rooms' walls and floors, every piece
+// of furniture with its model, the household's Tuks built from their descriptions and standing in
+// their idle, the first Tuk selected (its shadow map drawn and laid on the ground), lit at 08:00 of
+// the first day. Each frame draws the shadow map and then live mode's lot (ELiveMode::DrawLot)
+// through an immediate render context of the console renderer into the software GPU, which
+// rasterises on two threads; the run's time is virtual. Reported besides the time: the objects
+// and persons drawn. The goal for a furnished lot (house, walls, floors, 60 objects, 8 persons) is
+// at most 16 ms a frame; the sample lot has fewer objects and persons (see the counters).
+//
+//   build/bench/bench/housedraw/bench_housedraw_lot --benchmark_repetitions=3
+//   --benchmark_report_aggregates_only
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/file/ENgcFile.h"
+#include "engine/anim/EAnimController.h"
+#include "engine/graphics/EModelManager.h"
+#include "engine/graphics/EShader.h"
+#include "engine/graphics/EShaderManager.h"
+#include "engine/graphics/ETextureManager.h"
+#include "engine/ngc/ENgcEngine.h"
+#include "engine/ngc/ENgcRC.h"
+#include "engine/ngc/ENgcRenderer.h"
+#include "engine/ngc/NgcResourceTestSupport.h"
+#include "engine/resource/EAnimManager.h"
+#include "engine/resource/ECharacterManager.h"
+#include "engine/resource/EDatasetManager.h"
+#include "engine/resource/ERQuickdata.h"
+#include "engine/resource/EResourceLoader.h"
+#include "engine/resource/ResourceTestSupport.h"
+#include "game/app/EGlobal.h"
+#include "game/app/GameData.h"
+#include "game/level/ELevelManager.h"
+#include "game/level/ERLevel.h"
+#include "game/level/WorldLighting.h"
+#include "game/ruq/RuqServices.h"
+#include "game/simulator/objects/cXObject.h"
+#include "game/simulator/persons/Globs.h"
+#include "game/simulator/persons/cSimulator.h"
+#include "game/simulator/persons/cXPerson.h"
+#include "game/statemachine/ELiveMode.h"
+#include "game/world/EHouse.h"
+#include "game/world/ETuksCam.h"
+#include "game/world/TilePatterns.h"
+#include "game/world/instances/EIObjectMan.h"
+#include "game/world/instances/ETuk.h"
+#include "platform/dvd/DVDHost.h"
+#include "platform/gx/GXHost.h"
+#include "tests/live/LiveHousehold.h"
+#include "tools/levelres/WeatherBinWriter.h"
+#include "tools/quickdata/AppearanceTablesWriter.h"
+#include "tools/quickdata/QuickdataImageBuilder.h"
+#include "tools/resindex/GlobalIndexWriter.h"
+#include "tools/sampledata/SampleAnimations.h"
+#include "tools/sampledata/SampleCharacters.h"
+#include "tools/sampledata/SampleData.h"
+#include "tools/sampledata/SampleFurniture.h"
+#include "tools/sampledata/SampleShell.h"
+#include "tools/sampledata/SampleWalls.h"
+#include "tools/levelres/SampleGlobalLevel.h"
+
+namespace {
+
+WallTile s_walls[3] = {};
+FloorTile s_floors[3] = {};
+ERQuickdata* s_tables = nullptr;
+
+// The level "Global", the walls, the shell, the furniture, the looks and the animations on the
+// disc, an archive for each type and the global index; the appearance tables beside them.
+bool WriteDisc() {
+  std::vector<SampleResource> resources;
+  for (LevelResource& r : GlobalLevelResources()) resources.push_back({r.type, r.name, std::move(r.bytes)});
+  SampleWalls::AddResources(&resources);
+  SampleShell::AddResources(&resources);
+  SampleFurniture::AddResources(&resources);
+  SampleCharacters::AddResources(&resources);
+  SampleAddAnimations(&resources);
+  std::map<std::string, std::vector<std::pair<uint32_t, std::vector<uint8_t>>>> types;
+  for (SampleResource& r : resources) {
+    if (r.type == "notetracks") continue;
+    const uint32_t id = r.id != 0 ? r.id : EResourceManager::CalcId(r.name.c_str());
+    types[r.type].push_back({id, std::move(r.bytes)});
+  }
+  GlobalIndexWriter index;
+  for (const auto& [type, entries] : types) {
+    ArchiveWriter archive;
+    archive.Add(0x0BADF00Du, {1, 2, 3, 4, 5});  // no real entry at position 0
+    for (const auto& [id, bytes] : entries) archive.Add(id, bytes);
+    index.AddType(0, type, archive.records());
+    if (!WriteDataFile(DVDHostGetRoot(), ArchiveWriter::ArchiveName(type), archive.bytes())) return false;
+  }
+  if (!index.WriteToRoot(DVDHostGetRoot())) return false;
+  QuickdataImageBuilder tables;
+  Appearance::AddAppearanceTables(tables, SampleCharacters::Tables());
+  std::vector<uint8_t> image(7, 0xEE);
+  const std::vector<uint8_t> built = tables.Build();
+  image.insert(image.end(), built.begin(), built.end());
+  return WriteDataFile(DVDHostGetRoot(), "appearance.bin", image);
+}
+
+// The appearance tables (read on the loader's thread) for the Tuks' descriptions.
+bool LoadAppearanceTables(ERQuickdata* tables) {
+  EFile* file = ENgcFile::Creator(nullptr, "appearance.bin", "r", EFile::kDeviceDisc,
+                                  EFile::kAccessAny, 0, 0);
+  if (file == nullptr) return false;
+  file->Seek(7, EFile::kSeekStart);
+  const bool loaded = tables->Load(file, 0);
+  file->Destroy();
+  if (!loaded) return false;
+  s_tables = tables;
+  RuqServices services = GetRuqServices();
+  services.quickdata = [] { return static_cast<const ERQuickdata*>(s_tables); };
+  SetRuqServices(&services);
+  return true;
+}
+
+void UsePatternsAndOptions() {
+  s_walls[SampleWalls::kPlaster].shader = EResourceManager::CalcId(SampleWalls::kPlasterShader, true);
+  s_walls[SampleWalls::kStripes].shader = EResourceManager::CalcId(SampleWalls::kStripesShader, true);
+  s_floors[SampleWalls::kOak].shader = EResourceManager::CalcId(SampleWalls::kOakShader, true);
+  s_floors[SampleWalls::kTiles].shader = EResourceManager::CalcId(SampleWalls::kTilesShader, true);
+  GetTilePatternServices().wallSet = [](int* count) -> const WallTile* {
+    *count = 3;
+    return s_walls;
+  };
+  GetTilePatternServices().floorSet = [](int* count) -> const FloorTile* {
+    *count = 3;
+    return s_floors;
+  };
+  cXObject::sPresentationHooks.debugOption = [](const char* name) {
+    return std::string(name) == "enable_3d_wall_fade";
+  };
+}
+
+void BM_FurnishedLotFrame(benchmark::State& state) {
+  LiveHousehold home;
+  std::string error;
+  if (!home.Start(&error) || !WriteDisc()) {
+    state.SkipWithError(error.empty() ? "the disc was not written" : error.c_str());
+    return;
+  }
+  const TilePatternServices savedPatterns = GetTilePatternServices();
+  bool (*const savedOption)(const char*) = cXObject::sPresentationHooks.debugOption;
+  alignas(32) static uint8_t work[2][ENgcEngine::kTextureWorkBufferSize];
+  void* const savedWork[2] = {ENgcEngine::mpTextureWorkBuffer, ENgcEngine::mpSwizzledTextureWorkBuffer};
+  ENgcEngine::mpTextureWorkBuffer = work[0];
+  ENgcEngine::mpSwizzledTextureWorkBuffer = work[1];
+  ngctest::ConsoleResourceGraphics gfx;
+  ERQuickdata tables;
+  int objects = 0, persons = 0, shadowFrames = 0;
+  const int status = home.Run([&] {
+    if (!_resLoader.Init()) {
+      error = "the loader did not start";
+      return;
+    }
+    {
+      restest::ManagerScope textures(_textureman, "textures");
+      restest::ManagerScope shaders(_shaderman, "shaders");
+      restest::ManagerScope models(_modelman, "models");
+      restest::ManagerScope levels(_levelman, "levels");
+      restest::ManagerScope animations(_animman, "animations");
+      restest::ManagerScope characters(_characterman, "characters");
+      UsePatternsAndOptions();
+      if (!LoadAppearanceTables(&tables)) error = "no appearance tables";
+      if (error.empty() && !home.EnterLiveMode(&error) && error.empty()) error = "no live mode";
+      restest::ManagerScope datasets(_datasetman, "datasets");
+      EHouse* house = _globals.GetCurHouse();
+      if (error.empty() && (house == nullptr || house->GetCurrentERLevel() == nullptr))
+        error = "no house with its level";
+      if (error.empty()) {
+        WorldLighting::Sequences skies;
+        const std::vector<uint8_t> bin = SampleWeatherBin();
+        WorldLighting::ParseSunMoonLightingData(bin.data(), uint32_t(bin.size()), skies);
+        alignas(8) static uint8_t table[16 + 116] = {};
+        table[15] = 1;
+        auto* row = reinterpret_cast<Level::LightingSequence*>(table);
+        row->entries.SetData(reinterpret_cast<const Level::LightingEntry*>(table + 16));
+        house->GetWorldLighting()->SetDayNightLightTable(row);
+        house->GetWorldLighting()->SetSunMoonSequences(std::move(skies));
+        _globals.RecalcHouse();
+        objects = house->GetObjectManager()->GiveEveryObjectItsInstance();
+        _resLoader.FlushCommandQueue();
+        _resLoader.Update();
+        const std::vector<cXPerson*> tuks = home.LiveTuks();
+        persons = int(tuks.size());
+        EVec3 middle(0.0f, 0.0f, 0.0f);
+        for (cXPerson* tuk : tuks) {
+          tuk->GetAnimController().SetTrackAnim(kTrackFlagDefault,
+                                                EResourceManager::CalcId(kSampleStandIdleAnim, true),
+                                                kTrackBlendDefault, -1.0f, nullptr);
+        }
+        home.Frame();
+        for (cXPerson* tuk : tuks) {
+          EMat4 orient;
+          if (auto* instance = static_cast<ETuk*>(tuk->GetETukPerson())) instance->GetOrient(orient);
+          middle = middle + static_cast<const EVec3&>(orient[3]) * (1.0f / float(tuks.size()));
+        }
+        if (!tuks.empty()) _globals.SetSelectedPerson(tuks[0]);
+        GetSimulator()->SetGameTime(GameTime::GameStartYear, GameTime::GameStartMonth,
+                                    GameTime::GameStartDay, 8, 0, 0);
+        home.Frame();
+        if (ETuksCam* camera = _gd.GetPlayerCamera()) {
+          camera->SetPos(middle + EVec3(7.0f, 0.0f, 4.0f), middle + EVec3(0.0f, 0.0f, 0.8f),
+                         EVec3(0.0f, 0.0f, 1.0f));
+          camera->UpdateWin();
+        }
+        GXHostReset();
+        GXHostSetRenderThreads(2);
+        _ngcRenderer.InitGXVertexFormats();
+        _ngcRenderer.ResetExecutionState();
+        ENgcRC rc;
+        rc.Init(kRCImmediate);
+        ERLevel* level = house->GetCurrentERLevel();
+        for (auto _ : state) {
+          EShader::DirtyShader();
+          if (level->DrawToShadowMap(&rc)) ++shadowFrames;
+          home.Live()->DrawLot(&rc);
+          GXDrawDone();
+        }
+        rc.Terminate();
+        delete rc.DetachList();
+        GXHostSetRenderThreads(1);
+        house->Cleanup();
+        _globals.ClearCurHouse();
+      }
+    }
+    _resLoader.Shutdown();
+  });
+  SetRuqServices(nullptr);
+  s_tables = nullptr;
+  GetTilePatternServices() = savedPatterns;
+  cXObject::sPresentationHooks.debugOption = savedOption;
+  ENgcEngine::mpTextureWorkBuffer = savedWork[0];
+  ENgcEngine::mpSwizzledTextureWorkBuffer = savedWork[1];
+  home.Stop();
+  if (!error.empty() || status != 0) {
+    state.SkipWithError(error.empty() ? "the run failed" : error.c_str());
+    return;
+  }
+  state.counters["objects"] = objects;
+  state.counters["persons"] = persons;
+  state.counters["shadow_frames"] = shadowFrames;
+}
+// A fixed count of frames: the household's flow starts once per process.
+BENCHMARK(BM_FurnishedLotFrame)->Unit(benchmark::kMillisecond)->Iterations(60);
+
+}  // namespace
+
+BENCHMARK_MAIN();
