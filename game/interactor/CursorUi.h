@@ -52,8 +52,6 @@ struct CursorUi {
   bool (*turnsWithSlot)(ObjSelector* selector) = nullptr;
   // A 2D dialog of the game-wide 2D target is spawned (G2DTarget::IsG2DSpawned).
   bool (*dialogSpawned)() = nullptr;
-  // The tutorial window with the localised text of the key (UI::NewTrcTarget).
-  void (*showTutorialWindow)(const char* key) = nullptr;
 };
 
 // The fire code of build/buy mode as the object tools use it: the screens hand their checker to a

@@ -15,6 +15,7 @@
 #include "game/simulator/persons/Family.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/InventoryItems.h"
+#include "game/simulator/persons/LifeEventScreens.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/persons/cXPerson.h"
@@ -180,7 +181,8 @@ void PlaceManipulator::TryPlacingCurrentObject() {
     for (const int code : kDoorNeedsWallCodes) doorCode = doorCode || gPlacementError == code;
     if (object->GetData(kDataObjectKind) == kDoorKind && doorCode && options != nullptr &&
         !options->GetTutorialPlayed(kDoorTutorial)) {
-      if (const auto show = GetCursorUi().showTutorialWindow) show("Tutorial_PlaceDoors");
+      if (const auto show = GetLifeEventScreens().showTutorialWindow)
+        show("Tutorial_PlaceDoors", nullptr);
       options->SetTutorialPlayed(kDoorTutorial, true);
     }
     return;
