@@ -198,5 +198,35 @@ TEST_F(ObjectManipulatorTest, UndoKindsThatRecordNothingPlayTheCancelOnly) {
   }
 }
 
+TEST_F(ObjectManipulatorTest, TheBlueprintViewHighlightsOnlyNearbyDeletableObjectsOfTheStory) {
+  cXObject* near = MakeAt(kToolVaseGuid, 5, 5);
+  cXObject* hidden = MakeAt(kToolVaseGuid, 6, 5);
+  cXObject* fixed = MakeAt(kToolVaseGuid, 5, 6);
+  cXObject* upstairs = MakeAt(kToolVaseGuid, 4, 5, 2);
+  cXObject* far = MakeAt(kToolVaseGuid, 12, 12);
+  for (cXObject* o : {near, hidden, fixed, upstairs, far}) ASSERT_NE(o, nullptr);
+  hidden->SetData(kDataHidden, 1);
+  fixed->SetData(kDataUserFlags, 0x2);  // may be picked up, not deleted
+  CountingTool tool;
+  tool.AttachCamera(&m_camera);
+  tool.GetPos() = EVec3(5.5f, 5.5f, 0.0f);
+  // Outside the blueprint view nothing is highlighted here.
+  tool.UpdateObjectHighlights(nullptr);
+  EXPECT_EQ(near->GetCurFlags() & cXObject::kCurPointedAt, 0);
+  BlueprintInteractor::m_blueprintMode = true;
+  tool.UpdateObjectHighlights(nullptr);
+  auto lit = [](const cXObject* o) { return (o->GetCurFlags() & cXObject::kCurPointedAt) != 0; };
+  EXPECT_TRUE(lit(near));
+  for (const cXObject* o : {hidden, fixed, upstairs, far}) EXPECT_FALSE(lit(o));
+  EXPECT_FLOAT_EQ(tool.GetOverlapPoint().x, 5.5f);
+  EXPECT_FLOAT_EQ(tool.GetOverlapPoint().y, 5.5f);
+  // With something in hand the highlights are left as they are.
+  near->SetHighlight(cXObject::kCurPointedAt, false);
+  ASSERT_TRUE(tool.GetPlacementObject().CreateNewPlacementObjectFromGuid(kToolVaseGuid, 0, true));
+  tool.UpdateObjectHighlights(nullptr);
+  EXPECT_FALSE(lit(near));
+  tool.GetPlacementObject().Destroy();
+}
+
 }  // namespace
 }  // namespace InteractorModule
