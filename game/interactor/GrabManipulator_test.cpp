@@ -7,7 +7,16 @@
 
 #include <vector>
 
+#include "engine/core/EEngine.h"
+#include "engine/ngc/EController.h"
+#include "engine/ngc/ENgcController.h"
+#include "engine/ngc/ENgcEngine.h"
+#include "engine/ngc/EWiiController.h"
+#include "engine/ngc/EWiiControllerManager.h"
 #include "game/interactor/ObjectToolTestBits.h"
+#include "platform/dvd/DVDHost.h"
+#include "platform/vi/VIHost.h"
+#include "platform/wpad/WPADHost.h"
 
 namespace InteractorModule {
 namespace {
@@ -196,6 +205,59 @@ TEST_F(GrabManipulatorTest, ThePadStepsOneTileOnlyInTheBlueprintView) {
     m_tool.OnCommandRepeated(12, 1.0f);
     EXPECT_EQ(m_tool.GetMoved(), blueprint);
   }
+}
+
+// Player 0's remote with the nunchuk's Z (button mask 0x400) held or not.
+class GrabBlueprintButtonTest : public GrabManipulatorTest {
+ protected:
+  void SetUp() override {
+    GrabManipulatorTest::SetUp();
+    VIHostReset();
+    WPADHostReset();
+    DVDHostReset();
+    EWiiController::bWasInError = false;
+    ENgcController::bWasInError = false;
+    m_savedManager = _pCtrlMan;
+    EController::ResetControllerCount();
+    m_controllers = std::make_unique<EWiiControllerManager>();
+    ASSERT_TRUE(m_controllers->Init());
+  }
+  void TearDown() override {
+    m_controllers.reset();
+    _pCtrlMan = m_savedManager;
+    s_bShuttingDown = false;
+    DVDHostReset();
+    WPADHostReset();
+    VIHostReset();
+    GrabManipulatorTest::TearDown();
+  }
+  void HoldZ(bool held) {
+    std::string error;
+    ASSERT_TRUE(WPADHostLoadScript(held ? "0 remote0 down Z\n" : "0 remote0 up Z\n", &error))
+        << error;
+    WPADHostAdvance(++m_frame);
+    m_controllers->Update();
+  }
+  std::unique_ptr<EWiiControllerManager> m_controllers;
+  EControllerManager* m_savedManager = nullptr;
+  uint32_t m_frame = 0;
+};
+
+TEST_F(GrabBlueprintButtonTest, SelectWithTheBlueprintButtonHeldSwitchesTheViewAndGrabsNothing) {
+  cXObject* vase = MakeAt(kToolVaseGuid, 5, 5);
+  ASSERT_NE(vase, nullptr);
+  Start(false);
+  vase->SetHighlight(cXObject::kCurPointedAt, true);
+  HoldZ(true);
+  s_sounds.clear();
+  m_tool.OnCommandPressed(0, 1.0f);
+  EXPECT_TRUE(BlueprintInteractor::GetIsBlueprintModeEnabled());
+  EXPECT_FALSE(m_tool.HasObjectInHand());
+  EXPECT_EQ(s_sounds, std::vector<std::string>{"UI_MODE_CHANGE"});
+  HoldZ(false);
+  m_tool.OnCommandPressed(0, 1.0f);
+  EXPECT_TRUE(BlueprintInteractor::GetIsBlueprintModeEnabled());
+  EXPECT_EQ(m_tool.GetPlacementObject().GetObjectInHand(), vase);
 }
 
 }  // namespace
