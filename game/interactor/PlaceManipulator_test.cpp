@@ -11,6 +11,7 @@
 #include "game/interactor/BuildBuyDefaultManipulator.h"
 #include "game/interactor/ObjectToolTestBits.h"
 #include "game/simulator/objects/IBaseTukInstance.h"
+#include "game/simulator/persons/InventoryItems.h"
 
 namespace InteractorModule {
 namespace {
@@ -126,6 +127,28 @@ TEST_F(PlaceManipulatorTest, AnotherCopyFollowsOnlyBelowTheFireCodesLimit) {
     m_tool.CancelSession();
     m_tool.OnStop();
   }
+}
+
+TEST_F(PlaceManipulatorTest, PlacingFromTheInventoryCostsNothingRemovesTheItemAndNeverRepeats) {
+  InventoryItems* inventory = m_family.GetInventory();
+  ASSERT_GE(inventory->AddObjectItem(kToolVaseGuid, kQuality_Normal), 0);
+  ASSERT_GE(inventory->AddObjectItem(kToolVaseGuid, kQuality_Normal), 0);
+  ASSERT_EQ(inventory->CountItems(), 2);
+  m_params.inventoryIndex = 0;
+  m_tool.OnStart(&m_params);
+  ASSERT_TRUE(m_tool.HasObjectInHand());
+  EXPECT_EQ(m_tool.GetPlacementObject().GetObjectInHand()->GetDefinitionGUID(),
+            uint32_t(kToolVaseGuid));
+  cXObject* placed = PlaceAt(5, 5);
+  ASSERT_NE(placed, nullptr);
+  EXPECT_TRUE(placed->IsInWorld());
+  EXPECT_EQ(m_family.GetFunds(), kToolFunds);
+  EXPECT_EQ(inventory->CountItems(), 1);
+  EXPECT_FALSE(m_tool.HasObjectInHand());  // another item is left, but no copy follows
+  ASSERT_EQ(s_notes.back().state, PlaceManipulator::kNotifyPlaced);
+  EXPECT_TRUE(s_notes.back().couldAfford);
+  EXPECT_TRUE(s_notes.back().canAffordAnother);
+  EXPECT_TRUE(s_notes.back().fireAllowsAnother);
 }
 
 TEST_F(PlaceManipulatorTest, ARestrictedPlacementLeavesAnUndoThatChangesNothing) {
