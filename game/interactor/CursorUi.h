@@ -8,6 +8,7 @@
 
 #include "base/ENodeList.h"
 
+class ObjSelector;
 class cXObject;
 
 namespace InteractorModule {
@@ -37,6 +38,31 @@ struct CursorUi {
   void (*resetPieMenuDirectControlData)() = nullptr;
   // The selected Tuk is a pet (UISimulatorSupport::SelectedTukIsPet).
   bool (*selectedTukIsPet)() = nullptr;
+
+  // ---- What the object tools ask (build/buy) ----
+  // The lot's composite fire value (UISimulatorSupport::FireMarshall); 0 without an answer.
+  float (*compositeFireValue)() = nullptr;
+  // The catalogue price of the selector's master (UISimulatorSupport::get_price).
+  int (*catalogPrice)(ObjSelector* selector) = nullptr;
+  // What the object sells back for (UISimulatorSupport::GetObjectValue).
+  int (*objectValue)(cXObject* object) = nullptr;
+  // The household inventory forgets an object that is destroyed.
+  void (*notifyInventoryOfObjectDeletion)(cXObject* object) = nullptr;
+  // The object's UI resource data asks a slot placement to turn the object with the slot.
+  bool (*turnsWithSlot)(ObjSelector* selector) = nullptr;
+  // A 2D dialog of the game-wide 2D target is spawned (G2DTarget::IsG2DSpawned).
+  bool (*dialogSpawned)() = nullptr;
+};
+
+// The fire code of build/buy mode as the object tools use it: the screens hand their checker to a
+// tool in its start parameters.
+class FireCodeChecker {
+ public:
+  virtual ~FireCodeChecker() = default;
+  // Refuses a placement while the lot is full.
+  virtual bool AllowPlacement() = 0;
+  // After a drop: the lot's fill is looked at again.
+  virtual void UpdateFireCode() = 0;
 };
 
 void SetCursorUi(const CursorUi& ui);

@@ -1,6 +1,9 @@
 #include "game/interactor/InteractorCamera.h"
 
 #include "game/app/EGlobal.h"
+#include "game/interactor/InteractorInputManager.h"
+#include "game/interactor/InteractorManager.h"
+#include "game/world/CameraManager.h"
 #include "game/world/ETuksCam.h"
 
 namespace InteractorModule {
@@ -41,5 +44,27 @@ void AlignCameraToWorld(ETuksCam* camera) {
 }
 
 E3DWindow* InteractorWindow() { return _globals.GetWin(); }
+
+namespace {
+
+InteractorInputManager::InstanceData* CameraFilterSession(int player) {
+  InteractorInputManager* input = InteractorManager::GetInputManager();
+  return input != nullptr ? input->GetSessionData(player) : nullptr;
+}
+
+}  // namespace
+
+bool SetCameraFilter(int player) {
+  InteractorInputManager::InstanceData* session = CameraFilterSession(player);
+  ETuksCam* camera = CameraManager::GetSingleton()->GetCamera();
+  if (session == nullptr || camera == nullptr) return false;
+  return camera->SetControllerFilterId(uint32_t(session->GetControllerFilterId()));
+}
+
+bool ClearCameraFilter(int player) {
+  ETuksCam* camera = CameraManager::GetSingleton()->GetCamera();
+  if (CameraFilterSession(player) == nullptr || camera == nullptr) return false;
+  return camera->ClearControllerFilterId();
+}
 
 }  // namespace InteractorModule

@@ -30,4 +30,10 @@ void AlignCameraToWorld(ETuksCam* camera);
 // The game's 3D window (EGlobal::GetWin); null when none.
 E3DWindow* InteractorWindow();
 
+// The build/buy tools hand the camera the controller filter of the player's input session (so the
+// camera reads the sticks the tool leaves it) and take it back. False without the player's session
+// or without a camera.
+bool SetCameraFilter(int player);
+bool ClearCameraFilter(int player);
+
 }  // namespace InteractorModule

@@ -6,6 +6,7 @@
 #include "game/app/GameData.h"
 #include "game/interactor/InteractorInputManager.h"
 #include "game/interactor/InteractorVisualizer.h"
+#include "game/interactor/ObjectManipulator.h"
 #include "game/simulator/persons/FBA.h"
 #include "game/world/CameraManager.h"
 #include "game/world/EHouse.h"
@@ -225,9 +226,9 @@ bool InteractorManager::IsPlayerUsingObject(int player) {
   if (type != kGrabManipulator && type != kPlaceManipulator && type != kHutPlaceManipulator) {
     return false;
   }
-  // PENDING(ObjectManipulator): true when the tool's placement object holds an object
-  // (ObjectManipulator::GetPlacementObject, PlacementObject::GetObjectInHand).
-  return false;
+  const auto* tool =
+      dynamic_cast<const ObjectManipulator*>(m_activeInteractors[std::size_t(player)].interactor);
+  return tool != nullptr && tool->GetPlacementObject().ObjectIsInHand();
 }
 
 void InteractorManager::UpdateActivePlayerInteractors(float dt) {

@@ -1,14 +1,20 @@
 #include "game/interactor/InteractorServiceLinks.h"
 
+#include "game/interactor/BuildBuyDefaultManipulator.h"
 #include "game/interactor/CursorGeometry.h"
 #include "game/interactor/DirectInteractor.h"
+#include "game/interactor/GrabManipulator.h"
+#include "game/interactor/HutPlaceManipulator.h"
 #include "game/interactor/Interactor.h"
 #include "game/interactor/InteractorManager.h"
 #include "game/interactor/InteractorVisualizer.h"
 #include "game/interactor/KarmaPowerManipulator.h"
+#include "game/interactor/PlaceManipulator.h"
 #include "game/interactor/RayInteractor.h"
+#include "game/interactor/ShellPreviewManipulator.h"
 #include "game/interactor/TukInteractor.h"
 #include "game/level/ERLevel.h"
+#include "game/level/lots/LotsServices.h"
 #include "game/world/CameraWallFade.h"
 #include "game/world/EHouse.h"
 #include "game/simulator/objects/cXObject.h"
@@ -53,16 +59,25 @@ void InteractorLinksChange(int player, int32_t type) {
 }
 
 // The interactors the game has, one per slot of a player's set: direct control in slot 0, the
-// pointer in slot 1, the person cursor in slot 2 and the karma tool in slot 11.
-// PENDING(ObjectManipulator): the build/buy tools take their slots once they exist.
+// pointer in slot 1, the person cursor in slot 2, the grab tool in slot 3, the place tool in slot
+// 7, the shell place tool in slot 9, the karma tool in slot 11, the shell preview in slot 12 and
+// the build/buy default cursor in slot 13.
+// PENDING(WallManipulator): the wall tool and the painters take slots 4 to 6.
 Interactor* InteractorLinksMake(InteractorType type, int player) {
   (void)player;
-  if (type == InteractorModule::kDirectInteractor) return new InteractorModule::DirectInteractor();
-  if (type == InteractorModule::kRayInteractor) return new InteractorModule::RayInteractor();
-  if (type == InteractorModule::kTukInteractor) return new InteractorModule::TukInteractor();
-  if (type == InteractorModule::kKarmaPowerManipulator)
-    return new InteractorModule::KarmaPowerManipulator();
-  return nullptr;
+  using namespace InteractorModule;
+  switch (type) {
+    case kDirectInteractor: return new DirectInteractor();
+    case kRayInteractor: return new RayInteractor();
+    case kTukInteractor: return new TukInteractor();
+    case kGrabManipulator: return new GrabManipulator();
+    case kPlaceManipulator: return new PlaceManipulator();
+    case kHutPlaceManipulator: return new HutPlaceManipulator();
+    case kKarmaPowerManipulator: return new KarmaPowerManipulator();
+    case kShellPreviewManipulator: return new ShellPreviewManipulator();
+    case kBuildBuyDefaultManipulator: return new BuildBuyDefaultManipulator();
+    default: return nullptr;
+  }
 }
 
 // Player 0's active direct interactor, or null.
@@ -146,6 +161,11 @@ void InstallInteractorServiceLinks() {
       visualizer->SetupDrawCallback(EHouse::GetCurrentHouse(), player);
   };
   SetInteractorService(service);
+  // A lot is not emptied while a player holds an object with a placement tool.
+  GetLotsServices().placementToolHoldsObject = [] {
+    InteractorManager& manager = InteractorManager::GetSingleton();
+    return manager.IsPlayerUsingObject(0) || manager.IsPlayerUsingObject(1);
+  };
   PresentationHooks& presentation = cXObject::sPresentationHooks;
   presentation.directInteractor = &InteractorLinksDirectControl;
   presentation.setDirectAutonomous = &InteractorLinksSetAutonomous;

@@ -16,7 +16,10 @@
 #include "game/interactor/CursorGeometry.h"
 #include "game/interactor/Interactor.h"
 #include "game/interactor/InteractorManager.h"
+#include "game/interactor/BuildBuyDefaultManipulator.h"
+#include "game/interactor/ObjectManipulator.h"
 #include "game/interactor/RayInteractor.h"
+#include "game/interactor/ShellPreviewManipulator.h"
 #include "game/level/ELevelDrawData.h"
 #include "game/world/EHouse.h"
 #include "game/world/ETuksCam.h"
@@ -306,5 +309,100 @@ void InteractorVisualizer::Draw(RayInteractor& pointer) {
   // director is not in a player-controlled social camera mode.
   (void)pointer;
 }
+
+// ---- The build/buy tools ----
+
+namespace {
+
+constexpr int kToolRecordSortValue = 4096;
+constexpr int kToolDrawState = 1;
+const char* const kCursorShadowModel = "CURSOR_DIAMOND_SHADOW";
+// Where the records of the tools without a cursor model point until their first PreDraw.
+const EVec3 kNowhere(-1000.0f, -1000.0f, -1000.0f);
+
+}  // namespace
+
+bool InteractorVisualizer::CreateToolRecord(Interactor& tool, const EVec3* position) {
+  InteractorResourceSet* set = GetInteractorResourceSet(&tool);
+  if (set == nullptr) return false;
+  EOrderTableData record;
+  record.SetDefaults();
+  record.sortGroup = kToolRecordSortValue;
+  record.callback = &InteractorOrderTableCallback;
+  record.userData = uintptr_t(tool.GetPlayerId());
+  record.position = position;
+  record.animController = kToolDrawState;
+  set->AddOrderTableData(record);
+  return true;
+}
+
+void InteractorVisualizer::PreDrawTool(Interactor& tool, bool pointAtTool) {
+  InteractorResourceSet* set = GetInteractorResourceSet(&tool);
+  EOrderTableData* record = set != nullptr ? set->GetOrderTableData(0) : nullptr;
+  EHouse* house = EHouse::GetCurrentHouse();
+  if (record == nullptr || house == nullptr) return;
+  record->userData = uintptr_t(tool.GetPlayerId());
+  if (pointAtTool) record->position = &tool.GetPos();
+  house->InsertHouseObject(record);
+}
+
+void InteractorVisualizer::DrawGridOnly(Interactor& tool) {
+  BlueprintInteractor* builder = dynamic_cast<BlueprintInteractor*>(&tool);
+  if (builder != nullptr && builder->IsGridShowing()) DrawBPVisuals(s_pERC, tool);
+}
+
+bool InteractorVisualizer::CreateResources(ObjectManipulator& tool) {
+  InteractorResourceSet* set = CreateResourceSet(tool);
+  if (set == nullptr) return false;
+  set->AddModel(EResourceManager::CalcId(kCursorShadowModel, true));
+  for (const unsigned int shader : {kBlueprintModeGridShaderId, kBlueprintModeWallShaderId,
+                                    kBlueprintModeDoorShaderId, kBlueprintModeWindowShaderId,
+                                    kBlueprintModeDoorSweepShaderId}) {
+    set->AddShader(shader);
+  }
+  return CreateToolRecord(tool, &tool.GetPos());
+}
+
+bool InteractorVisualizer::DestroyResources(ObjectManipulator& tool) {
+  return DestroyResourceSet(tool);
+}
+
+void InteractorVisualizer::PreDraw(ObjectManipulator& tool) { PreDrawTool(tool, false); }
+
+void InteractorVisualizer::Draw(ObjectManipulator& tool) {
+  if (tool.GetDrawState() == 0) return;
+  DrawGridOnly(tool);
+  if (!BlueprintInteractor::GetIsBlueprintModeEnabled() || !tool.GetIsCursorModelEnabled()) return;
+  // PENDING(Player): the local player's interactor colour; white until the player record has one.
+  EMat4 matrix;
+  matrix.Id();
+  const EVec3& snapped = tool.GetSnappedPos();
+  matrix.Translate(snapped.x, snapped.y, GetInsideElevatedHeightOfStory(tool) + GetGridDrawOffset());
+  DrawResource(tool, int(EResourceManager::CalcId(kCursorShadowModel, true)), white, matrix);
+}
+
+bool InteractorVisualizer::CreateResources(ShellPreviewManipulator& tool) {
+  return CreateResourceSet(tool) != nullptr && CreateToolRecord(tool, &kNowhere);
+}
+
+bool InteractorVisualizer::DestroyResources(ShellPreviewManipulator& tool) {
+  return DestroyResourceSet(tool);
+}
+
+void InteractorVisualizer::PreDraw(ShellPreviewManipulator& tool) { PreDrawTool(tool, true); }
+
+void InteractorVisualizer::Draw(ShellPreviewManipulator& tool) { DrawGridOnly(tool); }
+
+bool InteractorVisualizer::CreateResources(BuildBuyDefaultManipulator& tool) {
+  return CreateResourceSet(tool) != nullptr && CreateToolRecord(tool, &kNowhere);
+}
+
+bool InteractorVisualizer::DestroyResources(BuildBuyDefaultManipulator& tool) {
+  return DestroyResourceSet(tool);
+}
+
+void InteractorVisualizer::PreDraw(BuildBuyDefaultManipulator& tool) { PreDrawTool(tool, true); }
+
+void InteractorVisualizer::Draw(BuildBuyDefaultManipulator& tool) { DrawGridOnly(tool); }
 
 }  // namespace InteractorModule

@@ -24,8 +24,11 @@ class ERTexture;
 
 namespace InteractorModule {
 
+class BuildBuyDefaultManipulator;
 class Interactor;
+class ObjectManipulator;
 class RayInteractor;
+class ShellPreviewManipulator;
 
 // Resource ids of the blueprint view's shaders (computed at start-up).
 extern const unsigned int kBlueprintModeGridShaderId;
@@ -112,6 +115,21 @@ class InteractorVisualizer {
   bool DestroyResources(RayInteractor& pointer);
   void PreDraw(RayInteractor& pointer);
   void Draw(RayInteractor& pointer);
+  // The object tools' overloads (grab, place, shell placement, karma): the grid and, in the
+  // blueprint view, the cursor's diamond shadow.
+  bool CreateResources(ObjectManipulator& tool);
+  bool DestroyResources(ObjectManipulator& tool);
+  void PreDraw(ObjectManipulator& tool);
+  void Draw(ObjectManipulator& tool);
+  // The shell preview tool and the build/buy default cursor: the grid only.
+  bool CreateResources(ShellPreviewManipulator& tool);
+  bool DestroyResources(ShellPreviewManipulator& tool);
+  void PreDraw(ShellPreviewManipulator& tool);
+  void Draw(ShellPreviewManipulator& tool);
+  bool CreateResources(BuildBuyDefaultManipulator& tool);
+  bool DestroyResources(BuildBuyDefaultManipulator& tool);
+  void PreDraw(BuildBuyDefaultManipulator& tool);
+  void Draw(BuildBuyDefaultManipulator& tool);
 
   EOrderTableData* GetPlayerRecord(int playerId) const {
     return playerId >= 0 && playerId < kPlayerRecords ? m_playerRecords[playerId] : nullptr;
@@ -122,6 +140,11 @@ class InteractorVisualizer {
   static ERC* s_pERC;
 
  private:
+  // The build/buy tools' one record: sort value 4096, the callback, the player and draw state 1.
+  bool CreateToolRecord(Interactor& tool, const EVec3* position);
+  void PreDrawTool(Interactor& tool, bool pointAtTool);
+  void DrawGridOnly(Interactor& tool);
+
   EOrderTableData* m_playerRecords[kPlayerRecords] = {nullptr, nullptr};
   tukstd::compact_map<Interactor*, InteractorResourceSet> m_resourceSets;
   ELights m_lights;

@@ -1,6 +1,7 @@
 // The interactor visualizer: resource sets over models and shaders loaded through the engine's
 // managers (each recorded reference given back once), the draw records and the order-table
-// callback through the manager, and the blueprint grid quad on a recording render context.
+// callback through the manager, the blueprint grid quad on a recording render context, and an
+// object tool's grid and cursor shadow.
 #include "game/interactor/InteractorVisualizer.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include "engine/graphics/ERShader.h"
 #include "game/interactor/BluePrintGrid.h"
 #include "game/interactor/InteractorTestBits.h"
+#include "game/interactor/ObjectManipulator.h"
 #include "game/interactor/VisualizerTestBits.h"
 #include "game/level/ELevelDrawData.h"
 
@@ -204,6 +206,64 @@ TEST_F(InteractorVisualizerTest, WithoutTheGridShaderNeitherTheQuadNorTheTilesAr
     tool.EnableShowGrid(false);
     visualizer.DestroyResourceSet(tool);
     InteractorVisualizer::s_pERC = nullptr;
+  });
+}
+
+// An object tool's draw: its record, nothing while its draw state is 0, the grid while it shows,
+// and the cursor's diamond shadow only in the blueprint view with the cursor model on.
+TEST_F(InteractorVisualizerTest, AnObjectToolDrawsItsShadowOnlyInTheBlueprintViewWithItsCursorModel) {
+  Run([] {
+    _shaderman.AddRef(kBlueprintModeGridShaderId, nullptr, 0);
+    _modelman.AddRef(VisualizerTestId("CURSOR_DIAMOND_SHADOW"), nullptr, 0);
+    struct ObjectTestTool : public ObjectManipulator {
+      void OnCreate() override {}
+      void OnDestroy() override {}
+    };
+    InteractorVisualizer visualizer;
+    ObjectTestTool tool;
+    ASSERT_TRUE(visualizer.CreateResources(static_cast<ObjectManipulator&>(tool)));
+    EXPECT_FALSE(visualizer.CreateResources(static_cast<ObjectManipulator&>(tool)));
+    InteractorResourceSet* set = visualizer.GetInteractorResourceSet(&tool);
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->GetShaderIds().size(), 5u);
+    const EOrderTableData* record = set->GetOrderTableData(0);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->sortGroup, 4096);
+    EXPECT_EQ(record->animController, 1u);
+    EXPECT_EQ(record->position, &tool.GetPos());
+    tool.EnableShowGrid(true);
+    VisualizerTestTool::ReplaceGrid(EBound3(EVec3(2.0f, 2.0f, 0.0f), EVec3(6.0f, 6.0f, 0.0f)));
+    struct Case {
+      int drawState;
+      bool blueprint;
+      bool cursorModel;
+      size_t quads;
+      bool shadow;
+    } cases[] = {
+        {0, true, true, 0, false},   // draw state 0: nothing, not even the grid
+        {1, false, true, 1, false},  // the grid, no shadow outside the blueprint view
+        {1, true, false, 1, false},  // the cursor model off
+        {1, true, true, 1, true},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(&c - cases);
+      StripRecordingRC rc;
+      InteractorVisualizer::s_pERC = &rc;
+      tool.SetDrawState(c.drawState);
+      BlueprintInteractor::m_blueprintMode = c.blueprint;
+      tool.SetIsCursorModelEnabled(c.cursorModel);
+      visualizer.Draw(static_cast<ObjectManipulator&>(tool));
+      EXPECT_EQ(rc.strips.size(), c.quads);
+      // The shadow is lit by one directional light; the grid by none.
+      const bool lit = !rc.lightSets.empty() && rc.lightSets.back().numDirLights == 1;
+      EXPECT_EQ(lit, c.shadow);
+      InteractorVisualizer::s_pERC = nullptr;
+    }
+    BlueprintInteractor::m_blueprintMode = false;
+    EXPECT_TRUE(visualizer.DestroyResources(static_cast<ObjectManipulator&>(tool)));
+    tool.EnableShowGrid(false);
+    _modelman.DelRef(VisualizerTestId("CURSOR_DIAMOND_SHADOW"), EResourceManager::kDelRefNormal);
+    _shaderman.DelRef(kBlueprintModeGridShaderId, EResourceManager::kDelRefNormal);
   });
 }
 

@@ -23,26 +23,6 @@ namespace InteractorModule {
 
 namespace {
 
-// The object tools' input table.
-constexpr InteractorInputManager::ButtonSemantic kKarmaButtons[] = {
-    {5, KarmaPowerManipulator::kCommandSelect},
-    {6, KarmaPowerManipulator::kCommandBack},
-    {79, 5},
-    {32, 2},
-    {57, 9},
-    {58, 10},
-    {59, 11},
-    {60, 12},
-    {InteractorInputManager::kPointerXCommand, 29},
-    {InteractorInputManager::kPointerYCommand, 30},
-};
-constexpr InteractorInputManager::StickSemantic kKarmaSticks[] = {
-    {0, 0, 7},
-    {0, 1, 8},
-    {1, 0, 17},
-    {1, 1, 18},
-};
-constexpr int kKarmaSessionPriority = 100;
 constexpr uint16_t kKarmaSelectedHighlight = cXObject::kCurPointedAt;
 constexpr uint16_t kKarmaCandidateHighlight = cXObject::kCurTargetHighlight;
 constexpr int kKarmaCursorEntering = 0;
@@ -98,13 +78,10 @@ void KarmaPowerManipulator::OnStart(const InteractorParams* params) {
   if (ObjectModule* objects = GetObjectModule()) objects->TurnOffAllHighlights(0);
   if (const auto close = GetCursorUi().closePieMenu) close();
   m_power = MakePower(m_params.kind);
-  // PENDING(ObjectManipulator): the blueprint view off and the object tools' start (camera filter,
-  // extents); the input session is the object tools' table.
-  if (InteractorInputManager* input = InteractorManager::GetInputManager()) {
-    m_sessionOpen = input->OpenSession(m_playerId, this, int(std::size(kKarmaButtons)),
-                                       kKarmaButtons, int(std::size(kKarmaSticks)), kKarmaSticks,
-                                       kToolName, kKarmaSessionPriority);
-  }
+  m_toolName = kToolName;
+  m_blueprintMode = false;
+  EnterBlueprintMode(false);
+  ObjectManipulator::OnStart(&m_params);
   if (cSimulator* simulator = GetSimulator()) {
     simulator->IncPause();
     m_paused = true;
@@ -116,15 +93,12 @@ void KarmaPowerManipulator::OnStart(const InteractorParams* params) {
   }
   m_hitPoint = m_position;
   m_rayDirection = EVec3(0.0f, 0.0f, -1.0f);
+  EnableShowGrid(false);
   SelectCursorState(false);
 }
 
 void KarmaPowerManipulator::OnStop() {
-  if (m_sessionOpen) {
-    if (InteractorInputManager* input = InteractorManager::GetInputManager())
-      input->CloseSession(m_playerId);
-  }
-  m_sessionOpen = false;
+  ObjectManipulator::OnStop();
   SelectCursorState(true);
   if (m_paused) {
     if (cSimulator* simulator = GetSimulator()) simulator->ReleasePause();
@@ -226,22 +200,6 @@ void KarmaPowerManipulator::OnCommandPressed(InteractorCommand command, float va
     default:
       break;
   }
-}
-
-void KarmaPowerManipulator::OnCommandReleased(InteractorCommand command) {
-  RayManipulator::OnCommandReleased(command);
-  if (command == 7 || command == 11 || command == 12) m_stick0.x = 0.0f;
-  if (command == 8 || command == 9 || command == 10) m_stick0.y = 0.0f;
-  if (command == 17) m_stick1.x = 0.0f;
-  if (command == 18) m_stick1.y = 0.0f;
-}
-
-void KarmaPowerManipulator::OnCommandUpdate(InteractorCommand command, float value) {
-  RayManipulator::OnCommandUpdate(command, value);
-  if (command == 7) m_stick0.x = value;
-  if (command == 8) m_stick0.y = value;
-  if (command == 17) m_stick1.x = value;
-  if (command == 18) m_stick1.y = value;
 }
 
 }  // namespace InteractorModule

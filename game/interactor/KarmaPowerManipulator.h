@@ -3,20 +3,18 @@
 // at persons anywhere in the world and picks as many targets as the power needs (picking a target
 // again lets it go). The power then applies; on success the screen is notified (it charges the
 // price) and the player goes back to direct control.
-// PENDING(ObjectManipulator): the tool derives from the object tools' base (its input table, camera
-// filter and one-tile steps); until that exists it stands on the build/buy cursor base.
 #pragma once
 
 #include <memory>
 
 #include "game/interactor/KarmaPower.h"
-#include "game/interactor/RayManipulator.h"
+#include "game/interactor/ObjectManipulator.h"
 
 class Neighbor;
 
 namespace InteractorModule {
 
-class KarmaPowerManipulator : public RayManipulator {
+class KarmaPowerManipulator : public ObjectManipulator {
  public:
   enum KarmaType : int {
     kNudistCamp = 0,
@@ -33,7 +31,7 @@ class KarmaPowerManipulator : public RayManipulator {
   static constexpr int kCommandDirectControl = 24;
   static constexpr const char* kToolName = "KarmaPowerManipulator";
 
-  class KarmaPowerManipulatorParams : public InteractorParams {
+  class KarmaPowerManipulatorParams : public ObjectManipulatorParams {
    public:
     KarmaPowerManipulatorParams() { type = kKarmaPowerManipulator; }
     bool usePosition = false;
@@ -51,11 +49,12 @@ class KarmaPowerManipulator : public RayManipulator {
   // The power of a kind; any kind outside 0 to 7 is a NudistCamp.
   static std::shared_ptr<KarmaPower> MakePower(int kind);
 
-  KarmaPowerManipulator() { m_interestFadeType = 1; }
+  KarmaPowerManipulator() {
+    m_interestFadeType = 1;
+    m_toolName = kToolName;
+  }
   ~KarmaPowerManipulator() override = default;
 
-  void OnCreate() override {}
-  void OnDestroy() override {}
   void OnStart(const InteractorParams* params) override;
   void OnStop() override;
   void Update(float dt) override;
@@ -65,16 +64,12 @@ class KarmaPowerManipulator : public RayManipulator {
     return callbackField == &m_params.notifyCallback;
   }
   void OnCommandPressed(InteractorCommand command, float value) override;
-  void OnCommandReleased(InteractorCommand command) override;
-  void OnCommandUpdate(InteractorCommand command, float value) override;
   // The whole world: the cursor is not held to the lot.
   EBound3 GetBound() const override;
   // PENDING(ERLevel): on the ground story the ray meets the outer lot's geometry; until then it
   // meets the world's floor as on every story.
   void CastRay() override { RayManipulator::CastRay(); }
   EVec3 GetObjectPos() override { return m_position; }
-  void PreDraw(InteractorVisualizer&) override {}
-  void Draw(InteractorVisualizer&) override {}
 
   // The nearest object under the cursor that the power may target (its highlight 8 set), or null.
   cXObject* RayObjectsIntersectTest();
@@ -91,7 +86,6 @@ class KarmaPowerManipulator : public RayManipulator {
   KarmaPowerManipulatorParams m_params;
   std::shared_ptr<KarmaPower> m_power;
   bool m_paused = false;
-  bool m_sessionOpen = false;
   bool m_cursorShown = false;
 };
 

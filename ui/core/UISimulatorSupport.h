@@ -3,8 +3,6 @@
 // as operations without state, and the fire code of build/buy mode (FireMarshall): it watches how
 // full the lot has become since it was entered, warns three times as it fills, refuses placements
 // when it is full and has a fire started when the player leaves build/buy with the lot still over.
-// PENDING(GrabManipulator): SellObjectInHand (the object in hand of player 0's grab tool, sold
-// and destroyed) waits for the grab manipulator and its placement object.
 // PENDING(Career): the career and job texts (MakeCareerNameString, MakeJobNameString,
 // MakeJobWorkingHoursString, MakeJobSalaryString) wait for the Career and Job records.
 // PENDING(FenceData): GetFenceDataFromWallStyle waits for the fence set (EGlobal::GetFenceSet) and
@@ -13,6 +11,8 @@
 
 #include <cstdint>
 #include <vector>
+
+#include "game/interactor/CursorUi.h"
 
 class H2DTarget;
 class InventoryItems;
@@ -57,6 +57,10 @@ class UISimulatorSupport {
   // The inventory of the selected person's family, or null.
   static InventoryItems* GetInventoryFromCurrentFamily();
   static void NotifyInventoryOfObjectDeletion(cXObject* obj);
+  // The sell answer of the build/buy screen: the object held by player 0's grab tool is sold
+  // (the household gets its value unless "enable_free_items" is on) and destroyed; nothing
+  // without the tool or an object in hand.
+  static void SellObjectInHand();
 
   // ---- Interactors and menus ----
   // Player 0 leaves its interactor (the build/buy tools leave the blueprint view first).
@@ -88,7 +92,7 @@ class UISimulatorSupport {
   class FireMarshall;
 };
 
-class UISimulatorSupport::FireMarshall {
+class UISimulatorSupport::FireMarshall : public InteractorModule::FireCodeChecker {
  public:
   static constexpr float kWarningLevel = 0.9f;
   static constexpr float kSecondLevel = 0.95f;
@@ -101,11 +105,11 @@ class UISimulatorSupport::FireMarshall {
   float GetObjectFireValue() const;
   float GetCompositeFireValue() const { return GetObjectFireValue(); }
   // After placements, purchases, drops and finished walls: raises the next warning level.
-  void UpdateFireCode();
+  void UpdateFireCode() override;
   // Shows the lowest pending warning, at most one per call.
   void LaunchWarnings();
   // Below 1.0 only; shows a pending warning either way.
-  bool AllowPlacement();
+  bool AllowPlacement() override;
   // On leaving a build/buy sub-screen: asks the HUD to start a fire when the lot stayed over.
   void EnforceFireCode();
   // The message of a fire-code warning.

@@ -5,8 +5,11 @@
 #include "base/StringFunctions.h"
 #include "game/app/EGlobal.h"
 #include "game/app/GameData.h"
+#include "game/app/ZEMCheats.h"
+#include "game/interactor/GrabManipulator.h"
 #include "game/interactor/Interactor.h"
 #include "game/interactor/InteractorManager.h"
+#include "game/interactor/InteractorModule.h"
 #include "game/simulator/objects/ObjDefinitionFields.h"
 #include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/objects/ObjectFolder.h"
@@ -118,13 +121,33 @@ void UISimulatorSupport::NotifyInventoryOfObjectDeletion(cXObject* obj) {
     inventory->NotifyItemDestroyed(obj);
 }
 
+void UISimulatorSupport::SellObjectInHand() {
+  using namespace InteractorModule;
+  auto* grab = dynamic_cast<GrabManipulator*>(
+      InteractorManager::GetSingleton().GetPlayerInteractor(0, kGrabManipulator));
+  if (grab == nullptr || !grab->HasObjectInHand()) return;
+  cXObject* object = grab->GetPlacementObject().GetObjectInHand();
+  if (!_globals.GetCheatRecord().enable_free_items) {
+    cXPerson* person = _globals.GetSelectedPerson();
+    Neighbor* record = person != nullptr ? person->GetNeighbor() : nullptr;
+    if (Family* family = record != nullptr ? record->GetFamily() : nullptr)
+      family->SetFunds(family->GetFunds() + GetObjectValue(object), nullptr);
+  }
+  const bool light = object->GetObjectLightSource() != 0;
+  grab->DestroyObjectInHand(GrabManipulator::kDestroySold);
+  if (light) RecomputeLightingGrid(nullptr);
+  grab->SelectCursorState(false);
+}
+
 void UISimulatorSupport::set_interactor_to_null() {
   using namespace InteractorModule;
   InteractorManager& manager = InteractorManager::GetSingleton();
   const InteractorType type = manager.GetPlayerInteractorType(0);
   if ((type >= kGrabManipulator && type <= kPlaceManipulator) || type == kHutPlaceManipulator) {
-    // PENDING(BlueprintInteractor): the class-wide blueprint mode flag is cleared and the build/buy
-    // tool's UpdateCameraMode(false) puts the camera back, once the build/buy tools exist.
+    // The build/buy tool leaves the blueprint view and puts the camera back.
+    BlueprintInteractor::SetBlueprintMode(false);
+    if (auto* tool = dynamic_cast<BlueprintInteractor*>(manager.GetPlayerInteractor(0, type)))
+      tool->UpdateCameraMode(false);
   }
   manager.ChangeActiveInteractorToNull(0);
 }

@@ -9,7 +9,10 @@
 
 #include "engine/utility/Localization.h"
 #include "game/app/EGlobal.h"
+#include "engine/graphics/EWindow.h"
+#include "game/interactor/GrabManipulator.h"
 #include "game/interactor/InteractorTestBits.h"
+#include "game/interactor/ObjectToolTestBits.h"
 #include "game/simulator/objects/ObjDefinitionFields.h"
 #include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/objects/ResFile.h"
@@ -266,6 +269,53 @@ TEST(UISimulatorSupportInteractorTest, PlayerZeroIsLeftWithoutAnInteractorWhatev
   }
   // Without a HUD there is no action menu to clear.
   EXPECT_FALSE(SimSupport::ClearActionMenu());
+}
+
+// The sell answer of the build/buy screen over the object tools' generated lot: player 0's grab
+// tool holds a vase; selling pays its value and destroys it, and undo buys it back.
+using SellObjectInHandTest = InteractorModule::ObjectToolTest;
+
+TEST_F(SellObjectInHandTest, TheGrabToolsObjectIsSoldForItsValueAndUndoBuysItBack) {
+  using namespace InteractorModule;
+  E3DWindow window;
+  _globals.SetWin(&window);
+  CursorUi ui = GetCursorUi();
+  ui.objectValue = [](cXObject* object) { return SimSupport::GetObjectValue(object); };
+  SetCursorUi(ui);
+  const InteractorManager::InteractorFactory savedFactory = InteractorManager::GetInteractorFactory();
+  InteractorManager::SetInteractorFactory([](InteractorType type, int) -> Interactor* {
+    return type == kGrabManipulator ? new GrabManipulator() : nullptr;
+  });
+  InteractorManager& manager = InteractorManager::GetSingleton();
+  InteractorManager::InteractorParams players;
+  players.numPlayers = 1;
+  players.maxPlayers = 1;
+  manager.Initialize(players);
+  SimSupport::SellObjectInHand();  // no grab tool yet: nothing happens
+  EXPECT_EQ(m_family.GetFunds(), kToolFunds);
+  GrabManipulator::GrabManipulatorParams start;
+  start.playerId = 0;
+  manager.ChangeActiveInteractor(start);
+  manager.Update(1.0f / 30.0f);
+  auto* grab = dynamic_cast<GrabManipulator*>(manager.GetPlayerInteractor(0, kGrabManipulator));
+  ASSERT_NE(grab, nullptr);
+  SimSupport::SellObjectInHand();  // nothing in hand
+  EXPECT_EQ(m_family.GetFunds(), kToolFunds);
+  cXObject* vase = MakeAt(kToolVaseGuid, 5, 5);
+  ASSERT_NE(vase, nullptr);
+  const int value = SimSupport::GetObjectValue(vase);
+  ASSERT_GT(value, 0);
+  grab->TryGrabbingWorldObjectFromId(vase->GetObjectID());
+  ASSERT_TRUE(grab->HasObjectInHand());
+  SimSupport::SellObjectInHand();
+  EXPECT_FALSE(grab->HasObjectInHand());
+  EXPECT_EQ(m_family.GetFunds(), kToolFunds + value);
+  for (cXObject* o : m_world->objects.GetObjects()) EXPECT_NE(o, vase);
+  EXPECT_EQ(ObjectManipulator::m_UndoRedoCommand.command, UndoRedoCommand::kObjectSold);
+  EXPECT_TRUE(grab->OnUndoButton());
+  EXPECT_EQ(m_family.GetFunds(), kToolFunds);
+  manager.Shutdown();
+  InteractorManager::SetInteractorFactory(savedFactory);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "ui/core/UIAUDIO.h"
 #include "ui/core/UISimulatorSupport.h"
 #include "ui/targets/FlashPiMenu.h"
+#include "ui/targets/G2DTarget.h"
 #include "ui/targets/HUDTarget.h"
 #include "ui/targets/InGameTarget.h"
 #include "ui/targets/livemode/PieMenu.h"
@@ -58,5 +59,12 @@ void InstallCursorUi() {
     if (FlashPiMenu* builder = _gd.GetPlayerPiMenu()) builder->ResetDirectControlData();
   };
   ui.selectedTukIsPet = [] { return UISimulatorSupport::SelectedTukIsPet(); };
+  ui.compositeFireValue = [] { return UISimulatorSupport::FireMarshall().GetCompositeFireValue(); };
+  ui.catalogPrice = [](ObjSelector* selector) { return UISimulatorSupport::get_price(selector); };
+  ui.objectValue = [](cXObject* object) { return UISimulatorSupport::GetObjectValue(object); };
+  ui.notifyInventoryOfObjectDeletion = [](cXObject* object) {
+    UISimulatorSupport::NotifyInventoryOfObjectDeletion(object);
+  };
+  ui.dialogSpawned = [] { return G2DTarget::IsG2DSpawnedNow(); };
   InteractorModule::SetCursorUi(ui);
 }

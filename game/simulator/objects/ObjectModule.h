@@ -148,6 +148,11 @@ class ObjectModule {
   short AddObject(cXObject* object, short id) { return AddObject(object, id, false); }
   // Under the ID the object already has, at the tail.
   short AddObject(cXObject* object) { return AddObject(object, GetObjectIDOf(object), true); }
+  // An object made outside the manager (the build tools' footprint tiles) becomes one of those it
+  // made: removed, it is destroyed with them.
+  void Adopt(cXObject* object) {
+    if (object != nullptr) m_made.push_back(object);
+  }
   void PostAddObject(cXObject* object);
   void InternalAddObject(cXObject* object, short& id, bool atTail);
   // The first free ordinary ID (from 1025 in game state 2, else from 1), or past the table; 0

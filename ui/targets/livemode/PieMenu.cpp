@@ -8,6 +8,7 @@
 #include "game/app/EGlobal.h"
 #include "game/app/GameData.h"
 #include "game/interactor/DirectInteractor.h"
+#include "game/interactor/GrabManipulator.h"
 #include "game/interactor/InteractorManager.h"
 #include "game/simulator/files/SimUtils.h"
 #include "game/simulator/objects/cXObject.h"
@@ -412,7 +413,11 @@ void PieMenu::OnMenuSelect(int index) {
   m_selectedObject = entry->GetObject();
   if (!entry->HasSubMenu()) {
     if (PieMenuGrabToolActive()) {
-      // PENDING(GrabManipulator): TryGrabbingWorldObjectFromId with the entry's object's id.
+      auto* grab = dynamic_cast<InteractorModule::GrabManipulator*>(
+          InteractorManager::GetSingleton().GetPlayerInteractor(0,
+                                                                InteractorModule::kGrabManipulator));
+      if (grab != nullptr && entry->GetObject() != nullptr)
+        grab->TryGrabbingWorldObjectFromId(entry->GetObject()->GetObjectID());
     } else if (FlashPiMenu* builder = _gd.GetPlayerPiMenu()) {
       builder->ChooseAction(entry->GetObject(), entry->GetInteraction(), true);
     }

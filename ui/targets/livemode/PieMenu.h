@@ -18,7 +18,7 @@
 // The upper-left panel beside the menu shows the relationship with a person the menu is about.
 // A cancel at the top level keeps the menu's object while direct control shows an object action
 // menu. PENDING(FlashPiMenu): the expanded menu of direct control.
-// PENDING(GrabManipulator): a leaf picked while the grab tool is active picks its object up.
+// A leaf picked while the grab tool is active picks its object up.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,232 @@
+// The object tools' base on a generated lot: a carried object is tested again only on a new tile
+// or story, a two-tile footprint is kept on the lot, and the shared undo entry moves, removes,
+// sells and buys objects back and forth.
+#include "game/interactor/ObjectManipulator.h"
+
+#include <gtest/gtest.h>
+
+#include "game/interactor/GrabManipulator.h"
+#include "game/interactor/ObjectToolTestBits.h"
+
+namespace InteractorModule {
+namespace {
+
+// The base with a count of its legality tests and a story set from outside.
+class CountingTool : public ObjectManipulator {
+ public:
+  bool IsLegalToPlaceAtLocation(FTilePt& tile, PlacementData& data) override {
+    ++tests;
+    return ObjectManipulator::IsLegalToPlaceAtLocation(tile, data);
+  }
+  void SetStory(int story) { m_actualStory = story; }
+  int tests = 0;
+};
+
+class ObjectManipulatorTest : public ObjectToolTest {
+ protected:
+  void SetUp() override {
+    ObjectToolTest::SetUp();
+    _globals.SetWin(&m_window);
+  }
+  E3DWindow m_window;
+  ETuksCam m_camera;
+};
+
+TEST_F(ObjectManipulatorTest, TheCarriedObjectIsTestedOnANewTileOrStoryOnly) {
+  CountingTool tool;
+  tool.AttachCamera(&m_camera);
+  tool.SetInset(false);
+  ASSERT_TRUE(tool.GetPlacementObject().CreateNewPlacementObjectFromGuid(kToolVaseGuid, 0, true));
+  PrepareHand(tool.GetPlacementObject());
+  tool.OnCommandUpdate(29, -1000.0f);  // no pointer: the cursor stays where it is put
+  tool.GetPos() = EVec3(10.2f, 10.2f, 0.0f);
+  tool.Update(0.01f);
+  EXPECT_EQ(tool.tests, 1);
+  EXPECT_EQ(tool.GetLastTile(), FTilePt(10, 10));
+  tool.GetPos() = EVec3(10.8f, 10.6f, 0.0f);  // the same tile
+  tool.Update(0.01f);
+  EXPECT_EQ(tool.tests, 1);
+  tool.SetStory(2);  // another story on the same tile
+  tool.Update(0.01f);
+  EXPECT_EQ(tool.tests, 2);
+  // A new tile is not tested while nothing moved the cursor.
+  tool.SetMoved(false);
+  tool.GetPos() = EVec3(12.5f, 12.5f, 0.0f);
+  tool.Update(0.01f);
+  EXPECT_EQ(tool.tests, 2);
+  tool.SetMoved(true);
+  tool.Update(0.01f);
+  EXPECT_EQ(tool.tests, 3);
+  tool.GetPlacementObject().Destroy();
+}
+
+TEST_F(ObjectManipulatorTest, ATwoTileFootprintPastTheLotsEdgeIsShiftedBackByOneTile) {
+  CountingTool tool;
+  tool.SetInset(false);  // the lot's bound: tiles 0 to 31 each way
+  ASSERT_TRUE(tool.GetPlacementObject().CreateNewPlacementObjectFromGuid(kToolSofaGuid, 0, true));
+  struct Case {
+    EVec3 in;
+    EVec3 out;
+  } cases[] = {
+      // The sofa's second tile lies one tile further along the second component.
+      {EVec3(10.5f, 31.5f, 0.0f), EVec3(10.5f, 30.5f, 0.0f)},
+      {EVec3(10.5f, 30.5f, 0.0f), EVec3(10.5f, 30.5f, 0.0f)},  // at the edge: no shift
+      {EVec3(31.5f, 10.5f, 0.0f), EVec3(31.5f, 10.5f, 0.0f)},  // one tile deep: fits
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.in.x << "," << c.in.y);
+    const EVec3 out = tool.ClampObjectPos(c.in);
+    EXPECT_FLOAT_EQ(out.x, c.out.x);
+    EXPECT_FLOAT_EQ(out.y, c.out.y);
+  }
+  tool.GetPlacementObject().Destroy();
+  // A single tile, or nothing in hand, is clamped into the bound.
+  const EVec3 clamped = tool.ClampObjectPos(EVec3(40.0f, -3.0f, 0.0f));
+  EXPECT_LT(clamped.x, 32.0f);
+  EXPECT_GE(clamped.x, 31.0f);
+  EXPECT_EQ(clamped.y, 0.0f);
+}
+
+// The grab tool's drop records the move; undo moves the object back, and again forward.
+TEST_F(ObjectManipulatorTest, UndoMovesAnObjectBackAndTheNextUndoMovesItAgain) {
+  cXObject* vase = MakeAt(kToolVaseGuid, 5, 5);
+  ASSERT_NE(vase, nullptr);
+  vase->SetData(kDataDirection, 2);
+  GrabManipulator tool;
+  tool.TryGrabbingWorldObjectFromId(vase->GetObjectID());
+  ASSERT_TRUE(tool.HasObjectInHand());
+  PrepareHand(tool.GetPlacementObject());
+  tool.GetPlacementObject().SetDirection(4);
+  FTilePt at = Centre(9, 9);
+  PlacementData data;
+  ASSERT_TRUE(tool.GetPlacementObject().IsLegalToPlaceAtLocation(at, data));
+  tool.GetPlacementObject().Place(at, data);
+  tool.DropCurrentObject();
+  ASSERT_FALSE(tool.HasObjectInHand());
+  EXPECT_EQ(vase->GetLocation(), Centre(9, 9));
+  EXPECT_EQ(ObjectManipulator::m_UndoRedoCommand.command, UndoRedoCommand::kObjectMoved);
+  s_sounds.clear();
+  EXPECT_TRUE(tool.OnUndoButton());
+  EXPECT_EQ(vase->GetLocation(), Centre(5, 5));
+  EXPECT_EQ(Direction(vase), 2);
+  EXPECT_TRUE(tool.OnUndoButton());
+  EXPECT_EQ(vase->GetLocation(), Centre(9, 9));
+  EXPECT_EQ(Direction(vase), 4);
+  EXPECT_EQ(s_sounds, (std::vector<std::string>{"UI_CANCEL", "UI_CANCEL"}));
+}
+
+// A clone dropped is bought: undo sells it back and refunds the catalogue price; undo again buys
+// it once more.
+TEST_F(ObjectManipulatorTest, UndoRefundsAPurchaseAndTheNextUndoChargesItAgain) {
+  cXObject* table = MakeAt(kToolTableGuid, 5, 5);
+  ASSERT_NE(table, nullptr);
+  GrabManipulator::GrabManipulatorParams params;
+  params.clone = true;
+  GrabManipulator tool;
+  tool.OnStart(&params);
+  tool.TryGrabbingWorldObjectFromId(table->GetObjectID());
+  ASSERT_TRUE(tool.HasObjectInHand());
+  PrepareHand(tool.GetPlacementObject());
+  FTilePt at = Centre(9, 9);
+  PlacementData data;
+  ASSERT_TRUE(tool.GetPlacementObject().IsLegalToPlaceAtLocation(at, data));
+  tool.GetPlacementObject().Place(at, data);
+  tool.DropCurrentObject();
+  ASSERT_EQ(ObjectManipulator::m_UndoRedoCommand.command, UndoRedoCommand::kObjectBought);
+  EXPECT_EQ(ObjectManipulator::m_UndoRedoCommand.amount, kToolTablePrice);
+  const int objects = int(m_world->objects.GetObjects().size());
+  s_sounds.clear();
+  EXPECT_TRUE(tool.OnUndoButton());
+  EXPECT_EQ(m_family.GetFunds(), kToolFunds + kToolTablePrice);
+  EXPECT_EQ(int(m_world->objects.GetObjects().size()), objects - 1);
+  EXPECT_EQ(ObjectManipulator::m_UndoRedoCommand.command, UndoRedoCommand::kObjectSold);
+  EXPECT_TRUE(tool.OnUndoButton());
+  EXPECT_EQ(m_family.GetFunds(), kToolFunds);
+  EXPECT_EQ(ObjectManipulator::m_UndoRedoCommand.command, UndoRedoCommand::kObjectBought);
+  EXPECT_NE(ObjectManipulator::m_UndoRedoCommand.objectId, 0);
+  EXPECT_EQ(s_sounds, (std::vector<std::string>{"UI_CANCEL", "UI_PLACE_OBJECT", "UI_CANCEL"}));
+  tool.OnStop();
+  tool.EnableShowGrid(false);
+}
+
+// Buying back when no object can be made (the lot over the fire code) charges nothing and leaves
+// no step behind whose undo would refund nothing.
+TEST_F(ObjectManipulatorTest, BuyingBackWithoutAnObjectChargesNothing) {
+  GrabManipulator tool;
+  ObjectManipulator::m_UndoRedoCommand.command = UndoRedoCommand::kObjectSold;
+  ObjectManipulator::m_UndoRedoCommand.objectValue = kToolTableGuid;
+  ObjectManipulator::m_UndoRedoCommand.position = Centre(9, 9);
+  ObjectManipulator::m_UndoRedoCommand.level = 1;
+  ObjectManipulator::m_UndoRedoCommand.amount = 60;
+  s_fireValue = 1.01f;  // just over: nothing may be made
+  EXPECT_TRUE(tool.OnUndoButton());
+  EXPECT_EQ(m_family.GetFunds(), kToolFunds);
+  EXPECT_EQ(ObjectManipulator::m_UndoRedoCommand.command, UndoRedoCommand::kEmpty);
+  EXPECT_FALSE(tool.OnUndoButton());  // nothing left to undo
+  // At exactly 1.0 the object is made and charged for.
+  ObjectManipulator::m_UndoRedoCommand.command = UndoRedoCommand::kObjectSold;
+  ObjectManipulator::m_UndoRedoCommand.objectValue = kToolTableGuid;
+  ObjectManipulator::m_UndoRedoCommand.position = Centre(9, 9);
+  ObjectManipulator::m_UndoRedoCommand.level = 1;
+  ObjectManipulator::m_UndoRedoCommand.amount = 60;
+  s_fireValue = 1.0f;
+  EXPECT_TRUE(tool.OnUndoButton());
+  EXPECT_EQ(m_family.GetFunds(), kToolFunds - 60);
+  EXPECT_EQ(ObjectManipulator::m_UndoRedoCommand.command, UndoRedoCommand::kObjectBought);
+}
+
+TEST_F(ObjectManipulatorTest, UndoKindsThatRecordNothingPlayTheCancelOnly) {
+  GrabManipulator tool;
+  struct Case {
+    int kind;
+    bool answer;
+    std::vector<std::string> sounds;
+  } cases[] = {
+      {UndoRedoCommand::kObjectRestricted, true, {"UI_CANCEL"}},
+      {UndoRedoCommand::kObjectDeleted, true, {"UI_CANCEL"}},
+      {UndoRedoCommand::kEmpty, false, {}},
+      {107, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    s_sounds.clear();
+    ObjectManipulator::m_UndoRedoCommand.command = c.kind;
+    EXPECT_EQ(tool.OnUndoButton(), c.answer);
+    EXPECT_EQ(s_sounds, c.sounds);
+    EXPECT_EQ(ObjectManipulator::m_UndoRedoCommand.command, UndoRedoCommand::kEmpty);
+    EXPECT_EQ(m_family.GetFunds(), kToolFunds);
+  }
+}
+
+TEST_F(ObjectManipulatorTest, TheBlueprintViewHighlightsOnlyNearbyDeletableObjectsOfTheStory) {
+  cXObject* near = MakeAt(kToolVaseGuid, 5, 5);
+  cXObject* hidden = MakeAt(kToolVaseGuid, 6, 5);
+  cXObject* fixed = MakeAt(kToolVaseGuid, 5, 6);
+  cXObject* upstairs = MakeAt(kToolVaseGuid, 4, 5, 2);
+  cXObject* far = MakeAt(kToolVaseGuid, 12, 12);
+  for (cXObject* o : {near, hidden, fixed, upstairs, far}) ASSERT_NE(o, nullptr);
+  hidden->SetData(kDataHidden, 1);
+  fixed->SetData(kDataUserFlags, 0x2);  // may be picked up, not deleted
+  CountingTool tool;
+  tool.AttachCamera(&m_camera);
+  tool.GetPos() = EVec3(5.5f, 5.5f, 0.0f);
+  // Outside the blueprint view nothing is highlighted here.
+  tool.UpdateObjectHighlights(nullptr);
+  EXPECT_EQ(near->GetCurFlags() & cXObject::kCurPointedAt, 0);
+  BlueprintInteractor::m_blueprintMode = true;
+  tool.UpdateObjectHighlights(nullptr);
+  auto lit = [](const cXObject* o) { return (o->GetCurFlags() & cXObject::kCurPointedAt) != 0; };
+  EXPECT_TRUE(lit(near));
+  for (const cXObject* o : {hidden, fixed, upstairs, far}) EXPECT_FALSE(lit(o));
+  EXPECT_FLOAT_EQ(tool.GetOverlapPoint().x, 5.5f);
+  EXPECT_FLOAT_EQ(tool.GetOverlapPoint().y, 5.5f);
+  // With something in hand the highlights are left as they are.
+  near->SetHighlight(cXObject::kCurPointedAt, false);
+  ASSERT_TRUE(tool.GetPlacementObject().CreateNewPlacementObjectFromGuid(kToolVaseGuid, 0, true));
+  tool.UpdateObjectHighlights(nullptr);
+  EXPECT_FALSE(lit(near));
+  tool.GetPlacementObject().Destroy();
+}
+
+}  // namespace
+}  // namespace InteractorModule

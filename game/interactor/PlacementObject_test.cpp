@@ -1,0 +1,257 @@
+// The object in hand and the placement rules on a generated lot: the slot search on a taken tile,
+// the slot-only objects, the water rules, vehicles, the quarter turns, the level test of a
+// multi-tile object, and which objects may be destroyed.
+#include "game/interactor/PlacementObject.h"
+
+#include <gtest/gtest.h>
+
+#include "game/interactor/InteractorModule.h"
+#include "game/interactor/ObjectToolTestBits.h"
+#include "game/simulator/objects/Slot.h"
+
+namespace InteractorModule {
+namespace {
+
+using PlacementRulesTest = ObjectToolTest;
+
+// A vehicle as the placement rules see one.
+class ToolTestVehicle : public cXObject {
+ public:
+  using cXObject::cXObject;
+  bool IsVehicle() const override { return true; }
+};
+
+TEST_F(PlacementRulesTest, ATakenTileTriesTheSlotsOfItsObjectsButNeverForAMultiTileObject) {
+  cXObject* table = MakeAt(kToolTableGuid, 5, 5);
+  ASSERT_NE(table, nullptr);
+  cXObject* vase = CreateObjectFromGUID(kToolVaseGuid);
+  ASSERT_NE(vase, nullptr);
+  Prepare(vase);
+  FTilePt at = Centre(5, 5);
+  PlacementData data;
+  EXPECT_TRUE(IsLegalToPlaceAtLocation(vase, at, 1, true, &data));
+  EXPECT_TRUE(data.onSlot);
+  EXPECT_EQ(data.containerId, table->GetObjectID());
+  EXPECT_EQ(data.slot, 0);
+
+  cXObject* sofa = CreateObjectFromGUID(kToolSofaGuid);
+  ASSERT_NE(sofa, nullptr);
+  Prepare(sofa);
+  PlacementData sofaData;
+  at = Centre(5, 5);
+  EXPECT_FALSE(IsLegalToPlaceAtLocation(sofa, at, 1, true, &sofaData));
+  EXPECT_EQ(gPlacementError, kPlacementTileTaken);
+  EXPECT_FALSE(sofaData.onSlot);
+  // On a free tile the vase needs no slot.
+  PlacementData free;
+  at = Centre(9, 9);
+  EXPECT_TRUE(IsLegalToPlaceAtLocation(vase, at, 1, true, &free));
+  EXPECT_FALSE(free.onSlot);
+}
+
+TEST_F(PlacementRulesTest, ASlotOnlyObjectThatFitsNoSlotLeavesTheSlotCode) {
+  ASSERT_NE(MakeAt(kToolTableGuid, 5, 5), nullptr);
+  struct Case {
+    int heights;
+    int code;
+  } cases[] = {
+      {ObjectSlot::GetHeightMask(4), kPlacementNeedsSlot},  // only standard height 4
+      {ObjectSlot::GetHeightMask(4) | ObjectSlot::GetHeightMask(3), kPlacementTileTaken},
+      {ObjectSlot::GetHeightMask(1), kPlacementTileTaken},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.heights);
+    cXObject* vase = CreateObjectFromGUID(kToolVaseGuid);
+    ASSERT_NE(vase, nullptr);
+    Prepare(vase);
+    vase->SetData(kDataSlotHeights, short(c.heights));
+    FTilePt at = Centre(5, 5);
+    PlacementData data;
+    EXPECT_FALSE(IsLegalToPlaceAtLocation(vase, at, 1, true, &data));
+    EXPECT_EQ(gPlacementError, c.code);
+  }
+}
+
+TEST_F(PlacementRulesTest, TheTurnWithTheSlotFollowsTheSlotsFacingAndAZeroTurnStepTurnsNothing) {
+  cXObject* table = MakeAt(kToolTableGuid, 5, 5);
+  ASSERT_NE(table, nullptr);
+  // The table faces 0; its slot faces 2: the vase is turned to 2 by its step.
+  struct Case {
+    short step;
+    int direction;
+  } cases[] = {{1, 2}, {2, 2}, {0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    cXObject* vase = CreateObjectFromGUID(kToolVaseGuid);
+    ASSERT_NE(vase, nullptr);
+    Prepare(vase);
+    vase->SetData(kDataTurnStep, c.step);
+    FTilePt at = Centre(5, 5);
+    PlacementData data;
+    data.turnWithSlot = true;
+    EXPECT_TRUE(IsLegalToPlaceAtLocation(vase, at, 1, true, &data));
+    EXPECT_EQ(Direction(vase), c.direction);
+  }
+}
+
+TEST_F(PlacementRulesTest, WaterRefusesObjectsAndTheWaterOnlyObjectNeedsIt) {
+  struct Case {
+    int32_t guid;
+    int x;  // the world's first coordinate is the tile's y
+    bool legal;
+  } cases[] = {
+      {kToolVaseGuid, 5, true},
+      {kToolVaseGuid, 25, false},
+      {int32_t(kWaterOnlyGuid), 5, false},
+      {int32_t(kWaterOnlyGuid), 25, true},
+      {int32_t(kWaterTestExemptGuids[0]), 25, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.guid << std::dec << " at " << c.x);
+    cXObject* object = CreateObjectFromGUID(unsigned(c.guid));
+    ASSERT_NE(object, nullptr);
+    Prepare(object);
+    FTilePt at = Centre(5, c.x);
+    PlacementData data;
+    EXPECT_EQ(IsLegalToPlaceAtLocation(object, at, 1, true, &data), c.legal);
+    // Without the user check the extra rules do not apply.
+    at = Centre(5, c.x);
+    EXPECT_TRUE(IsLegalToPlaceAtLocation(object, at, 1, false, &data));
+  }
+}
+
+TEST_F(PlacementRulesTest, AVehicleStaysOutOfRoomsAndOffTheUpperStories) {
+  auto* vehicle = new ToolTestVehicle(m_catalogue->Selector(kToolVaseGuid));
+  cXObject& car = *vehicle;
+  car.Initialize();
+  m_world->objects.AddObject(&car, 0);
+  Prepare(&car);
+  struct Case {
+    int room;
+    int level;
+    bool legal;
+  } cases[] = {{0, 1, true}, {3, 1, false}, {0, 2, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.room * 10 + c.level);
+    car.SetData(29, short(c.room));
+    car.SetLevel(short(c.level));
+    FTilePt at = Centre(7, 7);
+    PlacementData data;
+    EXPECT_EQ(IsLegalToPlaceAtLocation(&car, at, c.level, true, &data), c.legal);
+  }
+  m_world->objects.RemoveObject(&car);
+  car.DestroyObject();
+}
+
+TEST_F(PlacementRulesTest, AQuarterTurnWrapsAtTheEnds) {
+  struct Case {
+    short from;
+    int rotate;
+    int to;
+  } cases[] = {
+      {7, PlacementObject::kRotateClockwise, 0},         // 7 + 2 is above 6
+      {7, PlacementObject::kRotateCounterClockwise, 5},  // 7 - 2
+      {0, PlacementObject::kRotateCounterClockwise, 6},  // below 0
+      {4, PlacementObject::kRotateClockwise, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.from * 10 + c.rotate);
+    PlacementObject hand;
+    ASSERT_TRUE(hand.CreateNewPlacementObjectFromGuid(kToolVaseGuid, 0, true));
+    cXObject* vase = hand.GetObjectInHand();
+    Prepare(vase);
+    vase->SetData(kDataDirection, c.from);
+    hand.Rotate(c.rotate);
+    EXPECT_EQ(Direction(vase), c.to);
+    hand.Destroy();
+  }
+}
+
+TEST_F(PlacementRulesTest, AMultiTileObjectWhosePartsDifferByATenthIsNotLevel) {
+  cXObject* sofa = MakeAt(kToolSofaGuid, 8, 8);
+  ASSERT_NE(sofa, nullptr);
+  ASSERT_TRUE(sofa->IsReallyMultiTile());
+  cXObject* second = sofa->GetLeadObject()->GetNextMultiTileObject();
+  ASSERT_NE(second, nullptr);
+  PlacementObject hand;
+  ASSERT_TRUE(hand.GrabExistingObjectInstanceFromId(sofa->GetObjectID()));
+  PrepareHand(hand);
+  struct Case {
+    float rise;
+    bool level;
+  } cases[] = {{0.0f, true}, {0.09f, true}, {0.1f, false}, {0.5f, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rise);
+    sofa->GetLeadObject()->SetLevel(1);
+    second->SetLevel(1);
+    sofa->GetLeadObject()->SetElevation(1.0f);
+    second->SetElevation(1.0f + c.rise);
+    EXPECT_EQ(hand.IsObjectHorizontal(), c.level);
+  }
+  // A sloping place refuses the drop: the sofa stays in hand, in the world. (The second part lies
+  // one tile further along the world's second coordinate.)
+  cXObject::sWorldHooks.rayDown = [](const EVec3& from, float, bool, float* height,
+                                     uint32_t* flags) {
+    *height = from.y > 11.0f ? 1.0f : 0.0f;
+    *flags = 0;
+    return true;
+  };
+  s_sounds.clear();
+  FTilePt at = Centre(10, 10);
+  PlacementData data;
+  hand.IsLegalToPlaceAtLocation(at, data);
+  hand.Place(at, data);
+  EXPECT_FALSE(hand.Drop(nullptr));
+  EXPECT_TRUE(hand.ObjectIsInHand());
+  EXPECT_TRUE(sofa->GetLeadObject()->IsInWorld());
+  EXPECT_EQ(s_sounds, std::vector<std::string>{"UI_OUT_OF_BOUNDS"});
+  cXObject::sWorldHooks.rayDown = nullptr;
+  hand.Reset();
+}
+
+TEST_F(PlacementRulesTest, ATableHoldingSomethingCannotBeDestroyed) {
+  cXObject* table = MakeAt(kToolTableGuid, 5, 5);
+  ASSERT_NE(table, nullptr);
+  EXPECT_TRUE(CanObjectBeDestroyed(table));
+  cXObject* vase = CreateObjectFromGUID(kToolVaseGuid);
+  Prepare(vase);
+  vase->Place(Centre(5, 5), 1, table, 0);
+  ASSERT_EQ(table->GetContainedObject(0), vase);
+  EXPECT_FALSE(CanObjectBeDestroyed(table));
+  EXPECT_TRUE(CanObjectBeDestroyed(vase));
+  // Without the movable flag only the debug option lets it go.
+  vase->SetData(kDataUserFlags, 0x2);
+  EXPECT_FALSE(CanObjectBeDestroyed(vase));
+  _globals.GetCheatRecord().enable_all_objects_moveable = true;
+  EXPECT_TRUE(CanObjectBeDestroyed(vase));
+  EXPECT_FALSE(CanObjectBeDestroyed(nullptr));
+  EXPECT_TRUE(is_object_cloneable(vase));
+  vase->SetData(kDataUserFlags, kUserFlagNoClone);
+  EXPECT_FALSE(is_object_cloneable(vase));
+}
+
+TEST_F(PlacementRulesTest, GrabbingTakesTheLeadPartAndResetPutsItBackWhereItWas) {
+  cXObject* sofa = MakeAt(kToolSofaGuid, 8, 8);
+  ASSERT_NE(sofa, nullptr);
+  cXObject* second = sofa->GetLeadObject()->GetNextMultiTileObject();
+  ASSERT_NE(second, nullptr);
+  const FTilePt home = sofa->GetLeadObject()->GetLocation();
+  PlacementObject hand;
+  ASSERT_TRUE(hand.GrabExistingObjectInstanceFromId(second->GetObjectID()));
+  EXPECT_EQ(hand.GetObjectInHand(), sofa->GetLeadObject());
+  EXPECT_NE(hand.GetGridObject(), nullptr);
+  EXPECT_FALSE(sofa->GetLeadObject()->IsInWorld());
+  PrepareHand(hand);
+  FTilePt at = Centre(14, 14);
+  PlacementData data;
+  EXPECT_TRUE(hand.IsLegalToPlaceAtLocation(at, data));
+  hand.Place(at, data);
+  EXPECT_EQ(sofa->GetLeadObject()->GetLocation(), Centre(14, 14));
+  hand.Reset();
+  EXPECT_FALSE(hand.ObjectIsInHand());
+  EXPECT_EQ(hand.GetGridObject(), nullptr);
+  EXPECT_EQ(sofa->GetLeadObject()->GetLocation(), home);
+}
+
+}  // namespace
+}  // namespace InteractorModule
