@@ -241,13 +241,18 @@ void CreateATukBaseState::Update(float) {
 // ---- family creation ----
 
 void PreGameCreateAFamilyState::Draw(ERC* rc) {
-  // PENDING(CreateAFamilyTarget): the family-creation screens draw here once they are built;
-  // until then the state says on screen that they are not.
+  // The family-creation screen draws its room and persons; the menus are the UI's.
+  UI::CreateAFamilyTarget* target = _gd.GetCreateAFamilyTarget();
+  const StateMachineScreens& screens = GetStateMachineScreens();
+  if (target != nullptr && screens.drawCreateAFamilyTarget != nullptr && !IsLoading())
+    screens.drawCreateAFamilyTarget(target, rc);
+  // PENDING(CreateAFamilyTarget): the screen's movie "CF1" is not in the data yet; until it is,
+  // the state says on screen that the menus are missing, so a new game does not look stuck.
   ERFont* font = _globals.GetGameFont();
   if (font == nullptr) return;
   static const char* const kLines[] = {
       "A new game starts by creating a household,",
-      "and the screens for that are not built yet.",
+      "and the menus for that are not built yet.",
       "Close the window (or press the power button) to end,",
       "then load a saved game from the main menu.",
   };
