@@ -246,20 +246,18 @@ void PreGameCreateAFamilyState::Draw(ERC* rc) {
   const StateMachineScreens& screens = GetStateMachineScreens();
   if (target != nullptr && screens.drawCreateAFamilyTarget != nullptr && !IsLoading())
     screens.drawCreateAFamilyTarget(target, rc);
-  // PENDING(CreateAFamilyTarget): the screen's movie "CF1" is not in the data yet; until it is,
-  // the state says on screen that the menus are missing, so a new game does not look stuck.
+  // PENDING(UI::CreateATukTarget): until the person-creation screens exist, a line below the
+  // family's list says how its persons are made.
   ERFont* font = _globals.GetGameFont();
   if (font == nullptr) return;
   static const char* const kLines[] = {
-      "A new game starts by creating a household,",
-      "and the menus for that are not built yet.",
-      "Close the window (or press the power button) to end,",
-      "then load a saved game from the main menu.",
+      "The person-creation screens are not built yet:",
+      "\"Add a Tuk\" adds an adult Tuk of default looks.",
   };
   font->SetSize(22.0f, 1.0f, true);
   font->Select(rc);
   font->SetColor(EVec4(0.9f, 0.9f, 0.9f, 1.0f));
-  float y = 0.38f;
+  float y = 0.8f;
   for (const char* line : kLines) {
     unsigned short text[64] = {};
     ERFont::ConvertUtf8(line, text, 64);

@@ -57,7 +57,7 @@ class PreGameCreateAFamilyState : public CreateATukBaseState {
   void Reset() override;
   void Update(float dt) override;
   // The family-creation screen's room and persons, once its screen is loaded, and a line that
-  // says the screen's menus are missing.
+  // says how its persons are made while the person-creation screens are missing.
   void Draw(ERC* rc) override;
 };
 

@@ -135,7 +135,7 @@ constexpr const char* kCf1Idles[] = {"a_ruq_idles_male_average_x", "a_ruq_idles_
 
 std::string SampleCreateAFamilyMovieSource() {
   std::string s =
-      "movie version:7 width:640 height:480 period:33 characters:" + std::to_string(22) + "\n"
+      "movie version:7 width:640 height:480 period:33 characters:" + std::to_string(24) + "\n"
       "shape 1 bounds:0,0," + std::to_string(kCf1Width) + "," + std::to_string(kCf1Height) + "\n" +
       "shape 2 bounds:0,0," + std::to_string(kCf1Width + 8) + "," + std::to_string(kCf1Height + 8) + "\n" +
       "shape 3 bounds:0,0," + std::to_string(kCf1Width) + "," + std::to_string(kCf1Height) + "\n" +
@@ -152,10 +152,12 @@ std::string SampleCreateAFamilyMovieSource() {
              " name:\"label\"\nend\n";
   }
   s += clips;
+  // The two highlights are clips around the highlight's shape, so the movie can move them.
+  s += "sprite 23\nframe\nplace depth:1 char:2\nend\nsprite 24\nframe\nplace depth:1 char:2\nend\n";
   s += "timeline\nframe\n";
-  s += "place depth:1 char:2 name:\"hilite0\" matrix:1,0,0,1," + std::to_string(kCf1Left - 4) + "," +
+  s += "place depth:1 char:23 name:\"hilite0\" matrix:1,0,0,1," + std::to_string(kCf1Left - 4) + "," +
        std::to_string(kCf1Top - 4) + "\n";
-  s += "place depth:2 char:2 name:\"hilite1\" matrix:1,0,0,1," + std::to_string(kCf1Level1Left - 4) + "," +
+  s += "place depth:2 char:24 name:\"hilite1\" matrix:1,0,0,1," + std::to_string(kCf1Level1Left - 4) + "," +
        std::to_string(kCf1Top - 4) + "\n";
   for (int i = 0; i < kCf1Items; ++i) {
     s += "place depth:" + std::to_string(3 + i) + " char:" + std::to_string(14 + i) + " name:\"item" +

@@ -133,8 +133,16 @@ TEST_F(SampleCreateAFamilyTest, ANewAdultAndDoneStartTheGameWithTheHousehold) {
   EXPECT_EQ(Movie("level"), "0");
   EXPECT_EQ(Movie("item1._visible"), "true");  // done
   EXPECT_EQ(Movie("item2._visible"), "false");
+  EXPECT_EQ(Movie("hilite1._visible"), "false");
+  EXPECT_EQ(Movie("sub0._visible"), "false");
   Press(kKeyA);  // add-a-person: its two choices
   EXPECT_EQ(Movie("level"), "1");
+  EXPECT_EQ(Movie("hilite1._visible"), "true");
+  EXPECT_EQ(Movie("sub1._visible"), "true");
+  Press(kKeyDown);
+  EXPECT_EQ(Movie("sel1"), "1");
+  EXPECT_EQ(Movie("hilite1._y"), std::to_string(std::stoi(Movie("sub1._y")) - 4));
+  Press(kKeyUp);
   EXPECT_EQ(Movie("count1"), "2");
   EXPECT_EQ(m_screen->GetLevel(), 1);
   Press(kKeyA);  // a new Tuk
@@ -158,6 +166,7 @@ TEST_F(SampleCreateAFamilyTest, BAtTheTopAsksWhetherToLeave) {
   Press(kKeyA);
   Press(kKeyB);  // back from the choices to the list
   EXPECT_EQ(Movie("level"), "0");
+  EXPECT_EQ(m_screen->GetLevel(), 0);
   Press(kKeyB);  // the yes/no question
   EXPECT_EQ(m_screen->GetDialogType(), CreateAFamilyTarget::kDialogQuit);
   EXPECT_EQ(m_screen->GetMode(), CreateAFamilyTarget::kModeDialog);

@@ -278,6 +278,8 @@ void CreateAFamilyTarget::OnButtonSelectLevel1(const char*) {
   if (int(GetCurrentLevel1Selected()) < m_level1Count) CallEnterFunc();
 }
 
+void CreateAFamilyTarget::OnButtonBackLevel1(const char*) { ResetLevel1(); }
+
 void CreateAFamilyTarget::CallEnterFunc() {
   const Row* row = nullptr;
   if (m_level == 0) {

@@ -46,6 +46,8 @@ class CreateAFamilyTarget : public LevelTargetBase {
   void OnHighlightLevel1(const char* name) override;
   void OnButtonSelectLevel0(const char* name) override;
   void OnButtonSelectLevel1(const char* name) override;
+  // Back from the two choices to the list.
+  void OnButtonBackLevel1(const char* name) override;
 
   void LoadMainScreen();
   void RefreshMainScreen();

@@ -103,10 +103,17 @@ TEST_F(CreateAFamilyTargetTest, FromParentsIsOfferedOnlyWithAnAdultManAndAnAdult
     target.FirstUpdate();
     target.SetVariable("CF1_Highlight", "lvl0_4");
     EXPECT_EQ(Ask(target, "CF1_lvl1Enable_1"), "1");
-    // Choosing a person opens its two-item level 1.
+    // Choosing a person opens its two-item level 1; back closes it again.
     target.SetVariable("CF1_Choice", "lvl0_0");
     EXPECT_EQ(target.GetLevel(), 1);
     EXPECT_EQ(Ask(target, "CF1_lvl1_maxItems"), "2");
+    target.SetVariable("CF1_Back", "lvl1_0");
+    EXPECT_EQ(target.GetLevel(), 0);
+    EXPECT_EQ(Ask(target, "CF1_lvl1_maxItems"), "0");
+    // Done from there goes to the game: the household has adults.
+    target.SetVariable("CF1_Highlight", "lvl0_5");
+    target.SetVariable("CF1_Choice", "lvl0_5");
+    EXPECT_EQ(StateMachineFlow::GetFlowRequest(), StateMachineFlow::GAMESTATE_LIVE);
   });
 }
 
