@@ -3,7 +3,7 @@
 #include "base/file/EFile.h"
 #include "base/thread/EThreadMutex.h"
 #include "engine/resource/EResourceLoader.h"
-#include "game/ruq/RuqTukRenderer.h"
+#include "game/ruq/IBaseRuqTukRenderer.h"
 #include "game/simulator/objects/ObjSelector.h"
 #include "game/animation/IBaseETuk.h"
 
@@ -72,7 +72,7 @@ void ETuksDataManager::QueueCommand(IBaseETuk* tuk, unsigned int command) {
   SendRequest(entry, false);
 }
 
-void ETuksDataManager::QueueRUQCommand(RuqTukRenderer* renderer, unsigned int command) {
+void ETuksDataManager::QueueRUQCommand(IBaseRuqTukRenderer* renderer, unsigned int command) {
   if (command != kRuqClothing) return;
   incWorkQueued();
   {
@@ -142,7 +142,7 @@ EResource* ETuksDataManager::AllocateAndLoadResource(EFile*, unsigned int, unsig
   } else if (entry.command == kDestroy) {
     delete static_cast<IBaseETuk*>(entry.object);
   } else if (entry.command == kRuqClothing) {
-    auto* renderer = static_cast<RuqTukRenderer*>(entry.object);
+    auto* renderer = static_cast<IBaseRuqTukRenderer*>(entry.object);
     if (renderer != nullptr) {
       renderer->ProcessDataManagerCommand(entry.command);
       TuksDataLock lock(GetLock());

@@ -17,7 +17,7 @@
 
 class IBaseETuk;
 class ObjSelector;
-class RuqTukRenderer;
+class IBaseRuqTukRenderer;
 
 class ETuksDataManager : public EResourceManager {
  public:
@@ -39,7 +39,7 @@ class ETuksDataManager : public EResourceManager {
   // Commands 0, 1 and 2 of a person render instance; any other command is not queued.
   void QueueCommand(IBaseETuk* tuk, unsigned int command);
   // Command 3 of the person-creation renderer; any other command is not queued.
-  void QueueRUQCommand(RuqTukRenderer* renderer, unsigned int command);
+  void QueueRUQCommand(IBaseRuqTukRenderer* renderer, unsigned int command);
   // Returns once every queued command has run.
   void FlushCommands();
   void LoadSelectorData(ObjSelector* selector, bool urgent);

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "game/ruq/RuqTukRenderer.h"
+#include "game/ruq/IBaseRuqTukRenderer.h"
 #include "game/simulator/objects/ObjSelector.h"
 #include "game/animation/IBaseETuk.h"
 
@@ -18,7 +18,7 @@ class RecordingTuk : public IBaseETuk {
   std::vector<unsigned int> ran;
 };
 
-class RecordingRenderer : public RuqTukRenderer {
+class RecordingRenderer : public IBaseRuqTukRenderer {
  public:
   void ProcessDataManagerCommand(unsigned int command) override { ran.push_back(command); }
   std::vector<unsigned int> ran;

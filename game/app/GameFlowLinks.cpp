@@ -359,10 +359,17 @@ void InstallGameFlowLinks() {
   household.selectedFamilyNumber = [] { return int(_gd.GetSelectedFamily()); };
   SetHouseholdServices(&household);
   // The appearance tables come from the creation database the game-wide state holds.
-  // PENDING(EGlobal): the default names' UI texts, the creation targets and the UI database.
+  // PENDING(EGlobal): the default names' UI texts and the creation targets.
   RuqServices appearance;
   appearance.quickdata = [] {
     return static_cast<const ERQuickdata*>(_globals.GetCreateATukQuickdata());
+  };
+  // The creation room and the edited persons read and write the UI database ("RUQ_mode").
+  appearance.uidbGetInt = [](const char* name) {
+    return GetGameUi().uidbGetInt != nullptr ? GetGameUi().uidbGetInt(name) : 0;
+  };
+  appearance.uidbSetInt = [](const char* name, int value) {
+    if (GetGameUi().setUIDBInt != nullptr) GetGameUi().setUIDBInt(name, value);
   };
   appearance.reapplyBellyMorph = [](TukModelPVN6* model) { model->ReapplyBellyMorph(); };
   SetRuqServices(&appearance);

@@ -32,6 +32,8 @@ struct DressSetInfo {
 constexpr int kMorphRegionCount = 7;
 }  // namespace Tuk
 
+class RuqEventChangeCharacter;
+
 class RuqTukDescription {
  public:
   static constexpr int kNameLength = 32;
@@ -169,6 +171,15 @@ class RuqTukDescription {
   void Init();
   virtual void ClearTuk(unsigned int ageGenderFlags, bool keepLooks, bool resetIdentity);
   virtual void CopyFrom(const RuqTukDescription& other);
+  // Applies one change of the creation screens and reports the value before and the value after:
+  // clothing sets (parts 0 to 23), textures (24 to 46), skin colour (60) and tone (61), by next,
+  // previous or set; a part's clothing item is unlinked when its set changes.
+  // PENDING(RuqTukDescription::WearClothingItem): change type 3 (wear an inventory item), and the
+  // styles, hair model code and conditions (parts 48 to 56) change nothing yet.
+  virtual void HandleEventChangeCharacter(const RuqEventChangeCharacter& event,
+                                          unsigned char& previousIndex, unsigned char& newIndex);
+  // The next (forward) or previous value of the event's part, wrapped at its count.
+  unsigned char GetAdjacentIndex(const RuqEventChangeCharacter& event, bool forward) const;
   void CopyBodyPart(Character::eBodyPart part, const RuqTukDescription& other);
   void InitQuickdataPointers();
   void InitBodyPartData();

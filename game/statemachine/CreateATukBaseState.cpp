@@ -241,20 +241,23 @@ void CreateATukBaseState::Update(float) {
 // ---- family creation ----
 
 void PreGameCreateAFamilyState::Draw(ERC* rc) {
-  // PENDING(CreateAFamilyTarget): the family-creation screens draw here once they are built;
-  // until then the state says on screen that they are not.
+  // The family-creation screen draws its room and persons; the menus are the UI's.
+  UI::CreateAFamilyTarget* target = _gd.GetCreateAFamilyTarget();
+  const StateMachineScreens& screens = GetStateMachineScreens();
+  if (target != nullptr && screens.drawCreateAFamilyTarget != nullptr && !IsLoading())
+    screens.drawCreateAFamilyTarget(target, rc);
+  // PENDING(UI::CreateATukTarget): until the person-creation screens exist, a line below the
+  // family's list says how its persons are made.
   ERFont* font = _globals.GetGameFont();
   if (font == nullptr) return;
   static const char* const kLines[] = {
-      "A new game starts by creating a household,",
-      "and the screens for that are not built yet.",
-      "Close the window (or press the power button) to end,",
-      "then load a saved game from the main menu.",
+      "The person-creation screens are not built yet:",
+      "\"Add a Tuk\" adds an adult Tuk of default looks.",
   };
   font->SetSize(22.0f, 1.0f, true);
   font->Select(rc);
   font->SetColor(EVec4(0.9f, 0.9f, 0.9f, 1.0f));
-  float y = 0.38f;
+  float y = 0.8f;
   for (const char* line : kLines) {
     unsigned short text[64] = {};
     ERFont::ConvertUtf8(line, text, 64);

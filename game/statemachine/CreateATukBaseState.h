@@ -56,8 +56,8 @@ class PreGameCreateAFamilyState : public CreateATukBaseState {
   PreGameCreateAFamilyState() : CreateATukBaseState(TheTuksStateMachine::kPreGameCreateAFamily) {}
   void Reset() override;
   void Update(float dt) override;
-  // The family-creation screens are not built yet: says so on screen in the game font, so a new
-  // game is not a black screen that never changes.
+  // The family-creation screen's room and persons, once its screen is loaded, and a line that
+  // says how its persons are made while the person-creation screens are missing.
   void Draw(ERC* rc) override;
 };
 

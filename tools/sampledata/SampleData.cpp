@@ -33,6 +33,7 @@
 #include "tools/sampledata/SampleMemoryMenu.h"
 #include "tools/sampledata/SampleMessageScreen.h"
 #include "tools/sampledata/SampleOpportunityScreen.h"
+#include "tools/sampledata/SampleCreateAFamily.h"
 #include "tools/sampledata/SamplePauseMenu.h"
 #include "tools/sampledata/SamplePieMenu.h"
 #include "tools/sampledata/SampleSaveDevice.h"
@@ -433,6 +434,7 @@ std::vector<SampleResource> SampleResources() {
   SampleAddMemoryMenu(&out);
   SampleAddMessageScreen(&out);
   SampleAddPauseMenu(&out);
+  SampleAddCreateAFamily(&out);
   SampleAddPieMenu(&out);
   SampleAddInGameScreen(&out);
   SampleAddLoadingScreen(&out);

@@ -186,6 +186,7 @@ void InstallStateMachineScreens() {
   screens.createAFamilyToExit = [](UI::CreateAFamilyTarget* target) { return target->ToExit(); };
   screens.deleteCreateATukTarget = [](UI::CreateATukTarget* target) { delete target; };
   screens.deleteCreateAFamilyTarget = [](UI::CreateAFamilyTarget* target) { delete target; };
+  screens.drawCreateAFamilyTarget = [](UI::CreateAFamilyTarget* target, ERC* rc) { target->Draw(rc); };
   SetStateMachineScreens(screens);
 }
 

@@ -1,0 +1,16 @@
+// The family-creation screen's movie "CF1" of the sample set: the household's list on the left
+// (each person by name, "add a person" while fewer than six, "done"), and the two choices of the
+// chosen item beside it. The remote's cross moves the highlight, A chooses, B goes back (at the top
+// level: the question whether to leave for the main menu).
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct SampleResource;
+
+// The movie's source in tools/kelmovie's assembler language.
+std::string SampleCreateAFamilyMovieSource();
+// Adds the "CF1" bundle to the set, and the grown-ups' standing idles of the creation room (the
+// rest pose on the adults' skeleton).
+void SampleAddCreateAFamily(std::vector<SampleResource>* out);

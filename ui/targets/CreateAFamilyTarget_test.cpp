@@ -1,0 +1,169 @@
+// The family-creation screen's level-0 list and its answers to the movie, the menus by the family's
+// make-up, and the done item's rules: no adult gives the one-button message, a household with an
+// adult is stored and the game flow asked to start the game; back and yes return to the main menu.
+#include "ui/targets/CreateAFamilyTarget.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "base/memory/FPHeap.h"
+#include "game/app/EFamilyConstructData.h"
+#include "game/app/GameData.h"
+#include "game/ruq/CharacterTestSupport.h"
+#include "game/ruq/RuqTukDescription.h"
+#include "game/ruq/creation/RuqCreationViews.h"
+#include "game/statemachine/StateMachineFlow.h"
+#include "ui/core/UIDB.h"
+#include "ui/targets/NewTrcTarget.h"
+
+namespace UI {
+namespace {
+
+std::string Ask(CreateAFamilyTarget& target, const char* name) {
+  char* answer = target.GetVariable(name);
+  if (answer == nullptr) return "(null)";
+  std::string text = answer;
+  TuksKelFreeFunc(answer);
+  return text;
+}
+
+RuqTukDescription Person(int species, const char* first) {
+  RuqTukDescription d(species);
+  d.SetFirstName(first);
+  d.SetLastName("Brook");
+  return d;
+}
+
+class CreateAFamilyTargetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_world.Loaded());
+    m_world.AddModels(0);
+    EFamilyConstructData* data = _gd.CreateCreateAFamilyData();
+    for (int i = 0; i < EFamilyConstructData::kSlotCount; ++i) data->GetSlot(i).SetTukInSlot(false);
+    data->GetFamilyName().erase();
+    StateMachineFlow::SetFlowRequest(StateMachineFlow::GAMESTATE_NONE);
+    UIDB::UIDBInit();
+    UIDB::UIDBSetInt("MEM_result", 0);
+  }
+  void TearDown() override {
+    UIDB::UIDBShutdown();
+    StateMachineFlow::SetFlowRequest(StateMachineFlow::GAMESTATE_NONE);
+    SetRuqCreationViews(nullptr);
+  }
+  chartest::CharacterWorld m_world;
+};
+
+TEST_F(CreateAFamilyTargetTest, TheLevelZeroListFollowsTheNumberOfPersons) {
+  m_world.Run([] {
+    CreateAFamilyTarget target;
+    target.LoadMainScreen();
+    EXPECT_EQ(target.GetMode(), CreateAFamilyTarget::kModeMain);
+    EXPECT_EQ(UIDB::UIDBGetInt("RUQ_mode"), 5);
+    // No person: add-a-person (0) and done (1).
+    EXPECT_EQ(target.GetLevel0Count(), 2);
+    EXPECT_TRUE(target.IsLevel0OnAddTuk(0));
+    EXPECT_FALSE(target.IsLevel0OnTuk(0));
+    EXPECT_EQ(Ask(target, "CF1_lvl0_maxTuks"), "1");
+    EXPECT_EQ(Ask(target, "CF1_exists"), "loaded");
+    const char* names[] = {"Ada", "Bo", "Cy", "Di", "Eve", "Fay"};
+    for (int i = 0; i < 5; ++i) target.GetView().SaveNewTuk(Person(Character::kAdultFemale, names[i]), i, true);
+    target.FirstUpdate();
+    EXPECT_EQ(target.GetLevel0Count(), 7);
+    EXPECT_TRUE(target.IsLevel0OnAddTuk(5));
+    EXPECT_TRUE(target.IsLevel0OnTuk(4));
+    EXPECT_EQ(Ask(target, "CF1_lvl0_maxTuks"), "6");
+    // Six persons: no add-a-person item; the six and done.
+    target.GetView().SaveNewTuk(Person(Character::kAdultFemale, names[5]), 5, true);
+    target.FirstUpdate();
+    EXPECT_FALSE(target.IsAddTukShown());
+    EXPECT_EQ(target.GetLevel0Count(), 7);
+    EXPECT_TRUE(target.IsLevel0OnTuk(5));
+    EXPECT_FALSE(target.IsLevel0OnTuk(6));
+    EXPECT_EQ(Ask(target, "CF1_lvl0_maxTuks"), "6");
+  });
+}
+
+TEST_F(CreateAFamilyTargetTest, FromParentsIsOfferedOnlyWithAnAdultManAndAnAdultWoman) {
+  m_world.Run([] {
+    CreateAFamilyTarget target;
+    target.GetView().SaveNewTuk(Person(Character::kAdultFemale, "Ada"), 0, true);
+    target.GetView().SaveNewTuk(Person(Character::kElderFemale, "Bo"), 1, true);
+    target.GetView().SaveNewTuk(Person(Character::kTeenMale, "Cy"), 2, true);
+    target.LoadMainScreen();
+    target.SetVariable("CF1_Highlight", "lvl0_3");  // add-a-person
+    EXPECT_EQ(Ask(target, "CF1_lvl0_selected"), "3");
+    EXPECT_EQ(Ask(target, "CF1_lvl1Enable_1"), "0");
+    EXPECT_EQ(target.GetView().GetCurrentTukSlot(), -1);
+    target.SetVariable("CF1_Highlight", "lvl0_1");  // a person
+    EXPECT_EQ(Ask(target, "CF1_lvl1Enable_1"), "1");
+    EXPECT_EQ(target.GetView().GetCurrentTukSlot(), 1);
+    target.GetView().SaveNewTuk(Person(Character::kAdultMale, "Di"), 3, true);
+    target.FirstUpdate();
+    target.SetVariable("CF1_Highlight", "lvl0_4");
+    EXPECT_EQ(Ask(target, "CF1_lvl1Enable_1"), "1");
+    // Choosing a person opens its two-item level 1; back closes it again.
+    target.SetVariable("CF1_Choice", "lvl0_0");
+    EXPECT_EQ(target.GetLevel(), 1);
+    EXPECT_EQ(Ask(target, "CF1_lvl1_maxItems"), "2");
+    target.SetVariable("CF1_Back", "lvl1_0");
+    EXPECT_EQ(target.GetLevel(), 0);
+    EXPECT_EQ(Ask(target, "CF1_lvl1_maxItems"), "0");
+    // Done from there goes to the game: the household has adults.
+    target.SetVariable("CF1_Highlight", "lvl0_5");
+    target.SetVariable("CF1_Choice", "lvl0_5");
+    EXPECT_EQ(StateMachineFlow::GetFlowRequest(), StateMachineFlow::GAMESTATE_LIVE);
+  });
+}
+
+TEST_F(CreateAFamilyTargetTest, DoneNeedsAnAdultAndOneAdultGoesStraightToTheGame) {
+  m_world.Run([] {
+    CreateAFamilyTarget target;
+    target.GetView().SaveNewTuk(Person(Character::kChildMale, "Ada"), 0, true);
+    target.LoadMainScreen();
+    target.SetVariable("CF1_Highlight", "lvl0_2");
+    target.SetVariable("CF1_Choice", "lvl0_2");  // done, with only a child
+    EXPECT_EQ(target.GetMode(), CreateAFamilyTarget::kModeDialog);
+    EXPECT_EQ(target.GetDialogType(), CreateAFamilyTarget::kDialogNeedAdult);
+    EXPECT_EQ(StateMachineFlow::GetFlowRequest(), StateMachineFlow::GAMESTATE_NONE);
+    target.DialogOkCallback(0);
+    EXPECT_EQ(target.GetMode(), CreateAFamilyTarget::kModeMain);
+    // Delete the child, add an adult through the add-a-person menu and choose done.
+    target.GetView().SetCurrentTukSlot(0);
+    target.GetView().DeleteCurrentTuk();
+    target.RefreshMainScreen();
+    target.SetVariable("CF1_Highlight", "lvl0_0");
+    target.SetVariable("CF1_Choice", "lvl0_0");
+    target.SetVariable("CF1_Highlight", "lvl1_0");
+    target.SetVariable("CF1_Choice", "lvl1_0");  // a new person
+    ASSERT_EQ(target.GetView().GetNumberOfCreatedTuks(), 1);
+    EXPECT_EQ(target.GetLevel0Count(), 3);
+    target.SetVariable("CF1_Highlight", "lvl0_2");
+    target.SetVariable("CF1_Choice", "lvl0_2");
+    EXPECT_EQ(StateMachineFlow::GetFlowRequest(), StateMachineFlow::GAMESTATE_LIVE);
+    EXPECT_EQ(UIDB::UIDBGetInt("MEM_result"), 1);
+    EXPECT_TRUE(_gd.GetCreateAFamilyData()->GetSlot(0).IsTukInSlot());
+  });
+}
+
+TEST_F(CreateAFamilyTargetTest, BackAndYesLeaveForTheMainMenu) {
+  m_world.Run([] {
+    CreateAFamilyTarget target;
+    target.LoadMainScreen();
+    target.SetVariable("CF1_Choice", "-1");
+    EXPECT_EQ(target.GetMode(), CreateAFamilyTarget::kModeDialog);
+    EXPECT_EQ(target.GetDialogType(), CreateAFamilyTarget::kDialogQuit);
+    target.DialogYesNoCallback(1);  // no: only a refresh
+    EXPECT_FALSE(target.ToExit());
+    EXPECT_EQ(target.GetMode(), CreateAFamilyTarget::kModeMain);
+    target.SetVariable("CF1_Choice", "-1");
+    target.DialogYesNoCallback(0);
+    EXPECT_TRUE(target.ToExit());
+    EXPECT_EQ(StateMachineFlow::GetFlowRequest(), StateMachineFlow::GAMESTATE_CREATION_BACK);
+    NewTrcTarget::Shutdown();
+  });
+}
+
+}  // namespace
+}  // namespace UI
