@@ -11,6 +11,7 @@
 //   --benchmark_report_aggregates_only
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -296,7 +297,6 @@ void BM_UIFrameIntoTheConsoleRenderer(benchmark::State& state) {
   rc.Terminate();
   delete rc.DetachList();
 }
-BENCHMARK(BM_UIFrameIntoTheConsoleRenderer)->Unit(benchmark::kMillisecond);
 
 void BM_UIFrameRecorded(benchmark::State& state) {
   BenchUi ui;
@@ -317,7 +317,6 @@ void BM_UIFrameRecorded(benchmark::State& state) {
   state.counters["fills"] = double(gKelAuxFillsDrawn - fillsBefore) / double(state.iterations());
   state.counters["blocks"] = entries;
 }
-BENCHMARK(BM_UIFrameRecorded)->Unit(benchmark::kMillisecond);
 
 // The update half of a frame: KelUpdate of the screen movie (one frame step: the tick of the
 // instances still dirty, the queued actions, the release list), nothing drawn. The goal is at most
@@ -326,8 +325,28 @@ void BM_UIUpdate(benchmark::State& state) {
   BenchUi ui;
   for (auto _ : state) KelUpdate(16, -1);
 }
-BENCHMARK(BM_UIUpdate)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// TUKS_UI_BENCH_FRAMES=N runs every benchmark for exactly N frames (for instruction counts under
+// callgrind, where timing decides nothing).
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  const char* frames = std::getenv("TUKS_UI_BENCH_FRAMES");
+  const long fixed = frames ? std::atol(frames) : 0;
+  benchmark::internal::Benchmark* benchmarks[] = {
+      benchmark::RegisterBenchmark("BM_UIFrameIntoTheConsoleRenderer",
+                                   BM_UIFrameIntoTheConsoleRenderer)
+          ->Unit(benchmark::kMillisecond),
+      benchmark::RegisterBenchmark("BM_UIFrameRecorded", BM_UIFrameRecorded)
+          ->Unit(benchmark::kMillisecond),
+      benchmark::RegisterBenchmark("BM_UIUpdate", BM_UIUpdate)->Unit(benchmark::kMicrosecond),
+  };
+  for (benchmark::internal::Benchmark* b : benchmarks) {
+    if (fixed > 0) b->Iterations(fixed);
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -51,14 +51,17 @@ void Rec(const char* name, A... args) {
   g.m_recorder.Add(std::move(s));
 }
 
-[[gnu::always_inline]] inline void Put8(uint8_t v) { G().Append(&v, 1); }
+[[gnu::always_inline]] inline void Put8(uint8_t v) {
+  const uint8_t b[1] = {v};
+  G().Append(b);
+}
 [[gnu::always_inline]] inline void Put16(uint16_t v) {
-  uint8_t b[2] = {uint8_t(v >> 8), uint8_t(v)};
-  G().Append(b, 2);
+  const uint8_t b[2] = {uint8_t(v >> 8), uint8_t(v)};
+  G().Append(b);
 }
 [[gnu::always_inline]] inline void Put32(uint32_t v) {
-  uint8_t b[4] = {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
-  G().Append(b, 4);
+  const uint8_t b[4] = {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
+  G().Append(b);
 }
 [[gnu::always_inline]] inline void PutF(float f) {
   uint32_t v;

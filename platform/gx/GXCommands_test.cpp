@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/gx/GXHost.h"
@@ -584,6 +585,37 @@ TEST_F(GXCommands, ResetEndsAStall) {
   GXGetGPStatus(&overhi, &underlo, &readIdle, &cmdIdle, &brkpt);
   EXPECT_EQ(readIdle, GX_TRUE);
   EXPECT_EQ(cmdIdle, GX_TRUE);
+}
+
+// The FIFO's write pointer moves by every call's bytes, made on any thread, and wraps at the
+// FIFO's end; GXInit starts it again at the base, whatever calls came before.
+TEST_F(GXCommands, TheFifoPointersMoveByEveryCallAndWrap) {
+  alignas(32) static uint8_t fifo[1000];
+  GXFifoObj* f = GXInit(fifo, sizeof(fifo));
+  auto offset = [&] {
+    void* read = nullptr;
+    void* write = nullptr;
+    GXGetFifoPtrs(f, &read, &write);
+    EXPECT_EQ(read, write);
+    return static_cast<uint8_t*>(write) - fifo;
+  };
+  const ptrdiff_t start = offset();
+  GXFlush();
+  const ptrdiff_t call = offset() - start;
+  ASSERT_GT(call, 0);
+  // Two threads at once, well past the end several times.
+  constexpr int kCalls = 5000;
+  std::thread other([] {
+    for (int i = 0; i < kCalls; ++i) GXFlush();
+  });
+  for (int i = 0; i < kCalls; ++i) GXFlush();
+  other.join();
+  EXPECT_EQ(offset(), (start + call * (2 * kCalls + 1)) % ptrdiff_t(sizeof(fifo)));
+  EXPECT_EQ(GXGetCPUFifo()->writePtr, fifo + offset());
+  // Calls not yet seen in the pointers do not carry over into a new FIFO.
+  for (int i = 0; i < 7; ++i) GXFlush();
+  f = GXInit(fifo, sizeof(fifo));
+  EXPECT_EQ(offset(), start);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 #include "platform/gx/GXClipper.h"
 #include "platform/gx/GXHardware.h"
@@ -36,6 +37,7 @@ void GXGpu::Reset() {
 
 GXFifoObj* GXGpu::InitFifo(void* base, uint32_t size) {
   std::lock_guard<std::mutex> lock(m_fifoMutex);
+  m_fifoAdvance.store(0, std::memory_order_relaxed);  // calls before it moved the old FIFO
   m_fifo.base = static_cast<uint8_t*>(base);
   m_fifo.size = size;
   m_fifo.hiWatermark = size > kFifoHiMargin ? size - kFifoHiMargin : size;
@@ -44,14 +46,20 @@ GXFifoObj* GXGpu::InitFifo(void* base, uint32_t size) {
   return &m_fifo;
 }
 
-void GXGpu::Advance(uint32_t bytes) {
-  std::lock_guard<std::mutex> lock(m_fifoMutex);
-  if (m_fifo.base == nullptr || m_fifo.size == 0) return;
-  uint32_t pos = uint32_t(m_fifo.writePtr - m_fifo.base);
-  pos += bytes;
-  if (pos >= m_fifo.size) pos %= m_fifo.size;
+void GXGpu::ApplyFifoAdvance() {
+  const uint64_t bytes = m_fifoAdvance.exchange(0, std::memory_order_acq_rel);
+  if (m_fifo.base == nullptr || m_fifo.size == 0 || bytes == 0) return;
+  // Moving by each call's bytes in turn, wrapping at the end, lands where moving by their sum
+  // and wrapping once does.
+  const uint64_t pos = (uint64_t(m_fifo.writePtr - m_fifo.base) + bytes) % m_fifo.size;
   m_fifo.writePtr = m_fifo.base + pos;
   m_fifo.readPtr = m_fifo.writePtr;
+}
+
+GXFifoObj* GXGpu::Fifo() {
+  std::lock_guard<std::mutex> lock(m_fifoMutex);
+  ApplyFifoAdvance();
+  return &m_fifo;
 }
 
 void GXGpu::GetFifoLimits(const GXFifoObj* fifo, uint32_t* hi, uint32_t* lo) const {
@@ -60,8 +68,9 @@ void GXGpu::GetFifoLimits(const GXFifoObj* fifo, uint32_t* hi, uint32_t* lo) con
   if (lo) *lo = fifo->loWatermark;
 }
 
-void GXGpu::GetFifoPtrs(const GXFifoObj* fifo, void** readPtr, void** writePtr) const {
+void GXGpu::GetFifoPtrs(const GXFifoObj* fifo, void** readPtr, void** writePtr) {
   std::lock_guard<std::mutex> lock(m_fifoMutex);
+  ApplyFifoAdvance();
   if (readPtr) *readPtr = fifo->readPtr;
   if (writePtr) *writePtr = fifo->writePtr;
 }
@@ -94,28 +103,60 @@ GXTriangleSetup::Bounds GXGpu::CurrentBounds() const {
                                  m_peCfg.scissorY1, m_peCfg.offsetX,   m_peCfg.offsetY};
 }
 
+namespace {
+
+// Whether two values hold the same bytes. Padding may differ between copies, which only makes two
+// equal values count as different (a new state where the last would have done).
+template <typename T>
+bool SameBytes(const T& a, const T& b) {
+  static_assert(std::is_trivially_copyable_v<T>);
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+bool SameBinding(const GXTexBinding& a, const GXTexBinding& b) {
+  return a.tex == b.tex && a.wrapS == b.wrapS && a.wrapT == b.wrapT && a.minFilter == b.minFilter &&
+         a.magFilter == b.magFilter && a.minLod16 == b.minLod16 && a.maxLod16 == b.maxLod16 &&
+         a.lodBias16 == b.lodBias16 && a.needsLod == b.needsLod;
+}
+
+}  // namespace
+
 void GXGpu::EnsureState() {
   if (!m_dirty && m_raster.HasState()) return;
-  auto st = HostMakeUnique<GXDrawState>();
-  st->tev = m_tev;
-  st->pe = m_peCfg;
+  GXTev::Config tev = m_tev;
+  int stages = m_tev.numStages < 1 ? 1 : m_tev.numStages;
+  if (stages > kGXMaxTevStages) stages = kGXMaxTevStages;
+  tev.numStages = stages;
+  GXTexBinding maps[kGXMaxTexMaps];
   bool bound[kGXMaxTexMaps] = {};
   auto bind = [&](int map) {
     if (map < 0 || map >= kGXMaxTexMaps || bound[map]) return;
-    st->maps[map] = m_tex.Bind(map);
+    maps[map] = m_tex.Bind(map);
     bound[map] = true;
   };
-  int stages = m_tev.numStages < 1 ? 1 : m_tev.numStages;
-  if (stages > kGXMaxTevStages) stages = kGXMaxTevStages;
-  st->tev.numStages = stages;
   for (int s = 0; s < stages; ++s) {
     const GXTev::Stage& ts = m_tev.stages[s];
     if (ts.map < kGXMaxTexMaps) bind(ts.map);
   }
-  if (m_tev.numIndStages > 0) {
-    bind(m_tev.indMap);
-    if (m_tev.indCoord < kGXMaxTexCoords) st->coordUsed |= uint8_t(1u << m_tev.indCoord);
+  if (m_tev.numIndStages > 0) bind(m_tev.indMap);
+  m_dirty = false;
+  // The setters mark the state changed whatever they set; most often (a renderer setting its
+  // modes again for every draw) it is the state queued last, which the draw then shares: no state
+  // to build and compile, and the draw's pixels are shaded in the same batches as the last's.
+  if (const GXDrawState* last = m_raster.LastState();
+      last != nullptr && SameBytes(last->tev, tev) && SameBytes(last->pe, m_peCfg)) {
+    bool same = true;
+    for (int map = 0; map < kGXMaxTexMaps && same; ++map)
+      same = SameBinding(last->maps[map], maps[map]);
+    if (same) return;
   }
+  auto st = HostMakeUnique<GXDrawState>();
+  st->tev = tev;
+  st->pe = m_peCfg;
+  for (int map = 0; map < kGXMaxTexMaps; ++map)
+    if (bound[map]) st->maps[map] = std::move(maps[map]);
+  if (m_tev.numIndStages > 0 && m_tev.indCoord < kGXMaxTexCoords)
+    st->coordUsed |= uint8_t(1u << m_tev.indCoord);
   for (int s = 0; s < stages; ++s) {
     const GXTev::Stage& ts = m_tev.stages[s];
     const int rasColor = GXTev::RasColor(ts.chan);
@@ -126,7 +167,6 @@ void GXGpu::EnsureState() {
     }
   }
   m_raster.PushState(std::move(st));
-  m_dirty = false;
 }
 
 void GXGpu::DrawTriangle(const GXWindowVertex& a, const GXWindowVertex& b, const GXWindowVertex& c,

@@ -56,11 +56,13 @@ class GXGpu {
   void Begin(int prim, int fmt, int count);
   // Adds bytes to the open draw's vertex data (called for every component the game sends, so the
   // common case is a copy into room already there).
-  void Append(const uint8_t* bytes, size_t n) {
+  // The component's size is a constant of each call site, so the copy is a single move.
+  template <size_t N>
+  [[gnu::always_inline]] void Append(const uint8_t (&bytes)[N]) {
     if (!m_inBegin) return;
-    if (n > m_vbuf.size() - m_vbufUsed) GrowVertexBytes(n);
-    std::memcpy(m_vbuf.data() + m_vbufUsed, bytes, n);
-    m_vbufUsed += n;
+    if (N > m_vbuf.size() - m_vbufUsed) GrowVertexBytes(N);
+    std::memcpy(m_vbuf.data() + m_vbufUsed, bytes, N);
+    m_vbufUsed += N;
   }
   void End();
   bool InBegin() const { return m_inBegin; }
@@ -78,14 +80,17 @@ class GXGpu {
   // The FIFO: its pointers advance with every call made. Calls come from the application thread
   // and, in a real-time run, from interrupt-level callbacks on the host timer thread at the same
   // time, so the FIFO object is read and written under its own lock only (never held across an OS
-  // call, so an interrupt-level callback can always take it).
+  // call, so an interrupt-level callback can always take it). A call's bytes are only added to a
+  // count (one atomic add, not the lock, for each of the many vertex calls of a frame); the count
+  // moves the pointers, with the same wrap, whenever they are read.
   // The high watermark lies this many bytes below the FIFO's end.
   static constexpr uint32_t kFifoHiMargin = 16384;
   GXFifoObj* InitFifo(void* base, uint32_t size);
-  GXFifoObj* Fifo() { return &m_fifo; }
-  void Advance(uint32_t bytes);
+  // The FIFO object with its pointers up to date.
+  GXFifoObj* Fifo();
+  void Advance(uint32_t bytes) { m_fifoAdvance.fetch_add(bytes, std::memory_order_relaxed); }
   void GetFifoLimits(const GXFifoObj* fifo, uint32_t* hi, uint32_t* lo) const;
-  void GetFifoPtrs(const GXFifoObj* fifo, void** readPtr, void** writePtr) const;
+  void GetFifoPtrs(const GXFifoObj* fifo, void** readPtr, void** writePtr);
 
  private:
   void EnsureState();
@@ -107,8 +112,11 @@ class GXGpu {
   HostVector<uint8_t> m_inside;
   HostVector<int> m_ref;  // vertex of the draw -> its transformed vertex
 
+  // Moves the pointers by the bytes counted since they last moved (m_fifoMutex held).
+  void ApplyFifoAdvance();
   mutable std::mutex m_fifoMutex;
   GXFifoObj m_fifo{};
+  std::atomic<uint64_t> m_fifoAdvance{0};
 };
 
 // The one graphics processor of the program. It is made on first use; afterwards every call of the

@@ -676,9 +676,10 @@ GX_VECTOR_CLONES TUKS_UNCHECKED_KERNEL void MixRun(uint32_t* __restrict colors, 
 // its quotient by 255 is the high half of sum x 0x8081 shifted by 7 (exact for every 16-bit sum),
 // then the channels narrow back without saturating (each quotient is at most 255): the same
 // values as LinearWrite::Of<fmt, true> pixel by pixel.
-[[gnu::target("avx2")]] void SmallLinearBlendRunAvx2(uint32_t* __restrict colors, int n,
-                                                     const LinearWrite& w, const int add[4],
-                                                     const int mul[4], int fmt) {
+[[gnu::target("avx2")]] void SmallLinearBlendRunsAvx2(uint32_t* __restrict base, int runs,
+                                                      const int* idx0, const int* count,
+                                                      const LinearWrite& w, const int add[4],
+                                                      const int mul[4], int fmt) {
   // Each of the four channels' values repeated for the four pixels of 16 lanes.
   const __m256i addv = _mm256_set1_epi64x(int64_t(uint64_t(uint16_t(add[0])) |
                                                   uint64_t(uint16_t(add[1])) << 16 |
@@ -696,35 +697,46 @@ GX_VECTOR_CLONES TUKS_UNCHECKED_KERNEL void MixRun(uint32_t* __restrict colors, 
   const bool rgb565 = fmt == GX_PF_RGB565_Z16;
   // The last group of fewer than eight pixels is read and written under a mask.
   const __m256i laneIndex = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-  for (int i = 0; i < n; i += 8) {
-    const bool whole = n - i >= 8;
-    const __m256i lanesIn = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), laneIndex);
-    int* const at = reinterpret_cast<int*>(colors + i);
-    const __m256i d = whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at))
-                            : _mm256_maskload_epi32(at, lanesIn);
-    const __m256i sumLo =
-        _mm256_add_epi16(addv, _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), mulv));
-    const __m256i sumHi =
-        _mm256_add_epi16(addv, _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), mulv));
-    __m256i o = _mm256_packus_epi16(_mm256_srli_epi16(_mm256_mulhi_epu16(sumLo, reciprocal), 7),
-                                    _mm256_srli_epi16(_mm256_mulhi_epu16(sumHi, reciprocal), 7));
-    o = _mm256_or_si256(_mm256_and_si256(o, alphaMask), dstAlpha);
-    o = _mm256_or_si256(_mm256_andnot_si256(keep, o), _mm256_and_si256(d, keep));
-    if (rgb565) {
-      o = _mm256_or_si256(
-          _mm256_or_si256(_mm256_and_si256(o, _mm256_set1_epi32(0x00F8FCF8)),
-                          _mm256_and_si256(_mm256_srli_epi32(o, 5), _mm256_set1_epi32(0x00070007))),
-          _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(o, 6), _mm256_set1_epi32(0x00000300)),
-                          _mm256_set1_epi32(int(0xFF000000u))));
-    } else {
-      o = _mm256_or_si256(_mm256_and_si256(o, _mm256_set1_epi32(int(0xFCFCFCFCu))),
-                          _mm256_and_si256(_mm256_srli_epi32(o, 6), _mm256_set1_epi32(0x03030303)));
+  for (int run = 0; run < runs; ++run) {
+    uint32_t* const colors = base + idx0[run];
+    const int n = count[run];
+    for (int i = 0; i < n; i += 8) {
+      const bool whole = n - i >= 8;
+      const __m256i lanesIn = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), laneIndex);
+      int* const at = reinterpret_cast<int*>(colors + i);
+      const __m256i d = whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at))
+                              : _mm256_maskload_epi32(at, lanesIn);
+      const __m256i sumLo =
+          _mm256_add_epi16(addv, _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), mulv));
+      const __m256i sumHi =
+          _mm256_add_epi16(addv, _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), mulv));
+      __m256i o = _mm256_packus_epi16(_mm256_srli_epi16(_mm256_mulhi_epu16(sumLo, reciprocal), 7),
+                                      _mm256_srli_epi16(_mm256_mulhi_epu16(sumHi, reciprocal), 7));
+      o = _mm256_or_si256(_mm256_and_si256(o, alphaMask), dstAlpha);
+      o = _mm256_or_si256(_mm256_andnot_si256(keep, o), _mm256_and_si256(d, keep));
+      if (rgb565) {
+        o = _mm256_or_si256(
+            _mm256_or_si256(_mm256_and_si256(o, _mm256_set1_epi32(0x00F8FCF8)),
+                            _mm256_and_si256(_mm256_srli_epi32(o, 5), _mm256_set1_epi32(0x00070007))),
+            _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(o, 6), _mm256_set1_epi32(0x00000300)),
+                            _mm256_set1_epi32(int(0xFF000000u))));
+      } else {
+        o = _mm256_or_si256(_mm256_and_si256(o, _mm256_set1_epi32(int(0xFCFCFCFCu))),
+                            _mm256_and_si256(_mm256_srli_epi32(o, 6), _mm256_set1_epi32(0x03030303)));
+      }
+      if (whole)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), o);
+      else
+        _mm256_maskstore_epi32(at, lanesIn, o);
     }
-    if (whole)
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), o);
-    else
-      _mm256_maskstore_epi32(at, lanesIn, o);
   }
+}
+
+// One run of the above.
+void SmallLinearBlendRunAvx2(uint32_t* __restrict colors, int n, const LinearWrite& w,
+                             const int add[4], const int mul[4], int fmt) {
+  const int idx0 = 0;
+  SmallLinearBlendRunsAvx2(colors, 1, &idx0, &n, w, add, mul, fmt);
 }
 
 // Asked once; the processor's features are read first, as a static initialiser may run before
@@ -857,6 +869,64 @@ void GXPixelEngine::PrepareUniformRun(const Config& c, const DepthTest& dt, uint
   // Every pixel passes both depth tests (a clear): the depths are filled, then the colours
   // written in loops over the whole run.
   u.allPass = (!dt.active || dt.func == GX_ALWAYS) && (!u.late || c.zFunc == GX_ALWAYS);
+}
+
+void GXPixelEngine::FinishUniformRuns(const UniformRun& u, int count, const int* idx0,
+                                      const int* n) {
+  bool batched = false;
+  if (u.allPass) {
+    switch (u.write) {
+      case UniformRun::kNone:
+      case UniformRun::kFill:
+      case UniformRun::kMerge:
+        batched = true;
+        break;
+      case UniformRun::kLinear:
+#ifdef GX_BLEND_RUN_AVX2
+        batched = u.linearAvx2;
+#endif
+        break;
+      default:
+        break;
+    }
+  }
+  if (!batched) {
+    for (int k = 0; k < count; ++k) FinishUniformRun(u, idx0[k], n[k]);
+    return;
+  }
+  // Every pixel passes: each run's depths are filled, then the colours written, as
+  // FinishUniformRun does; the runs' pixels are their own, so the loops may go run by run.
+  const Config& c = *u.config;
+  const DepthTest& dt = u.dt;
+  const bool depthEarly = dt.active && dt.update;
+  const bool depthLate = u.alphaPass && u.late && c.zUpdate;
+  for (int k = 0; k < count; ++k) {
+    if (n[k] <= 0) continue;
+    TuksCheckIndexRange(size_t(idx0[k]), size_t(n[k]), m_depth.size());
+    TuksCheckIndexRange(size_t(idx0[k]), size_t(n[k]), m_color.size());
+    uint32_t* depth = m_depth.data() + idx0[k];
+    if (depthEarly) FillRun(depth, n[k], u.z & dt.mask);
+    if (depthLate) FillRun(depth, n[k], u.zLate);
+  }
+  switch (u.write) {
+#ifdef GX_BLEND_RUN_AVX2
+    case UniformRun::kLinear: {
+      const LinearWrite lw{u.keep, u.alphaMask, u.dstAlpha};
+      SmallLinearBlendRunsAvx2(m_color.data(), count, idx0, n, lw, u.add, u.mul, c.pixelFmt);
+      break;
+    }
+#endif
+    case UniformRun::kFill:
+      for (int k = 0; k < count; ++k)
+        if (n[k] > 0) FillRun(m_color.data() + idx0[k], n[k], u.constant);
+      break;
+    case UniformRun::kMerge:
+      for (int k = 0; k < count; ++k)
+        if (n[k] > 0) MixRun(m_color.data() + idx0[k], n[k], u.fromDst, u.constant, -1);
+      break;
+    default:  // kNone
+      break;
+  }
 }
 
 void GXPixelEngine::FinishUniformRun(const UniformRun& u, int idx0, int n) {

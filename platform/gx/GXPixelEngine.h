@@ -122,6 +122,9 @@ class GXPixelEngine {
   void PrepareUniformRun(const Config& c, const DepthTest& dt, uint32_t z, const int color[4],
                          UniformRun& u);
   void FinishUniformRun(const UniformRun& u, int idx0, int n);
+  // FinishUniformRun of count runs in turn, run k the n[k] pixels from idx0[k] (the rows of a
+  // triangle's span walk): what every run shares is set up once.
+  void FinishUniformRuns(const UniformRun& u, int count, const int* idx0, const int* n);
   // Finish for n pixels in order; channel arrays r, g, b, a (each 0..255).
   void FinishMany(const Config& c, int n, const int* idx, const uint32_t* z, const int16_t* r,
                   const int16_t* g, const int16_t* b, const int16_t* a);

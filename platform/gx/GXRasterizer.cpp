@@ -449,39 +449,78 @@ void UniformColorOnce(const GXSetupTriangle& t, const GXDrawState& st, const Tri
 struct EdgeBound {
   int64_t q, r;    // floor(n / d) and n - q d, n = need (a > 0) or -need (a < 0)
   int64_t dq, dr;  // the same of the change of n a row
-  int64_t d;       // |a|; 0 for a horizontal edge, whose n is need itself
+  int64_t d;       // |a| (more than 0: horizontal edges are not stepped)
 };
 
-// A triangle's edges sorted by what they bound: lower bounds on x (a > 0), upper bounds (a < 0)
-// and horizontal edges that take the whole row or none of it, so that the row loop does not ask
-// each edge which it is.
+// A triangle's edges sorted by what they bound: lower bounds on x (a > 0) and upper bounds (a < 0)
+// that move from row to row, so that the row loop does not ask each edge which it is. An edge
+// whose bound does not move (a vertical edge) is folded into the bounds every row starts from,
+// and a horizontal edge, which takes a whole row or none of it, into the rows walked: the sides
+// of a rectangle's triangles cost nothing a row.
 struct SpanEdges {
-  EdgeBound lower[3], upper[3], flat[3];
-  int nLower = 0, nUpper = 0, nFlat = 0;
+  EdgeBound lower[3], upper[3];
+  int nLower = 0, nUpper = 0;
+  int64_t xlStart = 0, xrStart = 0;  // every row's span within these
 };
 
-// The edges' bounds at row y.
-void StartEdges(const GXSetupTriangle& t, int y, SpanEdges& edges) {
-  edges.nLower = edges.nUpper = edges.nFlat = 0;
+// The bound of edge e at row y: need(y) and its change a row, a = -16 edy.
+GX_INLINE void EdgeAt(const GXSetupTriangle& t, int e, int y, int64_t& a, int64_t& need,
+                      int64_t& step) {
+  a = -16 * t.edy[e];
+  const int64_t py = int64_t(y) * 16 + 8;
+  need = t.bias[e] - (t.edx[e] * (py - t.ey[e]) - t.edy[e] * (8 - t.ex[e]));
+  step = -16 * t.edx[e];
+}
+
+// Narrows the rows [y0, y1] to those every horizontal edge takes (row k from y0 is inside where
+// need(y0) + k step <= 0); false when none is left.
+bool HorizontalRows(const GXSetupTriangle& t, int& y0, int& y1) {
+  int64_t kMin = 0, kMax = int64_t(y1) - y0;
   for (int e = 0; e < 3; ++e) {
-    const int64_t a = -16 * t.edy[e];
-    const int64_t py = int64_t(y) * 16 + 8;
-    const int64_t need = t.bias[e] - (t.edx[e] * (py - t.ey[e]) - t.edy[e] * (8 - t.ex[e]));
-    const int64_t step = -16 * t.edx[e];
-    EdgeBound& eb = a > 0   ? edges.lower[edges.nLower++]
-                    : a < 0 ? edges.upper[edges.nUpper++]
-                            : edges.flat[edges.nFlat++];
+    int64_t a, need, step;
+    EdgeAt(t, e, y0, a, need, step);
+    if (a != 0) continue;
+    if (step == 0) {
+      if (need > 0) return false;
+    } else if (step > 0) {  // inside up to k = floor(-need / step)
+      const int64_t last = FloorDiv(-need, step);
+      if (last < kMax) kMax = last;
+    } else {  // inside from k = ceil(need / -step)
+      const int64_t first = -FloorDiv(-need, -step);
+      if (first > kMin) kMin = first;
+    }
+  }
+  if (kMin > kMax) return false;
+  y1 = int(y0 + kMax);
+  y0 = int(y0 + kMin);
+  return true;
+}
+
+// The sloped and vertical edges' bounds at row y.
+void StartEdges(const GXSetupTriangle& t, int y, SpanEdges& edges) {
+  edges.nLower = edges.nUpper = 0;
+  edges.xlStart = t.minX;
+  edges.xrStart = t.maxX;
+  for (int e = 0; e < 3; ++e) {
+    int64_t a, need, step;
+    EdgeAt(t, e, y, a, need, step);
+    if (a == 0) continue;  // horizontal: HorizontalRows
+    EdgeBound eb;
     eb.d = a > 0 ? a : -a;
     const int64_t n = a < 0 ? -need : need, dn = a < 0 ? -step : step;
-    if (eb.d == 0) {
-      eb.q = n;
-      eb.dq = dn;
-      eb.r = eb.dr = 0;
+    eb.q = FloorDiv(n, eb.d);
+    eb.r = n - eb.q * eb.d;
+    eb.dq = FloorDiv(dn, eb.d);
+    eb.dr = dn - eb.dq * eb.d;
+    if (eb.dq == 0 && eb.dr == 0) {
+      if (a > 0) {
+        const int64_t lo = eb.q + (eb.r != 0);  // ceil(need / a)
+        if (lo > edges.xlStart) edges.xlStart = lo;
+      } else if (eb.q < edges.xrStart) {
+        edges.xrStart = eb.q;  // floor(-need / -a)
+      }
     } else {
-      eb.q = FloorDiv(n, eb.d);
-      eb.r = n - eb.q * eb.d;
-      eb.dq = FloorDiv(dn, eb.d);
-      eb.dr = dn - eb.dq * eb.d;
+      (a > 0 ? edges.lower[edges.nLower++] : edges.upper[edges.nUpper++]) = eb;
     }
   }
 }
@@ -496,30 +535,61 @@ GX_INLINE void StepEdge(EdgeBound& eb) {
   eb.r -= eb.d & -carry;
 }
 
-// The span [xl, xr] of the current row where every edge is inside (empty when xl > xr), within
-// the triangle's bounds; steps the edges on to the next row.
-GX_INLINE void NextSpan(const GXSetupTriangle& t, SpanEdges& edges, int64_t& xl, int64_t& xr) {
-  xl = t.minX;
-  xr = t.maxX;
-  for (int i = 0; i < edges.nLower; ++i) {
-    EdgeBound& eb = edges.lower[i];
-    const int64_t lo = eb.q + (eb.r != 0);  // ceil(need / a)
-    if (lo > xl) xl = lo;
-    StepEdge(eb);
+// The spans [xl[k], xr[k]] of the next `rows` rows where every edge is inside (empty when
+// xl > xr), within the triangle's bounds; the edges are stepped past them. The edges' bounds are
+// held in registers for the rows (the counts of lower and upper edges are constants of the loop),
+// so that a row's steps do not wait for the last row's stores.
+template <int kLower, int kUpper>
+void SpansWith(SpanEdges& edges, int rows, int64_t* __restrict xl, int64_t* __restrict xr) {
+  EdgeBound lower[kLower > 0 ? kLower : 1], upper[kUpper > 0 ? kUpper : 1];
+  for (int i = 0; i < kLower; ++i) lower[i] = edges.lower[i];
+  for (int i = 0; i < kUpper; ++i) upper[i] = edges.upper[i];
+  const int64_t xlStart = edges.xlStart, xrStart = edges.xrStart;
+  for (int k = 0; k < rows; ++k) {
+    int64_t l = xlStart, r = xrStart;
+    for (int i = 0; i < kLower; ++i) {
+      const int64_t lo = lower[i].q + (lower[i].r != 0);  // ceil(need / a)
+      l = lo > l ? lo : l;
+      StepEdge(lower[i]);
+    }
+    for (int i = 0; i < kUpper; ++i) {
+      r = upper[i].q < r ? upper[i].q : r;  // floor(-need / -a)
+      StepEdge(upper[i]);
+    }
+    xl[k] = l;
+    xr[k] = r;
   }
-  for (int i = 0; i < edges.nUpper; ++i) {
-    EdgeBound& eb = edges.upper[i];
-    if (eb.q < xr) xr = eb.q;  // floor(-need / -a)
-    StepEdge(eb);
-  }
-  bool outside = false;
-  for (int i = 0; i < edges.nFlat; ++i) {
-    EdgeBound& eb = edges.flat[i];
-    outside = outside || eb.q > 0;
-    eb.q += eb.dq;
-  }
-  if (outside) xl = xr + 1;
+  for (int i = 0; i < kLower; ++i) edges.lower[i] = lower[i];
+  for (int i = 0; i < kUpper; ++i) edges.upper[i] = upper[i];
 }
+
+void Spans(SpanEdges& edges, int rows, int64_t* xl, int64_t* xr) {
+  switch (edges.nLower * 4 + edges.nUpper) {
+    case 0 * 4 + 0:
+      return SpansWith<0, 0>(edges, rows, xl, xr);
+    case 0 * 4 + 1:
+      return SpansWith<0, 1>(edges, rows, xl, xr);
+    case 0 * 4 + 2:
+      return SpansWith<0, 2>(edges, rows, xl, xr);
+    case 0 * 4 + 3:
+      return SpansWith<0, 3>(edges, rows, xl, xr);
+    case 1 * 4 + 0:
+      return SpansWith<1, 0>(edges, rows, xl, xr);
+    case 1 * 4 + 1:
+      return SpansWith<1, 1>(edges, rows, xl, xr);
+    case 1 * 4 + 2:
+      return SpansWith<1, 2>(edges, rows, xl, xr);
+    case 2 * 4 + 0:
+      return SpansWith<2, 0>(edges, rows, xl, xr);
+    case 2 * 4 + 1:
+      return SpansWith<2, 1>(edges, rows, xl, xr);
+    default:
+      return SpansWith<3, 0>(edges, rows, xl, xr);  // three edges: no other count is left
+  }
+}
+
+// Rows whose spans are worked out together.
+constexpr int kSpanRows = 32;
 
 // The span stepping of one triangle within a band: the pixels of each span that pass the early
 // depth test are gathered into the chunk; a full chunk is interpolated and shaded at once.
@@ -961,8 +1031,11 @@ uint64_t GXRasterizer::DrawTriangle(const GXSetupTriangle& t, const GXDrawState&
     ch.numTex = t.numTex;
   }
   const GXPixelEngine::DepthTest depthTest = m_pe.EarlyDepthTest(st.pe);
+  // The rows walked: those the horizontal edges take.
+  int yBegin = yFirst, yEnd = yLast;
+  if (yBegin <= yEnd && !HorizontalRows(t, yBegin, yEnd)) yEnd = yBegin - 1;
   SpanEdges edges;
-  StartEdges(t, yFirst, edges);
+  StartEdges(t, yBegin, edges);
   uint64_t pixels = 0;
   if (IsUniform(t, st, reads)) {
     // One colour and one depth: worked out once, then each span finished as a run. The pixels
@@ -975,9 +1048,15 @@ uint64_t GXRasterizer::DrawTriangle(const GXSetupTriangle& t, const GXDrawState&
     // with a span's position add only zeros and every pixel gets the rounded constant.
     const double zf = t.zc;
     const uint32_t z = zf > 0.0 ? (zf < double(kGXMaxDepth) ? uint32_t(zf + 0.5) : kGXMaxDepth) : 0u;
-    for (int y = yFirst; y <= yLast; ++y) {
-      int64_t xl, xr;
-      NextSpan(t, edges, xl, xr);
+    // The band's spans are finished together once they are all known (nothing else is drawn
+    // in between).
+    int runStart[kSpanRows], runLength[kSpanRows];
+    int runs = 0;
+    int64_t spanL[kSpanRows], spanR[kSpanRows];
+    for (int y = yBegin; y <= yEnd; ++y) {
+      const int k = (y - yBegin) % kSpanRows;
+      if (k == 0) Spans(edges, yEnd - y + 1 < kSpanRows ? yEnd - y + 1 : kSpanRows, spanL, spanR);
+      const int64_t xl = spanL[k], xr = spanR[k];
       if (xl > xr) continue;
       pixels += uint64_t(xr - xl + 1);
       if (!shaded) {
@@ -987,14 +1066,23 @@ uint64_t GXRasterizer::DrawTriangle(const GXSetupTriangle& t, const GXDrawState&
         shaded = true;
       }
       const int rowBase = (y - pc.offsetY) * GXPixelEngine::kWidth - pc.offsetX;
-      m_pe.FinishUniformRun(run, rowBase + int(xl), int(xr - xl + 1));
+      if (runs == kSpanRows) {
+        m_pe.FinishUniformRuns(run, runs, runStart, runLength);
+        runs = 0;
+      }
+      runStart[runs] = rowBase + int(xl);
+      runLength[runs] = int(xr - xl + 1);
+      ++runs;
     }
+    if (runs > 0) m_pe.FinishUniformRuns(run, runs, runStart, runLength);
   } else {
     // The spans, row by row.
     SpanWalk walk(t, st, reads, ch, m_pe);
-    for (int y = yFirst; y <= yLast; ++y) {
-      int64_t xl, xr;
-      NextSpan(t, edges, xl, xr);
+    int64_t spanL[kSpanRows], spanR[kSpanRows];
+    for (int y = yBegin; y <= yEnd; ++y) {
+      const int k = (y - yBegin) % kSpanRows;
+      if (k == 0) Spans(edges, yEnd - y + 1 < kSpanRows ? yEnd - y + 1 : kSpanRows, spanL, spanR);
+      const int64_t xl = spanL[k], xr = spanR[k];
       if (xl > xr) continue;
       pixels += uint64_t(xr - xl + 1);
       walk.Span(y, xl, xr, depthTest);

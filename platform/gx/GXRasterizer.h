@@ -55,6 +55,10 @@ class GXRasterizer {
   // Queues a draw state (compiling its TEV stages); triangles added afterwards use it.
   void PushState(HostUniquePtr<GXDrawState> state);
   bool HasState() const { return !m_states.empty(); }
+  // The state queued last (null: none).
+  const GXDrawState* LastState() const {
+    return m_states.empty() ? nullptr : m_states.back().get();
+  }
   // A slot for the next triangle; Commit queues it.
   GXSetupTriangle& Next();
   void Commit();
