@@ -1185,7 +1185,12 @@ void CareerManager::StayAtWorkLateDialogCallback(int answer) {
 
 void CareerManager::EndWorkLate(bool callTree) {
   m_workDayOver = true;
-  // PENDING(School): a pupil's detention of the day keeps the day going.
+  // A pupil due for detention stays: the day goes on until the detention ends.
+  if (IsInSchoolCareer() && ShouldGetDetentionToday()) {
+    ClearAction();
+    GetDetention();
+    m_workDayOver = false;
+  }
   if (IsSelectedPerson()) {
     SetSelectedSpeed(cSimulator::kSpeedNormal);
     GameFlowService* flow = GetGameFlowService();

@@ -879,11 +879,16 @@ TEST_F(CareerManagerTest, DetentionAtThePerformanceFloor) {
     record->SetNeighborPersonData(57, c.meter);
     EXPECT_EQ(Career().ShouldGetDetentionToday(), c.detention) << c.meter;
   }
+  // The school day's end keeps a pupil due for detention at school.
+  record->SetNeighborPersonData(57, 20);
+  Career().EndWorkLate(false);
+  EXPECT_FALSE(Career().IsWorkDayOver());
+  EXPECT_EQ(Career().GetDetentionCountdown(), 2 * cSimulator::TICKS_PER_HOUR);
   Career().AddSchoolGrade(1);
   record->SetNeighborPersonData(57, 0);
   EXPECT_FALSE(Career().ShouldGetDetentionToday()) << "the newest grade is a B";
-  Career().GetDetention();
-  EXPECT_EQ(Career().GetDetentionCountdown(), 2 * cSimulator::TICKS_PER_HOUR);
+  Career().EndWorkLate(false);
+  EXPECT_TRUE(Career().IsWorkDayOver());
 }
 
 // The lasting pay adjustment of the school level: quitting at 9 gives 25, graduating at 0 gives

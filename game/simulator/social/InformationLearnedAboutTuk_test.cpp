@@ -207,4 +207,20 @@ TEST_F(InformationLearnedTest, LearningFromASocialIsForTheSelectedPersonOnly) {
   EXPECT_EQ(Knows(a, b)->GetTraitsKnown().size(), 5u);
 }
 
+// Coworkers, and a boss and its worker, know each other's career: from the start of their
+// relationship, or once the boss is set.
+TEST_F(InformationLearnedTest, CoworkersAndBossesKnowEachOthersCareer) {
+  for (Neighbor* p : {a, b, c}) p->GetCareerManager()->SetCareerID(false, 1);
+  a->GetCareerManager()->AddCoworker(b->GetGUID(), false);
+  EXPECT_TRUE(Knows(a, b)->IsCareerKnown());
+  EXPECT_TRUE(Knows(b, a)->IsCareerKnown());
+  EXPECT_FALSE(Knows(a, c)->IsCareerKnown()) << "not yet working together";
+  Rel(a, c)->UpdateLearnedInfoForBoss();
+  EXPECT_FALSE(Knows(a, c)->IsCareerKnown());
+  c->GetCareerManager()->SetBoss(a->GetGUID(), 1, false);
+  Rel(a, c)->UpdateLearnedInfoForBoss();
+  EXPECT_TRUE(Knows(a, c)->IsCareerKnown());
+  EXPECT_TRUE(Knows(c, a)->IsCareerKnown());
+}
+
 }  // namespace
