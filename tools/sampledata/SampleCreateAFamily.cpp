@@ -7,6 +7,7 @@
 #include "tools/animation/AnimChannelEncoder.h"
 #include "tools/animation/AnimationWriter.h"
 #include "tools/kelmovie/KelGeometryWriter.h"
+#include "tools/levelres/SampleGlobalLevel.h"
 #include "tools/sampledata/SampleData.h"
 #include "tools/sampledata/SampleMovieBits.h"
 
@@ -202,4 +203,8 @@ void SampleAddCreateAFamily(std::vector<SampleResource>* out) {
   };
   SampleAddMovieBundle(out, "CF1", SampleCreateAFamilyMovieSource(), geometry);
   for (const char* idle : kCf1Idles) out->push_back({"animations", idle, WriteAnimationFile(Cf1IdleFile(idle))});
+  // The creation room: the sample's outdoor level (its sky dome and ground slab) under the room's
+  // name, so the persons stand on ground under the room's lights.
+  for (const LevelResource& r : GlobalLevelResources())
+    if (r.type == "levels") out->push_back({"levels", "RUQ_BACKGROUND", r.bytes});
 }

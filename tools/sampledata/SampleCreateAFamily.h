@@ -12,5 +12,6 @@ struct SampleResource;
 // The movie's source in tools/kelmovie's assembler language.
 std::string SampleCreateAFamilyMovieSource();
 // Adds the "CF1" bundle to the set, and the grown-ups' standing idles of the creation room (the
-// rest pose on the adults' skeleton).
+// rest pose on the adults' skeleton), and the creation room "RUQ_BACKGROUND" (the outdoor level's
+// sky dome and ground).
 void SampleAddCreateAFamily(std::vector<SampleResource>* out);

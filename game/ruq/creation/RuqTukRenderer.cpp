@@ -499,7 +499,7 @@ void RuqTukRenderer::Draw(ERC* rc) {
   EMat4* matrices = m_controller.GetNodeMatrices();
   if (matrices == nullptr || m_controller.GetNodeCount() <= 0 || rc == nullptr) return;
   rc->ModelMatrixList(matrices, m_controller.GetNodeCount());
-  if (GetFlag(kDrawTuk) && !HasQueuedOperation() && m_model != nullptr) {
+  if (GetFlag(kDrawTuk) && m_model != nullptr) {
     mediator->GetScene()->ApplyLighting(rc, m_position, true);
     TukRenderer::Render(rc, m_model, m_controller, nullptr, matrices, unsigned(m_controller.GetNodeCount()),
                         true, true);
