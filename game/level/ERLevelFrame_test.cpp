@@ -31,6 +31,7 @@ class RecordingRC : public ERC {
   void SetAlpha(float alpha) override { m_log->push_back("alpha " + std::to_string(alpha)); }
   void ModelMatrices(const EMat4*, int) override { m_log->push_back("matrix"); }
   void Lights(ELights*) override { m_log->push_back("lights"); }
+  void ViewMatrix(const EMat4*, int, float) override { m_log->push_back("view"); }
 
  private:
   Log* m_log;
@@ -337,6 +338,31 @@ TEST_F(LevelFrameTest, BuildingShellsAmongTheSkyDomesDrawAfterTheDomesWhenInView
   EXPECT_EQ(shells[1]->GetVisFlags(), EBaseInstance::kVisOutside);
   ERLevel::GetDrawServices() = saved;
   shells[0] = shells[1] = nullptr;
+}
+
+// The draw data sends a view matrix only when it differs from the one sent last; the shadow pass
+// marks the outside shadow view as sent, so that a caster outdoors keeps the light's view.
+TEST_F(LevelFrameTest, AViewMatrixMarkedAsSentIsNotSentAgain) {
+  RecordingRC rc(&m_log);
+  ELevelDrawData& dd = m_level->GetDrawData();
+  dd.Setup(&rc, &m_window);
+  m_log.clear();
+  const EMat4* outside = &dd.GetOutsideShadowViewMatrix();
+  EMat4 other;
+  other.Id();
+  dd.SetCurrentViewMatrix(outside);
+  dd.SetViewMatrix(outside);
+  EXPECT_TRUE(Only({"view"}).empty()) << "marked as sent";
+  dd.SetViewMatrix(&other);
+  dd.SetViewMatrix(&other);
+  EXPECT_EQ(Only({"view"}).size(), 1u) << "a repeat is dropped";
+  dd.ForgetViewMatrix();
+  dd.SetViewMatrix(&other);
+  EXPECT_EQ(Only({"view"}).size(), 2u) << "forgotten, it is sent again";
+  dd.Setup(&rc, &m_window);
+  dd.SetViewMatrix(outside);
+  EXPECT_EQ(Only({"view"}).size(), 3u) << "a new pass sends its first view";
+  dd.Setup(nullptr, nullptr);
 }
 
 }  // namespace
