@@ -153,4 +153,18 @@ TEST_F(WishOnALotTest, EnteringALotOfAKindIsToldOnce) {
   }
 }
 
+// An object of the wished kind (object data 59) held in the person's hand counts as owned; one
+// of another kind does not.
+TEST_F(WishOnALotTest, AnObjectOfTheKindInHandIsAlreadyOwned) {
+  constexpr int kKind = 12;
+  Simulation::WishesManager& wishes = *record->GetWishesManager();
+  cXObject* vase = Make(1, 50);
+  vase->SetData(59, kKind + 1);
+  vase->Place(FTilePt(0, 0), 1, tuk, 0);
+  ASSERT_EQ(tuk->GetContainedObject(0), vase);
+  EXPECT_FALSE(wishes.AlreadyOwnsDesiredObject(kKind));
+  vase->SetData(59, kKind);
+  EXPECT_TRUE(wishes.AlreadyOwnsDesiredObject(kKind));
+}
+
 }  // namespace
