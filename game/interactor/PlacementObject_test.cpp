@@ -253,5 +253,44 @@ TEST_F(PlacementRulesTest, GrabbingTakesTheLeadPartAndResetPutsItBackWhereItWas)
   EXPECT_EQ(sofa->GetLeadObject()->GetLocation(), home);
 }
 
+// A carried building shell hides the objects standing in rooms while it is out of the world; they
+// show again when it goes.
+class ShellHidingTest : public ObjectToolTest {
+ protected:
+  static constexpr int32_t kShellGuid = 0x7301;
+  void SetUp() override {
+    ObjectToolTest::SetUp();
+    ObjectDatabaseWriter db = Database();
+    db.Namespace("toolhidingshell")
+        .AddObject(1, kShellGuid,
+                   ObjDbDefinitionRecord({{ObjDefFields::kObjectType, 1},
+                                          {ObjDefFields::kBuildModeType, 10}}));
+    m_catalogue.reset();
+    m_catalogue = std::make_unique<InstalledObjectCatalogue>(db);
+  }
+};
+
+TEST_F(ShellHidingTest, ACarriedShellHidesTheObjectsInRoomsUntilItGoes) {
+  cXObject* indoors = MakeAt(kToolVaseGuid, 5, 5);
+  cXObject* outdoors = MakeAt(kToolVaseGuid, 9, 9);
+  ASSERT_NE(indoors, nullptr);
+  ASSERT_NE(outdoors, nullptr);
+  indoors->SetData(29, 3);  // room 3
+  PlacementObject hand;
+  ASSERT_TRUE(hand.CreateNewPlacementObjectFromGuid(kShellGuid, 0, true));
+  cXObject* shell = hand.GetObjectInHand();
+  ASSERT_TRUE(shell->IsShell());
+  FTilePt at = Centre(14, 14);
+  shell->Place(at, 1, nullptr, 0);
+  ASSERT_TRUE(shell->IsInWorld());
+  hand.Pickup();
+  EXPECT_EQ(indoors->GetData(kDataHidden), 1);
+  EXPECT_EQ(outdoors->GetData(kDataHidden), 0);
+  EXPECT_EQ(hand.GetHiddenObjects(), std::vector<cXObject*>{indoors});
+  hand.Destroy();
+  EXPECT_EQ(indoors->GetData(kDataHidden), 0);
+  EXPECT_TRUE(hand.GetHiddenObjects().empty());
+}
+
 }  // namespace
 }  // namespace InteractorModule
