@@ -439,6 +439,7 @@ std::vector<SampleResource> SampleResources() {
   SampleAddLiveModeScreens(&out);
   SampleAddSounds(&out);
   SampleAddAnimations(&out);
+  SampleAddFootstepSounds(&out);
   SampleCharacters::AddResources(&out);
   SampleAddTexts(&out);
   return out;
