@@ -205,14 +205,18 @@ void SAnimator2::handleIdleAnimation() {
   m_idleState = state;
   EAnimController* controller = Controller();
   const bool tracks = controller != nullptr && controller->HasTracks();
-  const bool complete = !tracks || controller->IsTrackAnimComplete(static_cast<eTrackFlags>(kTrackFlagDefault | kTrackFlagSkillIdle));
+  const bool complete = tracks && controller->IsTrackAnimComplete(static_cast<eTrackFlags>(kTrackFlagDefault | kTrackFlagSkillIdle));
   bool restart = false;
   if (m_idleState == 3) {
     const float before = m_impatienceTimer;
     m_impatienceTimer += dt;
     restart = m_impatienceTimer > kImpatientWaitTime && before <= kImpatientWaitTime;
   }
-  const uint32_t executing = tracks ? controller->ExecutingFlags() : 0;
+  // No idle is chosen while an interaction's animation runs (its animation missing, nothing
+  // executes): the idle would take the skill clock from it and the interaction would never end.
+  // Nor without a controller that plays.
+  if (!tracks || m_skillRunning != 0) return;
+  const uint32_t executing = controller->ExecutingFlags();
   const bool afterTurn = (executing & (kTrackFlagStandTurn | kTrackFlagMoveTurn)) != 0;
   // Starts an idle on the main track: blending out of a turn, the turn becomes the monitored track.
   const auto start = [&](uint32_t id, float blend) -> EACTrack* {
