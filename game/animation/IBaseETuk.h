@@ -37,6 +37,9 @@ class IBaseETuk {
   // A loader command or the first build is outstanding.
   virtual bool HasQueuedOperation() const { return m_pendingCommands > 0; }
   virtual bool GetTukIsHidden() const { return false; }
+  // Whether the instance's own frame update runs the person's animator (a render instance in a
+  // level does); the frame's other animator updates leave such a person alone.
+  virtual bool RunsAnimator() const { return false; }
 
   // Commands queued through the person data manager and not yet run (raised and lowered by it,
   // under its lock; read without it).

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "engine/anim/EAnimController.h"
 #include "engine/core/EEngine.h"
 #include "engine/core/QTimer.h"
 #include "engine/graphics/EModelManager.h"
+#include "engine/graphics/EQuadTree.h"
 #include "engine/resource/EAnimManager.h"
 #include "engine/resource/ENoteTracksManager.h"
 #include "engine/resource/ERAnim.h"
@@ -32,7 +34,31 @@ constexpr int kAnimatorObjectDirection = 1;    // object attribute 1: facing in 
 constexpr int kAnimatorObjectIdleAttribute = 2;
 constexpr uint16_t kAnimatorTopicLeftWater = 76;  // the conversation topic of a person leaving the water
 
+// The animators that tracks' clean-up calls may name, by handle (a track's clean-up arguments are
+// 32-bit words, too small for a pointer).
+std::map<uint32_t, SAnimator2*>& CleanupTargets() {
+  static std::map<uint32_t, SAnimator2*> s_targets;
+  return s_targets;
+}
+
+uint32_t RegisterCleanupTarget(SAnimator2* animator) {
+  static uint32_t s_next = 0;
+  do {
+    ++s_next;
+  } while (s_next == 0 || CleanupTargets().count(s_next) != 0);
+  CleanupTargets()[s_next] = animator;
+  return s_next;
+}
+
+void UnregisterCleanupTarget(uint32_t handle) { CleanupTargets().erase(handle); }
+
 }  // namespace
+
+void SAnimator2::TrackCleanup(uint32_t animator, uint32_t bits) {
+  if ((bits & 1u) == 0) return;
+  const auto it = CleanupTargets().find(animator);
+  if (it != CleanupTargets().end()) it->second->WalkToTurnTrackEnd();
+}
 
 AnimatorServices& SAnimator2::Services() {
   static AnimatorServices s_services;
@@ -47,11 +73,14 @@ SAnimator2::SAnimator2(int type)
   for (auto& kind : m_turnDurations)
     for (float& duration : kind) duration = kDefaultTurnDuration;
   m_pAwareness = new AwarenessManager;
+  m_lastHit = std::make_unique<RaycastLastHit>();
+  m_cleanupHandle = RegisterCleanupTarget(this);
 }
 
 SAnimator2::~SAnimator2() {
   // PENDING(ETuksDataManager): a queued model operation of the render instance is flushed first.
   if (EAnimController* controller = Controller()) controller->UnsetAllTrackCleanup(1);
+  UnregisterCleanupTarget(m_cleanupHandle);
   m_dress = nullptr;
   RemoveAllProps();
   cleanupParticlesImmediate(m_skillParticles);
@@ -260,9 +289,12 @@ void SAnimator2::AnimateFrame() {
       moveAnimation();
     }
   } else if (GetPlayerControl() && !IsKiteSurfing()) {
-    updateFreeMoveState();
+    if (UseSwirlingStates())
+      updateSwirlState();
+    else
+      updateFreeMoveState();
   }
-  // PENDING(SAnimator2): kite surfing and swirling under player control.
+  // PENDING(SAnimator2): kite surfing under player control.
   // 7. Particle clean-up asked for by new skill and effect animations.
   if ((m_flags & kFlagCleanupSkillParticles) != 0) {
     cleanupParticlesDelayed(m_skillParticles);
@@ -346,7 +378,7 @@ void SAnimator2::handleAnimState() {
   switch (m_animState) {
     case kAnimIdle:
     case kAnimObjectIdle:
-    case kAnimFreeIdle: Count(kHandleIdle); break;
+    case kAnimFreeIdle: Count(kHandleIdle), handleIdleAnimation(); break;
     case kAnimWalkRun: Count(kStopIdleOverlay), Count(kHandleWalkRun), handleWalkRunAnimation(); break;
     case kAnimStandTurn:
     case kAnimMoveTurn:
@@ -357,7 +389,7 @@ void SAnimator2::handleAnimState() {
     case kAnimPrimitive:
     case kAnimSocial:
     case kAnimAwarenessMove: Count(kStopIdleOverlay); break;
-    case kAnimSkillIdle: Count(kHandleSkillIdle); break;
+    case kAnimSkillIdle: Count(kHandleSkillIdle), handleSkillIdleAnimation(); break;
     case kAnimImpatientIdle:
       Count(kStopIdleOverlay), Count(kHandleImpatient), handleImpatientIdleAnimation();
       break;
@@ -373,8 +405,13 @@ void SAnimator2::handleAnimState() {
 
 void SAnimator2::updateRenderAnimation() {
   if (m_pPerson == nullptr) return;
-  // PENDING(SAnimator2): kite surfing and swirling have their own handlers.
-  if (!IsKiteSurfing() && !IsInVehicle()) handleAnimState();
+  // PENDING(SAnimator2): kite surfing has its own handlers.
+  if (!IsKiteSurfing() && !IsInVehicle()) {
+    if (UseSwirlingStates())
+      handleSwirlAnimation();
+    else
+      handleAnimState();
+  }
   // PENDING(SAnimator2): a person carried by another takes its carrier's hand (node 56).
   if (m_snapToGrid != 0) {
     m_snapToGrid = 0;

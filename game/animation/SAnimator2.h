@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "game/animation/AnimParams.h"
 #include "game/animation/SAnimator.h"
 
+struct RaycastLastHit;
 class AwarenessManager;
 class EACTrack;
 class EAnimController;
@@ -172,6 +174,17 @@ class SAnimator2 : public SAnimator {
   static constexpr float kIdleToSkillBlendTime = 0.3f;
   // Locomotion tuning: blend times (s), speeds (simulation units per second), turn rates (rad/s).
   static constexpr float kDefaultBlendTime = 0.2f;
+  // The idles' tuning: a long idle is drawn when the idle count reaches kReselectIdleCount - 1;
+  // the impatience idle after kImpatientWaitTime s in idle state 3; a trait idle may be drawn with
+  // kTraitIdleAnimChance once kIdleAnimWaitTime s have passed, the wait restarting at minus a
+  // random part of kIdleAnimWaitTimeDeviation.
+  static constexpr int kReselectIdleCount = 5;
+  static constexpr float kImpatientWaitTime = 3.0f;
+  static constexpr float kIdleAnimWaitTime = 10.0f;
+  static constexpr float kIdleAnimWaitTimeDeviation = 5.0f;
+  static constexpr float kTraitIdleAnimChance = 0.2f;
+  static constexpr float kTurnToIdleBlendTime = 0.3f;
+  static constexpr float kBlendToDefaultIdle = 0.5f;
   static constexpr float kWalkRunBlendTime = 0.1f;
   static constexpr float kTurnToTurnBlendTime = 0.2f;
   static constexpr float kOtherToTurnBlendTime = 0.1f;
@@ -180,6 +193,8 @@ class SAnimator2 : public SAnimator {
   static constexpr float kTukMoveRunVelocity = 60.8f;
   static constexpr float kRoutingSidestepVelocity = 24.0f;
   static constexpr float kFreeMoveWalkVelocity = 32.0f;
+  // The radius of a person in the collision tests of a directly controlled step (tiles).
+  static constexpr float kTukRadius = 0.45f;
   static constexpr float kFreeMoveRunVelocity = 92.16f;
   static constexpr float kCameraZoomVelocityFactor = 0.0f;
   static constexpr float kFreeMoveStandingTurnRate = 2.5f * 3.14159265f;
@@ -211,6 +226,7 @@ class SAnimator2 : public SAnimator {
     kStdRunCurve = 76,
     kStdSwimRunStop = 83,
     kStdAltWalk = 96,
+    kStdSwirlStart = 97,  // 98 the loop, 99 the end
   };
 
   // Bone id -> effect id -> particle (owned).
@@ -304,9 +320,12 @@ class SAnimator2 : public SAnimator {
   int GetPortalMode() const { return m_portalMode; }
   void SetPortalMode(int mode) { m_portalMode = static_cast<int8_t>(mode); }
   void EnableSmoothRoute() { SetFlag(kFlagSmoothRouteOff, false); }
-  void DisableSmoothRoute() { SetFlag(kFlagSmoothRouteOff, true); }
-  bool IsSmoothRouteEnabled() const { return (m_flags & kFlagSmoothRouteOff) == 0; }
-  bool IsSmoothRoute() const { return IsSmoothRouteEnabled(); }
+  // Turns route smoothing off until EnableSmoothRoute: the walk-turn blend fades, the monitored
+  // track is let go at the speed of the style, and the style the behaviour asked for is taken.
+  void DisableSmoothRoute();
+  // False once smoothing is off; a run of style 2 or swimming turns it off for good.
+  virtual bool IsSmoothRouteEnabled();
+  bool IsSmoothRoute() { return IsSmoothRouteEnabled(); }
   void SetWalkRunStyle(int style) { m_walkRunStyle = style; }
   int GetWalkRunStyle() const { return m_walkRunStyle; }
   int GetPrevWalkRunStyle() const { return m_prevWalkRunStyle; }
@@ -345,6 +364,58 @@ class SAnimator2 : public SAnimator {
     kHandlerCount
   };
   int GetHandlerCount(Handler h) const { return m_handlerCalls[h]; }
+
+  // ---- Idles ----
+  // The standard animations of the idles.
+  enum IdleAnimIdx {
+    kStdIdleState1 = 1,
+    kStdIdleState2 = 2,
+    kStdDCImpatientIdle = 65,
+    kStdImpatienceIdle = 66,
+    kStdLongIdle1 = 67,
+    kStdLongIdle2 = 68,
+    kStdLongIdle3 = 69,
+    kStdDefaultIdle = 70,
+    kStdSwimIdle = 83,
+  };
+  // One frame of the idle states 0, 8 and 9: the next idle when the current one completes (the
+  // default idle, now and then a long idle or a trait idle), the idle of the person's idle state.
+  void handleIdleAnimation();
+  void handleSkillIdleAnimation();
+  // The standard animation index of the next idle; counts the default idles and draws and loads
+  // the long idle.
+  virtual int selectRandomIdle();
+  // Starts the next idle on the main track at once.
+  virtual void StartDefaultIdle();
+  void SetIdleInitializedFromPerson(bool on);
+  void SetPendingOptionalAnim(AnimRef anim);
+  void ClearOptionalPendingAnim();
+  AnimRef LoadOptionalIdleAnim();
+  void UnloadOptionalIdleAnim();
+  void UnloadPendingLongIdleAnim();
+  // Asks for an animation to be loaded (kept until the preloads are released).
+  void PreloadAnim(AnimRef anim);
+  // Whether the animation manager holds the animation.
+  virtual bool IsAnimHeld(uint32_t id) const;
+  // The locomotion's replacement of a standard animation index (swimming and the like).
+  // PENDING(SAnimator2): the locomotion states' own indices; until then every index stands.
+  virtual int GetLocomotionAnimIndex(int index) const { return index; }
+  // An optional idle (a critical motive, burning) to play. PENDING(SAnimator2): the optional
+  // idles with the overlays; until then there is none.
+  virtual bool SelectOptionalIdle(int& index) {
+    (void)index;
+    return false;
+  }
+  // The idle of one of the person's traits for its species; 0 without one.
+  uint32_t TraitIdleAnim() const;
+  // Idle playback: looping at the time multiplier.
+  void SetIdleAnimPlaybackParameters(EACTrack* track);
+  int GetIdleCount() const { return m_idleCount; }
+  int GetLongIdleIndex() const { return m_longIdleIndex; }
+  float GetIdleWaitTimer() const { return m_idleWaitTimer; }
+  float GetImpatienceTimer() const { return m_impatienceTimer; }
+  bool IsTraitIdlePending() const { return m_traitIdlePending != 0; }
+  uint32_t GetTraitIdleAnim() const { return m_traitIdleAnim; }
 
   // ---- Route following ----
   // The person's route points (the person owns them); null before Initialize.
@@ -451,6 +522,22 @@ class SAnimator2 : public SAnimator {
   // wait is over at once and the person goes back to acting on its own.
   void handleImpatientIdleAnimation();
   void handleFreeMoveWalkRunAnimation();
+  // The outfit-change swirl: states 25 (start), 26 (loop) and 27 (end) play standard animations
+  // 97, 98 and 99. PENDING(SAnimator2): the clothing change itself starts and ends the loop; until
+  // then only a person already in a swirl state uses them.
+  virtual bool UseSwirlingStates() const;
+  virtual void updateSwirlState();
+  void handleSwirlAnimation();
+  // The clean-up of a moving turn's track when the controller deactivates it: bit 0 of the bits
+  // clears the turn-track flag of the animator the handle names (a destroyed animator's handle
+  // names none).
+  static void TrackCleanup(uint32_t animator, uint32_t bits);
+  void WalkToTurnTrackEnd() { SetFlag(kFlagTurnTrack, false); }
+  uint32_t GetCleanupHandle() const { return m_cleanupHandle; }
+  // Tests a step (simulation units) against the environment and, unless the person is a ghost,
+  // the objects of its level; on a hit `to` is moved to the last free point (its z kept) and the
+  // answer is true.
+  bool CheckCollision(const EVec3& from, EVec3& to);
   // Direct control's states, each frame while the player controls the person and no route is
   // followed: a turn towards the desired facing, the end of the impatient idle, the stop from a run
   // and the desired walk, run or stand.
@@ -495,8 +582,21 @@ class SAnimator2 : public SAnimator {
   const std::vector<int>& GetAnimEventQueue() const { return m_animEventQueue; }
   void processEvents(const AnimRef& anim, int start, int count, bool reverse, bool fx);
   void eventHandler(const EAnimNote& note, int index, int offset);
-  virtual void PlayBySource(const char* name, short source, int offset);
+  virtual void PlayBySource(const char* name, short source, int offset, bool footstep = false);
   void footstepEvent(const char* name);
+  // The footstep sound of a footstep note for the selected person (none while swimming or without
+  // a render instance): "foot_<action>_<surface>_<shoe>", the action "step" for the notes "drag",
+  // "slide", "stomp" and "turn"; a name too long for its buffer is not played.
+  void playFootprint(const char* name);
+  // The footstep surface of the person's tile (an index of kSurfaceTypeTable).
+  virtual int GetSurfaceType() const;
+  // The person's shoe in kShoeTypeTable: slippers for a service person, bare feet when the shoe
+  // body part is at its nude clothing set, else slippers; -1 (no footstep) without a description.
+  virtual int GetFootprintShoe() const;
+  static const char* const kShoeTypeTable[6];
+  static const char* const kSurfaceTypeTable[10];
+  // The longest footstep sound name, with its terminating zero.
+  static constexpr int kFootprintNameSize = 260;
   void playRumble(const RumbleDataElement* pattern);
   // The rumble throttle shared by every animator (real seconds).
   static void ResetRumbleWindow();
@@ -603,6 +703,10 @@ class SAnimator2 : public SAnimator {
   float m_direction = 0.0f;
   float m_turnStartDirection = 0.0f;
   float m_elevation = kUnplacedElevation;
+  // The handle that names this animator to its tracks' clean-up calls (never 0).
+  uint32_t m_cleanupHandle = 0;
+  // The ground the person's collision tests hit last.
+  std::unique_ptr<RaycastLastHit> m_lastHit;
   EVec3 m_motionVelocity{0.0f, 0.0f, 0.0f};
   int m_desiredAnimState = kAnimFreeIdle;
   float m_desiredFacing = kNoFacing;
@@ -627,6 +731,11 @@ class SAnimator2 : public SAnimator {
   uint8_t m_idleInitialized = 0;
   int32_t m_idleState = 0;
   float m_impatienceTimer = 0.0f;
+  float m_idleWaitTimer = 0.0f;
+  int32_t m_longIdleIndex = 0;
+  uint8_t m_traitIdleLoading = 0;
+  uint8_t m_traitIdlePending = 0;
+  uint32_t m_traitIdleAnim = 0;
   int32_t m_lastCostume = 0;
   uint8_t m_surfaceOutfit = 0;
   int16_t m_carryState = 0;

@@ -39,7 +39,11 @@ class AnimatePrimitiveTest : public animtest::AnimControllerTest {
     NoteTrackFile notes;
     notes.name = "A_WAVE_EVENTS";
     notes.notes = {{200, 6, "3"}, {600, 6, "9"}, {900, 0, "end"}};
-    disc.AddType("notetracks", {{"A_WAVE_EVENTS", WriteNoteTrackFile(notes)}});
+    NoteTrackFile two;
+    two.name = "A_TWO_SECONDS";
+    two.notes = {{100, 6, "4"}, {450, 6, "5"}, {700, 6, "6"}, {1500, 6, "7"}};
+    disc.AddType("notetracks", {{"A_WAVE_EVENTS", WriteNoteTrackFile(notes)},
+                                {"A_TWO_SECONDS", WriteNoteTrackFile(two)}});
   }
   void StartOtherManagers() override { g_notetracksman.Init("notetracks"); }
   void StopOtherManagers() override { g_notetracksman.Shutdown(); }
@@ -105,6 +109,74 @@ TEST_F(AnimatePrimitiveTest, TheAnimateNodeHandsBackEachNumberedNoteAndThenAnswe
     EXPECT_EQ(answers, (std::vector<std::pair<int, int>>{{0, 3}, {0, 9}, {1, 9}}));
     GlobalSkillTables::sTables = previous;
     _animman.DelRef(wave, EResourceManager::kDelRefNormal);
+    g_notetracksman.DelRef(notes, EResourceManager::kDelRefNormal);
+  });
+}
+
+// A skill animation started part way fires the notes it skips at once; one started backwards starts
+// at its end; the saved skill restarted after a load resumes where it was and fires nothing again.
+class SkillAnimator : public SAnimator2 {
+ public:
+  void SavedSkill(uint32_t id, int elapsedMs) {
+    m_skillRestorePending = 1;
+    m_savedSkillAnimId = id;
+    m_skillElapsedMs = elapsedMs;
+  }
+};
+
+TEST_F(AnimatePrimitiveTest, ASkillStartsWhereItsStartTimeFallsAndFiresTheNotesItSkips) {
+  CharacterFile skeleton = animtest::FourNodeSkeleton();
+  skeleton.name = "AURIG_CONSOLE";
+  AddCharacter(skeleton);
+  AddAnim(animtest::AnimBuilder("A_TWO_SECONDS", 120).PlayMode(kAnimPlayHold));  // two seconds
+  Run([&] {
+    EResource* notes = g_notetracksman.AddRef("A_TWO_SECONDS", nullptr, 0);
+    EResource* two = _animman.AddRef("A_TWO_SECONDS", nullptr, 0);
+    ASSERT_NE(notes, nullptr);
+    ASSERT_NE(two, nullptr);
+    SimulatorTestWorld world;
+    {
+      cXPerson tuk(nullptr);
+      tuk.SetObjectID(1);
+      IBaseETuk instance;
+      tuk.SetTukInstance(&instance);
+      EAnimController& controller = tuk.GetAnimController();
+      AnimRef anim;
+      anim.id = animtest::Id("A_TWO_SECONDS");
+      const auto queue = [](SkillAnimator& a) {
+        std::vector<int> events;
+        int e = 0;
+        while (a.DequeueAnimEvent(&e)) events.push_back(e);
+        return events;
+      };
+      {
+        SkillAnimator a;
+        a.Initialize(&tuk);
+        a.SetTimeMultiplier(1.0f);
+        ASSERT_TRUE(a.startSkill(anim, false, kTrackFlagSkill, 0.5f, false));
+        EXPECT_FLOAT_EQ(controller.GetTrackPos(kTrackFlagSkill), 0.25f);
+        EXPECT_EQ(queue(a), (std::vector<int>{4, 5})) << "the notes of the first 500 ms";
+        // Backwards: from the end, at the negative speed.
+        a.stopCurAnim(true);
+        ASSERT_TRUE(a.startSkill(anim, true, kTrackFlagSkill, 0.0f, false));
+        EXPECT_FLOAT_EQ(controller.GetTrackPos(kTrackFlagSkill), 1.0f);
+        EXPECT_LT(controller.GetTrackSpeed(kTrackFlagSkill), 0.0f);
+        EXPECT_TRUE(queue(a).empty());
+      }
+      {
+        // Saved at 1000 ms (its first three notes fired before the save): resumed half way, with
+        // nothing fired again.
+        SkillAnimator a;
+        a.Initialize(&tuk);
+        a.SetTimeMultiplier(1.0f);
+        a.SavedSkill(anim.id, 1000);
+        ASSERT_TRUE(a.startSkill(anim, false, kTrackFlagSkill, 0.7f, false));
+        EXPECT_FLOAT_EQ(controller.GetTrackPos(kTrackFlagSkill), 0.5f);
+        EXPECT_TRUE(queue(a).empty());
+      }
+      tuk.SetTukInstance(nullptr);
+    }
+    _animman.DelRef(two, EResourceManager::kDelRefNormal);
     g_notetracksman.DelRef(notes, EResourceManager::kDelRefNormal);
   });
 }

@@ -1,6 +1,7 @@
 // The notes of the person's animations: the window of notes a clock advanced over, what each kind
 // of note does, the bone particles, the rumble throttle, the flushing of skipped notes and the
 // event exits of the animate primitive.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -13,8 +14,11 @@
 #include "engine/resource/EffectsEmitterManager.h"
 #include "engine/resource/REffectsAttachment.h"
 #include "game/animation/SAnimator2.h"
+#include "game/ruq/RuqTukDescription.h"
+#include "game/ruq/TukBodyPart.h"
 #include "game/simulator/objects/ObjectFolder.h"
 #include "game/simulator/persons/cXPerson.h"
+#include "game/simulator/routing/cFixedWorld.h"
 #include "game/simulator/vm/TreeStack.h"
 #include "game/animation/EBoneParticle.h"
 
@@ -134,16 +138,74 @@ void SAnimator2::eventHandler(const EAnimNote& note, int index, int offset) {
   }
 }
 
-void SAnimator2::PlayBySource(const char* name, short source, int offset) {
+void SAnimator2::PlayBySource(const char* name, short source, int offset, bool footstep) {
   if (name == nullptr) return;
   if (auto play = cXObject::sPresentationHooks.playBySource)
-    play(EResourceManager::CalcId(name, true), source, offset, false, name);
+    play(EResourceManager::CalcId(name, true), source, offset, footstep, name);
 }
 
 void SAnimator2::footstepEvent(const char* name) {
-  // PENDING(SAnimator2): playFootprint (the footprint decal and the footstep of the surface).
-  (void)name;
   ++m_footsteps;
+  playFootprint(name);
+}
+
+const char* const SAnimator2::kShoeTypeTable[6] = {"leath", "rub", "slip", "sand", "bare", "heel"};
+const char* const SAnimator2::kSurfaceTypeTable[10] = {"cment", "cpet",   "grass",  "gravel", "lino",
+                                                       "marble", "metal", "puddle", "sand",   "wood"};
+
+int SAnimator2::GetSurfaceType() const {
+  int code = 0;
+  if (m_pPerson != nullptr)
+    if (const cFixedWorld* world = GetFixedWorld()) {
+      const FTilePt at = m_pPerson->GetLocation();
+      const CTilePt tile(at.x.Raw() >> 4, at.y.Raw() >> 4, m_pPerson->GetLevel());
+      if (!world->OutOfBounds(tile)) code = world->GetFloor(tile) & 0xF;
+    }
+  switch (code) {
+    case 1: return 0;
+    case 2: return 1;
+    case 4: return 3;
+    case 5: return 4;
+    case 6: return 5;
+    case 7: return 6;
+    case 8:
+    case 11:
+    case 12:
+    case 13: return 7;
+    case 9: return 8;
+    case 10: return 9;
+    default: return 2;
+  }
+}
+
+int SAnimator2::GetFootprintShoe() const {
+  constexpr int kSlippers = 2, kBare = 4;
+  if (m_pPerson == nullptr) return -1;
+  if (m_pPerson->GetServiceNPC() != nullptr) return kSlippers;
+  const RuqTukDescription* description = m_pPerson->GetTukDescription();
+  if (description == nullptr) return -1;
+  const TukBodyPart* shoes = description->GetBodyPart(Character::kShoes);
+  const bool bare = shoes != nullptr && description->GetClothingSetIndex(Character::kShoes) ==
+                                            shoes->GetNudeClothingSetIndex(description->GetSpecies());
+  return bare ? kBare : kSlippers;
+}
+
+void SAnimator2::playFootprint(const char* name) {
+  if (m_locomotionState == kSwimming || m_pPerson == nullptr || !IsSelectedPerson() ||
+      m_pPerson->GetTukInstance() == nullptr || name == nullptr)
+    return;
+  const int surface = GetSurfaceType();
+  const char* action = name;
+  for (const char* plain : {"drag", "slide", "stomp", "turn"})
+    if (std::strcmp(name, plain) == 0) action = "step";
+  const int shoe = GetFootprintShoe();
+  if (shoe < 0) return;
+  char sound[kFootprintNameSize];
+  const int length = std::snprintf(sound, sizeof sound, "foot_%s_%s_%s", action,
+                                   kSurfaceTypeTable[surface], kShoeTypeTable[shoe]);
+  // A note text too long for the name is refused rather than cut to another sound's name.
+  if (length < 0 || length >= kFootprintNameSize) return;
+  PlayBySource(sound, m_pPerson->GetObjectID(), -400, true);
 }
 
 void SAnimator2::playRumble(const RumbleDataElement* pattern) {

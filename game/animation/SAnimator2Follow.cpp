@@ -77,6 +77,41 @@ void SAnimator2::setPersonDirection(float angle) {
   m_pPerson->SetData(1, static_cast<short>(n));
 }
 
+bool SAnimator2::IsSmoothRouteEnabled() {
+  if ((m_flags & kFlagSmoothRouteOff) != 0) return false;
+  if (m_walkRunStyle == kStyleRun2 || m_locomotionState == kSwimming) {
+    DisableSmoothRoute();
+    return false;
+  }
+  return true;
+}
+
+void SAnimator2::DisableSmoothRoute() {
+  SetFlag(kFlagSmoothRouteOff, true);
+  SetFlag(kFlagCurveBlend, false);
+  EAnimController* controller = Controller();
+  if (controller != nullptr && controller->HasTracks() && controller->IsTrackValid(static_cast<eTrackFlags>(kWalkTurnTrack)))
+    controller->SetTrackIntensity(static_cast<eTrackFlags>(kWalkTurnTrack), 0.0001f);
+  if (m_pMonitoredTrack != nullptr) {
+    if (m_pMonitoredTrack->HasFlag(kTrackFlagLocomotion)) {
+      if (m_walkRunStyle == kStyleRun || m_walkRunStyle == kStyleRun2) {
+        m_speed = GetMovementVelocityFromStyle(kStyleRun);
+        UpdateWalkRunMonitoredTrack(0.0f);
+      } else if (m_walkRunStyle == kStyleWalk || m_walkRunStyle == kStyleAltWalk) {
+        m_speed = GetMovementVelocityFromStyle(kStyleWalk);
+        UpdateWalkRunMonitoredTrack(1.0f);
+      }
+    }
+    m_pMonitoredTrack = nullptr;
+  }
+  if (m_pPerson == nullptr) return;
+  const int asked = m_pPerson->GetData(kFollowAttrWalkStyle);
+  if (asked != m_walkRunStyle) {
+    m_walkRunStyle = asked;
+    SetFlag(kFlagWalkRunStarted, false);
+  }
+}
+
 void SAnimator2::DrawTuk(bool show) {
   if (m_pPerson != nullptr)
     if (IBaseETuk* instance = m_pPerson->GetTukInstance()) instance->DrawTuk(show);
@@ -147,13 +182,8 @@ bool SAnimator2::EndFollow() {
   m_portalMode = 0;
   EAnimController* controller = Controller();
   const bool tracks = controller != nullptr && controller->HasTracks();
-  if (tracks && (controller->ExecutingFlags() & (kTrackFlagDefault | kTrackFlagSkillIdle)) == 0) {
-    // PENDING(SAnimator2): StartDefaultIdle with the idles; until then the standing idle.
-    AnimRef idle;
-    if (m_pPerson != nullptr) GetStdAnimRef(m_pPerson, 0, idle);
-    if (idle.id != 0 && controller->SetTrackAnim(kTrackFlagDefault, idle.id, kTrackBlendDefault, -1.0f, nullptr) != nullptr)
-      SetSkillName(idle);
-  }
+  if (tracks && (controller->ExecutingFlags() & (kTrackFlagDefault | kTrackFlagSkillIdle)) == 0)
+    StartDefaultIdle();
   if ((m_flags & kFlagTurnTrack) == 0) DetachMonitoredTrack();
   const bool result = m_followState != 1;
   if (m_followMode != kFollowDone) setFollowDone();
@@ -232,9 +262,9 @@ bool SAnimator2::endFollowDone() {
   const bool tracks = controller != nullptr && controller->HasTracks();
   if (m_portalMode == 0 && tracks && !controller->IsTrackValid(kTrackFlagDefault)) {
     m_idleCount = 0;
-    // PENDING(SAnimator2): selectRandomIdle and the optional idles; the standing idle until then.
     AnimRef idle;
-    if (m_pPerson != nullptr) GetStdAnimRef(m_pPerson, 0, idle);
+    const int index = selectRandomIdle();
+    if (m_pPerson != nullptr) GetStdAnimRef(m_pPerson, index, idle);
     if (idle.id != 0 && (m_flags & kFlagOptionalAnimPending) == 0) {
       const float blend = m_locomotionState == kSwimming ? 0.0f : kDefaultBlendTime;
       if (m_locomotionState == kSwimming) SetFlag(kFlagTurnTrack, false);
@@ -421,7 +451,8 @@ void SAnimator2::updateDesiredAndDeltaDir(float& desired, float& delta) {
 float SAnimator2::GetTurnRate() const {
   if (IsKiteSurfing()) return kFreeMoveKiteSurfTurnRate;
   if (m_followMode == kFollowMiddle || m_portalMode == 2)
-    return IsSmoothRouteEnabled() ? m_movingTurnRate : 2.0f * kFollowPi;
+    // (The smoothing switch may turn smoothing off as it is asked.)
+    return const_cast<SAnimator2*>(this)->IsSmoothRouteEnabled() ? m_movingTurnRate : 2.0f * kFollowPi;
   if (m_animState == kAnimFreeTurn) return kFreeMoveStandingTurnRate;
   if (m_animState >= kAnimFreeMoveOptional && m_animState <= kAnimKiteSurfEnd2)
     return kFreeMoveMovingTurnRate;
@@ -628,7 +659,7 @@ float SAnimator2::getUseSpeed(float v, float rampTime, float dist, float dt) con
 
 void SAnimator2::EnableWalkFade(uint32_t& flags, float dist, float v, float stopTime) const {
   const int n = m_pRoute != nullptr ? static_cast<int>(m_pRoute->size()) : 0;
-  const bool allowed = m_portalMode != 1 && IsSmoothRouteEnabled();
+  const bool allowed = m_portalMode != 1 && const_cast<SAnimator2*>(this)->IsSmoothRouteEnabled();
   bool on;
   if (m_routeIndex < n - 2) {
     on = false;

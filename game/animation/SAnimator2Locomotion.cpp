@@ -13,6 +13,7 @@
 #include "game/animation/SmoothRouteInterpolator.h"
 #include "game/simulator/persons/cXPerson.h"
 #include "game/simulator/persons/cXPersonAnimRefs.h"
+#include "game/simulator/routing/TileWorldServices.h"
 #include "game/simulator/routing/XRoute.h"
 
 namespace {
@@ -500,7 +501,8 @@ void SAnimator2::handleTurnAnimation() {
   SetSkillName(anim);
   EACTrack* track = controller->SetTrackAnim(flag, anim.id, kTrackBlendDefault, blend, nullptr);
   if (track == nullptr) return;
-  // PENDING(SAnimator2): the turn track's clean-up call (TrackCleanup) with skill animations.
+  // A moving turn's track clears the turn-track flag when it ends.
+  if ((m_flags & kFlagTurnTrack) != 0) controller->SetTrackCleanup(track, &SAnimator2::TrackCleanup, m_cleanupHandle, 1);
   controller->SetTrackPos(track, 0.0f, true);
   if (mirrored) track->SetTrackFlag(kTrackFlagMirrored, true);
   track->m_animDef.playMode = kAnimPlayHold;
@@ -508,6 +510,47 @@ void SAnimator2::handleTurnAnimation() {
   const float rate = m_animState == kAnimFreeTurn ? kFreeMoveStandingTurnRate : 2.2f * kLocoPi;
   if (m_shuffleTurnRate > 0.0f)
     controller->SetTrackSpeed(track, rate / m_shuffleTurnRate * m_timeMultiplier * m_speedFactor);
+}
+
+// ---- Swirling ----
+
+bool SAnimator2::UseSwirlingStates() const {
+  return m_animState >= kAnimSwirlStart && m_animState <= kAnimSwirlEnd;
+}
+
+void SAnimator2::updateSwirlState() {
+  EAnimController* controller = Controller();
+  const bool done = controller == nullptr || !controller->HasTracks() ||
+                    controller->GetExecutingTrack() == nullptr ||
+                    controller->IsTrackAnimComplete(kTrackFlagExecuting);
+  // PENDING(SAnimator2): the loop lasts while the person changes clothes; until the clothing
+  // change is asked here the loop ends at once.
+  const bool changingClothes = false;
+  switch (m_animState) {
+    case kAnimSwirlStart:
+      if (done) m_animState = kAnimSwirlLoop;
+      break;
+    case kAnimSwirlLoop:
+      if (!changingClothes) m_animState = kAnimSwirlEnd;
+      break;
+    case kAnimSwirlEnd:
+      if (done) m_animState = kAnimFreeIdle;
+      break;
+    default:
+      if (changingClothes) m_animState = kAnimSwirlStart;
+      break;
+  }
+}
+
+void SAnimator2::handleSwirlAnimation() {
+  if (m_animState < kAnimSwirlStart || m_animState > kAnimSwirlEnd || m_pPerson == nullptr) return;
+  AnimRef anim;
+  GetStdAnimRef(m_pPerson, kStdSwirlStart + (m_animState - kAnimSwirlStart), anim);
+  EAnimController* controller = Controller();
+  if (anim.id == 0 || controller == nullptr || !controller->HasTracks()) return;
+  if (controller->GetExecutingTrack() != nullptr && controller->GetTrackAnimId(kTrackFlagExecuting) == anim.id)
+    return;
+  controller->SetTrackAnim(kTrackFlagExecuting, anim.id, kTrackBlendDefault, -1.0f, nullptr);
 }
 
 void SAnimator2::getSidestepSkillIDs(AnimRef& blend, AnimRef& pure, float angle) {
@@ -679,6 +722,44 @@ void SAnimator2::updateFreeMoveState() {
   }
 }
 
+bool SAnimator2::CheckCollision(const EVec3& from, EVec3& to) {
+  const CollisionMapHooks& map = GetCollisionMapHooks();
+  // Engine ground points: tiles, x and y exchanged.
+  const EVec2 a(from.y / 16.0f, from.x / 16.0f);
+  EVec2 b(to.y / 16.0f, to.x / 16.0f);
+  const bool ghost = m_pPerson != nullptr && m_pPerson->IsGhost();
+  // The controller's player control always answers true.
+  const bool playerControl = true;
+  bool hit = false;
+  EVec2 out = b;
+  const auto environment = [&](bool slide) {
+    if (map.collideEnvironment == nullptr) return false;
+    if (!map.collideEnvironment(a, b, m_pPerson, kTukRadius, slide, ghost, playerControl, out,
+                                m_lastHit.get()))
+      return false;
+    b = out;
+    return true;
+  };
+  const auto object = [&](bool slide) {
+    if (map.collideObject == nullptr || m_pPerson == nullptr) return false;
+    if (!map.collideObject(a, b, m_pPerson->GetLevel(), kTukRadius, slide, out)) return false;
+    b = out;
+    return true;
+  };
+  if (environment(true)) {
+    hit = true;
+    environment(false);
+  }
+  if (!ghost && object(true)) {
+    hit = true;
+    environment(false);
+    object(false);
+  }
+  to.x = 16.0f * b.y;
+  to.y = 16.0f * b.x;
+  return hit;
+}
+
 void SAnimator2::handleFreeMoveWalkRunAnimation() {
   const EVec2 start(m_position.x, m_position.y);
   EAnimController* controller = Controller();
@@ -725,8 +806,11 @@ void SAnimator2::handleFreeMoveWalkRunAnimation() {
   EVec2 move(std::cos(-m_direction) * dt * v, std::sin(-m_direction) * dt * v);
   const float length = std::sqrt(move.x * move.x + move.y * move.y);
   if (length > kMaxFreeMoveStep) move = move * (kMaxFreeMoveStep / length);
-  // PENDING(SAnimator2): CheckCollision with collision (the target stops at the free point).
-  UpdatePos(start + move);
+  EVec3 target(start.x + move.x, start.y + move.y, m_position.z);
+  // A blocked step goes nine tenths of the way to the free point.
+  if (CheckCollision(EVec3(start.x, start.y, m_position.z), target))
+    target = EVec3(start.x + 0.9f * (target.x - start.x), start.y + 0.9f * (target.y - start.y), target.z);
+  UpdatePos(EVec2(target.x, target.y));
   if (m_pPerson == nullptr) return;
   const FTilePt at(FInt(static_cast<int>(std::lround(m_position.x))), FInt(static_cast<int>(std::lround(m_position.y))));
   const int level = m_pPerson->GetLevel();

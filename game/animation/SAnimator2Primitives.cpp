@@ -27,7 +27,6 @@ constexpr int kPrimCarriedData = 3;
 constexpr int kPrimSocialAnimTable = 5;
 constexpr auto kPrimFxTrack = static_cast<eTrackFlags>(0x8000);  // overlay 7, the effect animation
 // Standard person animations the algorithmic idle asks for by idle state.
-constexpr int kPrimStdIdleStanding = 0;
 constexpr int kPrimStdSwimIdle = 83;
 
 // A tree error of the animate primitives: the assertion flag, the error latched, the machine told.
@@ -129,18 +128,21 @@ int SAnimator2::SelectAlgorithmicIdle(AnimRef& out) {
   m_idleState = m_pPerson != nullptr ? m_pPerson->GetIdleState() : 0;
   int index = -1;
   switch (m_idleState) {
-    // PENDING(SAnimator2): selectRandomIdle and the locomotion idles of idle states 1 and 2 come
-    // with the idles; until then every standing state plays the standing idle.
     case 0:
+    case 3: index = selectRandomIdle(); break;
     case 1:
-    case 2:
-    case 3: index = kPrimStdIdleStanding; break;
-    case 4: m_optionalIdleIndex = 0; break;
+    case 2: index = GetLocomotionAnimIndex(m_idleState); break;
+    case 4: UnloadOptionalIdleAnim(); break;
     case 5: index = kPrimStdSwimIdle; break;
     default: return kPrimFalse;
   }
   m_impatienceTimer = 0.0f;
   if (index < 0) return kPrimFalse;
+  if (m_optionalIdleIndex != 0) {
+    out = LoadOptionalIdleAnim();
+    if (IsAnimHeld(out.id)) return kPrimTrue;
+    return (m_flags & kFlagOptionalAnimPending) != 0 ? kPrimYield : kPrimTrue;
+  }
   GetStdAnimRef(m_pPerson, index, out);
   if (out.id == 0) return kPrimFalse;
   return loadSkillAnim(out);
@@ -208,9 +210,7 @@ bool SAnimator2::startSkill(AnimRef anim, bool backwards, unsigned int trackFlag
     processEvents(m_skillAnim, 0, n, backwards, false);
     m_skillElapsedMs = n;
   }
-  // PENDING(SAnimator2): ClearOptionalPendingAnim with the optional idles.
-  SetFlag(kFlagOptionalAnimPending, false);
-  m_pendingOptionalAnim = 0;
+  ClearOptionalPendingAnim();
   m_direction = getPersonDirection();
   return true;
 }
@@ -318,18 +318,18 @@ int SAnimator2::BackgroundBehavior(const AnimateNewParam* param, short index, An
   if (tracks && controller->GetExecutingTrack() != nullptr &&
       !controller->IsTrackAnimComplete(kTrackFlagExecuting))
     return kPrimTrue;
-  // PENDING(SAnimator2): selectRandomIdle and the optional idles; the standing idle until then.
-  GetStdAnimRef(m_pPerson, kPrimStdIdleStanding, anim);
-  const int r = loadSkillAnim(anim);
-  if (r != kPrimTrue) return r;
-  SetSkillName(anim);
-  if (tracks && anim.id != 0) {
-    EACTrack* track = controller->SetTrackAnim(kTrackFlagDefault, anim.id, kTrackBlendDefault, -1.0f, nullptr);
-    if (track != nullptr) {
-      controller->SetTrackSpeed(track, m_timeMultiplier);
-      track->m_animDef.playMode = kAnimPlayLoop;
-    }
+  GetStdAnimRef(m_pPerson, selectRandomIdle(), anim);
+  if (m_optionalIdleIndex == 0) {
+    const int r = loadSkillAnim(anim);
+    if (r != kPrimTrue) return r;
+  } else {
+    anim = LoadOptionalIdleAnim();
+    if ((m_flags & kFlagOptionalAnimPending) != 0) return kPrimYield;
   }
+  SetSkillName(anim);
+  if (tracks && anim.id != 0)
+    SetIdleAnimPlaybackParameters(
+        controller->SetTrackAnim(kTrackFlagDefault, anim.id, kTrackBlendDefault, -1.0f, nullptr));
   return kPrimTrue;
 }
 

@@ -33,7 +33,7 @@ class RecordingAnimator : public SAnimator2 {
     short source;
     int offset;
   };
-  void PlayBySource(const char* name, short source, int offset) override {
+  void PlayBySource(const char* name, short source, int offset, bool) override {
     sounds.push_back({name, source, offset});
   }
   std::vector<Sound> sounds;

@@ -26,6 +26,7 @@
 #include "game/simulator/persons/cSimulator.h"
 #include "game/simulator/persons/cXPerson.h"
 #include "game/simulator/routing/TileWalls.h"
+#include "game/simulator/routing/TileWorldServices.h"
 #include "game/simulator/routing/cFixedWorld.h"
 #include "game/statemachine/StateMachineFlow.h"
 #include "game/world/ETuksCam.h"
@@ -390,12 +391,21 @@ void DirectInteractor::UpdateObjectHighlights(EIObjectMan* objectManager) {
     if (object->GetInteractionLeader() != object) continue;
     if (ShouldHighlightObject(object, range)) object->SetHighlight(kConeHighlight, true);
   }
-  // The persons near the Tuk, in front of it.
-  // PENDING(CollisionMap): the line between the two persons is not tested for walls yet.
+  // The persons near the Tuk, in front of it, with nothing in the environment between the two
+  // (a thin line from the Tuk to the other, walls tested, no sliding, no ground test).
+  const CollisionMapHooks& collision = GetCollisionMapHooks();
   for (cXObject* object : objects->GetObjects()) {
     if (object == nullptr || object == person || !object->IsPerson()) continue;
     object->SetHighlight(kConeHighlight, false);
-    if (ShouldHighlightObject(object, kPersonRange)) object->SetHighlight(kConeHighlight, true);
+    if (!ShouldHighlightObject(object, kPersonRange)) continue;
+    const EVec3 other = object->GetLocationVec();
+    EVec2 hit;
+    if (collision.collideEnvironment != nullptr &&
+        collision.collideEnvironment(EVec2(m_position.x, m_position.y), EVec2(other.x, other.y),
+                                     static_cast<cXPerson*>(object), kPersonLineRadius, false, false,
+                                     false, hit, nullptr))
+      continue;
+    object->SetHighlight(kConeHighlight, true);
   }
 }
 

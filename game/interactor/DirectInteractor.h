@@ -31,6 +31,8 @@ class DirectInteractor : public Interactor {
   // How near (world units) an object must be for the menu; a person must be nearer.
   static constexpr float kObjectRange = 2.0f;
   static constexpr float kPersonRange = 1.5f;
+  // The width of the line between the Tuk and another person that the walls must leave clear.
+  static constexpr float kPersonLineRadius = 0.0625f;
   // Portals and huge objects are lit from further away.
   static constexpr float kLargeObjectRange = 3.5f;
   // Half the angle of the cone in front of the Tuk in which objects are lit (20 degrees).

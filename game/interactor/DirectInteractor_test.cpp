@@ -18,6 +18,7 @@
 #include "game/level/lots/WorldLayout.h"
 #include "game/simulator/objects/PresentationHooks.h"
 #include "game/simulator/persons/cXPersonTestBits.h"
+#include "game/simulator/routing/TileWorldServices.h"
 #include "game/simulator/routing/cFixedWorld.h"
 
 namespace InteractorModule {
@@ -261,6 +262,52 @@ TEST_F(DirectInteractorTest, TheConeInFrontLightsObjectsWithinTwoAndPersonsWithi
   ASSERT_TRUE(tuk->AddAction(&a, false));
   m_direct.UpdateObjectHighlights(nullptr);
   for (cXObject* object : objects) EXPECT_FALSE(Lit(object));
+}
+
+// Another person in the cone is lit only when the walls leave the line to it clear: the collision
+// map is asked for a thin line from the Tuk to that person, without sliding, ground test or hit
+// record.
+struct DirectLineCall {
+  cXPerson* person;
+  float radius;
+  bool slide, ignoreWalls, checkMesh, record;
+};
+std::vector<DirectLineCall> s_lineCalls;
+bool s_lineBlocked = false;
+
+class DirectTestPerson : public cXPerson {
+ public:
+  DirectTestPerson() : cXPerson(nullptr) {}
+  bool HasInteractions() override { return true; }
+};
+
+TEST_F(DirectInteractorTest, APersonBehindAWallIsNotLit) {
+  const CollisionMapHooks saved = GetCollisionMapHooks();
+  GetCollisionMapHooks().collideEnvironment = [](const EVec2&, const EVec2&, cXPerson* person,
+                                                 float radius, bool slide, bool ignoreWalls,
+                                                 bool checkMesh, EVec2&, RaycastLastHit* hit) {
+    s_lineCalls.push_back({person, radius, slide, ignoreWalls, checkMesh, hit != nullptr});
+    return s_lineBlocked;
+  };
+  m_animator->SetDirection(0.0f);
+  DirectTestPerson other;
+  other.SetObjectID(40);
+  other.SetLocation(DirectTestTile(10.0f, 11.0f), 1);
+  world.objects.AddObject(&other, 40, true);
+  m_direct.UpdateInteractorPos();
+  for (bool blocked : {false, true}) {
+    s_lineCalls.clear();
+    s_lineBlocked = blocked;
+    m_direct.UpdateObjectHighlights(nullptr);
+    EXPECT_EQ(Lit(&other), !blocked);
+    ASSERT_EQ(s_lineCalls.size(), 1u);
+    const DirectLineCall& c = s_lineCalls[0];
+    EXPECT_EQ(c.person, &other);
+    EXPECT_FLOAT_EQ(c.radius, DirectInteractor::kPersonLineRadius);
+    EXPECT_FALSE(c.slide || c.ignoreWalls || c.checkMesh || c.record);
+  }
+  world.objects.RemoveObject(&other);
+  GetCollisionMapHooks() = saved;
 }
 
 // Select with three lit objects opens a menu of them, nearest first.

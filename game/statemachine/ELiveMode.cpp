@@ -24,6 +24,7 @@
 #include "game/app/GameUi.h"
 #include "game/app/OptionsRecon.h"
 #include "game/simulator/files/NghResFile.h"
+#include "game/simulator/goals/SpawnerManager.h"
 #include "game/simulator/objects/ObjectFolder.h"
 #include "game/simulator/objects/ObjectModule.h"
 #include "game/simulator/objects/cXObject.h"
@@ -77,14 +78,27 @@ void LiveModeStopRumble() {
   if (EVibrate* rumble = _globals.GetVibrate()) rumble->StopAllVibration();
 }
 
-// Each live person's animator runs its frame (its rumble notes go to the rumble the game's links
-// install).
-void LiveModeUpdateAnimators() {
+// Each live person's animator runs its frame once (its rumble notes go to the rumble the game's
+// links install): here, unless the house's update that follows runs it: an active house with its
+// level updates the persons' render instances in the level (each runs its animator) and, while the
+// simulation is not paused, the spawned persons without an instance.
+void LiveModeUpdateAnimators(const EHouse* house) {
   ObjectModule* objects = GetObjectModule();
   if (objects == nullptr) return;
-  for (cXObject* o = objects->GetFirst(); o != nullptr; o = o->GetNext())
-    if (o->IsPerson())
-      if (SAnimator2* animator = static_cast<cXPerson*>(o)->GetSAnimator()) animator->Update();
+  const bool houseUpdates = house != nullptr && house->IsActive() && house->GetCurrentERLevel() != nullptr;
+  const cSimulator* simulator = GetSimulator();
+  const bool paused = simulator != nullptr && simulator->IsPausedAtAll();
+  SpawnerManager* spawner = GetSpawnerManager();
+  for (cXObject* o = objects->GetFirst(); o != nullptr; o = o->GetNext()) {
+    if (!o->IsPerson()) continue;
+    auto* person = static_cast<cXPerson*>(o);
+    const IBaseETuk* instance = person->GetTukInstance();
+    if (houseUpdates) {
+      if (instance != nullptr && instance->RunsAnimator()) continue;
+      if (instance == nullptr && !paused && spawner != nullptr && spawner->IsTukSpawned(person)) continue;
+    }
+    if (SAnimator2* animator = person->GetSAnimator()) animator->Update();
+  }
 }
 
 void LiveModeUIOn() {
@@ -230,10 +244,9 @@ void ELiveMode::Update() {
       _globals.SetCameraDirector(director);
       _globals.SetCam(camera);
     }
-    // PENDING(ITukInstance): the level's instance update (in the house update) advances the
-    // object render models' and person instances' controllers; until they exist every person's
-    // animator and then every live object's controller advance here.
-    LiveModeUpdateAnimators();
+    // The level's instance update (in the house update) runs the animators of the persons with a
+    // render instance; the others' animators and every live object's controller advance here.
+    LiveModeUpdateAnimators(_globals.GetCurHouse());
     if (ObjectModule* objects = GetObjectModule()) objects->UpdateAnimControllers();
     _globals.GetCurHouse()->Update();
   }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "base/EMath.h"
 #include "base/memory/MemoryHandle.h"
 #include "game/simulator/files/NghResFile.h"
 #include "game/simulator/files/ReconBuffer.h"
@@ -94,12 +95,14 @@ void Live(int days, LongLife* life) {
   SetInteractionReporter(&CollectLine);
   const int status = home.Run([&] {
     // The load draws random numbers too (the liking the partners' relationship is given), so each
-    // run starts from the same seed.
+    // run starts from the same seeds (the idles draw from the engine's generator).
     clib::srand(2010);
+    gRndfState = 1;
     ASSERT_TRUE(home.EnterLiveMode(&error)) << error;
     // Live mode's first frames finish the lot's loading; the simulator then runs.
     for (int i = 0; i < 120; ++i) home.Frame();
     clib::srand(2010);
+    gRndfState = 1;
     home.AllowAutonomy();
     // The Tuks start on the last day of their adulthood: the run sees them become elders on its
     // first day and reach their maximum age ten days later.

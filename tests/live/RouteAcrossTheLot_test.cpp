@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/EMath.h"
 #include "game/animation/SAnimator2.h"
 #include "game/simulator/objects/TileCoordinates.h"
 #include "game/simulator/persons/Globs.h"
@@ -47,7 +48,9 @@ std::vector<Walk> Walks(int frames) {
     clib::srand(2010);
     ASSERT_TRUE(home.EnterLiveMode(&error)) << error;
     for (int i = 0; i < 120; ++i) home.Frame();
+    // Both random generators start afresh (the idles draw from the engine's).
     clib::srand(2010);
+    gRndfState = 1;
     home.AllowAutonomy();
     cSimulator* simulator = GetSimulator();
     std::vector<cXPerson*> tuks = home.LiveTuks();

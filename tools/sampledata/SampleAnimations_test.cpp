@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -112,6 +114,44 @@ TEST_F(SampleAnimationsTest, TheShowerAnimationPlaysOnTheTuksSkeletonAndHandsBac
     _animman.DelRef(wash, EResourceManager::kDelRefNormal);
     g_notetracksman.DelRef(notes, EResourceManager::kDelRefNormal);
   });
+}
+
+// The walk and run cycles move node 1 forward at the walk and run speeds of the Tuks' styles, so
+// that a walking Tuk's animation plays at its own speed; every locomotion entry of the adults'
+// standard table names an animation of the set.
+TEST_F(SampleAnimationsTest, TheWalkAndRunCyclesMeasureTheSpeedsTheTuksMoveAt) {
+  Run([&] {
+    AnimRef walk, run;
+    walk.id = EResourceManager::CalcId(kSampleWalkAnim, true);
+    run.id = EResourceManager::CalcId(kSampleRunAnim, true);
+    EXPECT_NEAR(SAnimator2::MeasureAnimSpeed(walk), SAnimator2::kTukMoveWalkVelocity, 0.05f);
+    EXPECT_NEAR(SAnimator2::MeasureAnimSpeed(run), SAnimator2::kTukMoveRunVelocity, 0.05f);
+    const std::vector<uint32_t> table = SampleStdAdultAnimRefs();
+    for (int index : {0, 3, 20, 21, 4, 6, 8, 14, 17, 29, 31, 33, 35, 39, 40, 41, 42, 43, 44, 49, 50,
+                      65, 66, 67, 68, 69, 70}) {
+      SCOPED_TRACE(index);
+      ASSERT_LT(size_t(index), table.size());
+      EXPECT_TRUE(_animman.IsValid(table[size_t(index)])) << "the set has the animation";
+    }
+  });
+}
+
+// Every footstep the selected Tuk can make has its sound event: each surface with slippers and with
+// bare feet, all playing the one footstep sample.
+TEST(SampleFootstepSoundsTest, EverySurfaceAndShoeHasItsFootstepEvent) {
+  std::vector<SampleResource> set;
+  SampleAddFootstepSounds(&set);
+  std::set<std::string> events;
+  int samples = 0;
+  for (const SampleResource& r : set) {
+    if (r.type == "soundevents") events.insert(r.name);
+    if (r.type == "samples") ++samples;
+  }
+  EXPECT_EQ(samples, 1);
+  EXPECT_EQ(events.size(), 20u);
+  for (const char* surface : SAnimator2::kSurfaceTypeTable)
+    for (const char* shoe : {"slip", "bare"})
+      EXPECT_EQ(events.count(std::string("foot_step_") + surface + "_" + shoe), 1u) << surface << shoe;
 }
 
 }  // namespace

@@ -443,6 +443,7 @@ std::vector<SampleResource> SampleResources() {
   SampleAddOpportunityScreen(&out);
   SampleAddSounds(&out);
   SampleAddAnimations(&out);
+  SampleAddFootstepSounds(&out);
   SampleCharacters::AddResources(&out);
   SampleAddTexts(&out);
   return out;

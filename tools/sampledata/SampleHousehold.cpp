@@ -338,9 +338,8 @@ const std::vector<SampleHousehold::Furniture>& SampleHousehold::CommunityFurnitu
 
 void SampleHousehold::WriteCatalogue(ObjectDatabaseWriter& db) {
   namespace F = ObjDefFields;
-  // The grown-ups' standard animations: the standing idle.
-  db.Namespace("global").AddAnimTable(kSampleStdAdultAnimTable,
-                                      {EResourceManager::CalcId(kSampleStandIdleAnim, true)});
+  // The grown-ups' standard animations: the standing idle and the locomotion.
+  db.Namespace("global").AddAnimTable(kSampleStdAdultAnimTable, SampleStdAdultAnimRefs());
   std::vector<int16_t> tukActions(kNumEntryPoints, 0);
   tukActions[kEntryMain] = int16_t(kTukIdleTree);
   // The template every player-made Tuk is made from (the household's two among them).

@@ -127,7 +127,7 @@ void ObjectFolder::Init(const char* root, bool skip) {
   m_fileAllocator = std::make_unique<QuickFileAllocator>();
   m_skip = skip;
   LoadDatabase();
-  // PENDING(ObjectFolder): InitSkillLookup() of the simulator.
+  // The simulation's start (Globs::Startup) loads the global animation tables after this.
   for (ObjSelector* s = GetNextSelector(nullptr); s != nullptr; s = GetNextSelector(s))
     AddNewGuid(s->GetGUID(), s);
   GlobalDispatch(kCommandCatalogueChanged, 0);
@@ -270,7 +270,7 @@ bool ObjectFolder::UnlinkSelector(ObjSelector* selector) {
 }
 
 void ObjectFolder::Destroy() {
-  // PENDING(ObjectFolder): DestroySkillLookup() of the simulator.
+  // The simulation's shutdown has released the global animation tables before this.
   for (ObjSelector*& head : m_buckets) {
     while (head != nullptr) {
       ObjSelector* selector = head;

@@ -22,6 +22,7 @@
 #include "game/simulator/persons/AlarmManager.h"
 #include "game/simulator/persons/House.h"
 #include "game/simulator/persons/Neighborhood.h"
+#include "game/simulator/persons/cXPersonAnimRefs.h"
 #include "game/simulator/social/ActiveTopicTests.h"
 #include "game/simulator/social/Conversation.h"
 #include "game/simulator/social/SocialCallbacks.h"
@@ -89,6 +90,9 @@ void Globs::Startup() {
   pLightingParameters = &sLightingParameters;
   // The folder publishes itself (GetObjectFolder).
   (new ObjectFolder)->Init("./", true);
+  // The global animation tables (the persons' standard animations among them) come from the
+  // folder's catalogue.
+  InitSkillLookup();
   if (sSingletonMakers.makeSoundPlayer != nullptr) sSingletonMakers.makeSoundPlayer();
   const unsigned int seed = static_cast<unsigned int>(OSGetTick());
   clib::srand(seed);
@@ -109,6 +113,7 @@ void Globs::Shutdown() {
   }
   // The traits' rows lie in the objects database, which goes with the folder.
   Simulation::TraitManager::DestroyData();
+  DestroySkillLookup();
   delete GetObjectFolder();
 }
 

@@ -159,6 +159,8 @@ class ETuk : public ITukInstance, public PlumbBobOwner, public IBaseETuk {
   void DrawPlumbBob();
 
   // ---- the level ----
+  // The level updates its person instances every frame, and this update runs the animator.
+  bool RunsAnimator() const override { return GetLevel() != nullptr; }
   void Update() override;
   void DoAnimation() override;
   void DoLightingCalculation() override {}

@@ -1,0 +1,210 @@
+// The idles of a person with nothing to do: the default idle counted to the long idle, which is
+// drawn, loaded and then played; the man carrying something never draws the first long idle; the
+// impatience idle of idle state 3 after three seconds; the idles of idle states 1 and 2 each time
+// the current one completes; the blend out of a turn.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "engine/anim/AnimControllerTestSupport.h"
+#include "game/animation/IBaseETuk.h"
+#include "game/animation/SAnimator2.h"
+#include "game/simulator/goals/SpawnerManager.h"
+#include "game/simulator/objects/AnimTable.h"
+#include "game/simulator/persons/SimulatorTestBits.h"
+#include "game/simulator/persons/cXPerson.h"
+#include "game/simulator/persons/cXPersonAnimRefs.h"
+#include "platform/libc/libc.h"
+
+namespace {
+
+// The standard animations of the test: index -> name.
+const std::map<int, const char*> kIdleAnims = {
+    {1, "A_STATE_ONE"},   {2, "A_STATE_TWO"},   {66, "A_IMPATIENCE"}, {67, "A_LONG_ONE"},
+    {68, "A_LONG_TWO"},   {69, "A_LONG_THREE"}, {70, "A_DEFAULT"},    {83, "A_SWIM"},
+    {14, "A_TURN"}};
+
+class IndexAnimTable : public AnimTable {
+ public:
+  int Load(unsigned int, short) override { return 0; }
+  short GetID() override { return 0; }
+  AnimRef GetEntry(int i) override {
+    AnimRef r;
+    const auto it = kIdleAnims.find(i);
+    if (it != kIdleAnims.end()) r.id = animtest::Id(it->second);
+    return r;
+  }
+  const char* GetEntryName(int) override { return nullptr; }
+  int CountEntries() override { return 84; }
+};
+
+// An animator whose "loaded" animations the test names.
+class IdleAnimator : public SAnimator2 {
+ public:
+  bool IsAnimHeld(uint32_t id) const override { return held.count(id) != 0; }
+  void SetFlags(uint32_t bits) { m_flags |= bits; }
+  void SetCarry(int state) { m_carryState = static_cast<int16_t>(state); }
+  EACTrack* Monitored() const { return m_pMonitoredTrack; }
+  std::set<uint32_t> held;
+};
+
+class IdleTest : public animtest::AnimControllerTest {
+ protected:
+  void SetUp() override {
+    CharacterFile skeleton = animtest::FourNodeSkeleton();
+    skeleton.name = "AURIG_CONSOLE";
+    AddCharacter(skeleton);
+    // At 60 frames a second: the default idle lasts a second, the others half a second or more.
+    AddAnim(animtest::AnimBuilder("A_DEFAULT", 60));
+    AddAnim(animtest::AnimBuilder("A_LONG_IDLE_HOLDER", 600));  // ten seconds
+    for (const auto& entry : kIdleAnims)
+      if (entry.first != 70) AddAnim(animtest::AnimBuilder(entry.second, 30));
+  }
+
+  // Runs the body with a spawned Tuk whose standard animations come from the test's table.
+  void WithTuk(const std::function<void(cXPerson&, IdleAnimator&, EAnimController&)>& body) {
+    Run([&] {
+      SimulatorTestWorld world;
+      world.simulator.ReleasePause();
+      world.simulator.SetSpeed(cSimulator::kSpeedNormal);
+      SpawnerManager spawner;
+      GlobalSkillTables tables;
+      GlobalSkillTables* previous = GlobalSkillTables::sTables;
+      GlobalSkillTables::sTables = &tables;
+      tables.Replace(GlobalSkillTables::kStdAdult, new IndexAnimTable);
+      {
+        cXPerson tuk(nullptr);
+        tuk.SetObjectID(1);
+        IBaseETuk instance;
+        tuk.SetTukInstance(&instance);
+        spawner.RegisterTuk(&tuk, true);
+        {
+          IdleAnimator animator;
+          animator.Initialize(&tuk);
+          animator.SetTimeMultiplier(1.0f);
+          body(tuk, animator, tuk.GetAnimController());
+        }
+        spawner.UnregisterTuk(&tuk);
+        tuk.SetTukInstance(nullptr);
+      }
+      GlobalSkillTables::sTables = previous;
+    });
+  }
+
+  static uint32_t Playing(EAnimController& c) { return c.GetTrackAnimId(kTrackFlagExecuting); }
+  // One frame of the idle handler.
+  static void Frame(IdleAnimator& a, EAnimController& c) {
+    a.handleIdleAnimation();
+    animtest::AnimControllerTest::Advance(c, 1.0f / 30.0f);
+  }
+};
+
+TEST_F(IdleTest, TheDefaultIdleIsCountedToALongIdleThatPlaysOnceLoaded) {
+  WithTuk([](cXPerson&, IdleAnimator& a, EAnimController& c) {
+    // Nothing plays on the main track: the default, and no count kept.
+    EXPECT_EQ(a.selectRandomIdle(), SAnimator2::kStdDefaultIdle);
+    EXPECT_EQ(a.GetIdleCount(), 0);
+    ASSERT_NE(c.SetTrackAnim(kTrackFlagDefault, animtest::Id("A_DEFAULT"), kTrackBlendDefault, -1.0f, nullptr), nullptr);
+    for (int call = 1; call <= 4; ++call) {
+      EXPECT_EQ(a.selectRandomIdle(), SAnimator2::kStdDefaultIdle);
+      EXPECT_EQ(a.GetIdleCount(), call);
+      EXPECT_EQ(a.GetLongIdleIndex(), 0);
+    }
+    // The fifth draws a long idle, still answering the default; it is asked for.
+    EXPECT_EQ(a.selectRandomIdle(), SAnimator2::kStdDefaultIdle);
+    const int drawn = a.GetLongIdleIndex();
+    EXPECT_GE(drawn, SAnimator2::kStdLongIdle1);
+    EXPECT_LE(drawn, SAnimator2::kStdLongIdle3);
+    EXPECT_NE(a.GetFlags() & SAnimator2::kFlagLongIdlePending, 0u);
+    // Not loaded yet: the default again.
+    EXPECT_EQ(a.selectRandomIdle(), SAnimator2::kStdDefaultIdle);
+    EXPECT_EQ(a.GetLongIdleIndex(), drawn);
+    // Loaded: the long idle, and the count starts again.
+    a.held.insert(animtest::Id(kIdleAnims.at(drawn)));
+    EXPECT_EQ(a.selectRandomIdle(), drawn);
+    EXPECT_EQ(a.GetIdleCount(), 0);
+    EXPECT_EQ(a.GetLongIdleIndex(), 0);
+    EXPECT_NE(a.GetFlags() & SAnimator2::kFlagLongIdle, 0u);
+  });
+}
+
+TEST_F(IdleTest, AManCarryingSomethingNeverDrawsTheFirstLongIdle) {
+  WithTuk([](cXPerson& tuk, IdleAnimator& a, EAnimController& c) {
+    ASSERT_FALSE(tuk.IsFemale());
+    ASSERT_NE(c.SetTrackAnim(kTrackFlagDefault, animtest::Id("A_DEFAULT"), kTrackBlendDefault, -1.0f, nullptr), nullptr);
+    const auto draws = [&] {
+      std::set<int> seen;
+      clib::srand(7);
+      for (int i = 0; i < 60; ++i) {
+        a.UnloadPendingLongIdleAnim();
+        for (int k = 0; k < SAnimator2::kReselectIdleCount; ++k) a.selectRandomIdle();
+        seen.insert(a.GetLongIdleIndex());
+      }
+      return seen;
+    };
+    EXPECT_EQ(draws(), (std::set<int>{67, 68, 69}));
+    a.SetCarry(1);
+    EXPECT_EQ(draws(), (std::set<int>{68, 69}));
+  });
+}
+
+TEST_F(IdleTest, IdleStateThreeTurnsImpatientAfterThreeSecondsWhateverPlays) {
+  WithTuk([](cXPerson& tuk, IdleAnimator& a, EAnimController& c) {
+    tuk.SetPersonData(cXPerson::kIdleState, 3);
+    // A ten-second idle that will not complete in the test.
+    ASSERT_NE(c.SetTrackAnim(kTrackFlagDefault, animtest::Id("A_LONG_IDLE_HOLDER"), kTrackBlendDefault, -1.0f, nullptr), nullptr);
+    int frame = 0;
+    while (Playing(c) != animtest::Id("A_IMPATIENCE") && frame < 200) {
+      Frame(a, c);
+      ++frame;
+    }
+    // 3 s at 30 frames a second: the first frame past 3 s is the 91st (float steps may add one).
+    EXPECT_GE(frame, 91);
+    EXPECT_LE(frame, 92);
+    EXPECT_GT(a.GetImpatienceTimer(), SAnimator2::kImpatientWaitTime);
+  });
+}
+
+TEST_F(IdleTest, IdleStatesOneAndTwoRestartTheirIdleEachTimeItCompletes) {
+  const struct {
+    int state;
+    const char* anim;
+  } cases[] = {{1, "A_STATE_ONE"}, {2, "A_STATE_TWO"}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.state);
+    WithTuk([&](cXPerson& tuk, IdleAnimator& a, EAnimController& c) {
+      tuk.SetPersonData(cXPerson::kIdleState, static_cast<short>(k.state));
+      // Half-second idles over two seconds: each completion starts the state's idle afresh.
+      int restarts = 0;
+      for (int f = 0; f < 60; ++f) {
+        const bool complete = c.IsTrackAnimComplete(static_cast<eTrackFlags>(kTrackFlagDefault | kTrackFlagSkillIdle));
+        a.handleIdleAnimation();
+        EXPECT_EQ(Playing(c), animtest::Id(k.anim));
+        if (complete) {
+          ++restarts;
+          EXPECT_FALSE(c.IsTrackAnimComplete(kTrackFlagExecuting));
+        }
+        animtest::AnimControllerTest::Advance(c, 1.0f / 30.0f);
+      }
+      EXPECT_GE(restarts, 4) << "the first start and three completions";
+    });
+  }
+}
+
+TEST_F(IdleTest, AfterATurnTheIdleBlendsInAndTheTurnBecomesTheMonitoredTrack) {
+  WithTuk([](cXPerson&, IdleAnimator& a, EAnimController& c) {
+    EACTrack* turn = c.SetTrackAnim(kTrackFlagStandTurn, animtest::Id("A_TURN"), kTrackBlendDefault, -1.0f, nullptr);
+    ASSERT_NE(turn, nullptr);
+    turn->m_animDef.playMode = kAnimPlayHold;
+    for (int f = 0; f < 40 && !c.IsTrackAnimComplete(kTrackFlagExecuting); ++f)
+      animtest::AnimControllerTest::Advance(c, 1.0f / 30.0f);
+    ASSERT_TRUE(c.IsTrackAnimComplete(kTrackFlagExecuting));
+    a.handleIdleAnimation();
+    EXPECT_EQ(Playing(c), animtest::Id("A_DEFAULT"));
+    ASSERT_NE(a.Monitored(), nullptr);
+    EXPECT_TRUE(a.Monitored()->HasFlag(kTrackFlagStandTurn));
+  });
+}
+
+}  // namespace
