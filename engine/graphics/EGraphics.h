@@ -112,6 +112,10 @@ class EGraphics : public EGlobalManagerClient {
   // Scale (0.5, 0.5, 0) followed by translation (0.5, 0.5, 1).
   virtual void SetUpNormalMapMatrix();
   virtual ETexture* GetShadowMapTexture() { return nullptr; }
+  // The frame buffer set up for drawing the level's shadow map, and the map copied into the shadow
+  // texture afterwards; a device without a shadow texture does neither.
+  virtual void PrepareFrameBufferToRenderShadow(ERC* rc) { (void)rc; }
+  virtual void CopyFrameBufferToShadowTexture(ERC* rc) { (void)rc; }
   virtual ERenderSurface* GetShadowMapRenderSurface() { return nullptr; }
   // (0, 0, width, height) of the screen; the mode is not used here.
   virtual void GetOutputRect(TRect<float>& rect, int mode);

@@ -63,7 +63,10 @@ bool ENgcGraphics::Init() {
 }
 
 void ENgcGraphics::InitShadowSurface() {
-  if (m_shadowMap != nullptr) return;
+  if (m_shadowMap == nullptr) m_shadowMap = CreateShadowSurface(*this);
+}
+
+ETexture* ENgcGraphics::CreateShadowSurface(EGraphics& device) {
   ETextureDef def;
   def.m_name = kShadowMapName;
   def.m_width = kShadowMapWidth;
@@ -72,7 +75,7 @@ void ENgcGraphics::InitShadowSurface() {
   def.m_bitsPerImagePixel = 16;
   // The image memory holds the GPU layout: the frame buffer is copied straight into it.
   def.m_flags = ETextureDef::kSwizzled;
-  m_shadowMap = CreateTexture(def, false);
+  return device.CreateTexture(def, false);
 }
 
 void ENgcGraphics::CreateDefaultShader() {
@@ -105,7 +108,7 @@ void ENgcGraphics::InitDynamicMaps() {
   }
 }
 
-void ENgcGraphics::PrepareFrameBufferToRenderShadow(ERC* rc) {
+void ENgcGraphics::PrepareShadowFrameBuffer(ERC* rc) {
   // Dither goes out at once; the render state cache learns it was sent.
   GXSetDither(GX_FALSE);
   _ngcRenderer.GetRenderStateCache().DitherSent(false);
@@ -119,8 +122,8 @@ void ENgcGraphics::PrepareFrameBufferToRenderShadow(ERC* rc) {
   rc->Scissor(&border);
 }
 
-void ENgcGraphics::CopyFrameBufferToShadowTexture(ERC* rc) {
-  if (m_shadowMap != nullptr) static_cast<ENgcTexture*>(m_shadowMap)->CopyFrameBufferIntoTexture();
+void ENgcGraphics::CopyFrameBufferIntoShadowMap(ETexture* shadowMap, ERC* rc) {
+  if (auto* map = dynamic_cast<ENgcTexture*>(shadowMap)) map->CopyFrameBufferIntoTexture();
   rc->Stencil(0, 0, 0);
   rc->ZTest(true, 2, 0, 0);
   const GXRenderModeObj* mode = _ngcRenderer.GetRenderMode();

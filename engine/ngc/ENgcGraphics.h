@@ -30,6 +30,8 @@ class ENgcGraphics : public EGraphics {
   static constexpr int kShadowMapWidth = 639;
   static constexpr int kShadowMapHeight = 448;
   void InitShadowSurface();
+  // A shadow-map texture as InitShadowSurface makes it, from the given device.
+  static ETexture* CreateShadowSurface(EGraphics& device);
   void EndFrame() override;
   void SetBackgroundColor(const EVec3& colour, int alpha, bool clearRequest) override;
   // Mode 1: a new console render context on MainHeap; any other mode: the one shared immediate
@@ -50,9 +52,11 @@ class ENgcGraphics : public EGraphics {
   void CreateDefaultShader();
   // The frame buffer set up for drawing the shadow map: dithering off, 24-bit depth, cleared to
   // black over 639 x 448, destination alpha written, no depth test, a 5-pixel border scissored off.
-  void PrepareFrameBufferToRenderShadow(ERC* rc);
+  void PrepareFrameBufferToRenderShadow(ERC* rc) override { PrepareShadowFrameBuffer(rc); }
+  static void PrepareShadowFrameBuffer(ERC* rc);
   // The shadow drawn into the shadow-map texture; the usual writes, depth test and scissor again.
-  void CopyFrameBufferToShadowTexture(ERC* rc);
+  void CopyFrameBufferToShadowTexture(ERC* rc) override { CopyFrameBufferIntoShadowMap(m_shadowMap, rc); }
+  static void CopyFrameBufferIntoShadowMap(ETexture* shadowMap, ERC* rc);
   // The two 32 x 32 RGBA8 maps of the lighting (0: linear filtering, 1: nearest, the sphere bump
   // map); their images are null until Init.
   static constexpr int kDynamicMapSize = 32;

@@ -4,6 +4,7 @@
 
 #include "engine/core/EEngine.h"
 #include "engine/effects/EffectsManager.h"
+#include "engine/graphics/EGraphics.h"
 #include "engine/graphics/ERC.h"
 #include "engine/graphics/EWindow.h"
 #include "engine/ngc/ENgcRenderer.h"
@@ -47,12 +48,6 @@ bool StrictlyInside(const EBound3& box, const EVec3& p) {
   return p.x > box.min.x && p.x < box.max.x && p.y > box.min.y && p.y < box.max.y &&
          p.z > box.min.z && p.z < box.max.z;
 }
-
-// Whether the main draw lays the shadow map on the ground and the receivers (step 14).
-// PENDING(ERLevel): the map holds the selected Tuk's shadow, but laid on through the projective
-// texture matrix it darkens half the ground round the Tuk on the software GPU instead of a shadow
-// under it: the map is drawn but not laid on.
-constexpr bool kLayShadowMapOnGround = false;
 
 }  // namespace
 
@@ -317,7 +312,10 @@ void ERLevel::Draw(ERC* rc) {
   // 14. With the shadow map drawn this frame, the shadow goes on the level geometry and the
   // receivers, with fog off and the renderer in its shadow-texture mode (the map's texels are
   // subtracted from what is drawn).
-  if (m_shadowMapDrawn && kLayShadowMapOnGround) {
+  // A device without a shadow texture has nothing to lay on: the map's stage would read whatever
+  // texture was bound last and darken the ground with it.
+  const bool shadowTexture = _pGfx != nullptr && _pGfx->GetShadowMapTexture() != nullptr;
+  if (m_shadowMapDrawn && shadowTexture) {
     _ngcRenderer.ForceDisableFog(true);
     _ngcRenderer.SetShadowTextureInUse(true);
     DrawOuterLotInstancesWithShadow(m_skydomeCount + m_unlitCount, false);

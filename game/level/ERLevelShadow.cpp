@@ -14,7 +14,6 @@
 #include "engine/graphics/ERShader.h"
 #include "engine/graphics/EShader.h"
 #include "engine/graphics/EWindow.h"
-#include "engine/ngc/ENgcGraphics.h"
 #include "engine/ngc/ENgcRenderer.h"
 #include "engine/resource/EResourceManager.h"
 #include "game/level/EIStaticModel.h"
@@ -37,10 +36,6 @@ constexpr uint32_t kShadowRasterModes = 0x50;
 EVec3 ShadowLightDirection(const WorldLighting* lighting) {
   if (lighting == nullptr) return EVec3(0.0f, 0.0f, -1.0f);
   return const_cast<WorldLighting*>(lighting)->GetShadowLight()->GetDir();
-}
-
-ENgcGraphics* ShadowNgcGraphics() {
-  return _pGfx == &_ngcGfx ? &_ngcGfx : nullptr;
 }
 
 }  // namespace
@@ -130,7 +125,7 @@ void ERLevel::PreDrawShadows(const EBoundSphere& sphere) {
   m_shadowWindow.Select(rc);
   rc->ZTest(false, 2, 0, 0);
   rc->SetBlendMode(0, 1, 0, 1, 0.0f, 0);
-  if (ENgcGraphics* graphics = ShadowNgcGraphics()) graphics->PrepareFrameBufferToRenderShadow(rc);
+  if (_pGfx != nullptr) _pGfx->PrepareFrameBufferToRenderShadow(rc);
   rc->DisableGeometryModes(kShadowLightingGeometryMode);
   rc->EnableGeometryModes(kShadowGeometryModes);
 }
@@ -138,7 +133,7 @@ void ERLevel::PreDrawShadows(const EBoundSphere& sphere) {
 void ERLevel::PostDrawShadows() {
   ERC* rc = m_drawData.GetRenderContext();
   if (rc == nullptr) return;
-  if (ENgcGraphics* graphics = ShadowNgcGraphics()) graphics->CopyFrameBufferToShadowTexture(rc);
+  if (_pGfx != nullptr) _pGfx->CopyFrameBufferToShadowTexture(rc);
   rc->DisableGeometryModes(kShadowGeometryModes);
   rc->EnableGeometryModes(kShadowLightingGeometryMode);
 }
@@ -248,7 +243,9 @@ int EIStaticSubModel::DrawWithShadow(ELevelDrawData& dd, EMat4& shadowMatrix, E3
   dd.SetLights(dd.GetOuterLotLights());
   dd.SetModelMatrix(m_data.model->GetScaleMatrix());
   EShader::SetShadowAlpha(intensity);
+  // Without a shadow texture the stage would read whatever texture was bound last.
   ETexture* shadowMap = _pGfx != nullptr ? _pGfx->GetShadowMapTexture() : nullptr;
+  if (shadowMap == nullptr) return 0;
   rc->Texture(shadowMap, 0);
   rc->Texture(nullptr, 1);
   rc->TextureMatrix(&shadowMatrix, ETCTransformSource(0), false, false, 0);

@@ -63,6 +63,9 @@ namespace {
 
 constexpr int kPersonsWidth = 640;
 constexpr int kPersonsHeight = 480;
+// The rows of the frame the selected Tuk's shadow falls on: from the Tuks' feet towards the camera.
+constexpr int kShadowTop = 300;
+constexpr int kShadowBottom = 400;
 class LotPersonsTest : public LiveHouseholdTest {
  protected:
   void SetUp() override {
@@ -242,10 +245,41 @@ TEST_F(LotPersonsTest, BothTuksStandOnTheLotAndTheSelectedOneCastsItsShadow) {
       }
       EXPECT_TRUE(gxgolden::MatchesGolden(gxgolden::GoldenDirBeside(__FILE__), "lot_persons", persons,
                                           kPersonsWidth, kPersonsHeight));
-      // The first Tuk selected: its shadow caster is drawn into the shadow map.
+      // The first Tuk selected: its shadow caster is drawn into the shadow map. A device without a
+      // shadow texture lays nothing on the ground: no pixel of the frame is darker than without a
+      // selection.
       _globals.SetSelectedPerson(tuks[0]);
-      FrameAt(8, 0, middle);
+      const std::vector<uint8_t> selected = FrameAt(8, 0, middle);
       EXPECT_TRUE(m_shadowDrawn);
+      // Each pixel's sum of red, green and blue in a frame.
+      auto brightness = [](const std::vector<uint8_t>& rgb, size_t pixel) {
+        return int(rgb[pixel * 3]) + int(rgb[pixel * 3 + 1]) + int(rgb[pixel * 3 + 2]);
+      };
+      int darkened = 0;
+      for (size_t p = 0; p < size_t(kPersonsWidth) * kPersonsHeight; ++p)
+        darkened += brightness(selected, p) < brightness(persons, p);
+      EXPECT_EQ(darkened, 0);
+      // With the console's shadow texture the map is laid on the ground: the shadow darkens the
+      // ground at the Tuks' feet and nowhere else, and lightens nothing.
+      m_gfx.MakeShadowMap();
+      const std::vector<uint8_t> shadow = FrameAt(8, 0, middle);
+      EXPECT_TRUE(m_shadowDrawn);
+      int darker = 0, lighter = 0, darkerAway = 0;
+      for (int y = 0; y < kPersonsHeight; ++y)
+        for (int x = 0; x < kPersonsWidth; ++x) {
+          const size_t p = size_t(y) * kPersonsWidth + size_t(x);
+          lighter += brightness(shadow, p) > brightness(selected, p);
+          if (brightness(shadow, p) < brightness(selected, p)) {
+            ++darker;
+            darkerAway += !(y >= kShadowTop && y < kShadowBottom);
+          }
+        }
+      EXPECT_GT(darker, 2000);
+      EXPECT_EQ(lighter, 0);
+      EXPECT_EQ(darkerAway, 0);
+      EXPECT_TRUE(gxgolden::MatchesGolden(gxgolden::GoldenDirBeside(__FILE__), "lot_selected_shadow",
+                                          shadow, kPersonsWidth, kPersonsHeight));
+      m_gfx.ReleaseShadowMap();
       // The instances leave the level with the house, before its managers; the Tuks forget them.
       house->Cleanup();
       for (cXPerson* tuk : tuks) {
