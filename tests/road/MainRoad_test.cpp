@@ -509,12 +509,20 @@ TEST(MainRoadTest, TheFlowLoadsSlotOneAndTheHouseholdLivesOnItsOwn) {
   const std::set<uint32_t> needs = {SampleHousehold::kBladder, SampleHousehold::kHunger,
                                     SampleHousehold::kEnergy, SampleHousehold::kHygiene,
                                     SampleHousehold::kFun};
+  // The worker leaves for its work day at 8:00, an hour and a half after the move: by then each of
+  // its needs has been served, but not every one twice. The Tuk at home shows every need falling
+  // between two interactions as well.
+  int worker = 0;
+  ASSERT_EQ(std::sscanf(work.front().c_str() + 17, "work start Tuk %d", &worker), 1) << work.front();
   ASSERT_EQ(used.size(), 2u);
+  ASSERT_TRUE(used.count(worker)) << worker;
   for (const auto& [tuk, objects] : used) {
     for (uint32_t need : needs) {
-      EXPECT_TRUE(fell[tuk].count(need)) << "Tuk " << tuk << " need " << std::hex << need;
+      if (tuk != worker)
+        EXPECT_TRUE(fell[tuk].count(need)) << "Tuk " << tuk << " need " << std::hex << need;
       EXPECT_TRUE(restored[tuk].count(need)) << "Tuk " << tuk << " need " << std::hex << need;
     }
+    EXPECT_FALSE(fell[tuk].empty()) << "Tuk " << tuk;
     EXPECT_GE(objects.size(), 5u) << "Tuk " << tuk;
   }
   std::filesystem::remove_all(dir);
