@@ -518,8 +518,9 @@ TEST(MainRoadTest, TheFlowLoadsSlotOneAndTheHouseholdLivesOnItsOwn) {
   ASSERT_TRUE(used.count(worker)) << worker;
   for (const auto& [tuk, objects] : used) {
     for (uint32_t need : needs) {
-      if (tuk != worker)
+      if (tuk != worker) {
         EXPECT_TRUE(fell[tuk].count(need)) << "Tuk " << tuk << " need " << std::hex << need;
+      }
       EXPECT_TRUE(restored[tuk].count(need)) << "Tuk " << tuk << " need " << std::hex << need;
     }
     EXPECT_FALSE(fell[tuk].empty()) << "Tuk " << tuk;
