@@ -178,7 +178,7 @@ bool SAnimator2::HasInstance() const {
 
 bool SAnimator2::IsSimulatorControlled() const {
   if (!GetPlayerControl() || m_followState == 1 || m_pPerson == nullptr) return true;
-  // PENDING(cXPerson): social mode (IsInSocialMode answers false in this system).
+  if (m_pPerson->IsInSocialMode()) return true;
   const Neighbor* record = m_pPerson->GetNeighbor();
   if (m_pPerson->IsGhost() || (record != nullptr && record->IsInMotiveFailure())) return true;
   if (m_pPerson->GetCurrentInteractionStackObject() != nullptr) return true;
@@ -358,8 +358,7 @@ void SAnimator2::setAnimationState() {
     EAnimController* controller = Controller();
     const uint32_t flags =
         controller != nullptr && controller->HasTracks() ? controller->ExecutingFlags() : 0;
-    // PENDING(cXPerson): social mode (IsInSocialMode answers false in this system).
-    const bool social = false;
+    const bool social = m_pPerson != nullptr && m_pPerson->IsInSocialMode();
     if ((flags & kTrackFlagExecuting) == 0 || (flags & kTrackFlagDefault) != 0)
       s = social ? kAnimSocial : kAnimIdle;
     else if ((flags & kTrackFlagSkillIdle) != 0)

@@ -327,8 +327,10 @@ char* HUDTarget::GetPlayerVariable(const char* name) {
   } else if (std::strcmp(name, "HUD_hidden") == 0) {
     std::strcpy(answer, ShouldHUDBeVisible() ? "0" : "1");
   } else if (HudStartsWith(name, "HUD_exists")) {
-    // PENDING(EGlobal): empty also while one of the three game-wide live-mode flags is set.
-    if (m_transitionTarget <= kTransitionMainMenu) std::strcpy(answer, "loaded");
+    // Empty while a person-editing tool mode holds live mode (the game-wide flags that also hide
+    // the HUD) or a transition beyond the main menu is set.
+    if (m_transitionTarget <= kTransitionMainMenu && !_globals.InNPCEditorBasedToolMode())
+      std::strcpy(answer, "loaded");
   }
   return answer;
 }

@@ -163,6 +163,10 @@ TEST_F(HUDTargetTest, TheHudAnswersItsVariables) {
   EXPECT_EQ(Answer(hud, "HUD_exists"), "loaded");
   EXPECT_EQ(Answer(hud, "HUD_quit_requested"), "0");
   EXPECT_EQ(Answer(hud, "HUD_other"), "");
+  // A person-editing tool mode holds live mode: the HUD does not exist for the movie.
+  _globals.GetCheatRecord().enable_ruq_icon_editing = true;
+  EXPECT_EQ(Answer(hud, "HUD_exists"), "");
+  _globals.GetCheatRecord().enable_ruq_icon_editing = false;
   hud.SetPlayerVariable("HUD_playerState", "3");
   EXPECT_EQ(hud.GetPlayerHudState(), 3);
   hud.SetPlayerVariable("HUD_playerState", "2");

@@ -5,6 +5,7 @@
 #include "engine/resource/ERQuickdata.h"
 #include "game/simulator/files/ReconBuffer.h"
 #include "game/simulator/goals/LifetimeRewardManager.h"
+#include "game/simulator/goals/WishesManager.h"
 #include "game/simulator/needs/EventManager.h"
 #include "game/simulator/needs/QuickdataBounds.h"
 #include "game/simulator/objects/GameFlowService.h"
@@ -118,7 +119,12 @@ void Skill::AddSkillPoints(float amount, bool applyMultiplier, bool showProgress
     m_points = std::clamp(m_points, 0.0f, top);
   }
   if (showProgress && m_points > pointsBefore) {
-    // PENDING(cXObject): the selected person's object runs "Skill - Show Progress" (code, 0).
+    cXObject* person = m_owner != nullptr ? m_owner->GetPerson() : nullptr;
+    GameFlowService* flow = GetGameFlowService();
+    if (person != nullptr && flow != nullptr && flow->GetSelectedPerson() == person) {
+      short args[4] = {short(GetSkillID()), 0, 0, 0};
+      person->RunTree(person->GetBehavior(), 0, "Skill - Show Progress", args);
+    }
   }
   UpdateOnSkillIncrease(static_cast<unsigned char>(before));
 }
@@ -129,24 +135,51 @@ void Skill::UpdateOnSkillIncrease(unsigned char before) {
   const SkillNames code = GetSkillID();
   NotifySkillEvent(m_owner, kSkillLevelEvent, static_cast<unsigned int>(code));
   if (level >= 10 && code == kAthletic) NotifySkillEvent(m_owner, kAthleticMasteryEvent, 0);
-  // PENDING(Neighbor): guitar updates the known compositions, cooking the known recipes.
-  // PENDING(LiveModeHUD): for a shown skill of the player's family: tutorial 20
-  // "tutorial.skillunlocked" at level 1 for the selected person, then the tree "Skill Levelup TNS"
-  // with (code, level).
+  if (m_owner != nullptr && code == kGuitar) m_owner->UpdateCompositionKnowledge();
+  if (m_owner != nullptr && code == kCooking) m_owner->UpdateRecipeKnowledge();
+  ShowLevelUp(level);
   AddSkillTopic(before == 0, code);
   WishNotifySkillUp(before, static_cast<unsigned char>(level));
 }
 
+// A shown skill of the selected household tells the player of the new level: the selected
+// person's first level shows the skill-unlocked tutorial, and the person's object runs the
+// level-up notification tree with the skill and the level.
+void Skill::ShowLevelUp(int level) {
+  if (m_owner == nullptr || m_data == nullptr || m_data->category[kHiddenCategory]) return;
+  GameFlowService* flow = GetGameFlowService();
+  cXObject* selected = flow != nullptr ? flow->GetSelectedPerson() : nullptr;
+  const Neighbor* selectedRecord = selected != nullptr ? selected->GetNeighbor() : nullptr;
+  if (!m_owner->LivesInSameHome(selectedRecord)) return;
+  cXObject* person = m_owner->GetPerson();
+  const LifeEventScreens& screens = GetLifeEventScreens();
+  if (level == 1 && person != nullptr && person == selected && screens.showTutorial != nullptr)
+    screens.showTutorial(20, "tutorial.skillunlocked", false);
+  if (person == nullptr) return;
+  short args[4] = {short(GetSkillID()), short(level), 0, 0};
+  person->RunTree(person->GetBehavior(), 0, gkSkillupTNSTreeName, args);
+}
+
+namespace {
+Simulation::WishesManager* OwnersWishes(Neighbor* owner) {
+  return owner != nullptr ? owner->GetWishesManager() : nullptr;
+}
+}  // namespace
+
+// Wishes name a skill by its code plus one (0 is "any skill").
 void Skill::WishNotify(unsigned char before) {
-  // PENDING(WishManager): when the level before was not 0, wish 35230 with code + 1.
-  (void)before;
+  Simulation::WishesManager* wishes = OwnersWishes(m_owner);
+  if (wishes == nullptr || before == 0) return;
+  wishes->Notify(35230, int(GetSkillID()) + 1);
 }
 
 void Skill::WishNotifySkillUp(unsigned char before, unsigned char now) {
-  // PENDING(WishManager): wish 23847 (from level 0) or 45135 with code + 1; wish 62317 with code
-  // + 1 and the level; from level 10, wish 24784 with code + 1.
-  (void)before;
-  (void)now;
+  Simulation::WishesManager* wishes = OwnersWishes(m_owner);
+  if (wishes == nullptr) return;
+  const int skill = int(GetSkillID()) + 1;
+  wishes->Notify(before == 0 ? 23847 : 45135, skill);
+  wishes->Notify(62317, skill, now);
+  if (now >= 10) wishes->Notify(24784, skill);
 }
 
 void Skill::AddSkillTopic(bool firstLevel, SkillNames skill) {

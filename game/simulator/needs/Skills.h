@@ -35,11 +35,14 @@ enum SkillNames : int32_t {
   kNoSkill = 100,
 };
 
+// The tree a person's object runs to tell the player of a new skill level.
+inline constexpr const char* gkSkillupTNSTreeName = "Skill Levelup TNS";
+
 // One 80-byte row of "SkillsData" as it lies in the image.
 struct SkillsData {
   uint8_t skill;
   uint8_t unused1[7];
-  bool category[7];  // packed as bits 0-6; the last marks a skill that is not shown
+  bool category[7];  // packed as bits 0-6; the one at offset 13 marks a skill not shown
   bool boostedByLogic;
   uint8_t maxLevel;
   uint8_t childMaxLevel;
@@ -87,6 +90,9 @@ class Skill {
   void UpdateOnSkillIncrease(unsigned char before);
   void WishNotify(unsigned char before);
   void WishNotifySkillUp(unsigned char before, unsigned char now);
+  void ShowLevelUp(int level);
+  // The category flag (offset 13) of a skill that is never shown to the player.
+  static constexpr int kHiddenCategory = 5;
   void AddSkillTopic(bool firstLevel, SkillNames skill);
 
   Neighbor* m_owner;

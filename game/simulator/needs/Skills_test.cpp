@@ -8,8 +8,11 @@
 #include "base/file/ENgcFile.h"
 #include "engine/resource/ERQuickdata.h"
 #include "game/simulator/files/ReconBuffer.h"
+#include "game/simulator/goals/WishesManager.h"
 #include "game/simulator/needs/EventManager.h"
 #include "game/simulator/objects/GameFlowService.h"
+#include "game/simulator/objects/cXObject.h"
+#include "game/simulator/persons/FamilyImpl.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/LifeEventScreens.h"
 #include "game/simulator/persons/Neighbor.h"
@@ -68,6 +71,7 @@ class SkillsTest : public ::testing::Test {
                               {kChess, 3, 3, {10, 10, 10}, 0x18},  // adults and elders
                               {kCooking, 2, 2, {5, 5}, 0x1F},      // a second row: ignored
                               {kGuitar, 11, 3, {1}, 0x1F},         // maximum above 10: skipped
+                              {kWriting, 3, 3, {1, 1, 1}, 0x1F, false, true},  // not shown
                               {20, 3, 3, {1}, 0x1F}}));            // code out of range: skipped
     m_file =
         ENgcFile::Creator(nullptr, "skills.bin", "r", EFile::kDeviceDisc, EFile::kAccessAny, 0, 0);
@@ -122,6 +126,36 @@ TEST_F(SkillsTest, PointsLevelsProgressAndTheLevelEvent) {
   m_bus.RemoveEvents(&counter);
 }
 
+// The wishes hear every gain in a skill they know (code + 1): a level-up from 0 is a first level,
+// a later one a further level; both report the level reached, and points within a level are a
+// gain only once the skill is learnt.
+TEST_F(SkillsTest, GainsAndLevelsAreToldToTheOwnersWishes) {
+  Neighbor tuk;
+  Simulation::WishesManager& wishes = *tuk.GetWishesManager();
+  SkillManager& skills = *tuk.GetSkillManager();
+  const int cooking = int(kCooking) + 1;
+  const struct {
+    float add;
+    int heard;
+    uint32_t last;
+    int param, param2;
+  } steps[] = {
+      {50, 0, 0, 0, 0},              // points at level 0: not yet a gain
+      {249, 2, 62317, cooking, 1},   // 0 -> 1: first level (23847), then the level reached
+      {1, 3, 62317, cooking, 2},     // 1 -> 2: a gain (35230), a further level (45135), level 2
+      {10, 1, 35230, cooking, 0},    // within level 2: a gain only
+  };
+  for (const auto& s : steps) {
+    const int before = wishes.GetNotificationCount();
+    skills.AddSkillPoints(kCooking, s.add, false, false);
+    EXPECT_EQ(wishes.GetNotificationCount() - before, s.heard) << s.add;
+    if (s.heard == 0) continue;
+    EXPECT_EQ(wishes.GetLastNotification().type, s.last) << s.add;
+    EXPECT_EQ(wishes.GetLastNotification().param, s.param) << s.add;
+    EXPECT_EQ(wishes.GetLastNotification().param2, s.param2) << s.add;
+  }
+}
+
 // The flow answers which person is selected; the tutorials asked for are recorded.
 struct SelectedFlow : GameFlowService {
   cXObject* GetSelectedPerson() override { return selected; }
@@ -158,6 +192,56 @@ TEST_F(SkillsTest, TheSelectedPersonsFirstPointsShowTheSkillsTutorial) {
   SetGameFlowService(savedFlow);
   tuk.SetPerson(nullptr);
   other.SetPerson(nullptr);
+}
+
+// A live person that answers its record; it has no behaviour, so the trees it is asked to run
+// are not found.
+struct RecordPerson : cXObject {
+  explicit RecordPerson(Neighbor* r) : record(r) {}
+  Neighbor* GetNeighbor() override { return record; }
+  Neighbor* record;
+};
+
+// A new level of a shown skill is told to the selected household only, and the skill-unlocked
+// tutorial only for the selected person's first level; a skill not shown tells nobody.
+TEST_F(SkillsTest, TheSelectedPersonsFirstLevelOfAShownSkillShowsTheUnlockedTutorial) {
+  FamilyImpl home(3), away(4);
+  Neighbor tuk, sibling, stranger;
+  tuk.SetFamily(&home);
+  sibling.SetFamily(&home);
+  stranger.SetFamily(&away);
+  RecordPerson liveTuk(&tuk), liveSibling(&sibling), liveStranger(&stranger);
+  tuk.SetPerson(&liveTuk);
+  sibling.SetPerson(&liveSibling);
+  stranger.SetPerson(&liveStranger);
+  SelectedFlow flow;
+  flow.selected = &liveTuk;
+  GameFlowService* savedFlow = SetGameFlowService(&flow);
+  const LifeEventScreens savedScreens = GetLifeEventScreens();
+  LifeEventScreens screens;
+  screens.showTutorial = [](int id, const char* key, bool) {
+    EXPECT_STREQ(key, id == 20 ? "tutorial.skillunlocked" : "tutorial.skills");
+    s_tutorials.push_back(id);
+  };
+  SetLifeEventScreens(&screens);
+  s_tutorials.clear();
+  sibling.GetSkillManager()->AddSkillPoints(kCooking, 100, false, true);
+  stranger.GetSkillManager()->AddSkillPoints(kCooking, 100, false, true);
+  EXPECT_TRUE(s_tutorials.empty());
+  tuk.GetSkillManager()->AddSkillPoints(kCooking, 99, false, true);  // just below level 1
+  EXPECT_EQ(s_tutorials, std::vector<int>{19});
+  tuk.GetSkillManager()->AddSkillPoints(kCooking, 1, false, true);   // level 1
+  tuk.GetSkillManager()->AddSkillPoints(kCooking, 200, false, true);  // level 2: no tutorial
+  EXPECT_EQ(s_tutorials, (std::vector<int>{19, 20}));
+  tuk.GetSkillManager()->AddSkillPoints(kWriting, 1, false, true);  // a skill not shown
+  EXPECT_EQ(tuk.GetSkillManager()->GetCurrentLevel(kWriting), 1);
+  EXPECT_EQ(s_tutorials, (std::vector<int>{19, 20, 19}));
+  SetLifeEventScreens(&savedScreens);
+  SetGameFlowService(savedFlow);
+  for (Neighbor* r : {&tuk, &sibling, &stranger}) {
+    r->SetPerson(nullptr);
+    r->SetFamily(nullptr);
+  }
 }
 
 TEST_F(SkillsTest, AgeLimitsAndTheLearningMultiplier) {

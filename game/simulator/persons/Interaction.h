@@ -4,8 +4,8 @@
 // entry, its priority, the four parameters and the local variables handed to the action tree, a word
 // of flag bits and a unique ID.
 //
-// PENDING(cXPerson): the performer is held as its live object until the person object exists; the
-// join constructor then also takes the other person and reads its current action itself.
+// The performer is held as its live object (a person is a cXObject). A join record is made from the
+// other person's current interaction, which the caller reads from that person.
 #pragma once
 
 #include <cstdint>
@@ -248,8 +248,8 @@ class InteractionList {
   Interaction* m_tail = nullptr;
 };
 
-// Autonomy's scored candidate.
-// PENDING(cXPerson): the scores and the candidate list come with autonomy.
+// Autonomy's scored candidate as a person's candidate list holds it: a 16-bit flag set (the
+// autonomy search itself keeps its scores in its own sorter).
 struct ScoredInteraction {
   uint16_t flags = 0;
 };

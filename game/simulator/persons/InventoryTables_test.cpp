@@ -77,6 +77,9 @@ TEST_F(InventoryTest, TheFirstUnknownCompositionOfTheSkillAtTheLevel) {
   EXPECT_EQ(GetUnlearnedComposition(&person), -1);  // level 0: none needs 0
   person.GetSkillManager()->AddSkillPoints(Simulation::Skills::kGuitar, 3, false, false);
   ASSERT_EQ(person.GetSkillManager()->GetCurrentLevel(Simulation::Skills::kGuitar), 3);
+  // The new levels taught the skill's compositions up to level 3.
+  EXPECT_EQ(GetUnlearnedComposition(&person), -1);
+  person.KnownCompositions().clear();
   // Row 12 needs 5, 13 is not of the skill, 14 needs 2, 15 needs 3.
   EXPECT_EQ(GetUnlearnedComposition(&person), 14);
   person.AddComposition(14);

@@ -512,10 +512,11 @@ class Neighbor {
   void ApplyCurfew();
 
   // The person's situation as the needs read it.
-  // PENDING(cXPerson): asleep, at work and at home come from the live person's state and the lots.
-  virtual bool IsAsleep() const { return false; }
-  virtual bool IsAtWork() const { return false; }
-  virtual bool IsAtHome() const { return false; }
+  // Asleep is the record's sleeping flag, at work its career's at-work state, at home the live
+  // person's being home (false without a live person).
+  virtual bool IsAsleep() const { return IsSleeping(); }
+  virtual bool IsAtWork() const;
+  virtual bool IsAtHome() const;
   virtual bool ShouldDecayHungerAndBladderFasterForPregnancy() const;
   // Whether the person has an active instance of the moodlet now.
   virtual bool HasMoodlet(int moodletName) const;

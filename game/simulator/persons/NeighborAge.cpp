@@ -100,6 +100,13 @@ cXPerson* Neighbor::GetLivePerson() const {
   return m_person != nullptr && m_person->IsPerson() ? static_cast<cXPerson*>(m_person) : nullptr;
 }
 
+bool Neighbor::IsAtWork() const { return m_career != nullptr && m_career->IsAtWork(); }
+
+bool Neighbor::IsAtHome() const {
+  const cXPerson* person = GetLivePerson();
+  return person != nullptr && person->IsHome();
+}
+
 bool Neighbor::IsSelectedPerson() const {
   const HouseholdServices& services = GetHouseholdServices();
   return services.selectedNeighbor != nullptr && services.selectedNeighbor() == this;

@@ -77,6 +77,8 @@ TEST_F(KnowledgeTest, CookingLevelDecidesWhatIsLearnedAndTaught) {
   pupil.AddRecipe(100);
   EXPECT_FALSE(p.HasRecipeForOtherTukToLearn(&pupil));  // 101 needs level 3
   pupil.GetSkillManager()->AddSkillPoints(Simulation::Skills::kCooking, 3, false, false);
+  EXPECT_TRUE(pupil.HasRecipe(101));  // the pupil's new level taught it
+  pupil.RemoveRecipe(101);
   EXPECT_TRUE(p.GetRecipeForOtherTukToLearn(&pupil, id));
   EXPECT_EQ(id, 101);
 }
@@ -84,6 +86,8 @@ TEST_F(KnowledgeTest, CookingLevelDecidesWhatIsLearnedAndTaught) {
 TEST_F(KnowledgeTest, CompositionsOfTheComposingSkillByTheirID) {
   Neighbor& p = *m_person;
   p.GetSkillManager()->AddSkillPoints(Simulation::Skills::kGuitar, 2, false, false);
+  EXPECT_TRUE(p.KnowsComposition(14));  // the new level taught it
+  p.KnownCompositions().clear();
   p.UpdateCompositionKnowledge();
   // Source kind 3 and needed level 2 or less: 14 only (13 has another source).
   EXPECT_TRUE(p.KnowsComposition(14));

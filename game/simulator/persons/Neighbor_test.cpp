@@ -207,6 +207,21 @@ TEST(NeighborTest, ManagersAreMadeOnceAndDefaultsSet) {
   EXPECT_EQ(made.GetCommodityManager(), commodities);
 }
 
+// The situation the needs read: asleep is the sleeping flag, at work the career's at-work field
+// (52) being 1, at home needs a live person that is home.
+TEST(NeighborTest, AsleepAtWorkAndAtHomeForTheNeeds) {
+  Neighbor tuk;
+  EXPECT_FALSE(tuk.IsAsleep());
+  tuk.SetIsSleeping(true);
+  EXPECT_TRUE(tuk.IsAsleep());
+  EXPECT_FALSE(tuk.IsAtWork());
+  tuk.SetNeighborPersonData(52, 1);
+  EXPECT_TRUE(tuk.IsAtWork());
+  tuk.SetNeighborPersonData(52, 2);
+  EXPECT_FALSE(tuk.IsAtWork());
+  EXPECT_FALSE(tuk.IsAtHome());  // no live person
+}
+
 TEST(NeighborTest, TraitsAreOnlyTraits) {
   const auto trait = [](uint32_t n) { return Simulation::kFirstTrait + n; };
   Neighbor tuk;

@@ -8,7 +8,7 @@
 //
 // It works on the interaction records and so lives with them, above the behaviour machine; the
 // primitives reach the menu through the primitive hooks.
-// PENDING(cXPerson): the person is held as its live object until the person class exists.
+// The person tested is held as its live object (a person is a cXObject).
 #pragma once
 
 #include "game/simulator/persons/Interaction.h"

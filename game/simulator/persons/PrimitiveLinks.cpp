@@ -404,30 +404,20 @@ class TownWishes : public PersonWishes {
     *hasNumber = found->GetNumberType() != 0;
     return true;
   }
-  // The residents (the selected household, told by the neighbourhood) answer 0; the persons
-  // (every live person the spawner knows, by its record) and the neighbours (every record) the
-  // greatest answer of their wishes. PENDING(WishesManager): the neighbourhood's NotifyAllPersons
-  // and NotifyAllNeighbors keep their wishes' answers once Notify gives them; until then those two
-  // walks are made here.
+  // The neighbourhood tells them: the residents (the selected household) answer 0; the persons
+  // (every live person the spawner knows) and the neighbours (every record) the greatest answer
+  // of their wishes.
   short NotifyAll(int which, const Notification& notification) override {
     Wishes::Notification sent = ToWishes(notification);
-    Wishes::tNotifyResult best = 0;
-    auto notify = [&](Neighbor* record) {
-      Simulation::WishesManager* wishes = record != nullptr ? record->GetWishesManager() : nullptr;
-      if (wishes != nullptr) best = std::max(best, wishes->Notify(sent));
-    };
+    Neighborhood* town = GetNeighborhood();
+    if (town == nullptr) return 0;
     switch (which) {
       case kAllPersons:
-        if (SpawnerManager* spawner = GetSpawnerManager())
-          for (cXObject* person : spawner->GetAllPeople()) notify(person->GetNeighbor());
-        return best;
+        return short(town->NotifyAllPersons(sent));
       case kAllNeighbors:
-        if (Neighborhood* town = GetNeighborhood())
-          for (int id = 1; id <= town->GetSlotCount(); ++id) notify(town->FindNeighborByID(id));
-        return best;
+        return short(town->NotifyAllNeighbors(sent));
       case kAllResidents:
-        if (Neighborhood* town = GetNeighborhood()) town->NotifyAllResidents(sent);
-        return 0;
+        return short(town->NotifyAllResidents(sent));
       default:
         return 0;
     }

@@ -45,10 +45,8 @@ TransportLinks::TransportLinks() : m_previous(GetTransportHooks()) {
   h.recordPerson = [](const Neighbor* record) -> cXObject* {
     return record != nullptr ? record->GetPerson() : nullptr;
   };
-  // PENDING(Neighbor): LivesInSameHome; until then two records of one family share a home.
   h.livesInSameHome = [](const Neighbor* a, const Neighbor* b) {
-    return a != nullptr && b != nullptr && (a == b || (a->GetFamily() != nullptr &&
-                                                       a->GetFamily() == b->GetFamily()));
+    return a != nullptr && a->LivesInSameHome(b);
   };
   h.homeLot = [](const Neighbor* record) -> LogicalLot* {
     cXObject* person = record != nullptr ? record->GetPerson() : nullptr;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/simulator/goals/CareerManager.h"
+#include "game/simulator/persons/FamilyImpl.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/objects/TransportationMgr.h"
 #include "game/simulator/persons/SimulatorTestBits.h"
@@ -36,6 +37,26 @@ TEST(TransportLinks, TheSimulatorLendsVehiclesItsClockAndSpeedWhileItExists) {
   EXPECT_EQ(nullptr, GetTransportHooks().isTukSpawned);
   EXPECT_NE(nullptr, GetTransportHooks().playSound);
   GetTransportHooks() = saved;
+}
+
+// Two records share a home when both have a family and the families' numbers are equal (two
+// family objects of one number count as one home); a record without a family shares none, not
+// even with itself.
+TEST(TransportLinks, TwoRecordsShareAHomeByTheirFamiliesNumbers) {
+  SimulatorTestWorld world;
+  FamilyImpl seven(7), sevenCopy(7), eight(8);
+  Neighbor a, b, c, homeless;
+  a.SetFamily(&seven);
+  b.SetFamily(&sevenCopy);
+  c.SetFamily(&eight);
+  auto same = GetTransportHooks().livesInSameHome;
+  EXPECT_TRUE(same(&a, &a));
+  EXPECT_TRUE(same(&a, &b));
+  EXPECT_FALSE(same(&a, &c));
+  EXPECT_FALSE(same(&a, &homeless));
+  EXPECT_FALSE(same(&homeless, &a));
+  EXPECT_FALSE(same(&homeless, &homeless));
+  EXPECT_FALSE(same(&a, nullptr));
 }
 
 TEST(TransportLinks, TheCareerHasACarPoolAndCountsItsPassengerGettingIn) {

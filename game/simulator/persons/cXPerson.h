@@ -182,6 +182,8 @@ class cXPerson : public cXObject {
   void SetIsInVehicle(bool on) { m_personData[kWaterState] = on ? 3 : 0; }
   // The selected person carries the selection highlight (hilite bit 2).
   bool IsSelected() const { return (GetHilite() & 2) != 0; }
+  // Social mode (the conversation-held camera and input) is retired: no person is ever in it.
+  bool IsInSocialMode() const { return false; }
   // The action queue is mirrored on the HUD while attached; only the game-wide selected person
   // attaches (anything else detaches).
   void AttachToHUD(bool attach);
@@ -298,6 +300,9 @@ class cXPerson : public cXObject {
   // a lot); a home lot set by hand comes first.
   AbstractLot* GetHomeLot() const;
   void SetHomeLot(AbstractLot* lot) { m_homeLot = lot; }
+  // Whether the person is home: in the world, on its home lot and inside one of its rooms (or
+  // anywhere on it when the home lies out of town). False without a home lot.
+  bool IsHome() const;
   bool IsVisitor(cXObject* object) const;
   void UpdateOutfitPersonData();
   static short OutfitFromDressSet(int dressSet);

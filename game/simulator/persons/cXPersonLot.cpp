@@ -105,6 +105,16 @@ bool cXPerson::LivesInSelectedPersonHome() const {
   return home != nullptr && home == static_cast<const cXPerson*>(selected)->GetHomeLot();
 }
 
+bool cXPerson::IsHome() const {
+  const AbstractLot* home = GetHomeLot();
+  if (home == nullptr) return false;
+  // PENDING(SpawnerManager): a person out of the world is home while the spawner keeps it in limbo
+  // on its home lot (GetLimboTukLot).
+  if (!IsInWorld() || GetCurrentLot() != home) return false;
+  if (LotsLayout::IsLotOutOfTown(home->GetLotID())) return true;
+  return m_currentRoom != 0 && m_currentRoom != kNoRoom;
+}
+
 AbstractLot* cXPerson::GetHomeLot() const {
   if (m_homeLot != nullptr) return m_homeLot;
   const Family* family = m_neighbor != nullptr ? m_neighbor->GetFamily() : nullptr;
