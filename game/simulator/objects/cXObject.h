@@ -574,6 +574,8 @@ class cXObject : public TreeTuk {
   virtual void Place(const FTilePt& point, int level, cXObject* container, int slot);
   // Takes the object out of the world (no test).
   virtual void Pickup();
+  // Silences every sound whose source is this object.
+  void QuietSounds();
   // Turns by steps of the rotation step (data slot 23); the chairs' facing follows.
   virtual void Turn(int steps);
   // The player's versions: the error cleared first, the tile editable, the tile centre, closed

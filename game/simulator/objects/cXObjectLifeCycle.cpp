@@ -123,9 +123,9 @@ void cXObject::Destruct() {
   m_catalogResource = nullptr;
   if (m_inventory != nullptr) m_inventoryOps->destroy(m_inventory);
   m_inventory = nullptr;
+  QuietSounds();
   RelMatrix::DestroyInstance(m_relMatrix);
   m_relMatrix = nullptr;
-  // PENDING(cXObject): the object's sounds are silenced.
 }
 
 void cXObject::DestroyObject() {
@@ -387,10 +387,28 @@ void cXObject::Cleanup(cXObject* person) {
       cleanPart(this);
     }
   } else {
-    // PENDING(cXObject): remember the placement and Pickup; Place it back after the reset.
-    if (!GetMiscFlag(kMiscRemovedOutOfWorld)) Reset(true);
+    // Without a cleanup tree the object is taken out of the world, reset and put back where it
+    // stood (an object removed out of the world stays out).
+    FTilePt location;
+    int level = 0;
+    cXObject* container = nullptr;
+    short slot = 0;
+    bool placed = false;
+    GetPlacementInfo(&location, &level, &container, &slot, &placed);
+    Pickup();
+    if (!GetMiscFlag(kMiscRemovedOutOfWorld)) {
+      Reset(true);
+      if (placed) Place(location, level, container, slot);
+    }
   }
   SetIdleStatus(-1);
-  // PENDING(cXObject): the object's sounds are silenced; the manager forgets it as its tutorial
-  // object.
+  QuietSounds();
+  ObjectSimLink* sim = GetObjectSimLink();
+  if (ObjectModule* objects = sim != nullptr ? sim->GetObjectModule() : nullptr;
+      objects != nullptr && objects->GetTutorialObject() == this)
+    objects->SetTutorialObject(nullptr);
+}
+
+void cXObject::QuietSounds() {
+  if (sPresentationHooks.quietBySourceID != nullptr) sPresentationHooks.quietBySourceID(GetID());
 }

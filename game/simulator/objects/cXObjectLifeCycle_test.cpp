@@ -530,6 +530,8 @@ TEST_F(cXObjectLifeTest, ErrorsAreLatchedAndHandledOnALaterTick) {
   }
 }
 
+std::vector<int> s_quieted;
+
 TEST_F(cXObjectLifeTest, PersonsGiveUpAnObjectBeforeItIsCleanedUp) {
   // main: temp 0 / 0 (error 38). The second lamp's selector needs a reset after loading.
   Lamp()
@@ -549,12 +551,20 @@ TEST_F(cXObjectLifeTest, PersonsGiveUpAnObjectBeforeItIsCleanedUp) {
                       static_cast<cXObject*>(lamp), static_cast<cXObject*>(loaded)})
     objects.AddObject(o);
 
-  // A latched error: every person lets go of the lamp, then the lamp is cleaned up.
+  const PresentationHooks savedHooks = cXObject::sPresentationHooks;
+  cXObject::sPresentationHooks.quietBySourceID = [](int source) { s_quieted.push_back(source); };
+  s_quieted.clear();
+  ASSERT_TRUE(objects.SetTutorialObject(lamp));
+
+  // A latched error: every person lets go of the lamp, then the lamp is cleaned up: its sounds
+  // are silenced and it is no longer the tutorial's object.
   lamp->Reset(false);
   EXPECT_FALSE(lamp->Simulate(1));
   lamp->HandleError();
   EXPECT_EQ(tuk.m_cleanedUp, std::vector<cXObject*>{lamp});
   EXPECT_EQ(guest.m_cleanedUp, std::vector<cXObject*>{lamp});
+  EXPECT_EQ(s_quieted, std::vector<int>{9});
+  EXPECT_EQ(objects.GetTutorialObject(), nullptr);
   // A loaded object whose selector needs a reset is let go of too; a plain one is not.
   lamp->PostLoad(0, 0);
   EXPECT_EQ(tuk.m_cleanedUp.size(), 1u);
@@ -564,10 +574,13 @@ TEST_F(cXObjectLifeTest, PersonsGiveUpAnObjectBeforeItIsCleanedUp) {
   objects.CleanupPeople(&tuk);
   EXPECT_EQ(tuk.m_cleanedUp.size(), 2u);
   EXPECT_EQ(guest.m_cleanedUp.back(), &tuk);
+  s_quieted.clear();
   for (cXObject* o : {lamp, loaded}) {
     objects.RemoveObject(o);
     o->DestroyObject();
   }
+  EXPECT_EQ(s_quieted, (std::vector<int>{9, 10}));  // a destroyed object's sounds end too
+  cXObject::sPresentationHooks = savedHooks;
 }
 
 TEST_F(cXObjectLifeTest, TheManagerKeepsTheIdleStatusAndClearingItResumesTheIdleNode) {
