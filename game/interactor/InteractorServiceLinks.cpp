@@ -13,6 +13,7 @@
 #include "game/interactor/RayInteractor.h"
 #include "game/interactor/ShellPreviewManipulator.h"
 #include "game/interactor/TukInteractor.h"
+#include "game/interactor/WallManipulator.h"
 #include "game/level/ERLevel.h"
 #include "game/level/lots/LotsServices.h"
 #include "game/world/CameraWallFade.h"
@@ -59,10 +60,10 @@ void InteractorLinksChange(int player, int32_t type) {
 }
 
 // The interactors the game has, one per slot of a player's set: direct control in slot 0, the
-// pointer in slot 1, the person cursor in slot 2, the grab tool in slot 3, the place tool in slot
-// 7, the shell place tool in slot 9, the karma tool in slot 11, the shell preview in slot 12 and
-// the build/buy default cursor in slot 13.
-// PENDING(WallManipulator): the wall tool and the painters take slots 4 to 6.
+// pointer in slot 1, the person cursor in slot 2, the grab tool in slot 3, the wall tool in slot
+// 4, the place tool in slot 7, the shell place tool in slot 9, the karma tool in slot 11, the
+// shell preview in slot 12 and the build/buy default cursor in slot 13.
+// PENDING(WallPainter): the wall painter and the floor painter take slots 5 and 6.
 Interactor* InteractorLinksMake(InteractorType type, int player) {
   (void)player;
   using namespace InteractorModule;
@@ -71,6 +72,7 @@ Interactor* InteractorLinksMake(InteractorType type, int player) {
     case kRayInteractor: return new RayInteractor();
     case kTukInteractor: return new TukInteractor();
     case kGrabManipulator: return new GrabManipulator();
+    case kWallManipulator: return new WallManipulator();
     case kPlaceManipulator: return new PlaceManipulator();
     case kHutPlaceManipulator: return new HutPlaceManipulator();
     case kKarmaPowerManipulator: return new KarmaPowerManipulator();

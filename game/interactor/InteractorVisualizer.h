@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "base/EVec2.h"
 #include "base/EVec3.h"
 #include "engine/core/ELights.h"
 #include "game/interactor/compact_map.h"
@@ -29,6 +30,7 @@ class Interactor;
 class ObjectManipulator;
 class RayInteractor;
 class ShellPreviewManipulator;
+class WallManipulator;
 
 // Resource ids of the blueprint view's shaders (computed at start-up).
 extern const unsigned int kBlueprintModeGridShaderId;
@@ -130,6 +132,25 @@ class InteractorVisualizer {
   bool DestroyResources(BuildBuyDefaultManipulator& tool);
   void PreDraw(BuildBuyDefaultManipulator& tool);
   void Draw(BuildBuyDefaultManipulator& tool);
+
+  // The wall tool's overloads: its cursor models and the translucent previews of the walls a
+  // drag would build (or, in red, could not), of a room's four sides, and of the faces a deletion
+  // would take away (WallToolVisualizer.cpp).
+  bool CreateResources(WallManipulator& tool);
+  bool DestroyResources(WallManipulator& tool);
+  void PreDraw(WallManipulator& tool);
+  void Draw(WallManipulator& tool);
+  // A vertical strip from a to b, one quad a tile, of the height; the vertices recorded (0 for a
+  // strip shorter than half a tile or without a shader).
+  int DrawVerticalRect(ERShader* shader, const EVec3& a, const EVec3& b, float height,
+                       int texGenMode, float repeat);
+  // The flat top of a previewed wall, the half width either side of the line from a to b.
+  void DrawWallCapQuad(ERShader* shader, const EVec3& a, const EVec3& b, const EVec2& halfWidth,
+                       float height);
+  void DrawWallRectPreview(WallManipulator& tool);
+  void DrawRoomPreview(WallManipulator& tool);
+  // The faces a deletion along a to b would take away; the faces drawn.
+  int DrawPreviewOnAffectedWalls(WallManipulator& tool, EVec3 a, EVec3 b);
 
   EOrderTableData* GetPlayerRecord(int playerId) const {
     return playerId >= 0 && playerId < kPlayerRecords ? m_playerRecords[playerId] : nullptr;
