@@ -486,8 +486,8 @@ bool WallManipulator::LegalWallTile(const CTilePt& tile, TileWallsSegment segmen
       }
       if (object->GetData(kDataInUse) > 0) return false;
       if (object->IsMultiTile()) {
-        const bool inUse = !object->AnyGroupPart([&](cXObject* part) {
-          return !(part->GetLevel() == t.GetLevel() && part->GetData(kDataInUse) > 0);
+        const bool inUse = object->AnyGroupPart([&](cXObject* part) {
+          return part->GetLevel() == t.GetLevel() && part->GetData(kDataInUse) > 0;
         });
         if (inUse) return false;
       }
