@@ -3,6 +3,7 @@
 #include "game/interactor/BuildBuyDefaultManipulator.h"
 #include "game/interactor/CursorGeometry.h"
 #include "game/interactor/DirectInteractor.h"
+#include "game/interactor/FloorPainter.h"
 #include "game/interactor/GrabManipulator.h"
 #include "game/interactor/HutPlaceManipulator.h"
 #include "game/interactor/Interactor.h"
@@ -61,9 +62,9 @@ void InteractorLinksChange(int player, int32_t type) {
 
 // The interactors the game has, one per slot of a player's set: direct control in slot 0, the
 // pointer in slot 1, the person cursor in slot 2, the grab tool in slot 3, the wall tool in slot
-// 4, the place tool in slot 7, the shell place tool in slot 9, the karma tool in slot 11, the
+// 4, the floor painter in slot 6, the place tool in slot 7, the shell place tool in slot 9, the karma tool in slot 11, the
 // shell preview in slot 12 and the build/buy default cursor in slot 13.
-// PENDING(WallPainter): the wall painter and the floor painter take slots 5 and 6.
+// PENDING(WallPainter): the wall painter takes slot 5.
 Interactor* InteractorLinksMake(InteractorType type, int player) {
   (void)player;
   using namespace InteractorModule;
@@ -73,6 +74,7 @@ Interactor* InteractorLinksMake(InteractorType type, int player) {
     case kTukInteractor: return new TukInteractor();
     case kGrabManipulator: return new GrabManipulator();
     case kWallManipulator: return new WallManipulator();
+    case kFloorPainter: return new FloorPainter();
     case kPlaceManipulator: return new PlaceManipulator();
     case kHutPlaceManipulator: return new HutPlaceManipulator();
     case kKarmaPowerManipulator: return new KarmaPowerManipulator();

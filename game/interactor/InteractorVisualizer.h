@@ -31,6 +31,7 @@ class ObjectManipulator;
 class RayInteractor;
 class ShellPreviewManipulator;
 class WallManipulator;
+class FloorPainter;
 
 // Resource ids of the blueprint view's shaders (computed at start-up).
 extern const unsigned int kBlueprintModeGridShaderId;
@@ -135,7 +136,7 @@ class InteractorVisualizer {
 
   // The wall tool's overloads: its cursor models and the translucent previews of the walls a
   // drag would build (or, in red, could not), of a room's four sides, and of the faces a deletion
-  // would take away (WallToolVisualizer.cpp).
+  // would take away (WallFloorVisualizer.cpp).
   bool CreateResources(WallManipulator& tool);
   bool DestroyResources(WallManipulator& tool);
   void PreDraw(WallManipulator& tool);
@@ -151,6 +152,16 @@ class InteractorVisualizer {
   void DrawRoomPreview(WallManipulator& tool);
   // The faces a deletion along a to b would take away; the faces drawn.
   int DrawPreviewOnAffectedWalls(WallManipulator& tool, EVec3 a, EVec3 b);
+  // The floor painter's overloads: its two cursor models and the translucent preview of the
+  // pattern (or the removal shader) over the dragged rectangle or the room under the cursor.
+  bool CreateResources(FloorPainter& tool);
+  bool DestroyResources(FloorPainter& tool);
+  void PreDraw(FloorPainter& tool);
+  void Draw(FloorPainter& tool);
+  // One quad over the tile rectangle between a and b, the pattern once a tile.
+  void DrawFloorRectPreview(ERC* rc, const EVec3& a, const EVec3& b);
+  // One quad per tile of the room under the tool's cursor; the quads drawn.
+  int DrawFloorRoomPreview(ERC* rc, const FloorPainter& tool);
 
   EOrderTableData* GetPlayerRecord(int playerId) const {
     return playerId >= 0 && playerId < kPlayerRecords ? m_playerRecords[playerId] : nullptr;

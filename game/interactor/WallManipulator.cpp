@@ -1104,13 +1104,15 @@ void WallManipulator::PreDraw(InteractorVisualizer& visualizer) { visualizer.Pre
 void WallManipulator::Draw(InteractorVisualizer& visualizer) { visualizer.Draw(*this); }
 
 bool StartWallTool(int player, int wallStyle, bool fence, bool destruct,
-                   Interactor::NotifyCallback callback, void* clientData) {
+                   Interactor::NotifyCallback callback, void* clientData,
+                   FireCodeChecker* fireMarshall) {
   WallManipulator::WallManipulatorParams params;
   params.playerId = player;
   params.notifyCallback = callback;
   params.clientData = clientData;
   params.fenceMode = fence && !destruct;
   params.destructMode = destruct;
+  params.fireMarshall = fireMarshall;
   params.wallData.wallStyle = fence ? wallStyle : WallManipulator::kPlainWallStyle;
   params.wallData.fenceData = GetFenceDataFromWallStyle(params.wallData.wallStyle);
   const FenceData* data = params.wallData.fenceData;

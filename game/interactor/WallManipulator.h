@@ -211,7 +211,9 @@ class WallManipulator : public RayManipulator {
 // Starts player's wall tool (the build catalogue's walls, fences and the wall hammer): a plain
 // wall (style 1) or a fence of the style, or deletion; the household's allowance is worked out
 // from the style's price. False when the change could not be queued.
+// The screen's fire-code checker must let a wall be anchored (deletion needs none).
 bool StartWallTool(int player, int wallStyle, bool fence, bool destruct,
-                   Interactor::NotifyCallback callback = nullptr, void* clientData = nullptr);
+                   Interactor::NotifyCallback callback = nullptr, void* clientData = nullptr,
+                   FireCodeChecker* fireMarshall = nullptr);
 
 }  // namespace InteractorModule

@@ -1,19 +1,26 @@
-// The wall tool's drawing in the interactor visualizer: the cursor models at the anchor and the
-// free end, and the translucent previews of a drag: the wall strip with its cap (green for fences,
-// the construction shader for walls, red when the selection is illegal), a room's four sides, and
-// the faces a deletion would take away. The vertex arrays come from the render context's own
-// memory for the frame.
+// The wall tool's and the floor painter's drawing in the interactor visualizer. The wall tool: the
+// cursor models at the anchor and the free end, and the translucent previews of a drag: the wall
+// strip with its cap (green for fences, the construction shader for walls, red when the selection
+// is illegal), a room's four sides, and the faces a deletion would take away. The floor painter:
+// its two cursor models and the pattern (or the removal shader) over the dragged rectangle or the
+// room under the cursor, lit red while the selection is invalid. The vertex arrays come from the
+// render context's own memory for the frame.
 #include <cmath>
 
 #include "base/EMat4.h"
 #include "engine/graphics/ERC.h"
 #include "engine/graphics/ERShader.h"
 #include "engine/resource/EResourceManager.h"
+#include "game/interactor/CursorGeometry.h"
+#include "game/interactor/FloorPainter.h"
 #include "game/interactor/InteractorVisualizer.h"
 #include "game/interactor/WallManipulator.h"
 #include "game/simulator/routing/TileDataSet.h"
 #include "game/simulator/routing/cFixedWorld.h"
+#include "game/simulator/routing/Room.h"
+#include "game/simulator/routing/RoomManager.h"
 #include "game/world/EHouse.h"
+#include "game/world/TilePatterns.h"
 
 namespace InteractorModule {
 
@@ -260,6 +267,178 @@ int InteractorVisualizer::DrawPreviewOnAffectedWalls(WallManipulator& tool, EVec
     GetAdjacentTileCoordinates(dir, 1, p1);
   }
   return faces;
+}
+
+// ---- The floor painter ----
+
+namespace {
+
+const char* const kFloorBaseAnchored = "CURSOR_FLOORPAINTER_BASE_ANCHORED";
+const char* const kFloorPointerAnchored = "CURSOR_FLOORPAINTER_POINTER_ANCHORED";
+const char* const kFloorSellShader = "TUKS_FLOOR_SELL";
+constexpr int kFloorToolRecordSortValue = 4096;
+constexpr float kFloorMarkerOffset = 0.125f;
+
+// A flat vertex of the floor previews: grey, half opaque, facing up.
+EGEVert FloorPreviewVertex(float x, float y, float z, float u, float v) {
+  EGEVert vertex;
+  vertex.m_position = EVec4(x, y, z, 1.0f);
+  vertex.m_normal[0] = 0;
+  vertex.m_normal[1] = 0;
+  vertex.m_normal[2] = 127;
+  vertex.m_normal[3] = 255;
+  vertex.m_texcoord = EVec4(u, v, 0.0f, 0.0f);
+  for (int i = 0; i < 4; ++i) vertex.m_colour[i] = 128;
+  return vertex;
+}
+
+EVec2 FloorHouseOffset() {
+  const EHouse* house = EHouse::GetCurrentHouse();
+  return house != nullptr ? house->GetHouseOff() : EVec2(0.0f, 0.0f);
+}
+
+}  // namespace
+
+bool InteractorVisualizer::CreateResources(FloorPainter& tool) {
+  InteractorResourceSet* set = CreateResourceSet(tool);
+  if (set == nullptr) return false;
+  set->AddModel(WallToolId(kFloorBaseAnchored));
+  set->AddModel(WallToolId(kFloorPointerAnchored));
+  set->AddShader(WallToolId(kFloorSellShader));
+  for (const unsigned int shader : {kBlueprintModeGridShaderId, kBlueprintModeWallShaderId,
+                                    kBlueprintModeDoorShaderId, kBlueprintModeWindowShaderId,
+                                    kBlueprintModeDoorSweepShaderId}) {
+    set->AddShader(shader);
+  }
+  if (!CreateToolRecord(tool, &kWallToolNowhere)) return false;
+  set->GetOrderTableData(0)->sortGroup = kFloorToolRecordSortValue;
+  return true;
+}
+
+bool InteractorVisualizer::DestroyResources(FloorPainter& tool) { return DestroyResourceSet(tool); }
+
+void InteractorVisualizer::PreDraw(FloorPainter& tool) { PreDrawTool(tool, true); }
+
+void InteractorVisualizer::Draw(FloorPainter& tool) {
+  if (tool.GetDrawState() == 0 || s_pERC == nullptr) return;
+  DrawGridOnly(tool);
+  // PENDING(Player): the local player's interactor colour; white until the player record has one.
+  const EVec3& colour = white;
+  InteractorResourceSet* set = GetInteractorResourceSet(&tool);
+  const FloorTile* record = tool.GetSelectedFloorData().record;
+  const unsigned int patternShader =
+      tool.IsInPlaceMode() && record != nullptr ? uint32_t(record->shader)
+                                                : WallToolId(kFloorSellShader);
+  ERShader* shader = set != nullptr ? set->GetShader(patternShader) : nullptr;
+  auto light = [this](bool invalid) {
+    m_lights.numDirLights = 0;
+    m_lights.numPointLights = 0;
+    m_lights.ambient.colour = invalid ? kWallToolRed : white;
+    s_pERC->Lights(&m_lights);
+  };
+  const EVec3& snapped = tool.GetSnappedPos();
+  const float floorZ = GetInsideElevatedHeightOfStory(tool) + GetFloorPreviewDrawOffset();
+  if (!tool.IsInAnchorState()) {
+    EMat4 at;
+    at.Id();
+    at.Translate(snapped.x, snapped.y, floorZ);
+    if (tool.GetIsAnchorDrawingOn()) {
+      DrawResource(tool, int(WallToolId(kFloorBaseAnchored)), colour, at);
+      DrawResource(tool, int(WallToolId(kFloorPointerAnchored)), colour, at);
+    }
+    if (tool.IsInFillState() && shader != nullptr) {
+      light(tool.IsInInvalidState());
+      shader->Select(s_pERC, 0);
+      s_pERC->EnableGeometryModes(kWallToolGeometryMode);
+      DrawFloorRoomPreview(s_pERC, tool);
+    }
+    return;
+  }
+  EVec3 a = tool.GetAnchorPos(), c = snapped;
+  SnapPositionToTile(a, a, kSnapTileCenter);
+  SnapPositionToTile(c, c, kSnapTileCenter);
+  EVec3 d(c.x - a.x, c.y - a.y, 0.0f);
+  float sx = -1.0f, sy = -1.0f, r = 0.0f;
+  const float pi = 3.14159265f;
+  if (d.x < 0.0f && d.y >= 0.0f) {
+    sx = 1.0f, sy = -1.0f, r = pi / 2.0f;
+  } else if (d.x <= 0.0f && d.y < 0.0f && !(d.x == 0.0f && d.y == 0.0f)) {
+    sx = 1.0f, sy = 1.0f, r = pi;
+  } else if (d.x > 0.0f && d.y <= 0.0f) {
+    sx = -1.0f, sy = 1.0f, r = 3.0f * pi / 2.0f;
+  }
+  EMat4 base;
+  base.Id();
+  base.RotateZ(r);
+  base.Translate(a.x + sx * kFloorMarkerOffset, a.y + sy * kFloorMarkerOffset, a.z + 0.1f);
+  EMat4 pointer;
+  pointer.Id();
+  pointer.RotateZ(r);
+  pointer.Translate(c.x - sx * kFloorMarkerOffset, c.y - sy * kFloorMarkerOffset, c.z + 0.1f);
+  DrawResource(tool, int(WallToolId(kFloorBaseAnchored)), colour, base);
+  DrawResource(tool, int(WallToolId(kFloorPointerAnchored)), kWallToolGreen, pointer);
+  if (shader == nullptr) return;
+  light(tool.IsInInvalidState());
+  shader->Select(s_pERC, 0);
+  EVec3 from = tool.GetAnchorPos(), to = snapped;
+  from.z = to.z = GetInsideElevatedHeightOfStory(tool);
+  DrawFloorRectPreview(s_pERC, from, to);
+}
+
+void InteractorVisualizer::DrawFloorRectPreview(ERC* rc, const EVec3& a, const EVec3& b) {
+  if (rc == nullptr) return;
+  const EVec2 h = FloorHouseOffset();
+  const int ax = int(a.x - h.x), bx = int(b.x - h.x), ay = int(a.y - h.y), by = int(b.y - h.y);
+  // The tile centres, widened by half a tile to the tiles' edges.
+  const float x0 = float(std::min(ax, bx)) + h.x, x1 = float(std::max(ax, bx) + 1) + h.x;
+  const float y0 = float(std::min(ay, by)) + h.y, y1 = float(std::max(ay, by) + 1) + h.y;
+  const float u = std::max(1.0f, x1 - x0), v = std::max(1.0f, y1 - y0);
+  const float z = a.z + GetFloorPreviewDrawOffset();
+  rc->ModelMatrixId();
+  const EGEVert quad[4] = {FloorPreviewVertex(x1, y0, z, u, 0.0f),
+                           FloorPreviewVertex(x0, y0, z, 0.0f, 0.0f),
+                           FloorPreviewVertex(x1, y1, z, u, v),
+                           FloorPreviewVertex(x0, y1, z, 0.0f, v)};
+  rc->TriStrip(quad, 4);
+}
+
+int InteractorVisualizer::DrawFloorRoomPreview(ERC* rc, const FloorPainter& tool) {
+  cFixedWorld* world = GetFixedWorld();
+  if (rc == nullptr || world == nullptr) return 0;
+  const EVec3& snapped = tool.GetSnappedPos();
+  CTilePt tile(snapped.y, snapped.x, tool.GetActualStory());
+  const std::shared_ptr<TileDataSet> tiles = world->GetTileDataSetFromTile(tile);
+  RoomManager* rooms = world->GetRoomManagerFromPosition(tile.GetEVec3M());
+  if (!tiles || rooms == nullptr) return 0;
+  unsigned char id = world->GetRoom(tile);
+  if (id == 251) {
+    unsigned char first = 0, second = 0;
+    Room::Sides s1{}, s2{};
+    rooms->ResolveDiagonal(WorldToLocalFromTileData(*tiles, tile), &first, &second, &s1, &s2);
+    id = first;
+  }
+  Room* room = id != 0 ? rooms->GetRoom(id) : nullptr;
+  if (room == nullptr) return 0;
+  rc->SetMipMap(0.2f, 0);
+  const CTilePt origin = LocalToWorldFromTileData(*tiles, CTilePt(0, 0, 1));
+  EMat4 at;
+  at.Id();
+  at.Translate(float(origin.GetY()), float(origin.GetX()),
+               GetInsideElevatedHeightOfStory(tool) + GetFloorPreviewDrawOffset());
+  rc->ModelMatrix(&at);
+  const EVec2 h = FloorHouseOffset();
+  int quads = 0;
+  for (const CTilePt& t : room->GetTileList()) {
+    if (t.GetLevel() != tool.GetActualStory()) continue;
+    const float cx = float(t.GetY()) + 0.5f + h.x, cy = float(t.GetX()) + 0.5f + h.y;
+    const EGEVert quad[4] = {FloorPreviewVertex(cx + 0.5f, cy - 0.5f, 0.05f, 1.0f, 0.0f),
+                             FloorPreviewVertex(cx - 0.5f, cy - 0.5f, 0.05f, 0.0f, 0.0f),
+                             FloorPreviewVertex(cx + 0.5f, cy + 0.5f, 0.05f, 1.0f, 1.0f),
+                             FloorPreviewVertex(cx - 0.5f, cy + 0.5f, 0.05f, 0.0f, 1.0f)};
+    rc->TriStrip(quad, 4);
+    ++quads;
+  }
+  return quads;
 }
 
 }  // namespace InteractorModule
