@@ -32,6 +32,7 @@ class RayInteractor;
 class ShellPreviewManipulator;
 class WallManipulator;
 class FloorPainter;
+class WallPainter;
 
 // Resource ids of the blueprint view's shaders (computed at start-up).
 extern const unsigned int kBlueprintModeGridShaderId;
@@ -162,6 +163,17 @@ class InteractorVisualizer {
   void DrawFloorRectPreview(ERC* rc, const EVec3& a, const EVec3& b);
   // One quad per tile of the room under the tool's cursor; the quads drawn.
   int DrawFloorRoomPreview(ERC* rc, const FloorPainter& tool);
+  // The wall painter's overloads: its cursor models on the wall corner, the covering over the
+  // faces a line or a room would get (the removal shader in sell mode), and a red light cone
+  // along a line that holds no wall.
+  bool CreateResources(WallPainter& tool);
+  bool DestroyResources(WallPainter& tool);
+  void PreDraw(WallPainter& tool);
+  void Draw(WallPainter& tool);
+  // One quad per face of a wall (not a fence) along the line; the faces drawn.
+  int DrawWallpaperRectPreview(ERShader* shader, const EVec3& a, const EVec3& b, float height);
+  void DrawWallpaperRoomPreview(WallPainter& tool);
+  void DrawWallpaperPreviewOnAffectedWalls(WallPainter& tool);
 
   EOrderTableData* GetPlayerRecord(int playerId) const {
     return playerId >= 0 && playerId < kPlayerRecords ? m_playerRecords[playerId] : nullptr;

@@ -1,4 +1,4 @@
-// The wall tool's and the floor painter's drawing in the interactor visualizer. The wall tool: the
+// The wall tool's, the floor painter's and the wall painter's drawing in the interactor visualizer. The wall tool: the
 // cursor models at the anchor and the free end, and the translucent previews of a drag: the wall
 // strip with its cap (green for fences, the construction shader for walls, red when the selection
 // is illegal), a room's four sides, and the faces a deletion would take away. The floor painter:
@@ -15,11 +15,14 @@
 #include "game/interactor/FloorPainter.h"
 #include "game/interactor/InteractorVisualizer.h"
 #include "game/interactor/WallManipulator.h"
+#include "game/interactor/WallPainter.h"
 #include "game/simulator/routing/TileDataSet.h"
 #include "game/simulator/routing/cFixedWorld.h"
 #include "game/simulator/routing/Room.h"
 #include "game/simulator/routing/RoomManager.h"
 #include "game/world/EHouse.h"
+#include "game/world/EIWallPart.h"
+#include "game/world/ERoom.h"
 #include "game/world/TilePatterns.h"
 
 namespace InteractorModule {
@@ -439,6 +442,162 @@ int InteractorVisualizer::DrawFloorRoomPreview(ERC* rc, const FloorPainter& tool
     ++quads;
   }
   return quads;
+}
+
+// ---- The wall painter ----
+
+namespace {
+
+const char* const kPaperBaseAnchored = "CURSOR_WALLPAINTER_BASE_ANCHORED";
+const char* const kPaperPointerUnanchored = "CURSOR_WALLPAINTER_POINTER_UNANCHORED";
+const char* const kPaperPointerAnchored = "CURSOR_WALLPAINTER_POINTER_ANCHORED";
+const char* const kPaperSellShader = "TUKS_WALL_PAPER_SELL";
+const char* const kPaperDepthShader = "SYSTEMDEPTH";
+const char* const kPaperConeShader = "LIGHTCONE_GRADIENT_RED";
+constexpr int kPaperRecordSortValue = 8192;
+
+}  // namespace
+
+bool InteractorVisualizer::CreateResources(WallPainter& tool) {
+  InteractorResourceSet* set = CreateResourceSet(tool);
+  if (set == nullptr) return false;
+  for (const char* model : {kPaperBaseAnchored, kPaperPointerUnanchored, kPaperPointerAnchored})
+    set->AddModel(WallToolId(model));
+  for (const char* shader : {kPaperSellShader, kPaperDepthShader, kPaperConeShader})
+    set->AddShader(WallToolId(shader));
+  if (!CreateToolRecord(tool, &tool.GetPos())) return false;
+  set->GetOrderTableData(0)->sortGroup = kPaperRecordSortValue;
+  return true;
+}
+
+bool InteractorVisualizer::DestroyResources(WallPainter& tool) { return DestroyResourceSet(tool); }
+
+void InteractorVisualizer::PreDraw(WallPainter& tool) { PreDrawTool(tool, false); }
+
+void InteractorVisualizer::Draw(WallPainter& tool) {
+  InteractorResourceSet* set = GetInteractorResourceSet(&tool);
+  if (set == nullptr) return;
+  DrawGridOnly(tool);
+  // PENDING(Player): the local player's interactor colour; white until the player record has one.
+  const EVec3& colour = white;
+  const EVec3& anchor = tool.GetAnchorDrawPos();
+  const EVec3& snapped = tool.GetSnappedPos();
+  if (tool.GetIsAnchorDrawingOn()) {
+    EMat4 base;
+    base.Id();
+    base.Translate(anchor.x, anchor.y, anchor.z);
+    DrawResource(tool, int(WallToolId(kPaperBaseAnchored)), colour, base);
+  }
+  EMat4 at;
+  at.Id();
+  EVec3 d(0.0f, 0.0f, 0.0f);
+  bool turn = false;
+  if (tool.GetIsAnchorDrawingOn() && (anchor.x != snapped.x || anchor.y != snapped.y)) {
+    d = anchor - snapped;
+    turn = true;
+  } else if (EIWallPart* wall = tool.GetCurrentValidAnchorPoint()) {
+    d = wall->GetNormal() * -1.0f;
+    turn = true;
+  }
+  if (turn) at.RotateZ(std::atan2(d.y, d.x) + tool.GetCursorRotationAdjustment());
+  at.Translate(snapped.x, snapped.y, snapped.z);
+  const int unanchored = int(WallToolId(kPaperPointerUnanchored));
+  const int anchored = int(WallToolId(kPaperPointerAnchored));
+  if (tool.IsRoomPreview()) {
+    if (tool.IsValidWallSegment()) {
+      DrawWallpaperRoomPreview(tool);
+      DrawResource(tool, unanchored, kWallToolGreen, at);
+    } else {
+      DrawResource(tool, unanchored, kWallToolRed, at);
+    }
+    return;
+  }
+  if (tool.IsAnchored()) {
+    if (tool.IsValidWallSegment()) {
+      if (tool.GetIsAnchorDrawingOn()) DrawWallpaperPreviewOnAffectedWalls(tool);
+      DrawResource(tool, anchored, kWallToolGreen, at);
+    } else if (tool.GetIsAnchorDrawingOn()) {
+      DrawVerticalRect(set->GetShader(WallToolId(kPaperConeShader)), tool.GetAnchorPos(), snapped,
+                       WallPainter::GetPaperToolHeight(), 0, 1.0f);
+      DrawResource(tool, anchored, kWallToolRed, at);
+    } else {
+      DrawResource(tool, anchored, colour, at);
+    }
+    return;
+  }
+  if (tool.IsValidAnchorPoint()) {
+    DrawResource(tool, anchored, colour, at);
+  } else {
+    DrawResource(tool, int(WallToolId(kPaperBaseAnchored)), colour, at);
+    DrawResource(tool, anchored, kWallToolRed, at);
+  }
+}
+
+void InteractorVisualizer::DrawWallpaperPreviewOnAffectedWalls(WallPainter& tool) {
+  InteractorResourceSet* set = GetInteractorResourceSet(&tool);
+  if (set == nullptr) return;
+  ERShader* shader = tool.IsSellMode() ? set->GetShader(WallToolId(kPaperSellShader))
+                                       : set->GetShader(tool.GetShaderID());
+  if (shader == nullptr) return;
+  const EVec3& anchor = tool.GetAnchorPos();
+  const EVec3& snapped = tool.GetSnappedPos();
+  EVec3 offset(0.0f, 0.0f, 0.0f);
+  GetVisibleSideOfWall(tool.GetAttachedCamera(), anchor, snapped, &offset);
+  const int faces = DrawWallpaperRectPreview(shader, anchor + offset, snapped + offset,
+                                             TileDataSet::GetInteriorWallHeight());
+  DrawVerticalRect(set->GetShader(WallToolId(faces != 0 ? kPaperDepthShader : kPaperConeShader)),
+                   anchor, snapped, WallPainter::GetPaperToolHeight(), 0, 1.0f);
+}
+
+int InteractorVisualizer::DrawWallpaperRectPreview(ERShader* shader, const EVec3& a,
+                                                   const EVec3& b, float height) {
+  const cFixedWorld* world = GetFixedWorld();
+  if (shader == nullptr || world == nullptr || s_pERC == nullptr) return 0;
+  CTilePt t0, t1;
+  ConvertVertsToTiles(a, b, t0, t1);
+  const int dir = CTilePt::GetTileDirection(t0, t1);
+  if (dir == kCTilePtNone) return 0;
+  const TileWallsSegment segment = TileWalls::DirToWallSeg(eCTilePtDir(dir));
+  EVec3 p0 = a, p1 = a;
+  GetAdjacentTileCoordinates(dir, 1, p1);
+  SetDefaultLights();
+  shader->Select(s_pERC, 0);
+  s_pERC->ModelMatrixId();
+  int faces = 0;
+  for (CTilePt t = t0; t != t1 && !world->OutOfBounds(t); t += CTilePt::sDirections[dir]) {
+    t.SetLevel(1);
+    if (world->GetWall(t).HasWallNotFence(segment)) {
+      WallToolStrip strip;
+      if (!strip.Alloc(s_pERC, 4)) break;
+      strip.Set(0, p0.x, p0.y, p0.z + height, 0.0f, 1.0f, kWallToolUpright);
+      strip.Set(1, p1.x, p1.y, p1.z + height, 1.0f, 1.0f, kWallToolUpright);
+      strip.Set(2, p0.x, p0.y, p0.z + 0.05f, 0.0f, 0.0f, kWallToolUpright);
+      strip.Set(3, p1.x, p1.y, p1.z + 0.05f, 1.0f, 0.0f, kWallToolUpright);
+      s_pERC->TriStrip(4, strip.positions, strip.texcoords, nullptr, strip.normals, nullptr,
+                       nullptr, false);
+      ++faces;
+    }
+    p0 = p1;
+    GetAdjacentTileCoordinates(dir, 1, p1);
+  }
+  return faces;
+}
+
+void InteractorVisualizer::DrawWallpaperRoomPreview(WallPainter& tool) {
+  ERoom* house = ERoom::GetActive();
+  InteractorResourceSet* set = GetInteractorResourceSet(&tool);
+  ERShader* shader = set != nullptr ? set->GetShader(tool.GetShaderID()) : nullptr;
+  if (house == nullptr || shader == nullptr || s_pERC == nullptr) return;
+  shader->Select(s_pERC, 0);
+  s_pERC->EnableGeometryModes(kWallToolGeometryMode);
+  m_lights.numDirLights = 0;
+  m_lights.numPointLights = 0;
+  m_lights.ambient.colour = white;
+  s_pERC->Lights(&m_lights);
+  const EVec3& anchor = tool.GetAnchorPos();
+  CTilePt tile(anchor.y, anchor.x, tool.GetActualStory());
+  const unsigned char room = GetRoomIdFromPoint(tile);
+  house->DrawWallpaperPreview(s_pERC, room, EVec2(anchor.x, anchor.y));
 }
 
 }  // namespace InteractorModule

@@ -1103,7 +1103,7 @@ void WallManipulator::PreDraw(InteractorVisualizer& visualizer) { visualizer.Pre
 
 void WallManipulator::Draw(InteractorVisualizer& visualizer) { visualizer.Draw(*this); }
 
-bool StartWallTool(int player, int wallStyle, bool fence, bool destruct,
+bool StartWallTool(int player, const WallData& wall, bool fence, bool destruct,
                    Interactor::NotifyCallback callback, void* clientData,
                    FireCodeChecker* fireMarshall) {
   WallManipulator::WallManipulatorParams params;
@@ -1113,12 +1113,20 @@ bool StartWallTool(int player, int wallStyle, bool fence, bool destruct,
   params.fenceMode = fence && !destruct;
   params.destructMode = destruct;
   params.fireMarshall = fireMarshall;
-  params.wallData.wallStyle = fence ? wallStyle : WallManipulator::kPlainWallStyle;
-  params.wallData.fenceData = GetFenceDataFromWallStyle(params.wallData.wallStyle);
-  const FenceData* data = params.wallData.fenceData;
+  params.wallData = wall;
+  const FenceData* data = wall.fenceData;
   params.availableItemCount =
       WallManipulator::CalculateAvailableItemCount(data != nullptr ? int(data->price) : 0);
   return InteractorManager::GetSingleton().ChangeActiveInteractor(params);
+}
+
+bool StartWallTool(int player, int wallStyle, bool fence, bool destruct,
+                   Interactor::NotifyCallback callback, void* clientData,
+                   FireCodeChecker* fireMarshall) {
+  WallData wall;
+  wall.wallStyle = fence ? wallStyle : WallManipulator::kPlainWallStyle;
+  wall.fenceData = GetFenceDataFromWallStyle(wall.wallStyle);
+  return StartWallTool(player, wall, fence, destruct, callback, clientData, fireMarshall);
 }
 
 }  // namespace InteractorModule

@@ -208,10 +208,14 @@ class WallManipulator : public RayManipulator {
   bool m_started = false;
 };
 
-// Starts player's wall tool (the build catalogue's walls, fences and the wall hammer): a plain
-// wall (style 1) or a fence of the style, or deletion; the household's allowance is worked out
-// from the style's price. False when the change could not be queued.
-// The screen's fire-code checker must let a wall be anchored (deletion needs none).
+// Starts player's wall tool (the build catalogue's walls, fences and the wall hammer) with the
+// chosen wall or fence (a plain wall is style 1), or for deletion; the household's allowance is
+// worked out from the price. The screen's fire-code checker must let a wall be anchored
+// (deletion needs none). False when the change could not be queued.
+bool StartWallTool(int player, const WallData& wall, bool fence, bool destruct,
+                   Interactor::NotifyCallback callback = nullptr, void* clientData = nullptr,
+                   FireCodeChecker* fireMarshall = nullptr);
+// The same with the fence-set row of the style (style 1 for a plain wall).
 bool StartWallTool(int player, int wallStyle, bool fence, bool destruct,
                    Interactor::NotifyCallback callback = nullptr, void* clientData = nullptr,
                    FireCodeChecker* fireMarshall = nullptr);

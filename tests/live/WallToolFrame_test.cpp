@@ -22,6 +22,7 @@
 #include "game/interactor/InteractorServiceLinks.h"
 #include "game/interactor/WallManipulator.h"
 #include "game/level/ELevelManager.h"
+#include "game/level/WorldLighting.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/persons/Family.h"
 #include "game/simulator/persons/Neighbor.h"
@@ -29,6 +30,7 @@
 #include "game/simulator/routing/cFixedWorld.h"
 #include "game/statemachine/ELiveMode.h"
 #include "game/statemachine/InteractorService.h"
+#include "game/world/CameraManager.h"
 #include "game/world/EHouse.h"
 #include "game/world/ERoom.h"
 #include "game/world/TilePatterns.h"
@@ -36,6 +38,7 @@
 #include "tests/live/LiveHouseholdTest.h"
 #include "tests/live/LotFrameTestBits.h"
 #include "tools/gfxres/ShaderWriter.h"
+#include "tools/levelres/WeatherBinWriter.h"
 #include "tools/sampledata/SampleWalls.h"
 
 namespace wall_tool_frame_test {
@@ -43,6 +46,7 @@ namespace wall_tool_frame_test {
 using namespace InteractorModule;
 
 WallTile s_walls[3] = {};
+constexpr int kPlainWallPrice = 25;
 FloorTile s_floors[3] = {};
 
 // The wall tool's construction shader: a translucent blue.
@@ -103,7 +107,17 @@ class WallToolFrameTest : public LiveHouseholdTest {
     };
     std::string error;
     ASSERT_TRUE(m_home.EnterLiveMode(&error)) << error;
-    ASSERT_NE(_globals.GetCurHouse(), nullptr);
+    EHouse* house = _globals.GetCurHouse();
+    ASSERT_NE(house, nullptr);
+    // The sample's skies and a lot table of one zero entry, as the lot frames have them.
+    WorldLighting::Sequences skies;
+    const std::vector<uint8_t> bin = SampleWeatherBin();
+    ASSERT_TRUE(WorldLighting::ParseSunMoonLightingData(bin.data(), uint32_t(bin.size()), skies));
+    auto* row = reinterpret_cast<Level::LightingSequence*>(m_lotTable);
+    m_lotTable[15] = 1;
+    row->entries.SetData(reinterpret_cast<const Level::LightingEntry*>(m_lotTable + 16));
+    house->GetWorldLighting()->SetDayNightLightTable(row);
+    house->GetWorldLighting()->SetSunMoonSequences(std::move(skies));
     _globals.RecalcHouse();
     ASSERT_NE(ERoom::GetActive(), nullptr);
   }
@@ -116,10 +130,17 @@ class WallToolFrameTest : public LiveHouseholdTest {
               nullptr);
     InstallInteractorServiceLinks();
     InitializeInteractorModule();
+    // Live mode's frame hands the interactors the player camera.
+    CameraManager::GetSingleton()->SetCamera(_gd.GetPlayerCamera());
     InteractorManager& manager = InteractorManager::GetSingleton();
     manager.Update(LiveHousehold::kFrameTime);
-    EXPECT_TRUE(StartWallTool(0, WallManipulator::kPlainWallStyle, false, false, nullptr, nullptr,
-                              &m_marshall));
+    // The build catalogue hands the tool the plain wall's row of its listing.
+    m_plainWall.price = kPlainWallPrice;
+    m_plainWall.style = WallManipulator::kPlainWallStyle;
+    WallData wall;
+    wall.fenceData = &m_plainWall;
+    wall.wallStyle = WallManipulator::kPlainWallStyle;
+    EXPECT_TRUE(StartWallTool(0, wall, false, false, nullptr, nullptr, &m_marshall));
     manager.Update(LiveHousehold::kFrameTime);
     EXPECT_EQ(manager.GetPlayerInteractorType(0), kWallManipulator);
     auto* tool = dynamic_cast<WallManipulator*>(manager.GetPlayerInteractor(0, kWallManipulator));
@@ -155,7 +176,9 @@ class WallToolFrameTest : public LiveHouseholdTest {
     return lotframe::DrawLot(m_home.Live(), 2);
   }
 
+  alignas(8) uint8_t m_lotTable[16 + 116] = {};
   AllowingMarshall m_marshall;
+  FenceData m_plainWall{};
   ngctest::ConsoleResourceGraphics m_gfx;
   TilePatternServices m_savedPatterns;
   bool (*m_savedOption)(const char*) = nullptr;
@@ -176,12 +199,9 @@ TEST_F(WallToolFrameTest, AWallDrawnAcrossTheFirstRoomStandsOnTheLotIsPaidForAnd
       ASSERT_GT(fundsBefore, 0);
       WallManipulator* tool = StartTheWallTool();
       ASSERT_NE(tool, nullptr);
-      const FenceData* wall = tool->GetParams().wallData.fenceData;
-      ASSERT_NE(wall, nullptr) << "the sample's fence set prices the plain wall";
-      const int price = int(wall->price);
-      ASSERT_GT(price, 0);
-      // Across the first room at world y 14 (lot tile x 14... the room spans tile x 10 to 13, y 12
-      // to 16): from world x 12 to 15, three pieces with the room on both sides.
+      const int price = kPlainWallPrice;
+      // Across the first room (lot tiles x 10 to 13, y 12 to 16; world y is tile x): along world
+      // y 12 from world x 12 to 15, three pieces with the room on both sides.
       const int y = SampleWalls::kRoomX0 + 2;
       CursorTo(tool, EVec3(float(SampleWalls::kRoomY0), float(y), 0.0f));
       tool->OnCommandPressed(0, 1.0f);
@@ -212,7 +232,10 @@ TEST_F(WallToolFrameTest, AWallDrawnAcrossTheFirstRoomStandsOnTheLotIsPaidForAnd
   });
 }
 
-TEST_F(WallToolFrameTest, ARoomBeingDraggedShowsItsFourSidesTranslucent) {
+// A suite of its own: each suite of the lot frames runs in a process of its own.
+class WallToolRoomFrameTest : public WallToolFrameTest {};
+
+TEST_F(WallToolRoomFrameTest, ARoomBeingDraggedShowsItsFourSidesTranslucent) {
   Run([this] {
     ASSERT_TRUE(_resLoader.Init());
     {
@@ -224,10 +247,10 @@ TEST_F(WallToolFrameTest, ARoomBeingDraggedShowsItsFourSidesTranslucent) {
       _globals.GetCheatRecord().can_place_wall_outside = true;
       WallManipulator* tool = StartTheWallTool();
       ASSERT_NE(tool, nullptr);
-      // A room on the grass in front of the house.
-      CursorTo(tool, EVec3(8.0f, 4.0f, 0.0f));
+      // A room on the grass beside the house.
+      CursorTo(tool, EVec3(19.0f, 6.0f, 0.0f));
       tool->OnCommandPressed(3, 1.0f);
-      CursorTo(tool, EVec3(12.0f, 7.0f, 0.0f));
+      CursorTo(tool, EVec3(23.0f, 9.0f, 0.0f));
       EXPECT_TRUE(tool->IsRoomPreview());
       EXPECT_TRUE(tool->IsValidWallSegment());
       EXPECT_EQ(tool->GetBuildItemCount(), 14);
