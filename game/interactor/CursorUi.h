@@ -52,6 +52,9 @@ struct CursorUi {
   bool (*turnsWithSlot)(ObjSelector* selector) = nullptr;
   // A 2D dialog of the game-wide 2D target is spawned (G2DTarget::IsG2DSpawned).
   bool (*dialogSpawned)() = nullptr;
+  // The localised text of the key in the system's important-text window
+  // (UI::NewTrcTarget::ShowDefaultImportantTextWindow): the wall tool's refusals.
+  void (*showImportantText)(const char* key) = nullptr;
 };
 
 // The fire code of build/buy mode as the object tools use it: the screens hand their checker to a

@@ -3,6 +3,7 @@
 #include "game/interactor/BuildBuyDefaultManipulator.h"
 #include "game/interactor/CursorGeometry.h"
 #include "game/interactor/DirectInteractor.h"
+#include "game/interactor/FloorPainter.h"
 #include "game/interactor/GrabManipulator.h"
 #include "game/interactor/HutPlaceManipulator.h"
 #include "game/interactor/Interactor.h"
@@ -13,6 +14,8 @@
 #include "game/interactor/RayInteractor.h"
 #include "game/interactor/ShellPreviewManipulator.h"
 #include "game/interactor/TukInteractor.h"
+#include "game/interactor/WallManipulator.h"
+#include "game/interactor/WallPainter.h"
 #include "game/level/ERLevel.h"
 #include "game/level/lots/LotsServices.h"
 #include "game/world/CameraWallFade.h"
@@ -59,10 +62,10 @@ void InteractorLinksChange(int player, int32_t type) {
 }
 
 // The interactors the game has, one per slot of a player's set: direct control in slot 0, the
-// pointer in slot 1, the person cursor in slot 2, the grab tool in slot 3, the place tool in slot
-// 7, the shell place tool in slot 9, the karma tool in slot 11, the shell preview in slot 12 and
-// the build/buy default cursor in slot 13.
-// PENDING(WallManipulator): the wall tool and the painters take slots 4 to 6.
+// pointer in slot 1, the person cursor in slot 2, the grab tool in slot 3, the wall tool in slot
+// 4, the wall painter in slot 5, the floor painter in slot 6, the place tool in slot 7, the shell
+// place tool in slot 9, the karma tool in slot 11, the shell preview in slot 12 and the build/buy
+// default cursor in slot 13.
 Interactor* InteractorLinksMake(InteractorType type, int player) {
   (void)player;
   using namespace InteractorModule;
@@ -71,6 +74,9 @@ Interactor* InteractorLinksMake(InteractorType type, int player) {
     case kRayInteractor: return new RayInteractor();
     case kTukInteractor: return new TukInteractor();
     case kGrabManipulator: return new GrabManipulator();
+    case kWallManipulator: return new WallManipulator();
+    case kWallPainter: return new WallPainter();
+    case kFloorPainter: return new FloorPainter();
     case kPlaceManipulator: return new PlaceManipulator();
     case kHutPlaceManipulator: return new HutPlaceManipulator();
     case kKarmaPowerManipulator: return new KarmaPowerManipulator();

@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "base/EVec2.h"
 #include "base/EVec3.h"
 #include "engine/core/ELights.h"
 #include "game/interactor/compact_map.h"
@@ -29,6 +30,9 @@ class Interactor;
 class ObjectManipulator;
 class RayInteractor;
 class ShellPreviewManipulator;
+class WallManipulator;
+class FloorPainter;
+class WallPainter;
 
 // Resource ids of the blueprint view's shaders (computed at start-up).
 extern const unsigned int kBlueprintModeGridShaderId;
@@ -130,6 +134,46 @@ class InteractorVisualizer {
   bool DestroyResources(BuildBuyDefaultManipulator& tool);
   void PreDraw(BuildBuyDefaultManipulator& tool);
   void Draw(BuildBuyDefaultManipulator& tool);
+
+  // The wall tool's overloads: its cursor models and the translucent previews of the walls a
+  // drag would build (or, in red, could not), of a room's four sides, and of the faces a deletion
+  // would take away (WallFloorVisualizer.cpp).
+  bool CreateResources(WallManipulator& tool);
+  bool DestroyResources(WallManipulator& tool);
+  void PreDraw(WallManipulator& tool);
+  void Draw(WallManipulator& tool);
+  // A vertical strip from a to b, one quad a tile, of the height; the vertices recorded (0 for a
+  // strip shorter than half a tile or without a shader).
+  int DrawVerticalRect(ERShader* shader, const EVec3& a, const EVec3& b, float height,
+                       int texGenMode, float repeat);
+  // The flat top of a previewed wall, the half width either side of the line from a to b.
+  void DrawWallCapQuad(ERShader* shader, const EVec3& a, const EVec3& b, const EVec2& halfWidth,
+                       float height);
+  void DrawWallRectPreview(WallManipulator& tool);
+  void DrawRoomPreview(WallManipulator& tool);
+  // The faces a deletion along a to b would take away; the faces drawn.
+  int DrawPreviewOnAffectedWalls(WallManipulator& tool, EVec3 a, EVec3 b);
+  // The floor painter's overloads: its two cursor models and the translucent preview of the
+  // pattern (or the removal shader) over the dragged rectangle or the room under the cursor.
+  bool CreateResources(FloorPainter& tool);
+  bool DestroyResources(FloorPainter& tool);
+  void PreDraw(FloorPainter& tool);
+  void Draw(FloorPainter& tool);
+  // One quad over the tile rectangle between a and b, the pattern once a tile.
+  void DrawFloorRectPreview(ERC* rc, const EVec3& a, const EVec3& b);
+  // One quad per tile of the room under the tool's cursor; the quads drawn.
+  int DrawFloorRoomPreview(ERC* rc, const FloorPainter& tool);
+  // The wall painter's overloads: its cursor models on the wall corner, the covering over the
+  // faces a line or a room would get (the removal shader in sell mode), and a red light cone
+  // along a line that holds no wall.
+  bool CreateResources(WallPainter& tool);
+  bool DestroyResources(WallPainter& tool);
+  void PreDraw(WallPainter& tool);
+  void Draw(WallPainter& tool);
+  // One quad per face of a wall (not a fence) along the line; the faces drawn.
+  int DrawWallpaperRectPreview(ERShader* shader, const EVec3& a, const EVec3& b, float height);
+  void DrawWallpaperRoomPreview(WallPainter& tool);
+  void DrawWallpaperPreviewOnAffectedWalls(WallPainter& tool);
 
   EOrderTableData* GetPlayerRecord(int playerId) const {
     return playerId >= 0 && playerId < kPlayerRecords ? m_playerRecords[playerId] : nullptr;

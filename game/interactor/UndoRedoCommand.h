@@ -17,6 +17,15 @@ struct UndoRedoCommand {
     kObjectBought = 104,
     kObjectRestricted = 105,
     kObjectDeleted = 106,
+    // The floor painter.
+    kFloorRemoved = 200,
+    kFloorPainted = 201,
+    // The wall tool.
+    kWallsRemoved = 300,
+    kWallsBuilt = 301,
+    // The wall painter.
+    kCoveringsStripped = 400,
+    kCoveringsPainted = 401,
   };
 
   UndoRedoCommand() { Erase(); }

@@ -1,0 +1,217 @@
+#include "game/interactor/FloorPainter.h"
+
+#include <gtest/gtest.h>
+
+#include "game/interactor/ObjectToolTestBits.h"
+#include "game/simulator/routing/MultiLevelArray.h"
+#include "game/simulator/routing/Room.h"
+#include "game/simulator/routing/RoomManager.h"
+#include "game/simulator/routing/TileDataSet.h"
+#include "game/world/TilePatterns.h"
+
+namespace InteractorModule {
+namespace {
+
+// The floor set: the bare floor, oak at 6 a tile, tiles at 9 a tile.
+FloorTile s_floorSet[3] = {};
+constexpr int kOak = 1, kTiles = 2;
+constexpr int kOakPrice = 6, kTilesPrice = 9;
+
+class FloorPainterTest : public ObjectToolTest {
+ protected:
+  void SetUp() override {
+    ObjectToolTest::SetUp();
+    s_floorSet[kOak].price = kOakPrice;
+    s_floorSet[kTiles].price = kTilesPrice;
+    m_savedPatterns = GetTilePatternServices();
+    GetTilePatternServices().floorSet = [](int* count) -> const FloorTile* {
+      *count = 3;
+      return s_floorSet;
+    };
+    m_camera.SetEye(EVec3(16.0f, -10.0f, 20.0f));
+    m_camera.SetTarget(EVec3(16.0f, 16.0f, 0.0f));
+    // The lot's tiles may carry floors.
+    cFixedWorld* world = GetFixedWorld();
+    for (int level = 1; level <= 2; ++level)
+      for (int x = 0; x < 32; ++x)
+        for (int y = 0; y < 32; ++y) world->SetFlags(CTilePt(x, y, level), kTileBuildable);
+  }
+  void TearDown() override {
+    GetTilePatternServices() = m_savedPatterns;
+    ObjectToolTest::TearDown();
+  }
+
+  FloorPainter::FloorPainterParams Params(int value, bool place) {
+    FloorPainter::FloorPainterParams params;
+    params.playerId = 0;
+    params.placeMode = place;
+    params.floor.record = &s_floorSet[value];
+    params.floor.value = value;
+    params.availableItemCount =
+        FloorPainter::CalculateAvailableItemCount(int(s_floorSet[value].price));
+    return params;
+  }
+  void Start(FloorPainter& tool, const FloorPainter::FloorPainterParams& params) {
+    tool.OnCreate();
+    tool.AttachCamera(&m_camera);
+    tool.OnStart(&params);
+    tool.SetInset(false);
+    tool.OnCommandUpdate(29, -1000.0f);
+  }
+  // World order: a tile (x, y) is at the cursor (y + 0.5, x + 0.5).
+  static EVec3 At(int x, int y) { return EVec3(float(y) + 0.5f, float(x) + 0.5f, 0.0f); }
+  static void Rectangle(FloorPainter& tool, const EVec3& a, const EVec3& b) {
+    tool.GetPos() = a;
+    tool.Update(0.01f);
+    tool.OnCommandPressed(0, 1.0f);
+    tool.GetPos() = b;
+    tool.Update(0.01f);
+    tool.OnCommandPressed(0, 1.0f);
+    tool.Update(0.01f);
+  }
+  static int Floor(int x, int y, int level = 1) {
+    return GetFixedWorld()->GetFloor(CTilePt(x, y, level));
+  }
+
+  TilePatternServices m_savedPatterns;
+  ETuksCam m_camera;
+};
+
+TEST_F(FloorPainterTest, ARectanglePaintsChargesPerTileAndUndoRefundsExactly) {
+  FloorPainter tool;
+  Start(tool, Params(kOak, true));
+  Rectangle(tool, At(10, 10), At(11, 12));
+  for (int x = 10; x <= 11; ++x)
+    for (int y = 10; y <= 12; ++y) EXPECT_EQ(Floor(x, y), kOak) << x << "," << y;
+  EXPECT_EQ(Floor(12, 10), 0);
+  EXPECT_EQ(m_family.GetFunds(), kToolFunds - 6 * kOakPrice);
+  EXPECT_EQ(tool.GetUndoRecord().command, UndoRedoCommand::kFloorPainted);
+  EXPECT_TRUE(tool.IsInFreeState());
+  EXPECT_TRUE(tool.OnUndoButton());
+  EXPECT_EQ(Floor(10, 10), 0);
+  EXPECT_EQ(m_family.GetFunds(), kToolFunds);
+  EXPECT_TRUE(tool.OnUndoButton());
+  EXPECT_EQ(Floor(11, 12), kOak);
+  EXPECT_EQ(m_family.GetFunds(), kToolFunds - 6 * kOakPrice);
+  tool.OnStop();
+  tool.OnDestroy();
+}
+
+TEST_F(FloorPainterTest, OneTilePaintsAndItsOwnPatternIsNotChargedAgain) {
+  FloorPainter tool;
+  Start(tool, Params(kTiles, true));
+  Rectangle(tool, At(5, 5), At(5, 5));
+  EXPECT_EQ(Floor(5, 5), kTiles);
+  EXPECT_EQ(m_family.GetFunds(), kToolFunds - kTilesPrice);
+  // The same tile again: nothing to paint, the selection is invalid and nothing is charged.
+  tool.GetPos() = At(5, 5);
+  tool.Update(0.01f);
+  tool.OnCommandPressed(0, 1.0f);
+  tool.Update(0.01f);
+  EXPECT_TRUE(tool.IsInInvalidState());
+  tool.OnCommandPressed(0, 1.0f);
+  EXPECT_EQ(s_sounds.back(), "UI_OUT_OF_BOUNDS");
+  EXPECT_EQ(m_family.GetFunds(), kToolFunds - kTilesPrice);
+  tool.OnStop();
+  tool.OnDestroy();
+}
+
+TEST_F(FloorPainterTest, RemovalRefundsAndHandsTheTilesTakenUpToTheScreen) {
+  const std::shared_ptr<TileDataSet> tiles = GetFixedWorld()->GetTileDataSetFromTile(CTilePt(1, 1, 1));
+  ASSERT_TRUE(tiles);
+  GetFixedWorld()->SetFloor(CTilePt(8, 8, 1), kOak);
+  GetFixedWorld()->SetFloor(CTilePt(8, 9, 1), kTiles);
+  FloorPainter tool;
+  FloorPainter::FloorPainterParams remover = Params(0, false);
+  static std::vector<InvStock> delivered;
+  delivered.clear();
+  remover.notifyCallback = [](Interactor::CallbackData* data) {
+    auto* floor = static_cast<FloorPainter::CallbackData*>(data);
+    if (int(floor->state) == FloorPainter::kNotifySucceeded) delivered = *floor->stock;
+  };
+  Start(tool, remover);
+  Rectangle(tool, At(8, 8), At(8, 9));
+  EXPECT_EQ(Floor(8, 8), 0);
+  EXPECT_EQ(Floor(8, 9), 0);
+  EXPECT_EQ(m_family.GetFunds(), kToolFunds + kOakPrice + kTilesPrice);
+  // The success notification hands the screen the tiles taken up, per pattern.
+  ASSERT_EQ(delivered.size(), 2u);
+  EXPECT_EQ(delivered[0].pattern, kOak);
+  EXPECT_EQ(delivered[0].count, 1);
+  EXPECT_EQ(delivered[1].pattern, kTiles);
+  EXPECT_EQ(tool.GetUndoRecord().command, UndoRedoCommand::kFloorRemoved);
+  EXPECT_EQ(tool.GetUndoRecord().amount, kOakPrice + kTilesPrice);
+  tool.OnStop();
+  tool.OnDestroy();
+}
+
+TEST_F(FloorPainterTest, OldValuesOutsideTheFloorSetChangeWithoutBeingCounted) {
+  // 197 (bare upstairs) and a value from save data beyond the set have no entry in the counts.
+  FloorPainter tool;
+  Start(tool, Params(kOak, true));
+  std::vector<int> counts(3, 0);
+  for (int old : {FloorPainter::kBareUpstairs, 200, 3, 0, kTiles}) {
+    GetFixedWorld()->SetFloor(CTilePt(4, 4, 1), uint8_t(old));
+    EXPECT_TRUE(tool.SetFloorTile(CTilePt(4, 4, 1), kOak, counts.data())) << old;
+    EXPECT_EQ(Floor(4, 4), kOak);
+  }
+  EXPECT_EQ(counts[0], 0);
+  EXPECT_EQ(counts[kOak], 0);
+  EXPECT_EQ(counts[kTiles], 1);
+  // Taking up such a value leaves it.
+  GetFixedWorld()->SetFloor(CTilePt(4, 4, 1), 200);
+  EXPECT_FALSE(tool.RemoveFloorTile(CTilePt(4, 4, 1), counts.data()));
+  EXPECT_EQ(Floor(4, 4), 200);
+  tool.OnStop();
+  tool.OnDestroy();
+}
+
+TEST_F(FloorPainterTest, ASplitTileGetsBothHalvesFromARectangleAndOnlyTheRoomsHalfFromARoom) {
+  cFixedWorld* world = GetFixedWorld();
+  const CTilePt split(6, 6, 1);
+  TileWalls walls = world->GetWall(split);
+  walls.AddWall(kWallDiagonal10);
+  walls.SetStyle(1, kWallDiagonal10);
+  world->SetWall(split, walls);
+  world->SetFloor(split, FloorPainter::kSplitTile);
+  FloorPainter tool;
+  Start(tool, Params(kOak, true));
+  std::vector<int> counts(3, 0);
+  EXPECT_TRUE(tool.SetFloorTile(split, kOak, counts.data()));
+  walls = world->GetWall(split);
+  EXPECT_EQ(walls.GetFloorValue(2), kOak);
+  EXPECT_EQ(walls.GetFloorValue(4), kOak);
+  EXPECT_EQ(world->GetFloor(split), FloorPainter::kSplitTile);
+  // A room holding the tile to the left of the split tile (x - 1) only: the half on that side.
+  const std::shared_ptr<TileDataSet> tiles = world->GetTileDataSetFromTile(split);
+  RoomManager* rooms = world->GetRoomManagerFromPosition(split.GetEVec3M());
+  ASSERT_NE(rooms, nullptr);
+  Room room(7, rooms);
+  room.AbsorbNewRoomList({WorldToLocalFromTileData(*tiles, CTilePt(5, 6, 1))});
+  int s1 = -1, s2 = -1;
+  tool.CheckDiagForRoomContainment(&room, WorldToLocalFromTileData(*tiles, split), walls, s1, s2);
+  EXPECT_EQ(s1, 2);
+  EXPECT_EQ(s2, 0);
+  tool.OnStop();
+  tool.OnDestroy();
+}
+
+TEST_F(FloorPainterTest, TheAvailableCountIsUnlimitedWithFreeItemsOrNoPrice) {
+  struct Case {
+    int funds, price;
+    bool free;
+    int expected;
+  } cases[] = {{1000, 6, false, 166}, {5, 6, false, 0}, {1000, 0, false, FloorPainter::kUnlimited},
+               {1000, 6, true, FloorPainter::kUnlimited}};
+  for (const Case& c : cases) {
+    m_family.SetFunds(c.funds, nullptr);
+    _globals.GetCheatRecord().enable_free_items = c.free;
+    EXPECT_EQ(FloorPainter::CalculateAvailableItemCount(c.price), c.expected) << c.funds;
+  }
+  _globals.GetCheatRecord().enable_free_items = false;
+  _globals.SetSelectedPerson(nullptr);
+  EXPECT_EQ(FloorPainter::CalculateAvailableItemCount(6), FloorPainter::kUnlimited);
+}
+
+}  // namespace
+}  // namespace InteractorModule
