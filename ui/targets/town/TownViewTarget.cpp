@@ -18,6 +18,8 @@
 #include "game/level/lots/LotsLayout.h"
 #include "game/simulator/goals/CareerDataManager.h"
 #include "game/simulator/goals/CareerManager.h"
+#include "game/simulator/goals/OpportunityManager.h"
+#include "game/simulator/goals/SpawnerManager.h"
 #include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/objects/ObjectModule.h"
 #include "game/simulator/objects/TransportationMgr.h"
@@ -42,6 +44,7 @@ namespace UI {
 namespace {
 
 constexpr int kTownAnswerSize = 32;
+
 // The town view's own texts are built in wide buffers of this many units.
 constexpr int kTownText = TownViewTarget::kTextSize;
 
@@ -330,8 +333,7 @@ void TownViewTarget::InitInGameMap() {
   if (m_camera == nullptr) return;
   RetrieveTukHouse();
   RetrieveTukWorkplace();
-  // PENDING(OpportunityManager::GetTargetedObjectGuidForUI): the targets of active opportunities
-  // (filter 0) once an opportunity names its target kind for the map.
+  RetrieveTukOpportunities();
   RetrieveFriends();
   RetrieveVenues();
   // PENDING(CareerManager::GetAvailableJobs): the careers the person may join (filter 3).
@@ -378,6 +380,40 @@ void TownViewTarget::TryCurrentJob(const void* job, short careerId) {
 }
 
 void TownViewTarget::TryAvailableJob(short careerId) { TryCurrentJob(nullptr, careerId); }
+
+void TownViewTarget::RetrieveTukOpportunities() {
+  if (m_status.filter != 0 || m_person == nullptr) return;
+  Simulation::Opportunities::OpportunityManager* opportunities = m_person->GetOpportunityManager();
+  if (opportunities == nullptr) return;
+  std::vector<Simulation::Opportunities::OpportunityStatus*> active;
+  opportunities->GetActiveOpportunities(active);
+  const ObjectModule* objects = GetObjectModule();
+  const SpawnerManager* spawner = GetSpawnerManager();
+  for (Simulation::Opportunities::OpportunityStatus* opportunity : active) {
+    if (opportunity == nullptr) continue;
+    Simulation::Opportunities::OpportunityTargetType kind = 0;
+    const int32_t guid = opportunity->GetTargetedObjectGuidForUI(kind);
+    TownViewList::stNodeParams p;
+    p.opportunity = opportunity;
+    if (kind == Simulation::Opportunities::kTargetTuk) {
+      // A person spawned in the world: the flag stands on it.
+      cXObject* target = objects != nullptr ? objects->GetObjectByGUID(guid) : nullptr;
+      if (target == nullptr || !target->IsPerson() || spawner == nullptr ||
+          !spawner->IsTukSpawned(target))
+        continue;
+      // PENDING(InteractorModule::GetPersonPosition): the person's ground position; until then
+      // its location.
+      p.world = target->GetLocationVec();
+      p.person = target->GetNeighbor();
+      Project(p.world, p.screen);
+      m_list.Add(p, kFlagOpportunity);
+    } else if (kind == Simulation::Opportunities::kTargetRabbitHole) {
+      AddLotNode(TownViewTable::GetLotPtrFromRabbitholdGuid(guid), kFlagOpportunity, p);
+    } else if (kind == Simulation::Opportunities::kTargetCommunityEvent) {
+      AddLotNode(TownViewTable::GetLotPtrFromLotID(guid), kFlagOpportunity, p);
+    }
+  }
+}
 
 void TownViewTarget::RetrieveFriends() {
   if (m_status.filter != 1 || m_person == nullptr) return;
@@ -501,8 +537,11 @@ void TownViewTarget::OnGetFlagInfo(uint32_t flagId, unsigned short* out) const {
   switch (node->type) {
     case kFlagHome: TownAppend(out, EGlobal::GetNewUIString("TV1_tukHouse", true)); break;
     case kFlagOpportunity:
-      // PENDING(OpportunityTexts): the opportunity's first text after a line break.
       TownAppend(out, EGlobal::GetNewUIString("TV1_opportunity", true));
+      if (node->opportunity != nullptr) {
+        TownAppendBreak(out);
+        TownAppend(out, node->opportunity->GetTexts().GetLocString(0).c_str());
+      }
       break;
     case kFlagFriend: {
       MakeLotNameString(lot, out);

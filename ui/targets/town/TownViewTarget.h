@@ -160,6 +160,7 @@ class TownViewTarget : public UIObjectBase {
   void RetrieveTuk();
   void RetrieveTukHouse();
   void RetrieveTukWorkplace();
+  void RetrieveTukOpportunities();
   void TryCurrentJob(const void* job, short careerId);
   void RetrieveFriends();
   void RetrieveVenues();
