@@ -70,8 +70,12 @@ constexpr int kTvBanner = 1, kTvFilterBar = 2, kTvPin = 3, kTvHilite = 4, kTvHel
 
 std::string TvFunctions() {
   std::string s;
-  // The highlight stands on the selected flag while there is one.
-  s += "DefineFunction \"tvHilite\"\n" +
+  // The highlight stands on the selected flag while there is one. A flag the game placed off the
+  // screen (the home's under the other filters, at (-1, -1)) is passed over.
+  s += "DefineFunction \"tvHilite\"\n" + TownVar("sel") + "Increment\n" + TownVar("count") +
+       "LessThan2\nBranchIfFalse tvHiliteKeep\n" + TownClipAt("f", "sel") + TownText("_x") +
+       "GetMember\n" + TownInt(0) + "LessThan2\nBranchIfFalse tvHiliteKeep\n" +
+       SampleSet("sel", TownVar("sel") + "Increment\n") + "tvHiliteKeep:\n" +
        SampleSetMember("hl", "_visible", TownVar("sel") + TownVar("count") + "LessThan2\n") +
        SampleSetMember("hl", "_x", TownClipAt("f", "sel") + TownText("_x") + "GetMember\n") +
        SampleSetMember("hl", "_y", TownClipAt("f", "sel") + TownText("_y") + "GetMember\n") +

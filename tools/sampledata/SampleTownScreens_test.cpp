@@ -93,6 +93,21 @@ TEST_F(SampleTownScreenTest, TheTownViewComesUpAndBLeavesIt) {
   ASSERT_TRUE(view.IsFlashReady()) << "the town view never showed";
   EXPECT_EQ(UIRootMovieVariable("TV1.filter"), "2");
   EXPECT_EQ(UIRootMovieVariable("TV1.count"), "0");
+  // Two flags from the game, the first off the screen: the highlight stands on the second.
+  for (const char* id : {"0", "1"}) {
+    const char* create[] = {id};
+    view.KelViewer_CallFunction("Engine_setFlag_Flash", nullptr, "_root.TV1", 1, create);
+    const bool first = std::string(id) == "0";
+    const char* place[] = {id, first ? "-1.0" : "0.5", first ? "-1.0" : "0.5"};
+    view.KelViewer_CallFunction("Engine_setFlagPosition_Flash", nullptr, "_root.TV1", 3, place);
+  }
+  UIRootMovieFrames(1);
+  EXPECT_EQ(UIRootMovieVariable("TV1.count"), "2");
+  EXPECT_EQ(UIRootMovieVariable("TV1.f1._x"), "320");
+  EXPECT_EQ(UIRootMovieVariable("TV1.sel"), "1");
+  EXPECT_EQ(UIRootMovieVariable("TV1.hl._x"), "320");
+  EXPECT_EQ(UIRootMovieVariable("TV1.hl._y"), "240");
+  EXPECT_EQ(UIRootMovieVariable("TV1.hl._visible"), "true");
   Press(kKeyB);
   EXPECT_TRUE(view.ToExit());
 }
