@@ -92,6 +92,7 @@ set(TUKS_SLOW_TESTS
   ScreenTextsDeathTest.TheScreensShowTheirWordsInEnglish
   ScreenTextsDeathTest.TheScreensShowTheirWordsInFrench
   ScreenTextsDeathTest.LiveModeShowsThePanelItsMoodletsAndANotification
+  ScreenTextsDeathTest.TheTownViewFlagsTheTownsLots
   MainMenuWindowDeathTest.TheWindowShowsTheMainMenuAndItsPressMovesTheFlowOn
   MainRoadTest.TheFlowLoadsSlotOneAndTheHouseholdLivesOnItsOwn
   MainRoadTest.TwoRunsGiveTheSameFramesSoundLogAndSaveFiles

@@ -6,8 +6,8 @@
 // golden/ beside this file (TUKS_UPDATE_GOLDEN=1 rewrites them; look at each before accepting it).
 // A console language the sample set has no texts for shows every missing text as its key: the
 // main menu in German reads its keys. Live mode left to itself shows the panel with the selected
-// Tuk's moodlets and, once the second Tuk is at work, its notification. Each run happens in a
-// process of its own.
+// Tuk's moodlets and, once the second Tuk is at work, its notification; the remote's 1 opens the
+// town view over the sample town with its flags. Each run happens in a process of its own.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -66,6 +66,25 @@ const char* const kNoticeRoad =
     "500 remote0 down A\n502 remote0 up A\n";
 const TextsFrame kNoticeFrames[] = {{700, "live_notice"}};
 constexpr int kNoticeEnd = 701;
+
+// The town view from live mode: the remote's 1 flies the camera up over the town, whose venues are
+// flagged (the in-game map opens on the venues' filter). The arbiter refuses the town view while
+// the selected Tuk is busy with an object, so 1 is pressed every eight frames until the Tuk is
+// free (the third press).
+std::string TownViewPresses() {
+  std::string s;
+  for (int f = 520; f < 600; f += 8)
+    s += std::to_string(f) + " remote0 down 1\n" + std::to_string(f + 2) + " remote0 up 1\n";
+  return s;
+}
+const std::string kTownViewRoad = std::string(
+                                      "400 remote0 down A\n402 remote0 up A\n"
+                                      "440 remote0 stick 0 -1\n444 remote0 stick 0 0\n"
+                                      "460 remote0 down A\n462 remote0 up A\n"
+                                      "500 remote0 down A\n502 remote0 up A\n") +
+                                  TownViewPresses();
+const TextsFrame kTownViewFrames[] = {{640, "town_view"}};
+constexpr int kTownViewEnd = 641;
 
 const TextsFrame* g_textsFrames = nullptr;
 size_t g_textsFrameCount = 0;
@@ -163,6 +182,15 @@ TEST(ScreenTextsDeathTest, LiveModeShowsThePanelItsMoodletsAndANotification) {
   EXPECT_EXIT(TextsRun("en", kNoticeFrames, std::size(kNoticeFrames), kNoticeEnd, kNoticeRoad),
               testing::ExitedWithCode(0),
               TextsExpected("en", kNoticeFrames, std::size(kNoticeFrames)));
+}
+
+TEST(ScreenTextsDeathTest, TheTownViewFlagsTheTownsLots) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      TextsRun("en", kTownViewFrames, std::size(kTownViewFrames), kTownViewEnd,
+               kTownViewRoad.c_str()),
+      testing::ExitedWithCode(0),
+      TextsExpected("en", kTownViewFrames, std::size(kTownViewFrames)));
 }
 
 TEST(ScreenTextsDeathTest, ALanguageWithoutTextsShowsEachMissingTextAsItsKey) {

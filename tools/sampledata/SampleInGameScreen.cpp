@@ -10,6 +10,9 @@ namespace {
 
 // The viewer's key code of the pause command (the remote's PLUS).
 constexpr int kIgoPauseKey = 301;
+// The viewer's key codes of the remote's 1 (the town view) and 2 (the person switcher).
+constexpr int kIgoTownViewKey = 300;
+constexpr int kIgoSwitcherKey = 310;
 
 }  // namespace
 
@@ -30,8 +33,16 @@ std::string SampleInGameScreenMovieSource() {
   s += "DefineFunction \"onKey\" code\n"
        "PushStringGetVar \"opened\"\nPush int:1\nEquals2\nBranchIfFalse igoKeyDone\n"
        "PushStringGetVar \"code\"\nPush int:" +
-       std::to_string(kIgoPauseKey) + "\nEquals2\nBranchIfFalse igoKeyDone\n" +
-       SampleSetExtern("IGO_Pause", "Push str:\"1\"\n") + "igoKeyDone:\nEndFunction\n";
+       std::to_string(kIgoPauseKey) + "\nEquals2\nBranchIfFalse igoNotPause\n" +
+       SampleSetExtern("IGO_Pause", "Push str:\"1\"\n") +
+       "BranchAlways igoKeyDone\nigoNotPause:\n"
+       "PushStringGetVar \"code\"\nPush int:" +
+       std::to_string(kIgoTownViewKey) + "\nEquals2\nBranchIfFalse igoNotTownView\n" +
+       SampleSetExtern("IGO_TownView", "Push str:\"1\"\n") +
+       "BranchAlways igoKeyDone\nigoNotTownView:\n"
+       "PushStringGetVar \"code\"\nPush int:" +
+       std::to_string(kIgoSwitcherKey) + "\nEquals2\nBranchIfFalse igoKeyDone\n" +
+       SampleSetExtern("IGO_TukSwitcher", "Push str:\"1\"\n") + "igoKeyDone:\nEndFunction\n";
   s += SampleSet("opened", "Push int:0\n") +
        // This clip is the game's "_root.IGO", whatever level the root movie loaded it into.
        "PushStringGetVar \"_level0\"\nPush str:\"IGO\"\nPushStringGetVar \"this\"\nSetMember\n" +

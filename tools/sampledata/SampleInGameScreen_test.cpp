@@ -1,6 +1,8 @@
 // The sample in-game screen's movie under the real arbiter: the sample root movie loads "IGO" when
 // the arbiter is made, the movie reports itself ready, and the remote's PLUS opens the pause menu,
 // whose own movie comes up; a second PLUS while the menu is open opens nothing more.
+#include "game/world/CameraManager.h"
+#include "game/world/ETuksCam.h"
 #include "tools/sampledata/SampleInGameScreen.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@
 #include "game/simulator/persons/cSimulator.h"
 #include "tools/sampledata/SampleData.h"
 #include "tools/sampledata/SampleLiveMode.h"
+#include "tools/sampledata/SampleTownScreens.h"
 #include "tools/sampledata/SamplePauseMenu.h"
 #include "tools/sampledata/SamplePieMenu.h"
 #include "ui/core/UI2D.h"
@@ -33,6 +36,8 @@
 #include "ui/player/KelUserFunctions.h"
 #include "ui/targets/InGameTarget.h"
 #include "ui/targets/PauseMenuTarget.h"
+#include "ui/targets/town/TownViewTarget.h"
+#include "ui/targets/town/TukSwitcherTarget.h"
 
 namespace {
 
@@ -90,7 +95,7 @@ class SampleInGameScreenTest : public ::testing::Test {
     KelAddToInputQueue(type, 0, 2, 0);
     Frames(2);
   }
-  static constexpr int kKeyPlus = 301, kKeyA = 120;
+  static constexpr int kKeyPlus = 301, kKeyA = 120, kKeyOne = 300, kKeyTwo = 310;
 
   cSimulator m_simulator;
   cSimulator* m_savedSimulator = nullptr;
@@ -121,6 +126,38 @@ TEST_F(SampleInGameScreenTest, PlusOpensThePauseMenuOnce) {
   EXPECT_EQ(Movie("PA1.opened"), "1") << "the pause menu's movie never came up";
   Press(kKeyPlus);
   EXPECT_EQ(m_arbiter->GetPauseMenu(), menu);
+}
+
+// The remote's 1 asks for the town view (with a camera near the Tuk) and its 2 for the person
+// switcher, whose screen loads once the live-mode panel has slid out.
+TEST_F(SampleInGameScreenTest, OneOpensTheTownViewAndTwoThePersonSwitcher) {
+  m_bundles.Add("TV1", SampleTownViewMovieSource());
+  m_bundles.Add("TVW", SampleTownViewWindowMovieSource());
+  m_bundles.Add("SSW", SampleTukSwitcherMovieSource());
+  ETuksCam camera;
+  CameraManager::GetSingleton()->SetCamera(&camera);
+  m_arbiter = new InGameTarget();
+  _gd.SetInGameTarget(m_arbiter);
+  for (int i = 0; i < 30 && Movie("IGO.opened") != "1"; ++i) Frames(1);
+  ASSERT_EQ(Movie("IGO.opened"), "1") << "the screen's movie never came up";
+  for (int frame = 0; frame < 5; ++frame) m_arbiter->Update();
+  Press(kKeyOne);
+  UI::TownViewTarget* view = m_arbiter->GetTownView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(view->IsInGameMapMode());
+  for (int i = 0; i < 30 && !view->IsFlashReady(); ++i) Frames(1);
+  EXPECT_TRUE(view->IsFlashReady()) << "the town view's movie never came up";
+  m_arbiter->DestoryTarget(InGameTarget::kTownView);
+  Frames(3);
+
+  for (int i = 0; i < 30 && Movie("HLM.opened") != "1"; ++i) Frames(1);
+  Press(kKeyTwo);
+  UI::TukSwitcherTarget* switcher = m_arbiter->GetTukSwitcher();
+  ASSERT_NE(switcher, nullptr);
+  for (int i = 0; i < 30 && !switcher->IsFlashReady(); ++i) Frames(1);
+  EXPECT_TRUE(switcher->IsFlashReady()) << "the switcher's movie never came up";
+  m_arbiter->DestoryTarget(InGameTarget::kTukSwitcher);
+  CameraManager::GetSingleton()->SetCamera(nullptr);
 }
 
 }  // namespace

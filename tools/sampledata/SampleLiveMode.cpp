@@ -103,6 +103,12 @@ std::string HlmFunctions() {
        SampleShowText("wishName", LmText("getloc:HLM_pendingWishName")) +
        "BranchAlways hlmWish\nhlmNoWish:\n" + SampleSetMember("wishName", "text", LmText("")) +
        "hlmWish:\nEndFunction\n";
+  // The slide-out and slide-in clips: the panel hides or shows and answers the next frame.
+  s += "DefineFunction \"Engine_outroClip_Flash\"\n" + SampleSetMember("this", "_visible", LmInt(0)) +
+       SampleSet("hlmSend", LmText("HLM_outroFinished")) + "EndFunction\n";
+  s += "DefineFunction \"Engine_introClip_Flash\"\n" + SampleSetMember("this", "_visible", LmInt(1)) +
+       SampleSet("hlmSend", LmText("HLM_introFinished")) + "EndFunction\n";
+  s += "DefineFunction \"hlmTick\"\n" + LmSendDeferred("hlmSend", "hlmTickDone") + "EndFunction\n";
   return s;
 }
 
@@ -269,7 +275,8 @@ std::string SampleLiveModePanelMovieSource() {
                                                {kHlmTextHappiness, "happinessLabel"},
                                                {kHlmTextWish, "wishName"}};
   for (const auto& [character, name] : texts) s += LmPlace(depth++, character, name, 0, 0);
-  s += "action\n" + HlmFunctions() + SampleSet("opened", LmInt(0));
+  s += LmTicker(depth++, 11, "hlmTick");
+  s += "action\n" + HlmFunctions() + SampleSet("opened", LmInt(0)) + SampleSet("hlmSend", LmText(""));
   for (int i = 0; i < kHlmSlots; ++i)
     s += SampleSet("mv" + std::to_string(i), LmText("0")) + SampleSet("ms" + std::to_string(i), LmText("0"));
   s += SampleSetMember("moodFill", "_xscale", LmInt(0)) + SampleCall("hlmMoodlets") +

@@ -5,7 +5,9 @@
 //   "Engine_setMoodletsVisibility_Flash"), the day ("Engine_setDay_Flash" reads
 //   "uidb:s:dayofweek"), the clock ("Engine_setTime_Flash"), the funds ("Engine_setMoney_Flash"),
 //   the lifetime happiness points ("Engine_setPoints_Flash") and the speed
-//   ("Engine_setSpeed_Flash": 0 "Normal", 1 "Fast", 2 "Paused"); up, it reports
+//   ("Engine_setSpeed_Flash": 0 "Normal", 1 "Fast", 2 "Paused"); the slide-out and slide-in clips
+//   ("Engine_outroClip_Flash", "Engine_introClip_Flash") hide and show it and answer
+//   "HLM_outroFinished" and "HLM_introFinished" on the next frame; up, it reports
 //   "pvn7_hud_live_mode_ready";
 // - "LAR", the upper-left panel: the running action's box and progress bar
 //   ("Engine_setLongActionVisibility_Flash", "Engine_setShortActionVisibility_Flash",

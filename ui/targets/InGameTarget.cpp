@@ -6,6 +6,8 @@
 #include "game/animation/SAnimator2.h"
 #include "game/app/EGlobal.h"
 #include "game/app/GameData.h"
+#include "game/app/OptionsRecon.h"
+#include "game/world/CameraManager.h"
 #include "game/world/ETuksCam.h"
 #include "game/interactor/InteractorManager.h"
 #include "game/simulator/goals/SpawnerManager.h"
@@ -31,6 +33,10 @@
 #include "ui/targets/livemode/PieMenu.h"
 #include "ui/targets/livemode/TNSTarget.h"
 #include "ui/targets/livemode/UpperLeftTarget.h"
+#include "ui/targets/town/LifetimeHappinessTarget.h"
+#include "ui/targets/town/TownViewList.h"
+#include "ui/targets/town/TownViewTarget.h"
+#include "ui/targets/town/TukSwitcherTarget.h"
 
 namespace {
 
@@ -48,6 +54,8 @@ constexpr short kInGameDayGlobal = 1;
 constexpr short kInGameMinuteGlobal = 5;
 constexpr short kInGameMonthGlobal = 7;
 constexpr int kInGameTimeUnits = 256;
+// The tutorial that opening the town view marks as played.
+constexpr int kTownViewTutorial = 4;
 
 using InteractorModule::InteractorManager;
 
@@ -121,9 +129,16 @@ void InGameTarget::SetVariable(const char* name, const char* value) {
     CreatePauseMenuTarget(UI::kPauseMenuLiveMode, CBFunctor0());
   } else if (std::strcmp(name, "IGO_TukSwitcher") == 0) {
     CreateTarget(kTukSwitcher);
+  } else if (std::strcmp(name, "IGO_TownView") == 0) {
+    // Only with a camera that is near the selected Tuk.
+    const ETuksCam* camera = CameraManager::GetSingleton()->GetCamera();
+    if (camera != nullptr && !camera->IsCameraFarFromTuk() &&
+        CreateTownView(UI::TownViewTarget::kInGameMap, UI::TownViewTarget::kNoTransport, 0))
+      if (OptionsRecon* options = _globals.GetOptions())
+        options->SetTutorialPlayed(kTownViewTutorial, true);
   }
-  // PENDING(UI::TukMenu), PENDING(UI::TownViewTarget), PENDING(UI::BuildBuyTarget):
-  // "IGO_TukMenu", "IGO_TownView" and "IGO_BuildBuy" open those screens once they exist.
+  // PENDING(UI::TukMenu), PENDING(UI::BuildBuyTarget): "IGO_TukMenu" and "IGO_BuildBuy" open
+  // those screens once they exist.
 }
 
 char* InGameTarget::GetVariable(const char* name) {
@@ -193,7 +208,10 @@ bool InGameTarget::IsTargetEnabled(int32_t id) const {
 }
 
 bool InGameTarget::CanOtherEventBlockTarget(int32_t id) const {
-  // PENDING(LifetimeHappinessDialog): situation 29 while its screen shows.
+  if (const UI::LifetimeHappinessTarget* happiness = UI::LifetimeHappinessTarget::Peek();
+      happiness != nullptr && happiness->IsShowing() && !happiness->IsUnloading() &&
+      ShouldBlockTarget(id, kLifetimeHappiness))
+    return true;
   if (const UI::NewTrcTarget* queue = UI::NewTrcTarget::Get()) {
     for (uint32_t k = 0; k < 4; ++k) {
       if (queue->IsShowing(k) && !queue->IsUnloading(k) &&
@@ -306,8 +324,26 @@ bool InGameTarget::CreateTarget(int32_t id) {
   if (id != kTukSwitcher && id != kKickOut) return false;
   if (!CanCreateTarget(id)) return false;
   if (id == kTukSwitcher && !AreFamilyMembersSpawned()) return false;
-  // PENDING(UI::TukSwitcherTarget), PENDING(UI::KickOutTarget): the screen is made in its slot.
-  return false;
+  // PENDING(UI::KickOutTarget): the kick-out screen is made in its slot.
+  if (id != kTukSwitcher) return false;
+  SetTarget(kTukSwitcher,
+            std::shared_ptr<UIObjectBase>(new (MainHeap()) UI::TukSwitcherTarget()));
+  return true;
+}
+
+bool InGameTarget::CreateTownView(int32_t mode, uint32_t transport, uint16_t vehicle) {
+  if (!CanCreateTarget(kTownView)) return false;
+  SetTarget(kTownView, std::shared_ptr<UIObjectBase>(new (MainHeap()) UI::TownViewTarget(
+                           UI::TownViewTarget::eTownViewModes(mode), transport, vehicle)));
+  return true;
+}
+
+UI::TukSwitcherTarget* InGameTarget::GetTukSwitcher() const {
+  return static_cast<UI::TukSwitcherTarget*>(m_slots[kTukSwitcher].get());
+}
+
+UI::TownViewTarget* InGameTarget::GetTownView() const {
+  return static_cast<UI::TownViewTarget*>(m_slots[kTownView].get());
 }
 
 bool InGameTarget::SpawnOpportunity(uint32_t icon, const unsigned short* title,
@@ -382,8 +418,13 @@ void InGameTarget::KillAll() {
   m_action.reset();
   m_pieMenu.reset();
   m_tns.reset();
-  // PENDING(UI::TownViewTable), PENDING(UI::BuildBuyUtils), PENDING(UI::NeedTable),
-  // PENDING(UI::RelationshipUtil), PENDING(LifetimeHappinessDialog): their singletons go too.
+  // PENDING(UI::BuildBuyUtils), PENDING(UI::NeedTable), PENDING(UI::RelationshipUtil): their
+  // singletons go too.
+  UI::TownViewTable::DestroySingleton();
+  if (UI::LifetimeHappinessTarget* happiness = UI::LifetimeHappinessTarget::Peek()) {
+    happiness->HideDialog();
+    UI::LifetimeHappinessTarget::DestroySingleton();
+  }
   LifeSpan::DestroySingleton();
   if (UI::NewTrcTarget* queue = UI::NewTrcTarget::Get()) queue->ResetWindow();
 }

@@ -10,9 +10,7 @@
 // It also holds the screens that live for the whole level, loaded one per frame after the level
 // starts and refreshed one per frame in rotation, keeps the weekday and clock texts of the UI
 // database current, and keeps the result a screen opened by an object's behaviour leaves for it.
-// PENDING(LifetimeHappinessDialog):
-// situation 29; PENDING(UI::TukSwitcherTarget), PENDING(UI::KickOutTarget), and the other
-// screens' factories come with their screens.
+// PENDING(UI::KickOutTarget) and the other screens' factories come with their screens.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +27,8 @@ class LiveModeTarget;
 class PauseMenuTarget;
 class PieMenu;
 class TNSTarget;
+class TownViewTarget;
+class TukSwitcherTarget;
 class UpperLeftTarget;
 enum ePauseMenuFlags : int32_t;
 }  // namespace UI
@@ -159,6 +159,12 @@ class InGameTarget : public UIObjectBase {
   bool CreateTarget(int32_t id);
   // Whether every member of the selected Tuk's family is spawned on the lot (true without one).
   static bool AreFamilyMembersSpawned();
+  // The town view in slot 1 in a mode (0 entry, 1 in-game, 2 moving map) with the transport kind
+  // and vehicle a behaviour gave (4 and 0: none), when allowed.
+  bool CreateTownView(int32_t mode, uint32_t transport, uint16_t vehicle);
+  // Slots 7 and 1, null when empty.
+  UI::TukSwitcherTarget* GetTukSwitcher() const;
+  UI::TownViewTarget* GetTownView() const;
   // The opportunity offer in slot 4 with copies of the texts, when allowed: the player's button
   // reaches the arbiter's dialog callback, which hands it to `answer` with `context`. Whether the
   // offer opened.

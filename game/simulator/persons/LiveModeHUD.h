@@ -25,6 +25,8 @@ class LiveModeHUD {
   virtual void UpdateMoodlet(uint32_t id, uint32_t period) = 0;
   // A notification for the notification screen, when it is up.
   virtual void AddNotification(const UI::stTNSParams& params) = 0;
+  // The game reached its lifetime-happiness milestone: the window shows (once while it shows).
+  virtual void ShowLifetimeHappinessWindow() {}
 };
 
 void SetLiveModeHUD(LiveModeHUD* hud);

@@ -412,10 +412,10 @@ void cSimulator::UpdateGameTime(short seconds, bool& hourChanged, bool& dayChang
       }
     }
   }
-  if (EndOfGameChallengeDue()) {
-    // PENDING(LiveModeHUD): show the lifetime-happiness window in mode 1, its close bound to the
-    // end of the game challenge (game-flow request 1); the window ignores repeats while showing.
-  }
+  // The lifetime-happiness window in mode 1, its close bound to the end of the game challenge
+  // (game-flow request 1); the window ignores repeats while showing.
+  if (EndOfGameChallengeDue())
+    if (LiveModeHUD* hud = GetLiveModeHUD()) hud->ShowLifetimeHappinessWindow();
   m_currentTime = ClockTime();
 }
 

@@ -12,6 +12,7 @@
 #include "game/simulator/persons/LiveModeHUD.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/cXPerson.h"
+#include "game/statemachine/StateMachineFlow.h"
 #include "ui/core/MenuIcons.h"
 #include "ui/core/UISimulatorSupport.h"
 #include "ui/targets/H2DTarget.h"
@@ -19,6 +20,7 @@
 #include "ui/targets/livemode/LiveModeTarget.h"
 #include "ui/targets/livemode/TNSTarget.h"
 #include "ui/targets/livemode/UpperLeftTarget.h"
+#include "ui/targets/town/LifetimeHappinessTarget.h"
 
 namespace {
 
@@ -57,6 +59,18 @@ class LiveModeScreens : public LiveModeHUD {
     if (std::shared_ptr<UI::TNSTarget> tns = arbiter != nullptr ? arbiter->GetTNS() : nullptr)
       tns->AddToQueue(params);
   }
+  // In a level only (the arbiter exists); closing the window ends the game challenge.
+  void ShowLifetimeHappinessWindow() override {
+    if (_gd.GetInGameTarget() == nullptr) return;
+    m_endChallenge = makeFunctor(static_cast<CBFunctor0*>(nullptr), *this,
+                                 &LiveModeScreens::EndChallenge);
+    UI::LifetimeHappinessTarget::GetSingleton()->ShowWindow(UI::kLifetimeHappinessMilestone,
+                                                           m_endChallenge);
+  }
+  void EndChallenge() { StateMachineFlow::SetFlowRequest(StateMachineFlow::GAMESTATE_MAIN_MENU); }
+
+ private:
+  CBFunctor0 m_endChallenge;
 };
 
 // The action queue's view of the HUD: the upper-left panel.

@@ -27,6 +27,7 @@
 #include "ui/core/UITextFormatting.h"
 #include "ui/core/stTRCParams.h"
 #include "ui/targets/InGameTarget.h"
+#include "ui/targets/town/TukSwitcherTarget.h"
 #include "ui/targets/livemode/PieMenu.h"
 
 namespace UI {
@@ -217,7 +218,9 @@ void LiveModeTarget::SetVariable(const char* name, const char* value) {
   } else if (std::strcmp(name, "HLM_textureWish") == 0) {
     OnRefreshWishTexture(unsigned(number));
   } else if (std::strcmp(name, "HLM_outroFinished") == 0) {
-    // PENDING(UI::TukSwitcherTarget): the person switcher loads its screen.
+    const InGameTarget* arbiter = _gd.GetInGameTarget();
+    if (UI::TukSwitcherTarget* switcher = arbiter != nullptr ? arbiter->GetTukSwitcher() : nullptr)
+      switcher->LoadScreen();
   } else if (std::strcmp(name, "HLM_mouseOver") == 0) {
     SetFlag(kPointerOver);
   } else if (std::strcmp(name, "HLM_mouseOut") == 0) {

@@ -1,0 +1,121 @@
+// The town view's lot window: what it shows of a lot, whether the household can pay, and what
+// buying, selling and cancelling do to the funds and the household's home.
+#include "ui/targets/town/TVWindowTarget.h"
+
+#include "ui/targets/town/TownTestBits.h"
+
+namespace {
+
+using GameTables::LotSpec;
+using UI::TVWindowTarget;
+
+// The home (lot 1; lots are numbered in the order of their rows' names), and an empty lot of 24 by 16 tiles at a terrain price of 300 (ten times the
+// row's 30).
+const std::vector<LotSpec> kWindowTown = {
+    {"lot1_home", 0, "A01", 0, 0, 16, 16, "LogicalLot", "Private", "EditableForPlayer", 0, 0, 0, 10},
+    {"lot2_corner", 0, "A01", 16, 0, 24, 16, "LogicalLot", "Private", "EditableForPlayer", 0, 0, 0, 30},
+};
+
+class TVWindowTest : public TownTest {
+ protected:
+  void SetUp() override {
+    TownTest::SetUp();
+    LayOut(kWindowTown, 1);
+    m_town.MoveIn(m_family, 1, false);
+    m_family->SetFunds(1000, nullptr);
+  }
+  void TearDown() override {
+    _globals.GetCheatRecord().enable_free_items = false;
+    TownTest::TearDown();
+  }
+  std::shared_ptr<UI::TownViewNode> Node(int lotId, UI::eTownViewFlagTypes type) {
+    auto node = std::make_shared<UI::TownViewNode>();
+    node->lotId = lotId;
+    node->type = type;
+    return node;
+  }
+};
+
+// A lot without a building: window type 1, the size of its bounds, its terrain price, no
+// upgrades; the household can pay the terrain while its funds reach the price.
+TEST_F(TVWindowTest, ALotWithoutABuildingShowsItsSizeAndTerrainPrice) {
+  TVWindowTarget window;
+  window.ShowHouseInfoWindow(Node(2, UI::kFlagEmptyLot), UI::kTVWMovingBuy);
+  EXPECT_EQ(Ask("TVW_windowType"), "1");
+  EXPECT_EQ(Ask("TVW_maxUpgrade"), "0");
+  EXPECT_EQ(AskText("TVW_terrainSize"), "Size: 24 x 16");
+  EXPECT_EQ(window.GetTerrainPriceValue(), 300);
+  EXPECT_EQ(window.GetUnfurnishedPriceValue(), 0);
+  EXPECT_EQ(Ask("TVW_terrainEnoughMoney"), "1");
+  m_family->SetFunds(300, nullptr);
+  EXPECT_EQ(Ask("TVW_terrainEnoughMoney"), "1");
+  m_family->SetFunds(299, nullptr);
+  EXPECT_EQ(Ask("TVW_terrainEnoughMoney"), "0");
+  // The author-mode money switch pays for everything and keeps the funds whole.
+  _globals.SetAuthorModeCheats();
+  EXPECT_EQ(Ask("TVW_terrainEnoughMoney"), "1");
+  EXPECT_EQ(window.ComputeRemainMoney(), 299);
+  _globals.GetCheatRecord().enable_free_items = false;
+  EXPECT_EQ(window.ComputeRemainMoney(), -1);
+  // Outside the buy states every price is affordable.
+  window.SetState(UI::kTVWSell);
+  EXPECT_TRUE(window.HasEnoughMoney(1000000));
+}
+
+// Selling with choice 1 credits the lot's current value; with choice 0 the terrain value (no
+// building); cancelling restores the funds of the start.
+TEST_F(TVWindowTest, SellingCreditsTheChosenValueAndCancellingRestoresTheFunds) {
+  const int house = m_family->GetHouseValue();
+  const LogicalLot* home = LotsLayout::GetInstance()->GetLogicalLotFromID(1);
+  {
+    TVWindowTarget window;
+    window.ShowHouseInfoWindow(Node(1, UI::kFlagHome), UI::kTVWSell);
+    ASSERT_TRUE(window.IsSellWindowState());
+    Set("TVW_Choice", "choice_1");
+    EXPECT_EQ(window.GetCurrentState(), UI::kTVWSold);
+    EXPECT_EQ(m_family->GetFunds(), house + 1000 + home->ComputeCurrentValue());
+  }
+  m_family->SetFunds(1000, nullptr);
+  TVWindowTarget window;
+  window.ShowHouseInfoWindow(Node(1, UI::kFlagHome), UI::kTVWSell);
+  Set("TVW_Choice", "choice_0");
+  EXPECT_EQ(m_family->GetFunds(), house + 1000 + 100);
+  EXPECT_TRUE(window.IsFurnitureToPutInInventory());
+  window.ShowHouseInfoWindow(Node(1, UI::kFlagHome), UI::kTVWSell);
+  Set("TVW_Choice", "-1");
+  EXPECT_EQ(window.GetCurrentState(), UI::kTVWCancelled);
+  EXPECT_EQ(m_family->GetFunds(), 1000);
+}
+
+// Buying lot 2 moves the household in (house number 2, just moved in), takes the terrain price and
+// makes lot 2 the player's lot; a purchase beyond the funds changes nothing.
+TEST_F(TVWindowTest, BuyingALotMovesTheHouseholdIn) {
+  TVWindowTarget window;
+  window.ShowHouseInfoWindow(Node(2, UI::kFlagEmptyLot), UI::kTVWEntryBuy);
+  m_family->SetFunds(299, nullptr);
+  EXPECT_FALSE(window.BuyAndMoveInSelectedLot());
+  EXPECT_EQ(m_family->GetHouseNumber(), 1);
+  EXPECT_EQ(m_family->GetFunds(), 299);
+
+  m_family->SetFunds(1000, nullptr);
+  window.BuyConfirmationWindowCallback(1);
+  EXPECT_EQ(m_family->GetHouseNumber(), 1) << "no";
+  window.BuyConfirmationWindowCallback(0);
+  EXPECT_EQ(window.GetCurrentState(), UI::kTVWBought);
+  EXPECT_EQ(m_family->GetHouseNumber(), 2);
+  EXPECT_TRUE(m_family->GetJustMovedIn());
+  EXPECT_EQ(m_family->GetFunds(), 700);
+  EXPECT_EQ(LotsLayout::GetInstance()->GetPlayerLogicalLotId(), 2);
+}
+
+// Moving within the same lot keeps the household on it and resets no former lot.
+TEST_F(TVWindowTest, MovingWithinTheSameLotKeepsIt) {
+  TVWindowTarget window;
+  window.ShowHouseInfoWindow(Node(1, UI::kFlagHome), UI::kTVWEntryBuy);
+  EXPECT_TRUE(window.BuyAndMoveInSelectedLot());
+  EXPECT_EQ(m_family->GetHouseNumber(), 1);
+  EXPECT_EQ(LotsLayout::GetInstance()->GetPlayerLogicalLotId(), 1);
+  EXPECT_EQ(m_family->GetFunds(), 900);
+}
+
+}  // namespace
