@@ -67,6 +67,16 @@ const char* const kNoticeRoad =
 const TextsFrame kNoticeFrames[] = {{700, "live_notice"}};
 constexpr int kNoticeEnd = 701;
 
+// The remote's 1 in live mode opens the selected Tuk's person menu on its needs.
+const char* const kTukMenuRoad =
+    "400 remote0 down A\n402 remote0 up A\n"
+    "440 remote0 stick 0 -1\n444 remote0 stick 0 0\n"
+    "460 remote0 down A\n462 remote0 up A\n"
+    "500 remote0 down A\n502 remote0 up A\n"
+    "620 remote0 down 1\n622 remote0 up 1\n";
+const TextsFrame kTukMenuFrames[] = {{660, "person_menu_needs"}};
+constexpr int kTukMenuEnd = 661;
+
 const TextsFrame* g_textsFrames = nullptr;
 size_t g_textsFrameCount = 0;
 std::map<int, std::vector<uint8_t>> g_textsShown;
@@ -163,6 +173,15 @@ TEST(ScreenTextsDeathTest, LiveModeShowsThePanelItsMoodletsAndANotification) {
   EXPECT_EXIT(TextsRun("en", kNoticeFrames, std::size(kNoticeFrames), kNoticeEnd, kNoticeRoad),
               testing::ExitedWithCode(0),
               TextsExpected("en", kNoticeFrames, std::size(kNoticeFrames)));
+}
+
+// The person menu over the lot: the ten categories, the needs' row and the selected Tuk's needs
+// as named bars.
+TEST(ScreenTextsDeathTest, ThePersonMenuShowsTheSelectedTuksNeeds) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(TextsRun("en", kTukMenuFrames, std::size(kTukMenuFrames), kTukMenuEnd, kTukMenuRoad),
+              testing::ExitedWithCode(0),
+              TextsExpected("en", kTukMenuFrames, std::size(kTukMenuFrames)));
 }
 
 TEST(ScreenTextsDeathTest, ALanguageWithoutTextsShowsEachMissingTextAsItsKey) {

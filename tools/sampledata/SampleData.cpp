@@ -27,6 +27,7 @@
 #include "tools/sampledata/SampleHousehold.h"
 #include "tools/sampledata/SampleHud.h"
 #include "tools/sampledata/SampleLiveMode.h"
+#include "tools/sampledata/SampleTukMenu.h"
 #include "tools/sampledata/SampleInGameScreen.h"
 #include "tools/sampledata/SampleLoadingScreen.h"
 #include "tools/sampledata/SampleMainMenu.h"
@@ -440,6 +441,7 @@ std::vector<SampleResource> SampleResources() {
   SampleAddLoadingScreen(&out);
   SampleAddHud(&out);
   SampleAddLiveModeScreens(&out);
+  SampleAddTukMenu(&out);
   SampleAddOpportunityScreen(&out);
   SampleAddSounds(&out);
   SampleAddAnimations(&out);

@@ -10,6 +10,8 @@ namespace {
 
 // The viewer's key code of the pause command (the remote's PLUS).
 constexpr int kIgoPauseKey = 301;
+// The viewer's key code of the remote's 1: the person menu.
+constexpr int kIgoTukMenuKey = 300;
 
 }  // namespace
 
@@ -30,8 +32,11 @@ std::string SampleInGameScreenMovieSource() {
   s += "DefineFunction \"onKey\" code\n"
        "PushStringGetVar \"opened\"\nPush int:1\nEquals2\nBranchIfFalse igoKeyDone\n"
        "PushStringGetVar \"code\"\nPush int:" +
-       std::to_string(kIgoPauseKey) + "\nEquals2\nBranchIfFalse igoKeyDone\n" +
-       SampleSetExtern("IGO_Pause", "Push str:\"1\"\n") + "igoKeyDone:\nEndFunction\n";
+       std::to_string(kIgoPauseKey) + "\nEquals2\nBranchIfFalse igoNotPause\n" +
+       SampleSetExtern("IGO_Pause", "Push str:\"1\"\n") + "BranchAlways igoKeyDone\nigoNotPause:\n" +
+       "PushStringGetVar \"code\"\nPush int:" + std::to_string(kIgoTukMenuKey) +
+       "\nEquals2\nBranchIfFalse igoKeyDone\n" + SampleSetExtern("IGO_TukMenu", "Push str:\"1\"\n") +
+       "igoKeyDone:\nEndFunction\n";
   s += SampleSet("opened", "Push int:0\n") +
        // This clip is the game's "_root.IGO", whatever level the root movie loaded it into.
        "PushStringGetVar \"_level0\"\nPush str:\"IGO\"\nPushStringGetVar \"this\"\nSetMember\n" +

@@ -6,6 +6,7 @@
 #include "game/animation/SAnimator2.h"
 #include "game/app/EGlobal.h"
 #include "game/app/GameData.h"
+#include "game/app/OptionsRecon.h"
 #include "game/world/ETuksCam.h"
 #include "game/interactor/InteractorManager.h"
 #include "game/simulator/goals/SpawnerManager.h"
@@ -31,6 +32,8 @@
 #include "ui/targets/livemode/PieMenu.h"
 #include "ui/targets/livemode/TNSTarget.h"
 #include "ui/targets/livemode/UpperLeftTarget.h"
+#include "ui/targets/personmenu/RelationshipUtil.h"
+#include "ui/targets/personmenu/TukMenu.h"
 
 namespace {
 
@@ -121,9 +124,11 @@ void InGameTarget::SetVariable(const char* name, const char* value) {
     CreatePauseMenuTarget(UI::kPauseMenuLiveMode, CBFunctor0());
   } else if (std::strcmp(name, "IGO_TukSwitcher") == 0) {
     CreateTarget(kTukSwitcher);
+  } else if (std::strcmp(name, "IGO_TukMenu") == 0) {
+    CreateTukMenuTarget(0, 0);
   }
-  // PENDING(UI::TukMenu), PENDING(UI::TownViewTarget), PENDING(UI::BuildBuyTarget):
-  // "IGO_TukMenu", "IGO_TownView" and "IGO_BuildBuy" open those screens once they exist.
+  // PENDING(UI::TownViewTarget), PENDING(UI::BuildBuyTarget): "IGO_TownView" and "IGO_BuildBuy"
+  // open those screens once they exist.
 }
 
 char* InGameTarget::GetVariable(const char* name) {
@@ -296,6 +301,18 @@ bool InGameTarget::CanDoAction(int32_t id) const {
 
 // ---- Factories ----
 
+bool InGameTarget::CreateTukMenuTarget(short first, short second) {
+  if (first == 0 && InteractorModule::InteractorManager::GetSingleton().GetPlayerInteractor(
+                        0, InteractorModule::kKarmaPowerManipulator) != nullptr)
+    return false;
+  if (!CanCreateTarget(kTukMenu)) return false;
+  if (OptionsRecon* options = _globals.GetOptions()) options->SetTutorialPlayed(1, true);
+  auto* menu = new (MainHeap())
+      UI::TukMenu(static_cast<unsigned short>(first), static_cast<unsigned short>(second));
+  SetTarget(kTukMenu, std::shared_ptr<UIObjectBase>(menu));
+  return true;
+}
+
 void InGameTarget::CreatePauseMenuTarget(UI::ePauseMenuFlags flags, const CBFunctor0& callback) {
   if (!CanCreateTarget(kPauseMenu)) return;
   SetTarget(kPauseMenu,
@@ -382,8 +399,9 @@ void InGameTarget::KillAll() {
   m_action.reset();
   m_pieMenu.reset();
   m_tns.reset();
-  // PENDING(UI::TownViewTable), PENDING(UI::BuildBuyUtils), PENDING(UI::NeedTable),
-  // PENDING(UI::RelationshipUtil), PENDING(LifetimeHappinessDialog): their singletons go too.
+  // PENDING(UI::TownViewTable), PENDING(UI::BuildBuyUtils), PENDING(LifetimeHappinessDialog):
+  // their singletons go too. (The need table is constant: nothing to destroy.)
+  UI::RelationshipUtil::DestroySingleton();
   LifeSpan::DestroySingleton();
   if (UI::NewTrcTarget* queue = UI::NewTrcTarget::Get()) queue->ResetWindow();
 }

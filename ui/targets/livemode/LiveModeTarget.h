@@ -12,7 +12,7 @@
 // "HLM_pendingWishName", "HLM_pendingWishPoints", "HLM_lifeTimeWishName", "HLM_moodName_N",
 // "HLM_moodPoints_N", "HLM_wishName_N", "HLM_wishPoints_N"; images "HLM_moodN", "HLM_wishN",
 // "HLM_pendingWish".
-// PENDING(UI::TukMenu): the panel's shortcuts to the person menu; PENDING(UI::TukSwitcherTarget):
+// PENDING(UI::TukSwitcherTarget):
 // "HLM_outroFinished"; PENDING(ETuk): the portrait's user draw "tukHud".
 #pragma once
 
