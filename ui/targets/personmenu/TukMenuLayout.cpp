@@ -78,6 +78,14 @@ Level2Base* TukMenuLayout::GetLevel2(stLevelLayout* row) {
     case 7:
       grid = &m_wonders;
       break;
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+      m_inventory.SetSubMenuType(SMGrid1Base::kInventory);
+      m_inventory.SetFilter(subType);
+      return &m_inventory;
     case 16:
     case 17:
     case 18:
@@ -86,8 +94,7 @@ Level2Base* TukMenuLayout::GetLevel2(stLevelLayout* row) {
       m_relationship.SetFilter(subType);
       return &m_relationship;
     // PENDING(UI::SMWishTarget), PENDING(UI::SMOpportunityTarget),
-    // PENDING(UI::SMCareerHistoryTarget): sub-types 0, 1 and 3. PENDING(UI::SMInventoryTarget):
-    // sub-types 11 to 15 (sub-menu type 8 and the filter).
+    // PENDING(UI::SMCareerHistoryTarget): sub-types 0, 1 and 3.
     default:
       return nullptr;
   }

@@ -6,12 +6,12 @@
 // happiness, 4 career details (sub-type 20 only); kind 0 is a grid panel chosen by the sub-type,
 // which the panel gets as its sub-menu type (inventory rows 11 to 15 and relationship rows 16 to 19
 // also as their filter).
-// PENDING(UI::SMOpportunityTarget), PENDING(UI::SMInventoryTarget), PENDING(UI::SMWishTarget),
-// PENDING(UI::SMCareerHistoryTarget), PENDING(UI::SMCareerFullTimeDetailsTarget): their rows show
-// no panel until those panels exist.
+// PENDING(UI::SMOpportunityTarget), PENDING(UI::SMWishTarget), PENDING(UI::SMCareerHistoryTarget),
+// PENDING(UI::SMCareerFullTimeDetailsTarget): their rows show no panel until those panels exist.
 #pragma once
 
 #include "ui/core/LevelLayoutBase.h"
+#include "ui/targets/personmenu/SMInventoryTarget.h"
 #include "ui/targets/personmenu/SMLifetimeHappinessTarget.h"
 #include "ui/targets/personmenu/SMLifetimeWishTarget.h"
 #include "ui/targets/personmenu/SMMoodletsTarget.h"
@@ -42,12 +42,14 @@ class TukMenuLayout : public LevelLayoutBase {
   SMSkillTarget& GetSkillPanel() { return m_skill; }
   SMRewardTarget& GetRewardPanel() { return m_reward; }
   SMWondersTarget& GetWondersPanel() { return m_wonders; }
+  SMInventoryTarget& GetInventoryPanel() { return m_inventory; }
   SMTukologyAgeTarget& GetAgePanel() { return m_age; }
   SMTukologyTraitsTarget& GetTraitsPanel() { return m_traits; }
   SMLifetimeWishTarget& GetLifetimeWishPanel() { return m_lifetimeWish; }
   SMLifetimeHappinessTarget& GetLifetimeHappinessPanel() { return m_happiness; }
 
  private:
+  SMInventoryTarget m_inventory;
   SMTukologyAgeTarget m_age;
   SMTukologyTraitsTarget m_traits;
   SMRelationshipTarget m_relationship;
