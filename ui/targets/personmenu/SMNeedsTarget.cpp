@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "game/app/EGlobal.h"
 #include "game/simulator/needs/CommodityManager.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/Neighbor.h"

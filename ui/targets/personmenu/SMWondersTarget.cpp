@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/utility/Localization.h"
+#include "game/app/EGlobal.h"
 #include "game/app/GameData.h"
 #include "game/interactor/InteractorManager.h"
 #include "game/interactor/KarmaPowerManipulator.h"

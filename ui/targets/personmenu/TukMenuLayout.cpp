@@ -66,6 +66,9 @@ Level2Base* TukMenuLayout::GetLevel2(stLevelLayout* row) {
   SMGrid1Base* grid = nullptr;
   unsigned subMenuType = subType;
   switch (subType) {
+    case 1:
+      grid = &m_opportunity;
+      break;
     case 2:
       grid = &m_skill;
       break;
@@ -93,8 +96,7 @@ Level2Base* TukMenuLayout::GetLevel2(stLevelLayout* row) {
       m_relationship.SetSubMenuType(SMGrid1Base::kRelationships);
       m_relationship.SetFilter(subType);
       return &m_relationship;
-    // PENDING(UI::SMWishTarget), PENDING(UI::SMOpportunityTarget),
-    // PENDING(UI::SMCareerHistoryTarget): sub-types 0, 1 and 3.
+    // PENDING(UI::SMWishTarget), PENDING(UI::SMCareerHistoryTarget): sub-types 0 and 3.
     default:
       return nullptr;
   }

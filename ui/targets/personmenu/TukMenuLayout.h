@@ -6,7 +6,7 @@
 // happiness, 4 career details (sub-type 20 only); kind 0 is a grid panel chosen by the sub-type,
 // which the panel gets as its sub-menu type (inventory rows 11 to 15 and relationship rows 16 to 19
 // also as their filter).
-// PENDING(UI::SMOpportunityTarget), PENDING(UI::SMWishTarget), PENDING(UI::SMCareerHistoryTarget),
+// PENDING(UI::SMWishTarget), PENDING(UI::SMCareerHistoryTarget),
 // PENDING(UI::SMCareerFullTimeDetailsTarget): their rows show no panel until those panels exist.
 #pragma once
 
@@ -16,6 +16,7 @@
 #include "ui/targets/personmenu/SMLifetimeWishTarget.h"
 #include "ui/targets/personmenu/SMMoodletsTarget.h"
 #include "ui/targets/personmenu/SMNeedsTarget.h"
+#include "ui/targets/personmenu/SMOpportunityTarget.h"
 #include "ui/targets/personmenu/SMRelationshipTarget.h"
 #include "ui/targets/personmenu/SMRewardTarget.h"
 #include "ui/targets/personmenu/SMSkillTarget.h"
@@ -42,6 +43,7 @@ class TukMenuLayout : public LevelLayoutBase {
   SMSkillTarget& GetSkillPanel() { return m_skill; }
   SMRewardTarget& GetRewardPanel() { return m_reward; }
   SMWondersTarget& GetWondersPanel() { return m_wonders; }
+  SMOpportunityTarget& GetOpportunityPanel() { return m_opportunity; }
   SMInventoryTarget& GetInventoryPanel() { return m_inventory; }
   SMTukologyAgeTarget& GetAgePanel() { return m_age; }
   SMTukologyTraitsTarget& GetTraitsPanel() { return m_traits; }
@@ -49,6 +51,7 @@ class TukMenuLayout : public LevelLayoutBase {
   SMLifetimeHappinessTarget& GetLifetimeHappinessPanel() { return m_happiness; }
 
  private:
+  SMOpportunityTarget m_opportunity;
   SMInventoryTarget m_inventory;
   SMTukologyAgeTarget m_age;
   SMTukologyTraitsTarget m_traits;
