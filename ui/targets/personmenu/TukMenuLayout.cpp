@@ -66,6 +66,9 @@ Level2Base* TukMenuLayout::GetLevel2(stLevelLayout* row) {
   SMGrid1Base* grid = nullptr;
   unsigned subMenuType = subType;
   switch (subType) {
+    case 0:
+      grid = &m_wish;
+      break;
     case 1:
       grid = &m_opportunity;
       break;
@@ -96,7 +99,7 @@ Level2Base* TukMenuLayout::GetLevel2(stLevelLayout* row) {
       m_relationship.SetSubMenuType(SMGrid1Base::kRelationships);
       m_relationship.SetFilter(subType);
       return &m_relationship;
-    // PENDING(UI::SMWishTarget), PENDING(UI::SMCareerHistoryTarget): sub-types 0 and 3.
+    // PENDING(UI::SMCareerHistoryTarget): sub-type 3.
     default:
       return nullptr;
   }

@@ -6,8 +6,8 @@
 // happiness, 4 career details (sub-type 20 only); kind 0 is a grid panel chosen by the sub-type,
 // which the panel gets as its sub-menu type (inventory rows 11 to 15 and relationship rows 16 to 19
 // also as their filter).
-// PENDING(UI::SMWishTarget), PENDING(UI::SMCareerHistoryTarget),
-// PENDING(UI::SMCareerFullTimeDetailsTarget): their rows show no panel until those panels exist.
+// PENDING(UI::SMCareerHistoryTarget), PENDING(UI::SMCareerFullTimeDetailsTarget): their rows show
+// no panel until those panels exist.
 #pragma once
 
 #include "ui/core/LevelLayoutBase.h"
@@ -22,6 +22,7 @@
 #include "ui/targets/personmenu/SMSkillTarget.h"
 #include "ui/targets/personmenu/SMTukologyAgeTarget.h"
 #include "ui/targets/personmenu/SMTukologyTraitsTarget.h"
+#include "ui/targets/personmenu/SMWishTarget.h"
 #include "ui/targets/personmenu/SMWondersTarget.h"
 
 namespace UI {
@@ -45,6 +46,7 @@ class TukMenuLayout : public LevelLayoutBase {
   SMWondersTarget& GetWondersPanel() { return m_wonders; }
   SMOpportunityTarget& GetOpportunityPanel() { return m_opportunity; }
   SMInventoryTarget& GetInventoryPanel() { return m_inventory; }
+  SMWishTarget& GetWishPanel() { return m_wish; }
   SMTukologyAgeTarget& GetAgePanel() { return m_age; }
   SMTukologyTraitsTarget& GetTraitsPanel() { return m_traits; }
   SMLifetimeWishTarget& GetLifetimeWishPanel() { return m_lifetimeWish; }
@@ -53,6 +55,7 @@ class TukMenuLayout : public LevelLayoutBase {
  private:
   SMOpportunityTarget m_opportunity;
   SMInventoryTarget m_inventory;
+  SMWishTarget m_wish;
   SMTukologyAgeTarget m_age;
   SMTukologyTraitsTarget m_traits;
   SMRelationshipTarget m_relationship;
