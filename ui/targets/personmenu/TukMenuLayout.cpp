@@ -57,11 +57,7 @@ Level2Base* TukMenuLayout::GetLevel2(stLevelLayout* row) {
   if (kind == kKindLifetimeWish) return &m_lifetimeWish;
   if (kind == kKindAge) return &m_age;
   if (kind == kKindLifetimeHappiness) return &m_happiness;
-  if (kind == kKindCareer) {
-    // PENDING(UI::SMCareerFullTimeDetailsTarget): the details of the full-time job.
-    (void)kCareerFullTime;
-    return nullptr;
-  }
+  if (kind == kKindCareer) return subType == kCareerFullTime ? &m_careerDetails : nullptr;
   if (kind != kKindGrid) return nullptr;
   SMGrid1Base* grid = nullptr;
   unsigned subMenuType = subType;
@@ -71,6 +67,9 @@ Level2Base* TukMenuLayout::GetLevel2(stLevelLayout* row) {
       break;
     case 1:
       grid = &m_opportunity;
+      break;
+    case 3:
+      grid = &m_careerHistory;
       break;
     case 2:
       grid = &m_skill;
@@ -99,7 +98,6 @@ Level2Base* TukMenuLayout::GetLevel2(stLevelLayout* row) {
       m_relationship.SetSubMenuType(SMGrid1Base::kRelationships);
       m_relationship.SetFilter(subType);
       return &m_relationship;
-    // PENDING(UI::SMCareerHistoryTarget): sub-type 3.
     default:
       return nullptr;
   }

@@ -6,11 +6,11 @@
 // happiness, 4 career details (sub-type 20 only); kind 0 is a grid panel chosen by the sub-type,
 // which the panel gets as its sub-menu type (inventory rows 11 to 15 and relationship rows 16 to 19
 // also as their filter).
-// PENDING(UI::SMCareerHistoryTarget), PENDING(UI::SMCareerFullTimeDetailsTarget): their rows show
-// no panel until those panels exist.
 #pragma once
 
 #include "ui/core/LevelLayoutBase.h"
+#include "ui/targets/personmenu/SMCareerDetailsTarget.h"
+#include "ui/targets/personmenu/SMCareerHistoryTarget.h"
 #include "ui/targets/personmenu/SMInventoryTarget.h"
 #include "ui/targets/personmenu/SMLifetimeHappinessTarget.h"
 #include "ui/targets/personmenu/SMLifetimeWishTarget.h"
@@ -47,6 +47,8 @@ class TukMenuLayout : public LevelLayoutBase {
   SMOpportunityTarget& GetOpportunityPanel() { return m_opportunity; }
   SMInventoryTarget& GetInventoryPanel() { return m_inventory; }
   SMWishTarget& GetWishPanel() { return m_wish; }
+  SMCareerHistoryTarget& GetCareerHistoryPanel() { return m_careerHistory; }
+  SMCareerFullTimeDetailsTarget& GetCareerDetailsPanel() { return m_careerDetails; }
   SMTukologyAgeTarget& GetAgePanel() { return m_age; }
   SMTukologyTraitsTarget& GetTraitsPanel() { return m_traits; }
   SMLifetimeWishTarget& GetLifetimeWishPanel() { return m_lifetimeWish; }
@@ -56,6 +58,8 @@ class TukMenuLayout : public LevelLayoutBase {
   SMOpportunityTarget m_opportunity;
   SMInventoryTarget m_inventory;
   SMWishTarget m_wish;
+  SMCareerHistoryTarget m_careerHistory;
+  SMCareerFullTimeDetailsTarget m_careerDetails;
   SMTukologyAgeTarget m_age;
   SMTukologyTraitsTarget m_traits;
   SMRelationshipTarget m_relationship;

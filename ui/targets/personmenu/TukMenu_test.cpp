@@ -103,6 +103,8 @@ TEST_F(TukMenuTest, TheRowsKindAndSubTypeChooseThePanel) {
       {0, 15, &layout.GetInventoryPanel(), 8},
       {0, 1, &layout.GetOpportunityPanel(), 1},
       {0, 0, &layout.GetWishPanel(), 0},
+      {0, 3, &layout.GetCareerHistoryPanel(), 3},
+      {4, 20, &layout.GetCareerDetailsPanel(), 0},
       {3, uint32_t(-1), &layout.GetLifetimeWishPanel(), 0},
       {5, uint32_t(-1), &layout.GetAgePanel(), 0},
       {6, uint32_t(-1), &layout.GetLifetimeHappinessPanel(), 0},
