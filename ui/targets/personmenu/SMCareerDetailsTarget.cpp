@@ -28,6 +28,7 @@ constexpr const char* kDetailsTexts[] = {"SM1_careerName",  "SM1_careerRank",  "
                                   "SM1_careerStart", "SM1_careerLevel", "SM1_careerSkillLevel"};
 constexpr const char* kDetailsGets[] = {"SM1_careerPosition", "SM1_careerType", "SM1_careerBonus"};
 constexpr int kMinutesAnHour = 60, kMinutesADay = 60 * 24;
+constexpr const char* kScheduleColour = "<COLOR_FF3F7AD1>";
 
 void DetailsAppendNumber(unsigned short* out, const char* format, int value) {
   char number[kPanelAnswerSize];
@@ -180,6 +181,12 @@ unsigned short* SMCareerDetailsTarget::GetLocalizable(const char* name) {
         AppendPanelText(text, career);
   } else if (std::strcmp(name, "SM1_workingDays") == 0) {
     AppendPanelUIString(text, "SM1_working_days");
+  } else if (std::strcmp(name, "SM1_careerSchedule") == 0) {
+    // The full-time days of the job, whichever job is shown.
+    const std::vector<unsigned char> days(m_job->workDays.begin(), m_job->workDays.end());
+    unsigned short colour[kPanelAnswerSize] = {};
+    for (int i = 0; kScheduleColour[i] != 0; ++i) colour[i] = uint8_t(kScheduleColour[i]);
+    UISimulatorSupport::MakeJobWorkingDaysString(days, colour, text);
   } else if (std::strcmp(name, "SM1_careerStart") == 0) {
     AppendJobStart(CareerDataManager::GetMinutesUntilWork(m_job, m_partTime), text);
   } else if (std::strcmp(name, "SM1_careerLevel") == 0) {
@@ -193,8 +200,7 @@ unsigned short* SMCareerDetailsTarget::GetLocalizable(const char* name) {
   } else if (std::strncmp(name, "SM1_careerLevel", 15) == 0) {
     OnGetSkillLevel(GetVariableIndexAt(name, 15), text);
   }
-  // PENDING(Career): "SM1_careerRank", "SM1_careerSalary", "SM1_careerHours" and
-  // "SM1_careerSchedule" (the job's working days in "<COLOR_FF3F7AD1>").
+  // PENDING(Career): "SM1_careerRank", "SM1_careerSalary" and "SM1_careerHours".
   UIQDTarget::UIQDSubstitutionStrings(text, nullptr, nullptr);
   return CopyPanelText(text);
 }
