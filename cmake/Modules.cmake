@@ -93,6 +93,7 @@ set(TUKS_SLOW_TESTS
   ScreenTextsDeathTest.TheScreensShowTheirWordsInFrench
   ScreenTextsDeathTest.LiveModeShowsThePanelItsMoodletsAndANotification
   ScreenTextsDeathTest.TheTownViewFlagsTheTownsLots
+  ScreenTextsDeathTest.ThePersonMenuShowsTheSelectedTuksNeeds
   MainMenuWindowDeathTest.TheWindowShowsTheMainMenuAndItsPressMovesTheFlowOn
   MainRoadTest.TheFlowLoadsSlotOneAndTheHouseholdLivesOnItsOwn
   MainRoadTest.TwoRunsGiveTheSameFramesSoundLogAndSaveFiles

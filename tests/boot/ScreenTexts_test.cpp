@@ -67,14 +67,14 @@ const char* const kNoticeRoad =
 const TextsFrame kNoticeFrames[] = {{700, "live_notice"}};
 constexpr int kNoticeEnd = 701;
 
-// The town view from live mode: the remote's 1 flies the camera up over the town, whose venues are
+// The town view from live mode: the remote's 2 flies the camera up over the town, whose venues are
 // flagged (the in-game map opens on the venues' filter). The arbiter refuses the town view while
-// the selected Tuk is busy with an object, so 1 is pressed every eight frames until the Tuk is
+// the selected Tuk is busy with an object, so 2 is pressed every eight frames until the Tuk is
 // free (the third press).
 std::string TownViewPresses() {
   std::string s;
   for (int f = 520; f < 600; f += 8)
-    s += std::to_string(f) + " remote0 down 1\n" + std::to_string(f + 2) + " remote0 up 1\n";
+    s += std::to_string(f) + " remote0 down 2\n" + std::to_string(f + 2) + " remote0 up 2\n";
   return s;
 }
 const std::string kTownViewRoad = std::string(
@@ -85,6 +85,23 @@ const std::string kTownViewRoad = std::string(
                                   TownViewPresses();
 const TextsFrame kTownViewFrames[] = {{640, "town_view"}};
 constexpr int kTownViewEnd = 641;
+
+// The remote's 1 in live mode opens the selected Tuk's person menu on its needs; the stick down
+// moves to the moodlets, and four more times to the relationships.
+const char* const kTukMenuRoad =
+    "400 remote0 down A\n402 remote0 up A\n"
+    "440 remote0 stick 0 -1\n444 remote0 stick 0 0\n"
+    "460 remote0 down A\n462 remote0 up A\n"
+    "500 remote0 down A\n502 remote0 up A\n"
+    "620 remote0 down 1\n622 remote0 up 1\n"
+    "670 remote0 stick 0 -1\n674 remote0 stick 0 0\n"
+    "710 remote0 stick 0 -1\n714 remote0 stick 0 0\n"
+    "720 remote0 stick 0 -1\n724 remote0 stick 0 0\n"
+    "730 remote0 stick 0 -1\n734 remote0 stick 0 0\n"
+    "740 remote0 stick 0 -1\n744 remote0 stick 0 0\n";
+const TextsFrame kTukMenuFrames[] = {
+    {660, "person_menu_needs"}, {700, "person_menu_moodlets"}, {780, "person_menu_relationships"}};
+constexpr int kTukMenuEnd = 781;
 
 const TextsFrame* g_textsFrames = nullptr;
 size_t g_textsFrameCount = 0;
@@ -191,6 +208,15 @@ TEST(ScreenTextsDeathTest, TheTownViewFlagsTheTownsLots) {
                kTownViewRoad.c_str()),
       testing::ExitedWithCode(0),
       TextsExpected("en", kTownViewFrames, std::size(kTownViewFrames)));
+}
+
+// The person menu over the lot: the ten categories, the needs' row and the selected Tuk's needs
+// as named bars; then its moodlets with their hours and points, and its relationships.
+TEST(ScreenTextsDeathTest, ThePersonMenuShowsTheSelectedTuksNeeds) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(TextsRun("en", kTukMenuFrames, std::size(kTukMenuFrames), kTukMenuEnd, kTukMenuRoad),
+              testing::ExitedWithCode(0),
+              TextsExpected("en", kTukMenuFrames, std::size(kTukMenuFrames)));
 }
 
 TEST(ScreenTextsDeathTest, ALanguageWithoutTextsShowsEachMissingTextAsItsKey) {

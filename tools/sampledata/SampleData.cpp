@@ -27,6 +27,7 @@
 #include "tools/sampledata/SampleHousehold.h"
 #include "tools/sampledata/SampleHud.h"
 #include "tools/sampledata/SampleLiveMode.h"
+#include "tools/sampledata/SampleTukMenu.h"
 #include "tools/sampledata/SampleInGameScreen.h"
 #include "tools/sampledata/SampleLoadingScreen.h"
 #include "tools/sampledata/SampleMainMenu.h"
@@ -441,6 +442,7 @@ std::vector<SampleResource> SampleResources() {
   SampleAddLoadingScreen(&out);
   SampleAddHud(&out);
   SampleAddLiveModeScreens(&out);
+  SampleAddTukMenu(&out);
   SampleAddOpportunityScreen(&out);
   SampleAddTownScreens(&out);
   SampleAddSounds(&out);

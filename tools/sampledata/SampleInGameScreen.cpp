@@ -10,9 +10,11 @@ namespace {
 
 // The viewer's key code of the pause command (the remote's PLUS).
 constexpr int kIgoPauseKey = 301;
-// The viewer's key codes of the remote's 1 (the town view) and 2 (the person switcher).
-constexpr int kIgoTownViewKey = 300;
-constexpr int kIgoSwitcherKey = 310;
+// The viewer's key codes of the remote's 1 (the person menu), 2 (the town view) and minus (the
+// person switcher).
+constexpr int kIgoTukMenuKey = 300;
+constexpr int kIgoTownViewKey = 310;
+constexpr int kIgoSwitcherKey = 311;
 
 }  // namespace
 
@@ -36,6 +38,10 @@ std::string SampleInGameScreenMovieSource() {
        std::to_string(kIgoPauseKey) + "\nEquals2\nBranchIfFalse igoNotPause\n" +
        SampleSetExtern("IGO_Pause", "Push str:\"1\"\n") +
        "BranchAlways igoKeyDone\nigoNotPause:\n"
+       "PushStringGetVar \"code\"\nPush int:" +
+       std::to_string(kIgoTukMenuKey) + "\nEquals2\nBranchIfFalse igoNotTukMenu\n" +
+       SampleSetExtern("IGO_TukMenu", "Push str:\"1\"\n") +
+       "BranchAlways igoKeyDone\nigoNotTukMenu:\n"
        "PushStringGetVar \"code\"\nPush int:" +
        std::to_string(kIgoTownViewKey) + "\nEquals2\nBranchIfFalse igoNotTownView\n" +
        SampleSetExtern("IGO_TownView", "Push str:\"1\"\n") +

@@ -95,7 +95,7 @@ class SampleInGameScreenTest : public ::testing::Test {
     KelAddToInputQueue(type, 0, 2, 0);
     Frames(2);
   }
-  static constexpr int kKeyPlus = 301, kKeyA = 120, kKeyOne = 300, kKeyTwo = 310;
+  static constexpr int kKeyPlus = 301, kKeyA = 120, kKeyTwo = 310, kKeyMinus = 311;
 
   cSimulator m_simulator;
   cSimulator* m_savedSimulator = nullptr;
@@ -128,9 +128,9 @@ TEST_F(SampleInGameScreenTest, PlusOpensThePauseMenuOnce) {
   EXPECT_EQ(m_arbiter->GetPauseMenu(), menu);
 }
 
-// The remote's 1 asks for the town view (with a camera near the Tuk) and its 2 for the person
+// The remote's 2 asks for the town view (with a camera near the Tuk) and its minus for the person
 // switcher, whose screen loads once the live-mode panel has slid out.
-TEST_F(SampleInGameScreenTest, OneOpensTheTownViewAndTwoThePersonSwitcher) {
+TEST_F(SampleInGameScreenTest, TwoOpensTheTownViewAndMinusThePersonSwitcher) {
   m_bundles.Add("TV1", SampleTownViewMovieSource());
   m_bundles.Add("TVW", SampleTownViewWindowMovieSource());
   m_bundles.Add("SSW", SampleTukSwitcherMovieSource());
@@ -141,7 +141,7 @@ TEST_F(SampleInGameScreenTest, OneOpensTheTownViewAndTwoThePersonSwitcher) {
   for (int i = 0; i < 30 && Movie("IGO.opened") != "1"; ++i) Frames(1);
   ASSERT_EQ(Movie("IGO.opened"), "1") << "the screen's movie never came up";
   for (int frame = 0; frame < 5; ++frame) m_arbiter->Update();
-  Press(kKeyOne);
+  Press(kKeyTwo);
   UI::TownViewTarget* view = m_arbiter->GetTownView();
   ASSERT_NE(view, nullptr);
   EXPECT_TRUE(view->IsInGameMapMode());
@@ -151,7 +151,7 @@ TEST_F(SampleInGameScreenTest, OneOpensTheTownViewAndTwoThePersonSwitcher) {
   Frames(3);
 
   for (int i = 0; i < 30 && Movie("HLM.opened") != "1"; ++i) Frames(1);
-  Press(kKeyTwo);
+  Press(kKeyMinus);
   UI::TukSwitcherTarget* switcher = m_arbiter->GetTukSwitcher();
   ASSERT_NE(switcher, nullptr);
   for (int i = 0; i < 30 && !switcher->IsFlashReady(); ++i) Frames(1);

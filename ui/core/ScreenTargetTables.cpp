@@ -1,8 +1,10 @@
 #include "ui/core/ScreenTargetTables.h"
 
 #include <cstddef>
+#include <iterator>
 
 #include "engine/resource/EResourceManager.h"
+#include "ui/core/UIObjectBase.h"
 
 namespace {
 
@@ -680,6 +682,18 @@ const uint32_t TukMenu::kSampleMusics[] = {ScreenTableId("ui_music_sm01"),
                                            ScreenTableId("ui_music_sm02")};
 
 namespace TukMenuLayout {
+stLevelLayout kLayoutLevel0[] = {
+    {0, "sm1_needs", uint32_t(-1), uint32_t(-1)},
+    {0, "sm1_moodlets", uint32_t(-1), uint32_t(-1)},
+    {0, "sm1_wishes_and_opportunities", uint32_t(-1), uint32_t(-1)},
+    {0, "sm1_skills", uint32_t(-1), uint32_t(-1)},
+    {0, "sm1_career", uint32_t(-1), uint32_t(-1)},
+    {0, "sm1_relationships", uint32_t(-1), uint32_t(-1)},
+    {0, "sm1_tukology", uint32_t(-1), uint32_t(-1)},
+    {0, "sm1_rewards", uint32_t(-1), uint32_t(-1)},
+    {0, "sm1_Inventory", uint32_t(-1), uint32_t(-1)},
+    {0, "sm1_LifetimeHappiness", uint32_t(-1), uint32_t(-1)},
+};
 stLevelLayout kLayoutLevel1Needs[] = {{ScreenTableId("SM_NEEDS"), "sm1_needs", 1, uint32_t(-1)}};
 stLevelLayout kLayoutLevel1Moodlets[] = {
     {ScreenTableId("SM_MOODLETS"), "sm1_moodlets", 2, uint32_t(-1)}};
@@ -699,7 +713,7 @@ stLevelLayout kLayoutLevel1Relationships[] = {
     {ScreenTableId("CAREER_DETAILS"), "sm1_Work", 0, 18},
     {ScreenTableId("SM_RELATIONSHIPS"), "sm1_Friend", 0, 19},
 };
-stLevelLayout kLayoutLevel1Simology[] = {
+stLevelLayout kLayoutLevel1Tukology[] = {
     {ScreenTableId("SM_TUKOLOGY_AGE"), "sm1_age", 5, uint32_t(-1)},
     {ScreenTableId("SM_TUKOLOGY_TRAITS"), "cs1_trait", 0, 5},
 };
@@ -742,6 +756,14 @@ const stNeedData NeedTable::kNeedData[] = {
     {0x01000007u, ScreenTableId("BALLOON_NEEDSLEEP")},
     {0x0100000Bu, ScreenTableId("BALLOON_NEEDSOCIAL")},
 };
+
+unsigned NeedTable::GetNumOfNeeds() { return unsigned(std::size(kNeedData)); }
+
+uint32_t NeedTable::GetNeedShader(uint32_t commodityKind) {
+  for (const stNeedData& row : kNeedData)
+    if (row.commodityKind == commodityKind) return row.icon;
+  return UIObjectBase::get_blank_shader_id();
+}
 
 }  // namespace ScreenTables
 }  // namespace UI

@@ -70,7 +70,11 @@ struct stNeedData {
 };
 namespace NeedTable {
 extern const stNeedData kNeedData[7];
-}
+// The number of rows (7).
+unsigned GetNumOfNeeds();
+// The icon of the first row of the commodity kind; the blank image's id for a kind without a row.
+uint32_t GetNeedShader(uint32_t commodityKind);
+}  // namespace NeedTable
 
 // --- Wonders of the person menu ---
 struct stWonderLayout {
@@ -158,13 +162,15 @@ extern stLevelLayout kLayoutLevel1Face[6];
 extern stLevelLayout kLayoutLevel1Clothes[5];
 }  // namespace CreateATukLayout
 namespace TukMenuLayout {
+// The ten categories; kind and sub-type -1.
+extern stLevelLayout kLayoutLevel0[10];
 extern stLevelLayout kLayoutLevel1Needs[1];
 extern stLevelLayout kLayoutLevel1Moodlets[1];
 extern stLevelLayout kLayoutLevel1WishesNOpportunities[3];
 extern stLevelLayout kLayoutLevel1Skills[1];
 extern stLevelLayout kLayoutLevel1Career[2];
 extern stLevelLayout kLayoutLevel1Relationships[4];
-extern stLevelLayout kLayoutLevel1Simology[2];
+extern stLevelLayout kLayoutLevel1Tukology[2];
 extern stLevelLayout kLayoutLevel1Rewards[2];
 extern stLevelLayout kLayoutLevel1Inventory[5];
 extern stLevelLayout kLayoutLevel1LifetimeHappiness[1];

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "engine/resource/EResourceManager.h"
+#include "ui/core/UIObjectBase.h"
 
 namespace {
 
@@ -151,6 +152,9 @@ TEST(ScreenTargetTables, LayoutRowsKeepMenuTypesAndPanelKinds) {
       {ST::TukMenuLayout::kLayoutLevel1WishesNOpportunities[1], "sm1_wishes", 0, 0},
       {ST::TukMenuLayout::kLayoutLevel1Career[0], "sm1_details", 4, 20},
       {ST::TukMenuLayout::kLayoutLevel1Relationships[2], "sm1_Work", 0, 18},
+      {ST::TukMenuLayout::kLayoutLevel0[2], "sm1_wishes_and_opportunities", uint32_t(-1),
+       uint32_t(-1)},
+      {ST::TukMenuLayout::kLayoutLevel1Tukology[1], "cs1_trait", 0, 5},
   };
   for (const Case& c : cases) {
     EXPECT_STREQ(c.titleKey, c.row.titleKey);
@@ -162,6 +166,17 @@ TEST(ScreenTargetTables, LayoutRowsKeepMenuTypesAndPanelKinds) {
   EXPECT_STREQ("objectsdb/misc:KarmaPowers.karma12.Description",
                ST::SMWondersTarget::kLayoutWonders[3].descriptionKey);
   EXPECT_EQ(500, ST::SMWondersTarget::kLayoutWonders[6].price);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ScreenTargetTables, ANeedKindGivesItsIconAndAnUnknownKindTheBlankImage) {
+  EXPECT_EQ(7u, ST::NeedTable::GetNumOfNeeds());
+  EXPECT_EQ(ScreenTablesTestId("BALLOON_NEEDFOOD"), ST::NeedTable::GetNeedShader(0x01000001u));
+  EXPECT_EQ(ScreenTablesTestId("BALLOON_NEEDSLEEP"), ST::NeedTable::GetNeedShader(0x01000007u));
+  EXPECT_EQ(UIObjectBase::get_blank_shader_id(), ST::NeedTable::GetNeedShader(0x01000005u));
 }
 
 }  // namespace

@@ -37,6 +37,8 @@
 #include "ui/targets/town/TownViewList.h"
 #include "ui/targets/town/TownViewTarget.h"
 #include "ui/targets/town/TukSwitcherTarget.h"
+#include "ui/targets/personmenu/RelationshipUtil.h"
+#include "ui/targets/personmenu/TukMenu.h"
 
 namespace {
 
@@ -136,9 +138,10 @@ void InGameTarget::SetVariable(const char* name, const char* value) {
         CreateTownView(UI::TownViewTarget::kInGameMap, UI::TownViewTarget::kNoTransport, 0))
       if (OptionsRecon* options = _globals.GetOptions())
         options->SetTutorialPlayed(kTownViewTutorial, true);
+  } else if (std::strcmp(name, "IGO_TukMenu") == 0) {
+    CreateTukMenuTarget(0, 0);
   }
-  // PENDING(UI::TukMenu), PENDING(UI::BuildBuyTarget): "IGO_TukMenu" and "IGO_BuildBuy" open
-  // those screens once they exist.
+  // PENDING(UI::BuildBuyTarget): "IGO_BuildBuy" opens its screen once it exists.
 }
 
 char* InGameTarget::GetVariable(const char* name) {
@@ -314,6 +317,18 @@ bool InGameTarget::CanDoAction(int32_t id) const {
 
 // ---- Factories ----
 
+bool InGameTarget::CreateTukMenuTarget(short first, short second) {
+  if (first == 0 && InteractorModule::InteractorManager::GetSingleton().GetPlayerInteractor(
+                        0, InteractorModule::kKarmaPowerManipulator) != nullptr)
+    return false;
+  if (!CanCreateTarget(kTukMenu)) return false;
+  if (OptionsRecon* options = _globals.GetOptions()) options->SetTutorialPlayed(1, true);
+  auto* menu = new (MainHeap())
+      UI::TukMenu(static_cast<unsigned short>(first), static_cast<unsigned short>(second));
+  SetTarget(kTukMenu, std::shared_ptr<UIObjectBase>(menu));
+  return true;
+}
+
 void InGameTarget::CreatePauseMenuTarget(UI::ePauseMenuFlags flags, const CBFunctor0& callback) {
   if (!CanCreateTarget(kPauseMenu)) return;
   SetTarget(kPauseMenu,
@@ -418,8 +433,9 @@ void InGameTarget::KillAll() {
   m_action.reset();
   m_pieMenu.reset();
   m_tns.reset();
-  // PENDING(UI::BuildBuyUtils), PENDING(UI::NeedTable), PENDING(UI::RelationshipUtil): their
-  // singletons go too.
+  // PENDING(UI::BuildBuyUtils): its singleton goes too. (The need table is constant: nothing to
+  // destroy.)
+  UI::RelationshipUtil::DestroySingleton();
   UI::TownViewTable::DestroySingleton();
   if (UI::LifetimeHappinessTarget* happiness = UI::LifetimeHappinessTarget::Peek()) {
     happiness->HideDialog();

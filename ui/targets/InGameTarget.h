@@ -152,6 +152,9 @@ class InGameTarget : public UIObjectBase {
   // Whether the in-game action may run now.
   bool CanDoAction(int32_t id) const;
 
+  // The person menu in slot 0 on the category and row given, when allowed; refused for the
+  // category 0 while player 0's karma tool runs. Whether the menu opened.
+  bool CreateTukMenuTarget(short first, short second);
   // The pause menu with the flags and a copy of the callback, in slot 11, when allowed.
   void CreatePauseMenuTarget(UI::ePauseMenuFlags flags, const CBFunctor0& callback);
   // Ids 7 (the person switcher, refused while a member of the selected Tuk's family is not on the

@@ -721,9 +721,16 @@ void LiveModeTarget::OnMouseClick(const char* name) {
     }
   } else if (std::strcmp(name, "tukBust") == 0) {
     TriggerPieMenuOnObject(kTukBustGuid);
+  } else if (std::strncmp(name, "moods_", 6) == 0) {
+    arbiter->CreateTukMenuTarget(1, 0);
+  } else if (std::strncmp(name, "wishes_", 7) == 0) {
+    if (!HasFlag(kDeletionOnHold)) arbiter->CreateTukMenuTarget(2, 1);
+  } else if (std::strcmp(name, "lifeTimeWish") == 0) {
+    if (!HasFlag(kDeletionOnHold)) arbiter->CreateTukMenuTarget(2, 2);
+  } else {
+    // "moodBar" and any other name: the needs.
+    arbiter->CreateTukMenuTarget(0, 0);
   }
-  // PENDING(UI::TukMenu): "moods_", "wishes_", "lifeTimeWish", "moodBar" and any other name open
-  // the person menu on their items ((1, 0), (2, 1), (2, 2), (0, 0)).
 }
 
 bool LiveModeTarget::TriggerPieMenuOnObject(uint32_t guid) {

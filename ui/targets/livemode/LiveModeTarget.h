@@ -13,7 +13,7 @@
 // "HLM_moodPoints_N", "HLM_wishName_N", "HLM_wishPoints_N"; images "HLM_moodN", "HLM_wishN",
 // "HLM_pendingWish".
 // "HLM_outroFinished" loads the person switcher's screen when the arbiter holds one.
-// PENDING(UI::TukMenu): the panel's shortcuts to the person menu; PENDING(ETuk): the portrait's user draw "tukHud".
+// PENDING(ETuk): the portrait's user draw "tukHud".
 #pragma once
 
 #include <cstdint>

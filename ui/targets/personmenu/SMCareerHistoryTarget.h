@@ -1,0 +1,34 @@
+// The person menu's career history panel: the careers the selected Tuk has held, each with the
+// icon of the object that stands for the career and the career's name.
+// PENDING(Career): the description of the career's first job level (the job rows carry no
+// description key yet).
+#pragma once
+
+#include <vector>
+
+#include "game/simulator/goals/CareerManager.h"
+#include "ui/targets/personmenu/SMGrid1Base.h"
+
+namespace UI {
+
+class SMCareerHistoryTarget : public SMGrid1Base {
+ public:
+  SMCareerHistoryTarget() = default;
+  ~SMCareerHistoryTarget() override = default;
+
+  unsigned short* GetLocalizable(const char* name) override;
+  void OnGetGridName(unsigned index, unsigned short* out) override;
+  void OnGetGridDesc(unsigned, unsigned short*) override {}
+  void OnGetGridNoItemDesc(unsigned short* out) override;
+  unsigned GetTotalInPages() const override { return unsigned(m_history.size()); }
+  void RefreshGridIcon(unsigned index, unsigned position) override;
+  void InitGridData() override;
+
+  bool IsItemValid(unsigned index) const { return index < m_history.size(); }
+  const std::vector<Simulation::Careers::JobHistory>& GetHistory() const { return m_history; }
+
+ private:
+  std::vector<Simulation::Careers::JobHistory> m_history;
+};
+
+}  // namespace UI
