@@ -433,8 +433,10 @@ void RuqTukDescription::Randomize(bool full) {
 }
 
 void RuqTukDescription::RandomizeName(const unsigned short* familyName) {
+  // A bank without names (a data set without its tables) leaves the name as it was, never empty.
   const auto copy = [](unsigned short* to, const EString& name) {
     const char* text = name.c_str();
+    if (text == nullptr || text[0] == 0) return;
     int i = 0;
     for (; text != nullptr && text[i] != 0 && i < kNameLength - 1; ++i) to[i] = static_cast<unsigned char>(text[i]);
     to[i] = 0;

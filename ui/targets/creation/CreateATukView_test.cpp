@@ -133,9 +133,11 @@ TEST_F(CreateATukViewTest, TheTypedNamesGoBackByFlag) {
     view.SaveName(CreateATukView::kSaveLastName | CreateATukView::kSaveFamilyName);
     EXPECT_EQ(ViewNarrow(view.GetLastName()), "Larkspur");
     EXPECT_EQ(ViewNarrow(UIDB::UIDBGetString("FamilyName")), "Larkspur");
-    // A random person keeps the household's name.
+    // A random person keeps the household's name; without names in the bank (none loaded here)
+    // the first name stays as it was instead of becoming empty.
     view.Randomize();
     EXPECT_EQ(ViewNarrow(view.GetLastName()), "Larkspur");
+    EXPECT_EQ(ViewNarrow(view.GetFirstName()), "Bo");
     EXPECT_EQ(ViewNarrow(UIDB::UIDBGetString("Player1LastName")), "Larkspur");
   });
 }
