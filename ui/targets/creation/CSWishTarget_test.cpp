@@ -51,11 +51,11 @@ class CSWishTargetTest : public ::testing::Test {
   }
   // The sample's 23 lifetime wishes and one (id 1000, the lowest) that the table does not name.
   void LoadWishes() {
-    WishDataSpec spec = SampleWishData();
-    WishEventSpec unnamed = spec.lifetimeWishes.front();
+    WishDataSpec data = SampleWishData();
+    WishEventSpec unnamed = data.lifetimeWishes.front();
     unnamed.id = 1000;
-    spec.lifetimeWishes.push_back(unnamed);
-    const std::vector<uint8_t> bytes = WriteWishData(spec);
+    data.lifetimeWishes.push_back(unnamed);
+    const std::vector<uint8_t> bytes = WriteWishData(data);
     m_body.assign((bytes.size() + 3) / 4, 0);
     std::memcpy(m_body.data(), bytes.data(), bytes.size());
     m_wishes = std::make_unique<WishesDatabase>();
