@@ -89,6 +89,7 @@ set(TUKS_SLOW_TESTS
   RunConfigurationDeathTest.TheRunReachesTheMainMenuAndStaysThere
   BootToMainMenuDeathTest.AColdBootReachesTheMainMenu
   MainMenuFrameDeathTest.TheMainMenuFrameEqualsTheGoldenPicture
+  PersonCreationFrameDeathTest.ThePersonCreationFrameEqualsTheGoldenPicture
   ScreenTextsDeathTest.TheScreensShowTheirWordsInEnglish
   ScreenTextsDeathTest.TheScreensShowTheirWordsInFrench
   ScreenTextsDeathTest.LiveModeShowsThePanelItsMoodletsAndANotification
@@ -143,9 +144,9 @@ set(ui_core_test_CASE_PROCESS_SUITES LoadingScreenTest)
 # The power-loss case is a death test whose child runs the game's threads: after the suite's
 # earlier cases the process holds their host threads, and forking such a process is unsafe
 # (ThreadSanitizer refuses it outright: "starting new threads after multi-threaded fork").
-# The family-creation screen's cases each run the resource loader in a host run of their own (the
-# file system's limit above).
-set(ui_targets_test_CASE_PROCESS_SUITES SaveGameTargetTest CreateAFamilyTargetTest)
+# The family- and person-creation screens' cases each run the resource loader in a host run of
+# their own (the file system's limit above).
+set(ui_targets_test_CASE_PROCESS_SUITES SaveGameTargetTest CreateAFamilyTargetTest CreateATukTargetTest)
 # The same: each case loads models, shaders and levels through a loader of its own host run.
 set(game_level_test_CASE_PROCESS_SUITES StaticModelTest LevelManagerTest LevelGoldenTest
     LightingGoldenTest HouseLightingTest LevelRaycastTest)

@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "game/app/EGlobal.h"
+#include "game/app/ETuksApp.h"
 #include "game/app/GameData.h"
 #include "game/ruq/RuqTukDescription.h"
 #include "game/simulator/files/BString2.h"
+#include "game/simulator/files/NghResFile.h"
 #include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/objects/PersonDescriptionService.h"
 #include "game/simulator/persons/Family.h"
@@ -152,7 +154,9 @@ int32_t GameData::CreateAFamilyAddFamilyMember(Family* family, bool flag) {
   if (hood == nullptr || family == nullptr || hood->AddNewCharacter(&record, flag) != 0 ||
       record == nullptr)
     return 0;
-  family->AddMember(record->GetGUID());
+  // The record joins the family as well (its family and family number), so that the lot's load
+  // gives it a live person.
+  if (hood->AddToFamily(record, family) != 0) family->AddMember(record->GetGUID());
   return record->GetGUID();
 }
 
@@ -213,7 +217,10 @@ bool GameData::StoreCreateAFamilyDataNewGame(int firstSlot) {
   Neighborhood* hood = GetNeighborhood();
   if (hood == nullptr || m_familyData == nullptr) return false;
   EFamilyConstructData& data = *m_familyData;
-  const int32_t lot = _globals.GetCheatRecord().player_start_lot_id;
+  int32_t lot = _globals.GetCheatRecord().player_start_lot_id;
+  // A starting lot that names no house of the save layout would leave the household in no house
+  // the game can enter: it moves into the house the game starts on instead.
+  if (lot < 1 || uint32_t(lot) > NghResFile::GetNumHouses()) lot = ETuksApp::GetStartLot();
   for (int i = 0; i < EFamilyConstructData::kSlotCount; ++i) data.GetSlot(i).SetStartingLot(lot);
   int order[EFamilyConstructData::kSlotCount] = {};
   const int count = data.StoreOrder(firstSlot, order);

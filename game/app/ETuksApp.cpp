@@ -385,7 +385,13 @@ void ETuksApp::UpdateDraw() {
 void ETuksApp::DrawGame(ERC* rc) {
   if (_pGfx != nullptr && _pGfx->FrameBufferClearFlag()) StateMachineManager::DrawMachines(rc);
   if (!_gd.IsFrameDrawn()) return;
-  // PENDING(CreateATukTarget), PENDING(CreateAFamilyTarget): the creation screens draw here.
+  // The person-creation screen when there is one, otherwise the family-creation screen.
+  const StateMachineScreens& creation = GetStateMachineScreens();
+  if (UI::CreateATukTarget* person = _gd.GetCreateATukTarget()) {
+    if (creation.drawCreateATukTarget != nullptr) creation.drawCreateATukTarget(person, rc);
+  } else if (UI::CreateAFamilyTarget* family = _gd.GetCreateAFamilyTarget()) {
+    if (creation.drawCreateAFamilyTarget != nullptr) creation.drawCreateAFamilyTarget(family, rc);
+  }
   // No viewer while the camera director is in control with its letterbox bars up, unless a
   // controller message is showing.
   const CameraDirector* director = _globals.GetCameraDirector();

@@ -359,8 +359,15 @@ void InstallGameFlowLinks() {
   household.selectedFamilyNumber = [] { return int(_gd.GetSelectedFamily()); };
   SetHouseholdServices(&household);
   // The appearance tables come from the creation database the game-wide state holds.
-  // PENDING(EGlobal): the default names' UI texts and the creation targets.
   RuqServices appearance;
+  // A new description's default names are the UI texts of their keys.
+  appearance.uiText = [](const char* key, unsigned short* out, int count) {
+    const ELocString text = EGlobal::GetNewUIString(key, true);
+    const unsigned short* units = text.c_str();
+    int i = 0;
+    for (; units != nullptr && units[i] != 0 && i < count - 1; ++i) out[i] = units[i];
+    out[i] = 0;
+  };
   appearance.quickdata = [] {
     return static_cast<const ERQuickdata*>(_globals.GetCreateATukQuickdata());
   };

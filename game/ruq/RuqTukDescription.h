@@ -171,6 +171,15 @@ class RuqTukDescription {
   void Init();
   virtual void ClearTuk(unsigned int ageGenderFlags, bool keepLooks, bool resetIdentity);
   virtual void CopyFrom(const RuqTukDescription& other);
+  // Random looks of the person-creation screens: skin colour and tone, eye and hair colour, face,
+  // eyebrows and hair; with `full` also the clothes, tattoos, make-up and accessories; the body and
+  // face morphs; a random lifetime wish for a young adult or older. The dress set is saved and the
+  // description verified.
+  // PENDING(RuqTukDescription::RandomizeTraits): the random trait set.
+  virtual void Randomize(bool full);
+  // A random first name of the person's gender; a random last name unless the last name is the
+  // household's name (`familyName`, null or empty for none).
+  virtual void RandomizeName(const unsigned short* familyName);
   // Applies one change of the creation screens and reports the value before and the value after:
   // clothing sets (parts 0 to 23), textures (24 to 46), skin colour (60) and tone (61), by next,
   // previous or set; a part's clothing item is unlinked when its set changes.

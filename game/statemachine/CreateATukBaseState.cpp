@@ -240,33 +240,6 @@ void CreateATukBaseState::Update(float) {
 
 // ---- family creation ----
 
-void PreGameCreateAFamilyState::Draw(ERC* rc) {
-  // The family-creation screen draws its room and persons; the menus are the UI's.
-  UI::CreateAFamilyTarget* target = _gd.GetCreateAFamilyTarget();
-  const StateMachineScreens& screens = GetStateMachineScreens();
-  if (target != nullptr && screens.drawCreateAFamilyTarget != nullptr && !IsLoading())
-    screens.drawCreateAFamilyTarget(target, rc);
-  // PENDING(UI::CreateATukTarget): until the person-creation screens exist, a line below the
-  // family's list says how its persons are made.
-  ERFont* font = _globals.GetGameFont();
-  if (font == nullptr) return;
-  static const char* const kLines[] = {
-      "The person-creation screens are not built yet:",
-      "\"Add a Tuk\" adds an adult Tuk of default looks.",
-  };
-  font->SetSize(22.0f, 1.0f, true);
-  font->Select(rc);
-  font->SetColor(EVec4(0.9f, 0.9f, 0.9f, 1.0f));
-  float y = 0.8f;
-  for (const char* line : kLines) {
-    unsigned short text[64] = {};
-    ERFont::ConvertUtf8(line, text, 64);
-    font->DrawDs(rc, text, EVec2(0.5f, y), kFontAlignCenterX, kFontAlignTop, nullptr, 2.0f, 1.0f,
-                 true);
-    y += 0.06f;
-  }
-}
-
 void PreGameCreateAFamilyState::Reset() {
   CreateATukBaseState::Reset();
   _gd.PrepCreateAFamilyData(_globals.IsNewGame() ? 1 : 0);

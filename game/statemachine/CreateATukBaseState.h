@@ -56,9 +56,6 @@ class PreGameCreateAFamilyState : public CreateATukBaseState {
   PreGameCreateAFamilyState() : CreateATukBaseState(TheTuksStateMachine::kPreGameCreateAFamily) {}
   void Reset() override;
   void Update(float dt) override;
-  // The family-creation screen's room and persons, once its screen is loaded, and a line that
-  // says how its persons are made while the person-creation screens are missing.
-  void Draw(ERC* rc) override;
 };
 
 // Person creation inside a level (15): once accepted or cancelled, five steps load the way back

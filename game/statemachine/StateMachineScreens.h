@@ -100,8 +100,10 @@ struct StateMachineScreens {
   bool (*createAFamilyToExit)(UI::CreateAFamilyTarget* target) = nullptr;
   void (*deleteCreateATukTarget)(UI::CreateATukTarget* target) = nullptr;
   void (*deleteCreateAFamilyTarget)(UI::CreateAFamilyTarget* target) = nullptr;
-  // The family-creation screen's 3D side (the creation room and the household's persons).
+  // The creation screens' 3D side (the creation room and the persons), once their screens are
+  // loaded (nothing while the background worker still builds them).
   void (*drawCreateAFamilyTarget)(UI::CreateAFamilyTarget* target, ERC* rc) = nullptr;
+  void (*drawCreateATukTarget)(UI::CreateATukTarget* target, ERC* rc) = nullptr;
   // The story prompt of live mode: the text's width as a fraction of the screen, and its draw in
   // the game font at the position and colour.
   float (*storyPromptWidth)() = nullptr;

@@ -1,8 +1,11 @@
 // A new game through the real family-creation screen: the pre-game states make the screen with the
 // new game's household (the two adults of family 1), the player adds a new adult Tuk
-// (add-a-person, new Tuk) and chooses done; the screen stores the household of three into family 1
-// and asks the game to start, and live mode starts on lot 1, the household's house.
+// (add-a-person, new Tuk, made in the person-creation screen) and chooses done; the screen stores
+// the household of three into family 1 and asks the game to start, and live mode starts on lot 1,
+// the household's house, with its three Tuks.
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include <map>
 #include <string>
@@ -14,7 +17,10 @@
 #include "game/app/ETuksApp.h"
 #include "game/app/GameData.h"
 #include "game/app/GameUi.h"
+#include "game/app/OptionsRecon.h"
 #include "game/app/ZEMCheats.h"
+#include "game/ruq/RuqTukDescription.h"
+#include "game/simulator/goals/WishesDatabase.h"
 #include "game/ruq/creation/RuqCreationViews.h"
 #include "game/simulator/persons/Family.h"
 #include "game/simulator/persons/FamilyImpl.h"
@@ -29,8 +35,10 @@
 #include "tests/live/LiveHousehold.h"
 #include "tests/live/LiveHouseholdTest.h"
 #include "tools/sampledata/SampleHousehold.h"
+#include "tools/wishdata/WishDataWriter.h"
 #include "ui/core/UIDB.h"
 #include "ui/targets/CreateAFamilyTarget.h"
+#include "ui/targets/CreateATukTarget.h"
 
 namespace {
 
@@ -90,12 +98,22 @@ class NewGameFamilyCreationTest : public LiveHouseholdTest {
 };
 
 TEST_F(NewGameFamilyCreationTest, AnAdultAddedInFamilyCreationJoinsTheHouseholdInItsHouse) {
+  // The game's lifetime wishes (the random person gets one) and its options record (the random
+  // person marks the traits tutorial as played), as the game-wide state holds them.
+  const std::vector<uint8_t> wishData = WriteWishData(SampleWishData());
+  std::vector<uint32_t> wishBody((wishData.size() + 3) / 4, 0);
+  std::memcpy(wishBody.data(), wishData.data(), wishData.size());
+  WishesDatabase wishes;
+  ASSERT_TRUE(wishes.LoadWishes(reinterpret_cast<const uint8_t*>(wishBody.data()), wishData.size()));
+  const bool ownOptions = _globals.GetOptions() == nullptr;
+  if (ownOptions) _globals.ReplaceOptions(new OptionsRecon());
   Run([this] {
     m_home.Flow().SetNextState(TheTuksStateMachine::kMainMenu, 0.0f);
     ASSERT_TRUE(FramesUntil(
         [this] { return m_home.Flow().GetCurStateId() == TheTuksStateMachine::kMainMenu; }, 20));
-    // The household is stored on the debug option's starting lot: the sample's new-game house.
-    _globals.GetCheatRecord().player_start_lot_id = uint8_t(SampleHousehold::kHouseNumber);
+    // The debug option's starting lot (31 by default) names no house of the town's save layout,
+    // which holds one: the household moves into the house the new game enters.
+    _globals.GetCheatRecord().player_start_lot_id = 31;
     _gd.CreateCreateAFamilyData();  // as the game-wide defaults make it
     _gd.SetAuthorMode(false);
     _gd.SetNewGamePending(true);
@@ -115,6 +133,19 @@ TEST_F(NewGameFamilyCreationTest, AnAdultAddedInFamilyCreationJoinsTheHouseholdI
     screen->SetVariable("CF1_Choice", "lvl0_2");
     screen->SetVariable("CF1_Highlight", "lvl1_0");
     screen->SetVariable("CF1_Choice", "lvl1_0");
+    // The person-creation screen opens with a random person; its done confirms the person.
+    auto* person = dynamic_cast<UI::CreateATukTarget*>(screen->GetChildScreen());
+    ASSERT_NE(person, nullptr);
+    for (int i = 0; i < 5; ++i) Frame();
+    person->SetVariable("CS1_Highlight", "lvl0_4");
+    person->SetVariable("CS1_Choice", "lvl0_4");
+    person->SetVariable("CS1_Choice", "validate");
+    // The screens' updates, as the UI's update table runs them each frame.
+    person->Update();
+    ASSERT_TRUE(person->ToExit()) << "the person was not accepted";
+    EXPECT_TRUE(person->ToSave());
+    screen->Update();
+    ASSERT_EQ(screen->GetChildScreen(), nullptr);
     ASSERT_EQ(screen->GetView().GetNumberOfCreatedTuks(), 3);
     for (int i = 0; i < 5; ++i) Frame();
     screen->SetVariable("CF1_Highlight", "lvl0_4");
@@ -137,9 +168,16 @@ TEST_F(NewGameFamilyCreationTest, AnAdultAddedInFamilyCreationJoinsTheHouseholdI
       named += town->FindNeighborByGUID(member->guid) != nullptr ? 1 : 0;
     }
     EXPECT_EQ(named, 3);
-    // PENDING(GameData::StoreCreateAFamilyDataNewGame): the household's persons made anew by the
-    // store do not come onto the lot as live Tuks yet; live mode starts on lot 1 without them.
+    // The household's persons come onto the lot as live Tuks.
+    int onTheLot = 0;
+    for (int m = 0; m < family->CountMembers(); ++m) {
+      const Neighbor* record = town->FindNeighborByGUID(family->GetIndexedMember(m)->guid);
+      onTheLot += record != nullptr && record->GetPerson() != nullptr ? 1 : 0;
+    }
+    EXPECT_EQ(onTheLot, 3);
+    EXPECT_EQ(_globals.GetCurHouseNumber(), SampleHousehold::kHouseNumber);
   });
+  if (ownOptions) _globals.ReplaceOptions(nullptr);
 }
 
 }  // namespace

@@ -73,7 +73,8 @@ std::string Cf1Functions() {
        "BranchAlways cf1HiDone\ncf1HiOne:\n" + SampleSetExtern("CF1_Highlight", Cf1ItemText(1)) +
        "cf1HiDone:\n" + SampleCall("cf1Draw") + "EndFunction\n";
   // A key of the player.
-  s += "DefineFunction \"onKey\" code\n" + Cf1Var("level") + "Push int:1\nEquals2\nBranchIfTrue cf1KeyOne\n" +
+  s += "DefineFunction \"onKey\" code\n" + Cf1Var("inputOn") + "Not\nBranchIfTrue cf1KeyDone\n" + Cf1Var("level") +
+       "Push int:1\nEquals2\nBranchIfTrue cf1KeyOne\n" +
        // Level 0: up and down within the list, A chooses, B asks to leave.
        Cf1UnlessKeys(37, 38, "cf1ZeroNotBack") + Cf1Var("sel0") +
        "Push int:0\nGreater\nBranchIfFalse cf1KeyDone\n" +
@@ -181,7 +182,8 @@ std::string SampleCreateAFamilyMovieSource() {
        "end\n"
        "action\n";
   s += Cf1Functions();
-  s += SampleSet("level", Cf1Int(0)) + SampleSet("sel0", Cf1Int(0)) + SampleSet("sel1", Cf1Int(0)) +
+  s += SampleSet("inputOn", "Push bool:1\n") + SampleSet("level", Cf1Int(0)) + SampleSet("sel0", Cf1Int(0)) +
+       SampleSet("sel1", Cf1Int(0)) +
        SampleSet("count0", Cf1Int(0)) + SampleSet("count1", Cf1Int(0)) + SampleCall("cf1Draw") +
        // This clip is the game's "_root.CF1", whatever level the root movie loaded it into.
        "PushStringGetVar \"_level0\"\nPush str:\"CF1\"\nPushStringGetVar \"this\"\nSetMember\n" +

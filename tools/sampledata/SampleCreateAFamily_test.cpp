@@ -4,6 +4,8 @@
 // (request 10); B asks whether to leave for the main menu.
 #include "tools/sampledata/SampleCreateAFamily.h"
 
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -17,7 +19,11 @@
 #include "game/ruq/RuqTestTables.h"
 #include "game/ruq/creation/RuqCreationViews.h"
 #include "game/statemachine/StateMachineFlow.h"
+#include "game/ruq/RuqTukDescription.h"
+#include "game/simulator/goals/WishesDatabase.h"
 #include "tools/locfiles/LanguageFileWriter.h"
+#include "tools/sampledata/SampleCreateATuk.h"
+#include "tools/wishdata/WishDataWriter.h"
 #include "tools/sampledata/SampleData.h"
 #include "ui/core/UI2D.h"
 #include "ui/core/UICommandTables.h"
@@ -32,6 +38,7 @@
 #include "ui/player/KelCIH.h"
 #include "ui/player/KelUserFunctions.h"
 #include "ui/targets/CreateAFamilyTarget.h"
+#include "ui/targets/CreateATukTarget.h"
 #include "ui/targets/NewTrcTarget.h"
 
 namespace {
@@ -65,6 +72,12 @@ class SampleCreateAFamilyTest : public ::testing::Test {
     m_screens = new UIScreenManager();
     m_bundles.Add("pvn7_root", SampleMovieSource("pvn7_root"));
     m_bundles.Add("CF1", SampleCreateAFamilyMovieSource());
+    m_bundles.Add("CS1", SampleCreateATukMovieSource());
+    // The lifetime wishes the person-creation screen chooses from.
+    const std::vector<uint8_t> wishes = WriteWishData(SampleWishData());
+    m_wishBody.assign((wishes.size() + 3) / 4, 0);
+    std::memcpy(m_wishBody.data(), wishes.data(), wishes.size());
+    ASSERT_TRUE(m_wishes.LoadWishes(reinterpret_cast<const uint8_t*>(m_wishBody.data()), wishes.size()));
     KelAuxSetMovieBundles(&m_bundles);
     m_viewer->Load("pvn7_root", false);
     Frames(3);
@@ -103,6 +116,9 @@ class SampleCreateAFamilyTest : public ::testing::Test {
   static std::string Movie(const std::string& name) {
     return UIRootMovieVariable(std::string("CF1.") + name);
   }
+  static std::string PersonMovie(const std::string& name) {
+    return UIRootMovieVariable(std::string("CS1.") + name);
+  }
   // The screen opens as the creation state opens it, and frames pass until its list is up.
   void Open() {
     m_screen = std::make_unique<CreateAFamilyTarget>();
@@ -117,6 +133,8 @@ class SampleCreateAFamilyTest : public ::testing::Test {
   }
 
   RuqTestTables m_tables;
+  WishesDatabase m_wishes;
+  std::vector<uint32_t> m_wishBody;
   KelUserFunctions m_savedTable;
   UIRootMovieBundles m_bundles;
   KelViewer* m_viewer = nullptr;
@@ -145,8 +163,36 @@ TEST_F(SampleCreateAFamilyTest, ANewAdultAndDoneStartTheGameWithTheHousehold) {
   Press(kKeyUp);
   EXPECT_EQ(Movie("count1"), "2");
   EXPECT_EQ(m_screen->GetLevel(), 1);
-  Press(kKeyA);  // a new Tuk
+  Press(kKeyA);  // a new Tuk: the person-creation screen opens with a random person
+  ASSERT_EQ(m_screen->GetMode(), CreateAFamilyTarget::kModeCreateNewTuk);
+  auto* person = dynamic_cast<UI::CreateATukTarget*>(m_screen->GetChildScreen());
+  ASSERT_NE(person, nullptr);
+  for (int i = 0; i < 30 && PersonMovie("count0") != "5"; ++i) Frames(1);
+  ASSERT_EQ(PersonMovie("count0"), "5") << "the person-creation movie never came up";
+  EXPECT_TRUE(person->IsFlashReady());
+  const RuqTukDescription* made = person->GetView().GetTukDesc();
+  ASSERT_NE(made, nullptr);
+  EXPECT_TRUE(const_cast<RuqTukDescription*>(made)->GetWishesManager().IsLifetimeWishChosen());
+  Press(kKeyA);  // basics: its list
+  EXPECT_EQ(PersonMovie("level"), "1");
+  EXPECT_EQ(PersonMovie("count1"), "4");
+  Press(kKeyA);  // name and age: A makes another random person
+  EXPECT_EQ(PersonMovie("level"), "2");
+  EXPECT_EQ(PersonMovie("mtype"), "6");
+  Press(kKeyB);
+  Press(kKeyB);
+  EXPECT_EQ(PersonMovie("level"), "0");
+  for (int i = 0; i < 4; ++i) Press(kKeyDown);
+  EXPECT_EQ(person->GetLevel0Selected(), 4u);
+  Press(kKeyA);  // done: straight to the confirmation
+  EXPECT_EQ(PersonMovie("level"), "2");
+  EXPECT_EQ(PersonMovie("mtype"), "7");
+  Press(kKeyA);  // confirmed: the person joins the household
+  Frames(2);
+  EXPECT_EQ(m_screen->GetChildScreen(), nullptr);
+  EXPECT_EQ(m_screen->GetMode(), CreateAFamilyTarget::kModeMain);
   EXPECT_EQ(m_screen->GetView().GetNumberOfCreatedTuks(), 1);
+  for (int i = 0; i < 30 && Movie("count0") != "3"; ++i) Frames(1);
   EXPECT_EQ(Movie("level"), "0");
   EXPECT_EQ(Movie("count0"), "3");
   Press(kKeyDown);
@@ -170,6 +216,22 @@ TEST_F(SampleCreateAFamilyTest, BAtTheTopAsksWhetherToLeave) {
   Press(kKeyB);  // the yes/no question
   EXPECT_EQ(m_screen->GetDialogType(), CreateAFamilyTarget::kDialogQuit);
   EXPECT_EQ(m_screen->GetMode(), CreateAFamilyTarget::kModeDialog);
+}
+
+// While a system message shows over the screen (its tutorial at the start), the screen does not
+// take the remote: the A that closes the message chooses nothing in the list.
+TEST_F(SampleCreateAFamilyTest, NoChoiceWhileTheScreenIsDeniedTheRemote) {
+  Open();
+  m_screens->SetHandlesInput(CreateAFamilyTarget::kScreen, false);
+  Frames(1);
+  Press(kKeyA);
+  EXPECT_EQ(Movie("level"), "0");
+  EXPECT_EQ(m_screen->GetLevel(), 0);
+  m_screens->SetHandlesInput(CreateAFamilyTarget::kScreen, true);
+  Frames(1);
+  Press(kKeyA);
+  EXPECT_EQ(Movie("level"), "1");
+  EXPECT_EQ(m_screen->GetLevel(), 1);
 }
 
 }  // namespace

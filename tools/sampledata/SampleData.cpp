@@ -36,6 +36,7 @@
 #include "tools/sampledata/SampleOpportunityScreen.h"
 #include "tools/sampledata/SampleTownScreens.h"
 #include "tools/sampledata/SampleCreateAFamily.h"
+#include "tools/sampledata/SampleCreateATuk.h"
 #include "tools/sampledata/SamplePauseMenu.h"
 #include "tools/sampledata/SamplePieMenu.h"
 #include "tools/sampledata/SampleSaveDevice.h"
@@ -210,7 +211,8 @@ std::string SampleSetGameVariable(const std::string& name, const std::string& va
 // again, forgets the screen's name on level 0 (where a screen's movie may make itself
 // "_root.<name>") and, on the next frame (the game marks the screen
 // as going only after sending the verb), reports the screen gone by setting "USM_screen_unloaded"
-// to its name; other verbs do nothing. Then it tells the game that it is up ("pvn7_root_ready")
+// to its name; "SetHandlesInput" sets "inputOn" of a screen's movie that made itself
+// "_root.<name>"; other verbs do nothing. Then it tells the game that it is up ("pvn7_root_ready")
 // and stops.
 std::string SampleRootMovieSource() {
   return
@@ -280,6 +282,27 @@ std::string SampleRootMovieSource() {
       "  SetVariable\n"
       "  BranchAlways done\n"
       "not_load:\n"
+      // A screen's movie that made itself "_root.<name>" learns whether it takes the remote
+      // ("inputOn"): not while a system message shows over it.
+      "  PushStringGetVar \"verb\"\n"
+      "  Push str:\"SetHandlesInput\"\n"
+      "  Equals2\n"
+      "  BranchIfFalse not_input\n"
+      "  PushStringGetVar \"_level0\"\n"
+      "  PushStringGetVar \"name\"\n"
+      "  GetMember\n"
+      "  Push undef\n"
+      "  Equals2\n"
+      "  BranchIfTrue not_input\n"
+      "  PushStringGetVar \"_level0\"\n"
+      "  PushStringGetVar \"name\"\n"
+      "  GetMember\n"
+      "  Push str:\"inputOn\"\n"
+      "  PushStringGetVar \"extra\"\n"
+      "  Push str:\"1\"\n"
+      "  Equals2\n"
+      "  SetMember\n"
+      "not_input:\n"
       // The HUD's movie, once up, hears the other verbs for its screen.
       "  PushStringGetVar \"name\"\n"
       "  Push str:\"H2D\"\n"
@@ -437,6 +460,7 @@ std::vector<SampleResource> SampleResources() {
   SampleAddMessageScreen(&out);
   SampleAddPauseMenu(&out);
   SampleAddCreateAFamily(&out);
+  SampleAddCreateATuk(&out);
   SampleAddPieMenu(&out);
   SampleAddInGameScreen(&out);
   SampleAddLoadingScreen(&out);

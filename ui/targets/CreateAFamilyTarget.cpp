@@ -16,6 +16,7 @@
 #include "ui/core/UIStrings.h"
 #include "ui/core/stTRCParams.h"
 #include "base/memory/FPHeap.h"
+#include "ui/targets/CreateATukTarget.h"
 #include "ui/targets/NewTrcTarget.h"
 
 namespace UI {
@@ -184,8 +185,9 @@ void CreateAFamilyTarget::SetMode(int mode) {
 }
 
 uint32_t CreateAFamilyTarget::GetTargetTukGenderFlags() const {
-  // PENDING(UI::CreateATukTarget): the person being made or edited in the person-creation screen.
-  return 0;
+  const auto* person = dynamic_cast<const CreateATukTarget*>(m_child.get());
+  if (person == nullptr || (m_mode != kModeCreateNewTuk && m_mode != kModeEditTuk)) return 0;
+  return person->GetGenderFlags();
 }
 
 // ---- Level 0 ------------------------------------------------------------------------------------------
@@ -309,6 +311,8 @@ void CreateAFamilyTarget::Invoke(Call call) {
     case Call::kEnterCreateNewTuk: EnterCreateNewTuk(); break;
     case Call::kEnterEditTuk: EnterEditTuk(); break;
     case Call::kExitCreateATuk:
+      ExitCreateATuk();
+      break;
     case Call::kExitCreateNewTukFromParents:
     case Call::kExitRelationship:
       m_child.reset();
@@ -325,17 +329,47 @@ void CreateAFamilyTarget::Invoke(Call call) {
 // ---- Enter operations -----------------------------------------------------------------------------
 
 void CreateAFamilyTarget::EnterCreateNewTuk() {
-  // PENDING(UI::CreateATukTarget): the person-creation screen as the child screen (mode 2,
-  // "RUQ_mode" 6). Until it exists a new person of the default looks joins the family at once.
-  const int slot = m_view.GetNumberOfCreatedTuks();
-  if (!CreateAFamilyView::IsSlotValid(slot)) return;
-  RuqTukDescription description(Character::kAdultMale);
-  m_view.SaveNewTuk(description, slot, true);
-  RefreshMainScreen();
+  SetMode(kModeCreateNewTuk);
+  LoadCreateATuk(6);
 }
 
 void CreateAFamilyTarget::EnterEditTuk() {
-  // PENDING(UI::CreateATukTarget): editing the current person in the person-creation screen.
+  SetMode(kModeEditTuk);
+  CreateATukTarget* person = LoadCreateATuk(7);
+  const RuqTukState* state = m_view.GetCurrentTukState();
+  if (person != nullptr && state != nullptr && state->GetTukDescription() != nullptr) {
+    person->GetView().ChangeDescription(state->GetTukDescription());
+    // The member is drawn again once its looks are rebuilt.
+    person->GetView().UpdateCurrentClothing();
+  }
+}
+
+CreateATukTarget* CreateAFamilyTarget::LoadCreateATuk(int ruqMode) {
+  UnloadMainScreen();
+  m_view.ChangeCameraFocus(CreateAFamilyView::kFocusCreateATuk);
+  UIDB::UIDBSetInt("RUQ_mode", ruqMode);
+  m_child.reset();
+  auto* person = new CreateATukTarget(0);
+  m_child.reset(person);
+  person->GetView().Randomize();
+  person->LoadScreen();
+  person->SetNumberOfTuks(m_view.GetNumberOfCreatedTuks());
+  return person;
+}
+
+void CreateAFamilyTarget::ExitCreateATuk() {
+  auto* person = dynamic_cast<CreateATukTarget*>(m_child.get());
+  if (person == nullptr || person->GetView().GetTukState() == nullptr || person->GetView().GetTukDesc() == nullptr)
+    return;
+  if (person->ToSave()) {
+    const RuqTukDescription& description = *person->GetView().GetTukDesc();
+    if (m_mode == kModeCreateNewTuk) m_view.SaveNewTuk(description, m_view.GetNumberOfCreatedTuks(), true);
+    if (m_mode == kModeEditTuk) m_view.Save2CurrentTuk(description);
+    if (ETexture* portrait = person->GetView().GetTukTexture())
+      m_view.SetTukFaceTexture(m_view.GetCurrentTukSlot(), portrait);
+  }
+  m_child.reset();
+  LoadMainScreen();
 }
 
 void CreateAFamilyTarget::EnterDeleteTuk() { SpawnYesNoDialog(kDialogDelete); }

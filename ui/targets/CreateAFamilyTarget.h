@@ -16,6 +16,8 @@
 
 namespace UI {
 
+class CreateATukTarget;
+
 class CreateAFamilyTarget : public LevelTargetBase {
  public:
   static constexpr UIScreenID kScreen = 1;
@@ -54,6 +56,8 @@ class CreateAFamilyTarget : public LevelTargetBase {
   void UnloadMainScreen();
   bool IsScreenLoaded() const { return m_screenLoaded; }
   CreateAFamilyView& GetView() { return m_view; }
+  // The open child screen (person creation, relations...), or null.
+  UIObjectBase* GetChildScreen() const { return m_child.get(); }
   eCFModes GetMode() const { return m_mode; }
   void SetMode(int mode);
   int GetLevel() const { return m_level; }
@@ -87,6 +91,9 @@ class CreateAFamilyTarget : public LevelTargetBase {
   void EnterDeleteTuk();
   void EnterCreateNewTuk();
   void EnterEditTuk();
+  // The person-creation screen as the child screen, for "RUQ_mode" 6 (new) or 7 (edit).
+  CreateATukTarget* LoadCreateATuk(int ruqMode);
+  void ExitCreateATuk();
   void OnConfirmBack2MainMenu();
   void OnConfirmDeleteTuk();
   void SpawnYesNoDialog(eCFDialogTypes type);

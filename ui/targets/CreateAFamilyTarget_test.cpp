@@ -9,12 +9,16 @@
 
 #include "base/memory/FPHeap.h"
 #include "game/app/EFamilyConstructData.h"
+#include "game/app/EGlobal.h"
 #include "game/app/GameData.h"
+#include "game/app/OptionsRecon.h"
+#include "game/simulator/goals/WishesDatabase.h"
 #include "game/ruq/CharacterTestSupport.h"
 #include "game/ruq/RuqTukDescription.h"
 #include "game/ruq/creation/RuqCreationViews.h"
 #include "game/statemachine/StateMachineFlow.h"
 #include "ui/core/UIDB.h"
+#include "ui/targets/CreateATukTarget.h"
 #include "ui/targets/NewTrcTarget.h"
 
 namespace UI {
@@ -46,6 +50,8 @@ class CreateAFamilyTargetTest : public ::testing::Test {
     StateMachineFlow::SetFlowRequest(StateMachineFlow::GAMESTATE_NONE);
     UIDB::UIDBInit();
     UIDB::UIDBSetInt("MEM_result", 0);
+    // The options record that keeps the tutorials played (a random person marks the traits one).
+    if (_globals.GetOptions() == nullptr) _globals.ReplaceOptions(new OptionsRecon());
   }
   void TearDown() override {
     UIDB::UIDBShutdown();
@@ -136,7 +142,22 @@ TEST_F(CreateAFamilyTargetTest, DoneNeedsAnAdultAndOneAdultGoesStraightToTheGame
     target.SetVariable("CF1_Highlight", "lvl0_0");
     target.SetVariable("CF1_Choice", "lvl0_0");
     target.SetVariable("CF1_Highlight", "lvl1_0");
-    target.SetVariable("CF1_Choice", "lvl1_0");  // a new person
+    target.SetVariable("CF1_Choice", "lvl1_0");  // a new person, made in the person-creation screen
+    EXPECT_EQ(target.GetMode(), CreateAFamilyTarget::kModeCreateNewTuk);
+    auto* person = dynamic_cast<CreateATukTarget*>(target.GetChildScreen());
+    ASSERT_NE(person, nullptr);
+    EXPECT_EQ(UIDB::UIDBGetInt("RUQ_mode"), 6);
+    Wishes::Event wish{};
+    Simulation::WishesManager wishes;
+    wishes.SetLifetimeWish(Wishes::LifetimeWish(&wish));
+    person->GetView().SetWishes(wishes);
+    person->SetVariable("CS1_Highlight", "lvl0_4");
+    person->SetVariable("CS1_Choice", "validate");
+    person->Update();
+    ASSERT_TRUE(person->ToExit());
+    target.Update();
+    EXPECT_EQ(target.GetChildScreen(), nullptr);
+    EXPECT_EQ(target.GetMode(), CreateAFamilyTarget::kModeMain);
     ASSERT_EQ(target.GetView().GetNumberOfCreatedTuks(), 1);
     EXPECT_EQ(target.GetLevel0Count(), 3);
     target.SetVariable("CF1_Highlight", "lvl0_2");

@@ -186,7 +186,12 @@ void InstallStateMachineScreens() {
   screens.createAFamilyToExit = [](UI::CreateAFamilyTarget* target) { return target->ToExit(); };
   screens.deleteCreateATukTarget = [](UI::CreateATukTarget* target) { delete target; };
   screens.deleteCreateAFamilyTarget = [](UI::CreateAFamilyTarget* target) { delete target; };
-  screens.drawCreateAFamilyTarget = [](UI::CreateAFamilyTarget* target, ERC* rc) { target->Draw(rc); };
+  screens.drawCreateAFamilyTarget = [](UI::CreateAFamilyTarget* target, ERC* rc) {
+    if (target->IsScreenLoaded() || target->GetChildScreen() != nullptr) target->Draw(rc);
+  };
+  screens.drawCreateATukTarget = [](UI::CreateATukTarget* target, ERC* rc) {
+    if (target->IsScreenLoaded()) target->Draw(rc);
+  };
   SetStateMachineScreens(screens);
 }
 

@@ -22,6 +22,7 @@
 #include "ui/core/UIScreenManager.h"
 #include "ui/core/UISimulatorSupport.h"
 #include "ui/core/UIStrings.h"
+#include "ui/targets/creation/CreateATukView.h"
 
 namespace UI {
 
@@ -58,9 +59,16 @@ void ReleaseShader(ERShader*& shader) {
 void CreateAFamilyView::InstallCreationViews() {
   RuqCreationViews views;
   views.setState = [](RuqMediator* mediator, int state) {
-    // PENDING(UI::CreateATukView): the person-creation view's loading state.
+    if (CreateATukView* person = mediator->GetNavigateTarget()) person->SetState(state);
     if (CreateAFamilyView* family = mediator->GetFamilyViewTarget()) family->SetState(state);
   };
+  views.navigateAgeGenderFlags = [](CreateATukView* view, uint32_t* flags) {
+    const RuqTukDescription* description = view->GetTukDesc();
+    if (description == nullptr) return false;
+    *flags = description->GetAgeGenderFlags();
+    return true;
+  };
+  views.navigateRenderer = [](CreateATukView* view) { return view->GetTukRenderer(); };
   views.familyMode = [](CreateAFamilyView* view) { return view->GetScreenMode(); };
   views.familyCurrentAgeGenderFlags = [](CreateAFamilyView* view, uint32_t* flags) {
     const RuqTukState* state = view->GetCurrentTukState();

@@ -14,6 +14,7 @@
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/cSimulator.h"
 #include "game/simulator/persons/cXPerson.h"
+#include "base/memory/FPHeap.h"
 #include "game/simulator/social/RelationshipManager.h"
 #include "ui/core/UIQDTarget.h"
 #include "ui/core/UIScreenManager.h"
