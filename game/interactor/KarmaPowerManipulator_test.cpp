@@ -22,6 +22,7 @@
 #include "game/simulator/persons/FamilyImpl.h"
 #include "game/simulator/persons/cXPersonTestBits.h"
 #include "game/simulator/routing/cFixedWorld.h"
+#include "game/simulator/social/RelationshipManager.h"
 #include "game/simulator/social/SocialManager.h"
 #include "game/weather/WeatherManager.h"
 #include "game/world/CameraManager.h"
@@ -238,7 +239,16 @@ TEST_F(KarmaTest, ALovePotionNeedsTwoAndTheSelectedTukLeads) {
   _globals.SetSelectedPerson(&Tuk(kTeen));
   LovePotion::OrderPair({&Tuk(kAdult), &Tuk(kNude)}, initiator, other);
   EXPECT_EQ(initiator, &Tuk(kAdult)) << "neither is selected: the first leads";
+  // The two like each other as much as they can, whether or not their relationship could be made
+  // romantic (the town here has no relationship tables).
+  Simulation::Socializing::RelationshipManager relationships;
+  m_tuks[kAdult]->record.SetGUID(101);
+  m_tuks[kNude]->record.SetGUID(102);
   EXPECT_TRUE(potion.OnApply({&Tuk(kAdult), &Tuk(kNude)}));
+  const auto* made =
+      relationships.GetRelationship(&m_tuks[kAdult]->record, &m_tuks[kNude]->record, false);
+  ASSERT_NE(made, nullptr);
+  EXPECT_FLOAT_EQ(made->GetLTR()->GetLiking(), 100.0f);
 }
 
 // The storm needs no target: it finishes at the first update, starts the rain when it was dry,
