@@ -30,6 +30,7 @@
 #include "game/simulator/persons/cSimulator.h"
 #include "game/simulator/persons/cXPerson.h"
 #include "game/statemachine/ELiveMode.h"
+#include "game/statemachine/InteractorService.h"
 #include "game/statemachine/LoadingScreenStateMachine.h"
 #include "game/statemachine/StateMachineFlow.h"
 #include "engine/graphics/EQuadTree.h"
@@ -162,6 +163,26 @@ bool GameFlowLinks::IsCameraDirectorInControl() {
 bool GameFlowLinks::HasHudTarget() {
   const GameUi& ui = GetGameUi();
   return ui.hudPresent != nullptr && ui.hudPresent();
+}
+
+bool GameFlowLinks::HasPlayerInteractor() {
+  const InteractorService& service = GetInteractorService();
+  return service.hasPlayerInteractor != nullptr && service.hasPlayerInteractor(0);
+}
+
+void GameFlowLinks::StopObjectActionMenu() {
+  if (const auto stop = GetInteractorService().stopObjectActionMenu) stop(0);
+}
+
+// The person's tree opens the menu on the object and keeps it as the person's open menu.
+void GameFlowLinks::ExecuteObjectActionMenu(cXObject* object) {
+  if (const auto execute = GetInteractorService().executeObjectActionMenu) execute(0, object, true);
+}
+
+bool GameFlowLinks::IsPlayerInteractorAutonomous() {
+  const PresentationHooks& hooks = cXObject::sPresentationHooks;
+  return hooks.directInteractor != nullptr &&
+         hooks.directInteractor(0) == PresentationHooks::kDirectAutonomous;
 }
 
 int GameFlowLinks::GetHudTransitionTarget() {

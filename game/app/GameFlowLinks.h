@@ -34,6 +34,12 @@ class GameFlowLinks : public GameFlowService {
   // The HUD, in-game and keyboard screens through the UI's hooks; the game data's modes.
   bool HasHudTarget() override;
   int GetHudTransitionTarget() override;
+  // Player 0's interactor and its object action menu, through the interactor service; whether
+  // player 0's direct control lets the selected Tuk act on its own.
+  bool HasPlayerInteractor() override;
+  void StopObjectActionMenu() override;
+  void ExecuteObjectActionMenu(cXObject* object) override;
+  bool IsPlayerInteractorAutonomous() override;
   bool RequestHUD(int type, int jobLevel, int flags) override;
   bool AddHUDControl(int controlType, int hud, short* control) override;
   bool RemoveHUDControl(int hud, int control) override;
@@ -67,8 +73,7 @@ class GameFlowLinks : public GameFlowService {
   void PlaySting(const char* name) override;
   void ShowTutorialText(const unsigned short* text) override;
   // PENDING(NPCMgr): ToggleDrawTextInfo and ToggleDrawRouteInfo. PENDING(PartyEvent): the party
-  // guest list; PENDING(DirectInteractor): the player's interactor and its object action menu;
-  // PENDING(UI::TownViewTarget): the trip destination the town view picks; they keep the
+  // guest list; PENDING(UI::TownViewTarget): the trip destination the town view picks; they keep the
   // defaults until then. The pie menu's harvest count has no effect, so its default stays.
 };
 

@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "game/app/EGlobal.h"
 #include "game/app/GameData.h"
 #include "game/app/GameUi.h"
+#include "game/simulator/objects/PresentationHooks.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/persons/cSimulator.h"
+#include "game/statemachine/InteractorService.h"
 #include "game/statemachine/StateMachineFlow.h"
 
 namespace {
@@ -37,6 +42,47 @@ TEST(GameFlowLinksTest, FlowRequestsGoToTheFlowMailbox) {
   // Without a loading-screen machine nothing loads.
   EXPECT_FALSE(links.LoadInProgress());
   EXPECT_FALSE(links.IsIrisTransitionInComplete());
+}
+
+// Player 0's interactor and its object action menu are reached through the interactor service;
+// direct control answers whether the selected Tuk acts on its own.
+TEST(GameFlowLinksTest, ThePlayersInteractorAnswersThroughItsService) {
+  GameFlowLinks links;
+  const InteractorService savedService = GetInteractorService();
+  const PresentationHooks savedHooks = cXObject::sPresentationHooks;
+  SetInteractorService(InteractorService());
+  cXObject::sPresentationHooks.directInteractor = nullptr;
+  cXObject object;
+  // Without an interactor module nothing is there and nothing happens.
+  EXPECT_FALSE(links.HasPlayerInteractor());
+  links.ExecuteObjectActionMenu(&object);
+  links.StopObjectActionMenu();
+  EXPECT_FALSE(links.IsPlayerInteractorAutonomous());
+
+  static std::vector<std::string> calls;
+  calls.clear();
+  InteractorService service;
+  service.hasPlayerInteractor = [](int player) { return player == 0; };
+  service.executeObjectActionMenu = [](int player, cXObject* o, bool keep) {
+    calls.push_back("open " + std::to_string(player) + (o != nullptr ? " object" : " none") +
+                    (keep ? " kept" : ""));
+  };
+  service.stopObjectActionMenu = [](int player) { calls.push_back("stop " + std::to_string(player)); };
+  SetInteractorService(service);
+  EXPECT_TRUE(links.HasPlayerInteractor());
+  links.ExecuteObjectActionMenu(&object);
+  links.StopObjectActionMenu();
+  EXPECT_EQ(calls, (std::vector<std::string>{"open 0 object kept", "stop 0"}));
+
+  static PresentationHooks::DirectControl control = PresentationHooks::kNoDirectInteractor;
+  cXObject::sPresentationHooks.directInteractor = [](int) { return control; };
+  for (const auto state : {PresentationHooks::kNoDirectInteractor, PresentationHooks::kDirectManual,
+                           PresentationHooks::kDirectAutonomous}) {
+    control = state;
+    EXPECT_EQ(links.IsPlayerInteractorAutonomous(), state == PresentationHooks::kDirectAutonomous);
+  }
+  cXObject::sPresentationHooks = savedHooks;
+  SetInteractorService(savedService);
 }
 
 TEST(GameFlowLinksTest, ScreensAnswerThroughTheUiHooksAndAreAbsentWithout) {

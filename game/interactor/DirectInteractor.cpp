@@ -19,6 +19,7 @@
 #include "game/interactor/ObjectActionMenu.h"
 #include "game/simulator/objects/GameFlowService.h"
 #include "game/simulator/objects/ObjectModule.h"
+#include "game/simulator/objects/PresentationHooks.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/Interaction.h"
@@ -123,6 +124,7 @@ void DirectInteractor::OnStart(const InteractorParams* params) {
   m_position = kDirectInvalidPos;
   m_person = _globals.GetSelectedPerson();
   m_menuWasAvailable = false;
+  m_steered = false;
   ResetInputState();
   ResetIdleTime();
   // The Tuk keeps living by itself until the player first touches the controller (which takes it
@@ -185,6 +187,7 @@ void DirectInteractor::InterpretFreeMoveInput() {
   }
   animator->SetDesiredFacing(facing);
   animator->SetDesiredAnimState(state);
+  if (state != kStateStand) m_steered = true;
 }
 
 void DirectInteractor::SendNeutralFreeMoveInput() {
@@ -412,8 +415,13 @@ void DirectInteractor::UpdateObjectHighlights(EIObjectMan* objectManager) {
 bool DirectInteractor::ShouldHighlightObject(cXObject* object, float range) const {
   cXPerson* person = _globals.GetSelectedPerson();
   if (person == nullptr || object == nullptr) return false;
-  // PENDING(ObjectRooms): the object must be in the Tuk's room unless it ignores rooms or the
-  // debug option "enable_allow_piemenu_for_object_in_other_room" is on.
+  // The object must be in the Tuk's room unless it ignores rooms or the debug option
+  // "enable_allow_piemenu_for_object_in_other_room" is on.
+  const PresentationHooks& hooks = cXObject::sPresentationHooks;
+  const bool anyRoom = hooks.debugOption != nullptr &&
+                       hooks.debugOption("enable_allow_piemenu_for_object_in_other_room");
+  if (!anyRoom && !object->ShouldIgnoreRooms() && object->GetRoom() != person->GetRoom())
+    return false;
   if (object->GetLevel() != person->GetLevel()) return false;
   // A baby the Tuk holds is not lit.
   if (object == person->GetContainedObject(0) && object->IsPerson()) return false;

@@ -95,6 +95,8 @@ class DirectInteractor : public Interactor {
   bool InitPlayerPos();
   void UpdateControlStatus();
   int GetControlStatus() const { return m_controlStatus; }
+  // Whether the stick has walked or run the Tuk since the interactor started.
+  bool HasSteered() const { return m_steered; }
   float GetFacing() const { return m_facing; }
 
   // ---- Autonomy and the person switch ----
@@ -160,6 +162,7 @@ class DirectInteractor : public Interactor {
   // showing menu took for its own choice does not open the menu again on the frame it closes.
   bool m_menuWasAvailable = false;
   bool m_sessionOpen = false;
+  bool m_steered = false;
 };
 
 }  // namespace InteractorModule

@@ -16,6 +16,10 @@
 #include "game/interactor/CursorUi.h"
 #include "game/level/lots/LotsTestTown.h"
 #include "game/level/lots/WorldLayout.h"
+#include "game/simulator/objects/ObjDefinitionFields.h"
+#include "game/simulator/objects/ObjSelector.h"
+#include "game/simulator/objects/ObjectDataObjDefinition.h"
+#include "game/simulator/objects/ResFile.h"
 #include "game/simulator/objects/PresentationHooks.h"
 #include "game/simulator/persons/cXPersonTestBits.h"
 #include "game/simulator/routing/TileWorldServices.h"
@@ -35,7 +39,10 @@ class DirectTestAnimator : public SAnimator2 {
 // An object of the lot whose interactions the test chooses.
 class DirectTestObject : public cXObject {
  public:
-  DirectTestObject(short id, bool person) : m_person(person) { SetObjectID(id); }
+  DirectTestObject(short id, bool person, ObjSelector* selector = nullptr)
+      : cXObject(selector), m_person(person) {
+    SetObjectID(id);
+  }
   bool HasInteractions() override { return true; }
   bool IsPerson() const override { return m_person; }
 
@@ -105,9 +112,9 @@ class DirectInteractorTest : public PersonTestBase {
     person->SetLocation(DirectTestTile(x, y), 1);
     m_animator->SetPos(EVec3(y * 16.0f, x * 16.0f, 0.0f));
   }
-  cXObject* Add(float x, float y, bool person = false) {
+  cXObject* Add(float x, float y, bool person = false, ObjSelector* selector = nullptr) {
     const short id = short(20 + m_objects.size());
-    m_objects.push_back(std::make_unique<DirectTestObject>(id, person));
+    m_objects.push_back(std::make_unique<DirectTestObject>(id, person, selector));
     cXObject* object = m_objects.back().get();
     object->SetLocation(DirectTestTile(x, y), 1);
     world.objects.AddObject(object, id, true);
@@ -262,6 +269,47 @@ TEST_F(DirectInteractorTest, TheConeInFrontLightsObjectsWithinTwoAndPersonsWithi
   ASSERT_TRUE(tuk->AddAction(&a, false));
   m_direct.UpdateObjectHighlights(nullptr);
   for (cXObject* object : objects) EXPECT_FALSE(Lit(object));
+}
+
+// A portal (a door, a window) is lit from up to 3.5 ahead; an ordinary object at the same distance
+// is not.
+TEST_F(DirectInteractorTest, APortalIsLitFromThreeAndAHalf) {
+  ObjDefinition portalDef{};
+  portalDef.words4[(ObjDefFields::kObjectType - 4) / 2] = 8;
+  ObjSelector portal;
+  portal.GetDefinitionHolder().SetObjDefinition(&portalDef, false);
+  m_animator->SetDirection(0.0f);  // facing the world's +y
+  cXObject* door = Add(10.0f, 13.5f, false, &portal);
+  cXObject* farDoor = Add(10.25f, 13.625f, false, &portal);
+  cXObject* chair = Add(9.75f, 12.5f);
+  ASSERT_TRUE(door->IsPortal());
+  m_direct.UpdateInteractorPos();
+  m_direct.UpdateObjectHighlights(nullptr);
+  EXPECT_TRUE(Lit(door));
+  EXPECT_FALSE(Lit(farDoor));
+  EXPECT_FALSE(Lit(chair));
+  for (cXObject* object : {door, farDoor}) world.objects.RemoveObject(object);
+  m_objects.erase(m_objects.begin(), m_objects.begin() + 2);
+}
+
+// An object in another room than the Tuk's is not lit, unless the debug option lets the menu reach
+// other rooms.
+TEST_F(DirectInteractorTest, AnObjectInAnotherRoomIsLitOnlyUnderTheDebugOption) {
+  m_animator->SetDirection(0.0f);  // facing the world's +y
+  cXObject* sameRoom = Add(10.0f, 11.0f);
+  cXObject* nextRoom = Add(10.0f, 11.5f);
+  tuk->SetData(29, 3);
+  sameRoom->SetData(29, 3);
+  nextRoom->SetData(29, 4);
+  m_direct.UpdateInteractorPos();
+  m_direct.UpdateObjectHighlights(nullptr);
+  EXPECT_TRUE(Lit(sameRoom));
+  EXPECT_FALSE(Lit(nextRoom));
+  cXObject::sPresentationHooks.debugOption = [](const char* name) {
+    return std::string(name) == "enable_allow_piemenu_for_object_in_other_room";
+  };
+  m_direct.UpdateObjectHighlights(nullptr);
+  EXPECT_TRUE(Lit(nextRoom));
 }
 
 // Another person in the cone is lit only when the walls leave the line to it clear: the collision

@@ -158,6 +158,16 @@ void InstallInteractorServiceLinks() {
   service.resetPlayerInputState = &InteractorLinksResetInput;
   service.getPlayerInteractorType = &InteractorLinksType;
   service.changeActiveInteractor = &InteractorLinksChange;
+  service.executeObjectActionMenu = [](int player, cXObject* object, bool keep) {
+    if (Interactor* interactor =
+            InteractorManager::GetSingleton().GetPlayerInteractor(player, kInteractorNone))
+      interactor->ExecuteObjectActionMenu(object, keep);
+  };
+  service.stopObjectActionMenu = [](int player) {
+    if (Interactor* interactor =
+            InteractorManager::GetSingleton().GetPlayerInteractor(player, kInteractorNone))
+      interactor->StopObjectActionMenu();
+  };
   service.initializeModule = &InteractorModule::InitializeInteractorModule;
   service.shutdownModule = &InteractorModule::ShutdownInteractorModule;
   service.update = [](float step) { InteractorManager::GetSingleton().Update(step); };

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/interactor/InteractorTestBits.h"
+#include "game/simulator/objects/cXObject.h"
 #include "game/statemachine/InteractorService.h"
 
 namespace InteractorModule {
@@ -29,6 +30,13 @@ TEST(InteractorServiceLinksTest, TheLevelSeesAndChangesPlayerZerosInteractor) {
   EXPECT_TRUE(service.hasPlayerInteractor(0));
   EXPECT_EQ(service.getPlayerInteractorType(0), kRayInteractor);
   service.resetPlayerInputState(0);
+  // The object action menu goes to the active interactor.
+  log.clear();
+  cXObject object;
+  service.executeObjectActionMenu(0, &object, true);
+  service.stopObjectActionMenu(0);
+  EXPECT_NE(log.find("object menu on object kept; "), std::string::npos) << log;
+  EXPECT_NE(log.find("object menu stop; "), std::string::npos) << log;
   SetInteractorService(InteractorService());
 }
 

@@ -56,6 +56,10 @@ class RecordingInteractor : public Interactor {
   bool SameNotify(NotifyCallback* callbackField) override {
     return m_sameNotifyAlways || callbackField == &m_ownCallbackField;
   }
+  void ExecuteObjectActionMenu(cXObject* object, bool keep) override {
+    Log(object == nullptr ? "object menu" : keep ? "object menu on object kept" : "object menu on object");
+  }
+  void StopObjectActionMenu() override { Log("object menu stop"); }
   void PreDraw(InteractorVisualizer&) override {}
   void Draw(InteractorVisualizer&) override {}
 

@@ -8,6 +8,7 @@
 #include "game/interactor/CursorUi.h"
 #include "game/simulator/needs/CommodityManager.h"
 #include "game/simulator/needs/MoodletManager.h"
+#include "game/simulator/objects/GameFlowService.h"
 #include "game/simulator/objects/ObjectFolder.h"
 #include "game/simulator/objects/ObjectModule.h"
 #include "game/simulator/objects/TileCoordinates.h"
@@ -120,7 +121,8 @@ bool KarmaPower::Apply() const {
                              Simulation::Moodlets::kOriginUnspecified);
       }
     }
-    // PENDING(EAudio): the music sting "mu_sting_karma_power" once, at the options' music volume.
+    // The power's music sting, once, at the options' music volume.
+    if (GameFlowService* flow = GetGameFlowService()) flow->PlaySting("mu_sting_karma_power");
     return true;
   }
   if (objects != nullptr) objects->TurnOffAllHighlights(0);
@@ -365,10 +367,14 @@ bool SetNude(cXPerson& person) {
       !influence->AddObjectToMap(&person, 0, 10, 0, PassiveInfluencePerson::kSameRoom))
     return false;
   const SAnimator2* animator = person.GetSAnimator();
+  Neighbor* record = person.GetNeighbor();
+  Simulation::Socializing::SocialManager* social =
+      record != nullptr ? record->GetSocialManager() : nullptr;
   if (person.IsRouting() || (animator != nullptr && animator->IsRouting())) {
     person.CancelAllActions();
+  } else if (social != nullptr && social->IsHavingActiveConversation()) {
+    social->LeaveConversation(true);
   }
-  // PENDING(SocialManager): a person in an active conversation leaves it (LeaveConversation).
   Interaction nude(&person, &person, kKarmaNudeEntry, kKarmaNudePriority);
   nude.SetPushToHead(true);
   person.AddAction(&nude, false);

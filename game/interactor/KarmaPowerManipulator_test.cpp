@@ -16,11 +16,14 @@
 #include "game/interactor/InteractorManager.h"
 #include "game/level/lots/LotsTestTown.h"
 #include "game/level/lots/WorldLayout.h"
+#include "game/simulator/objects/GameFlowService.h"
 #include "game/simulator/needs/CommodityManager.h"
 #include "game/simulator/persons/Family.h"
 #include "game/simulator/persons/FamilyImpl.h"
 #include "game/simulator/persons/cXPersonTestBits.h"
 #include "game/simulator/routing/cFixedWorld.h"
+#include "game/simulator/social/RelationshipManager.h"
+#include "game/simulator/social/SocialManager.h"
 #include "game/weather/WeatherManager.h"
 #include "game/world/CameraManager.h"
 #include "game/world/ETuksCam.h"
@@ -61,6 +64,13 @@ class KarmaTestTuk {
   cXPerson person;
 };
 
+// A game flow that records the stings it plays.
+class KarmaTestFlow : public GameFlowService {
+ public:
+  void PlaySting(const char* name) override { stings.push_back(name); }
+  std::vector<std::string> stings;
+};
+
 class KarmaTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -86,8 +96,10 @@ class KarmaTest : public ::testing::Test {
     m_object.SetObjectID(30);
     world.objects.AddObject(&m_object, 30, true);
     _globals.SetSelectedPerson(&Tuk(kAdult));
+    m_savedFlow = SetGameFlowService(&m_flow);
   }
   void TearDown() override {
+    SetGameFlowService(m_savedFlow);
     _globals.SetSelectedPerson(nullptr);
     for (auto& tuk : m_tuks) world.objects.RemoveObject(&tuk->person);
     world.objects.RemoveObject(&m_object);
@@ -108,6 +120,8 @@ class KarmaTest : public ::testing::Test {
   cXObject m_object;
   int m_savedX = 0, m_savedY = 0;
   CursorUi m_savedCursorUi;
+  KarmaTestFlow m_flow;
+  GameFlowService* m_savedFlow = nullptr;
 };
 
 // Which Tuks each power may target: no power takes a ghost or a service person (but the storm,
@@ -156,10 +170,13 @@ TEST_F(KarmaTest, PickingTheSameTukTwiceLetsItGo) {
   EXPECT_EQ(tool.GetPower()->GetSelectionCount(), 0);
   EXPECT_FALSE(tool.GetPower()->CheckFinishPower());
   EXPECT_EQ(m_tuks[kTeen]->Motive(kKarmaTestHunger), 10.0f) << "nothing was applied";
+  EXPECT_TRUE(m_flow.stings.empty());
   EXPECT_EQ(s_sounds, (std::vector<std::string>{"UI_SELECT", "UI_SELECT"}));
-  // Picked once more, the debuff applies: every motive falls to -75 and the pick is let go.
+  // Picked once more, the debuff applies: every motive falls to -75, the power's sting plays once
+  // and the pick is let go.
   tool.SelectObject(Tuk(kTeen));
   EXPECT_TRUE(tool.GetPower()->CheckFinishPower());
+  EXPECT_EQ(m_flow.stings, (std::vector<std::string>{"mu_sting_karma_power"}));
   EXPECT_EQ(m_tuks[kTeen]->Motive(kKarmaTestHunger), -75.0f);
   EXPECT_EQ(m_tuks[kTeen]->Motive(kKarmaTestEnergy), -75.0f);
   EXPECT_FALSE(Selected(Tuk(kTeen)));
@@ -187,7 +204,13 @@ TEST_F(KarmaTest, ThePowersDoWhatTheySay) {
   }
   // Undressing needs the passive influence map to take the Tuk.
   if (world.simulator.GetPassiveInfluenceSystem() != nullptr) {
+    // A Tuk in a conversation (here one it has reserved) leaves it.
+    Simulation::Socializing::SocialManager* social = m_tuks[kAdult]->record.GetSocialManager();
+    ASSERT_NE(social, nullptr);
+    social->SetReservation(&m_tuks[kNude]->record, Simulation::Socializing::kReservingOther);
+    ASSERT_TRUE(social->IsHavingActiveConversation());
     EXPECT_TRUE(SetNude(Tuk(kAdult)));
+    EXPECT_FALSE(social->IsHavingActiveConversation());
     EXPECT_EQ(Tuk(kAdult).GetPersonData(2), 1);
     EXPECT_FALSE(NudistCamp().CanSelect(Tuk(kAdult))) << "already nude";
   }
@@ -203,6 +226,7 @@ TEST_F(KarmaTest, ALovePotionNeedsTwoAndTheSelectedTukLeads) {
   EXPECT_FALSE(Selected(Tuk(kTeen)));
   EXPECT_EQ(potion.GetSelectionCount(), 0);
   EXPECT_EQ(s_sounds, (std::vector<std::string>{"UI_OUT_OF_BOUNDS"}));
+  EXPECT_TRUE(m_flow.stings.empty()) << "a failed power plays no sting";
   // The selected Tuk picked second leads; picked first, it leads too.
   _globals.SetSelectedPerson(&Tuk(kNude));
   cXPerson* initiator = nullptr;
@@ -215,7 +239,16 @@ TEST_F(KarmaTest, ALovePotionNeedsTwoAndTheSelectedTukLeads) {
   _globals.SetSelectedPerson(&Tuk(kTeen));
   LovePotion::OrderPair({&Tuk(kAdult), &Tuk(kNude)}, initiator, other);
   EXPECT_EQ(initiator, &Tuk(kAdult)) << "neither is selected: the first leads";
+  // The two like each other as much as they can, whether or not their relationship could be made
+  // romantic (the town here has no relationship tables).
+  Simulation::Socializing::RelationshipManager relationships;
+  m_tuks[kAdult]->record.SetGUID(101);
+  m_tuks[kNude]->record.SetGUID(102);
   EXPECT_TRUE(potion.OnApply({&Tuk(kAdult), &Tuk(kNude)}));
+  const auto* made =
+      relationships.GetRelationship(&m_tuks[kAdult]->record, &m_tuks[kNude]->record, false);
+  ASSERT_NE(made, nullptr);
+  EXPECT_FLOAT_EQ(made->GetLTR()->GetLiking(), 100.0f);
 }
 
 // The storm needs no target: it finishes at the first update, starts the rain when it was dry,

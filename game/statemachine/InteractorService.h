@@ -6,12 +6,19 @@
 
 #include <cstdint>
 
+class cXObject;
+
 struct InteractorService {
   // The player has an interactor of any type (InteractorManager::GetPlayerInteractor).
   bool (*hasPlayerInteractor)(int player) = nullptr;
   // The player's interactor forgets its input (ResetInputState).
   void (*resetPlayerInputState)(int player) = nullptr;
   int32_t (*getPlayerInteractorType)(int player) = nullptr;
+  // The player's interactor opens its object action menu on the object, kept as the person's
+  // open menu when `keep` is set (Interactor::ExecuteObjectActionMenu), or stops it
+  // (StopObjectActionMenu).
+  void (*executeObjectActionMenu)(int player, cXObject* object, bool keep) = nullptr;
+  void (*stopObjectActionMenu)(int player) = nullptr;
   // Makes an interactor of the type active for the player, every other parameter 0.
   void (*changeActiveInteractor)(int player, int32_t type) = nullptr;
   // InteractorModule::InitializeInteractorModule and ShutdownInteractorModule.

@@ -7,6 +7,7 @@
 #include "game/app/EGlobal.h"
 #include "game/app/GameData.h"
 #include "game/interactor/Interactor.h"
+#include "game/interactor/DirectInteractor.h"
 #include "game/interactor/InteractorManager.h"
 #include "game/simulator/objects/ObjDefinitionFields.h"
 #include "game/simulator/objects/ObjectModule.h"
@@ -231,5 +232,7 @@ void FlashPiMenu::SwitchToExpandedMenu() {
   if (!manager.IsInitialized() ||
       manager.GetPlayerInteractorType(0) != InteractorModule::kDirectInteractor)
     return;
-  // PENDING(DirectInteractor): SetExpandedMenuITuk with the object of the direct-control data.
+  if (auto* direct = dynamic_cast<InteractorModule::DirectInteractor*>(
+          manager.GetPlayerInteractor(0, InteractorModule::kDirectInteractor)))
+    direct->SetExpandedMenuITuk(m_directControl.object);
 }

@@ -7,7 +7,8 @@
 // An interaction's name places it in the menu, "/" separating the levels (searched from the second
 // character on): "Name" is an entry at the object's level, "Group/Name" an entry in the sub-menu
 // Group, "Group/Sub/Name" an entry in the sub-menu Sub of Group.
-// PENDING(DirectInteractor): the expanded menu of direct control (SwitchToExpandedMenu).
+// The "more" slot hands the object of the last direct-control build to direct control, which
+// shows its expanded menu (SwitchToExpandedMenu).
 #pragma once
 
 #include <cstdint>

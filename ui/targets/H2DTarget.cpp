@@ -351,11 +351,15 @@ void H2DTarget::Update() {
     return;
   }
   // The speed controls take over once the player first holds the fast command with a Tuk
-  // selected. Until then the household keeps the speed it was saved with (the controls would hold
-  // the normal speed every frame), and the panel shows that speed.
-  // PENDING(DirectInteractor): enabled at the end of the start-up once the player steers the Tuk.
+  // selected, or steers the Tuk with the stick (direct control then holds the normal speed: no
+  // fast forward while the stick moves). Until then the household keeps the speed it was saved
+  // with (the controls would hold the normal speed every frame), and the panel shows that speed.
   if (!m_speedControlsEnabled) {
-    if (_globals.GetSelectedPerson() != nullptr && IsFastCommandHeld())
+    const auto* direct = dynamic_cast<const InteractorModule::DirectInteractor*>(
+        InteractorModule::InteractorManager::GetSingleton().GetPlayerInteractor(
+            0, InteractorModule::kDirectInteractor));
+    if (_globals.GetSelectedPerson() != nullptr &&
+        (IsFastCommandHeld() || (direct != nullptr && direct->HasSteered())))
       EnableSpeedControls(true);
     else if (_globals.GetSelectedPerson() != nullptr)
       DisplaySimulatorSpeed();

@@ -6,6 +6,7 @@
 
 #include "game/animation/SAnimator2.h"
 #include "game/simulator/goals/SpawnerManager.h"
+#include "game/simulator/objects/GameFlowService.h"
 #include "game/simulator/objects/ObjectFolder.h"
 #include "game/simulator/objects/ObjectModule.h"
 #include "game/simulator/persons/Globs.h"
@@ -122,10 +123,17 @@ bool cXPerson::AskOthersToMove(const std::shared_ptr<XRoute>& leg) {
   std::vector<cXPerson*> candidates;
   SpawnerManager* spawner = SpawnerManager::GetCurrent();
   if (spawner != nullptr && m_personData[kIdleState] == 0) {
+    GameFlowService* flow = GetGameFlowService();
+    const bool playerInteractor = flow != nullptr && flow->HasPlayerInteractor();
     for (cXObject* o : spawner->GetAllPeople()) {
-      // PENDING(DirectInteractor): the gathering stops at the selected person while the player
-      // steers it directly.
-      if (o != this && o->IsPerson()) candidates.push_back(static_cast<cXPerson*>(o));
+      if (o == this || !o->IsPerson()) continue;
+      auto* person = static_cast<cXPerson*>(o);
+      // The gathering stops at the selected person while the player steers it directly.
+      const SAnimator2* animator = person->GetSAnimator();
+      if (playerInteractor && person->IsSelected() && animator != nullptr &&
+          !animator->IsSimulatorControlled())
+        break;
+      candidates.push_back(person);
     }
   }
   if (candidates.empty()) return false;

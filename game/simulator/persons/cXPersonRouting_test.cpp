@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/animation/SAnimator2.h"
+#include "game/simulator/objects/GameFlowService.h"
 #include "game/simulator/goals/SpawnerManager.h"
 #include "game/simulator/persons/cXPersonTreeTestBits.h"
 #include "game/simulator/routing/TileWorldServices.h"
@@ -464,6 +465,33 @@ TEST_F(PersonRoutingTest, ABlockedPersonAsksThePersonOnItsWayToStepAside) {
   int state = cXPerson::kRouteFailed;
   Go(tuk, state);
   EXPECT_FALSE(cXPerson::IsAskedToMove(other));
+}
+
+// A game flow whose player 0 has an interactor.
+class PlayerInteractorFlow : public GameFlowService {
+ public:
+  bool HasPlayerInteractor() override { return true; }
+};
+
+TEST_F(PersonRoutingTest, TheGatheringStopsAtTheSelectedTukThePlayerSteers) {
+  other->SetLocation(FTilePt(FInt(75), FInt(64)), 1);  // on the asker's way, as above
+  auto* animator = new SAnimator2;
+  other->SetSAnimator(animator);
+  animator->Initialize(other);
+  other->SetHilite(2);  // selected
+  animator->SetPlayerControl(true);
+  PlayerInteractorFlow flow;
+  GameFlowService* saved = SetGameFlowService(&flow);
+  // Steered by the player: the selected Tuk and everyone after it in the list are not asked.
+  auto leg = std::make_shared<InstantRoute>(tuk, lamp, lamp->GetLocation(), RoutingSlot());
+  EXPECT_FALSE(tuk->AskOthersToMove(leg));
+  EXPECT_FALSE(cXPerson::IsAskedToMove(other));
+  // Back under the simulation's control, it is asked.
+  animator->SetPlayerControl(false);
+  EXPECT_TRUE(tuk->AskOthersToMove(leg));
+  EXPECT_TRUE(cXPerson::IsAskedToMove(other));
+  SetGameFlowService(saved);
+  other->SetHilite(0);
 }
 
 TEST_F(PersonRoutingTest, ABlockerWaitingForSomeoneToMoveRefuses) {
