@@ -9,6 +9,7 @@
 #include "game/simulator/persons/InteractionReport.h"
 #include "game/simulator/persons/InventoryItems.h"
 #include "game/simulator/objects/ObjectModule.h"
+#include "game/simulator/persons/Family.h"
 #include "game/simulator/persons/GameTime.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/Neighbor.h"
@@ -91,6 +92,14 @@ void SpawnerManager::ObjectsOf(const IdMap& map, std::vector<cXObject*>& out) co
 
 // ---- Registration.
 
+bool SpawnerManager::InPlayerHousehold(const cXPerson* person) {
+  const Neighbor* record = person != nullptr ? person->GetNeighbor() : nullptr;
+  const Family* family = record != nullptr ? record->GetFamily() : nullptr;
+  GameFlowService* flow = GetGameFlowService();
+  const int selected = flow != nullptr ? flow->GetSelectedFamilyNumber() : 0;
+  return family != nullptr && selected > 0 && family->GetNumber() == selected;
+}
+
 void SpawnerManager::RegisterTuk(cXObject* object, bool spawnNow) {
   if (object == nullptr || object->IsBeingKilled()) return;
   const uint32_t id = Key(object);
@@ -100,6 +109,17 @@ void SpawnerManager::RegisterTuk(cXObject* object, bool spawnNow) {
   if (IsTukSpawned(id) || IsReservedTuk(id)) return;
   auto* person = dynamic_cast<cXPerson*>(object);
   const EVec3 at = object->GetLocationVec();
+  // A member of the player's household stands on its lot from the start and stays with the
+  // selected person (persistent, as a family moving in is), whether or not one is selected yet.
+  if (InPlayerHousehold(person)) {
+    TukSpawnerData& record = m_registered[id];
+    record.flags |= kSpawnFlagPersistent;
+    record.position = at;
+    record.lot = LotAt(at);
+    m_limbo.erase(id);
+    m_spawned[id] = &record;
+    return;
+  }
   if (spawnNow || (person != nullptr && IsRedListed(person))) {
     AssignTuk(id, at, false, 0, 0, 0, 0, 0);
   } else {

@@ -52,7 +52,8 @@ class SpawnerManager {
   SpawnerManager& operator=(const SpawnerManager&) = delete;
   static SpawnerManager* GetCurrent() { return s_current; }
 
-  // ---- Registration. The selected person and babies register with spawnNow.
+  // ---- Registration. The selected person and babies register with spawnNow; a member of the
+  // player's household is spawned where it stands.
   void RegisterTuk(cXObject* person, bool spawnNow);
   void UnregisterTuk(cXObject* person);
 
@@ -170,6 +171,8 @@ class SpawnerManager {
   // Only an object that is a real person (cXPerson) is taken for one.
   cXPerson* PersonOf(uint32_t id) const;
   static cXPerson* Selected();
+  // The person belongs to the household the player plays (the selected family).
+  static bool InPlayerHousehold(const cXPerson* person);
   static uint32_t Now();
   static AbstractLot* LotAt(const EVec3& position);
   static AbstractLot* RootLot();
