@@ -122,7 +122,7 @@ class SampleOpportunitiesTest : public ::testing::Test {
       ASSERT_NE(record, nullptr) << guid;
       m_tuks.push_back(std::make_unique<TownTuk>(record));
       m_tuks.back()->SetObjectID(short(m_tuks.size()));
-      spawner.RegisterTuk(m_tuks.back().get(), false);
+      spawner.SpawnInPlaceForTest(m_tuks.back().get());
     }
     first = town.FindNeighborByGUID(SampleHousehold::kTukGuid);
     second = town.FindNeighborByGUID(SampleHousehold::kSecondTukGuid);

@@ -120,7 +120,7 @@ void IdlingAnimators(benchmark::State& state) {
             tuk.SetObjectID(short(i + 1));
             instances.push_back(std::make_unique<IBaseETuk>());
             tuk.SetTukInstance(instances.back().get());
-            spawner.RegisterTuk(&tuk, true);
+            spawner.SpawnInPlaceForTest(&tuk);
             animators.push_back(std::make_unique<SAnimator2>());
             SAnimator2& animator = *animators.back();
             animator.Initialize(&tuk);
@@ -199,7 +199,7 @@ void WalkingAnimators(benchmark::State& state) {
     persons.push_back(std::make_unique<AnimatorBenchWalker>());
     AnimatorBenchWalker& tuk = *persons.back();
     tuk.SetObjectID(short(i + 1));
-    spawner.RegisterTuk(&tuk, true);
+    spawner.SpawnInPlaceForTest(&tuk);
     animators.push_back(std::make_unique<SAnimator2>());
     animators.back()->Initialize(&tuk);
   }

@@ -96,7 +96,8 @@ struct StoryWorld {
         town.GetNeighborList().Slots().push_back(person);
         town.AddToFamily(person, family);
         tuks.emplace_back(person);
-        spawner.RegisterTuk(&tuks.back(), false);
+        tuks.back().SetObjectID(short(tuks.size()));
+        spawner.SpawnInPlaceForTest(&tuks.back());
       }
     }
     manager = std::make_unique<StoryProgressionManager>(&storyImage);

@@ -76,7 +76,7 @@ TEST_F(AnimatePrimitiveTest, TheAnimateNodeHandsBackEachNumberedNoteAndThenAnswe
       // A person's controller is bound to the Tuks' skeleton when the person is made.
       EAnimController& controller = tuk.GetAnimController();
       ASSERT_NE(controller.GetCharacter(), nullptr);
-      spawner.RegisterTuk(&tuk, true);
+      spawner.SpawnInPlaceForTest(&tuk);
       {
         SAnimator2 animator;
         animator.Initialize(&tuk);

@@ -78,7 +78,7 @@ class IdleTest : public animtest::AnimControllerTest {
         tuk.SetObjectID(1);
         IBaseETuk instance;
         tuk.SetTukInstance(&instance);
-        spawner.RegisterTuk(&tuk, true);
+        spawner.SpawnInPlaceForTest(&tuk);
         {
           IdleAnimator animator;
           animator.Initialize(&tuk);

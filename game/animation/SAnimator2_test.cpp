@@ -289,7 +289,7 @@ TEST_F(AnimatorTest, APersonTheSpawnerDoesNotListAnimatesOnlyOnTheFlaggedFrame) 
   EXPECT_FALSE(tuk->GetMiscFlag(SAnimator2::kMiscAnimateOnce)) << "the frame clears the flag";
   anim.Update();
   EXPECT_EQ(awareness->GetCheckCount(), 1);
-  spawner.RegisterTuk(tuk.get(), true);
+  spawner.SpawnInPlaceForTest(tuk.get());
   anim.Update();
   EXPECT_EQ(awareness->GetCheckCount(), 2);
   spawner.UnregisterTuk(tuk.get());
@@ -297,7 +297,7 @@ TEST_F(AnimatorTest, APersonTheSpawnerDoesNotListAnimatesOnlyOnTheFlaggedFrame) 
 
 TEST_F(AnimatorTest, APausedSimulatorStopsTheAnimationTime) {
   SpawnerManager spawner;
-  spawner.RegisterTuk(tuk.get(), true);
+  spawner.SpawnInPlaceForTest(tuk.get());
   world.simulator.ReleasePause();  // the simulator starts paused
   world.simulator.SetSpeed(cSimulator::kSpeedSlow);
   anim.Update();
@@ -575,7 +575,7 @@ TEST_F(AnimatorTest, WithoutARenderInstanceTheAnimateClockRunsOnTheNotes) {
   const AnimRef ref = Notes("A_NO_INSTANCE", {{10, 6, "4"}, {60, 6, "6"}, {90, 0, "end"}});
   _dt = 0.05f;
   SpawnerManager spawner;
-  spawner.RegisterTuk(tuk.get(), true);
+  spawner.SpawnInPlaceForTest(tuk.get());
   world.simulator.ReleasePause();
   world.simulator.SetSpeed(cSimulator::kSpeedNormal);
   anim.Update();  // the time multiplier of the running simulator

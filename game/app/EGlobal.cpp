@@ -23,11 +23,15 @@
 #include "game/app/ETuksDataManager.h"
 #include "game/app/GameData.h"
 #include "game/app/GlobalTables.h"
+#include "game/level/ERLevel.h"
+#include "game/level/MidLotObject.h"
 #include "game/level/lots/LotData.h"
 #include "game/level/lots/LotsLayout.h"
 #include "game/app/GameSound.h"
 #include "game/app/GameUi.h"
 #include "game/app/OptionsRecon.h"
+#include "game/simulator/goals/SpawnerManager.h"
+#include "game/simulator/goals/TownProgressionManager.h"
 #include "game/simulator/goals/WishesDatabase.h"
 #include "game/simulator/objects/ObjDefinitionFields.h"
 #include "game/simulator/objects/ObjectModule.h"
@@ -38,6 +42,8 @@
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/Interaction.h"
+#include "game/simulator/persons/LiveModeHUD.h"
+#include "game/simulator/persons/stTNSParams.h"
 #include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/persons/ObjTestTuk.h"
 #include "game/simulator/persons/cSimulator.h"
@@ -101,6 +107,40 @@ bool GlobalsSwitchingAllowed() {
 
 }  // namespace
 
+namespace {
+
+// The town's progression works on the current level's mid-lot buildings and tells the player on
+// the notification screen.
+int UpgradeMidLotObjects(uint32_t midLotType, int times, bool refresh) {
+  EHouse* house = EHouse::GetCurrentHouse();
+  const ERLevel* level = house != nullptr ? house->GetCurrentERLevel() : nullptr;
+  if (level == nullptr) return 0;
+  int count = 0;
+  for (auto it = level->GetMidLotObjectListBegin(); it != level->GetMidLotObjectListEnd(); ++it) {
+    MidLotObject* object = *it;
+    if (object == nullptr || object->GetMidlotType() != midLotType) continue;
+    for (int i = 0; i < times; ++i) object->IncreaseCurrentProgressionLevel();
+    // PENDING(ViewableRegionMgr): with refresh, the streaming region updates the object at once.
+    (void)refresh;
+    ++count;
+  }
+  return count;
+}
+
+void NotifyTownEvolved(const char* key) {
+  LiveModeHUD* hud = GetLiveModeHUD();
+  if (hud == nullptr) return;
+  UI::stTNSParams params;
+  params.kind = UI::kTNSTownEvolvedActionResult;
+  params.text = EGlobal::GetNewUIString(key, true);
+  hud->AddNotification(params);
+}
+
+const Simulation::TownProgressionServices kTownProgressionServices{
+    [] { return EHouse::GetCurrentHouse() != nullptr; }, &UpgradeMidLotObjects, &NotifyTownEvolved};
+
+}  // namespace
+
 EGlobal::EGlobal() {
   std::memset(&m_cheats, 0, sizeof m_cheats);
   CopyText(m_cheats.BOOT2, "cdrom0:\\QKMR_804.63;1");
@@ -131,6 +171,9 @@ EGlobal::EGlobal() {
   m_cheats.start_with_lifetime_hapiness_point = 500;
   m_cheats.use_wii_multipass_shaders = true;
   m_cheats.max_spawned_tuks = 11;
+  SpawnerManager::SetMaxSpawnedTuksOption(
+      []() -> uint8_t { return _globals.GetCheatRecord().max_spawned_tuks; });
+  Simulation::SetTownProgressionServices(&kTownProgressionServices);
 }
 
 EGlobal::~EGlobal() {
@@ -484,8 +527,29 @@ void EGlobal::SetSelectedPerson(cXPerson* person) {
     // PENDING(FBA): its next autonomy update is scheduled.
   }
   m_selectedPerson = person;
-  // PENDING(cSpawnerManager): the person is made permanent or assigned; PENDING(LotsLayout): the
-  // first selection's home lot becomes the player's logical lot.
+  // The selected person stands in the world: assigned where it is, it spawns at once. The other
+  // members of its household that have a person are kept in the world with it (persistent, as a
+  // family moving in is): the spawner brings in those not spawned where they are.
+  if (SpawnerManager* spawner = GetSpawnerManager()) {
+    const auto id = static_cast<uint32_t>(static_cast<int>(person->GetObjectID()));
+    if (!spawner->IsTukSpawned(id))
+      spawner->AssignTuk(id, person->GetLocationVec(), false, 0, 0, 0, 0);
+    const Neighbor* record = person->GetNeighbor();
+    const Family* family = record != nullptr ? record->GetFamily() : nullptr;
+    Neighborhood* town = GetNeighborhood();
+    for (int m = 0; family != nullptr && town != nullptr && m < family->CountMembers(); ++m) {
+      const FamilyMember* member = family->GetIndexedMember(m);
+      const Neighbor* other = member != nullptr ? town->FindNeighborByGUID(member->guid) : nullptr;
+      cXObject* object = other != nullptr ? other->GetPerson() : nullptr;
+      if (object == nullptr || object == person || !object->IsPerson()) continue;
+      const auto otherId = static_cast<uint32_t>(static_cast<int>(object->GetObjectID()));
+      spawner->SetSpawnFlag(otherId, SpawnerManager::kSpawnFlagPersistent, true);
+      if (!spawner->IsTukSpawned(otherId) && !spawner->IsReservedTuk(otherId))
+        spawner->AssignTuk(otherId, object->GetLocationVec(), false, 2,
+                           SpawnerManager::kSpawnFlagPersistent, 0, 0);
+    }
+  }
+  // PENDING(LotsLayout): the first selection's home lot becomes the player's logical lot.
   person->SetHilite(person->GetHilite() | kSelectedHighlight);
   if (SAnimator2* animator = person->GetSAnimator()) animator->SetPlayerControl(true);
   // PENDING(PlumbBobOwner): the plumb bob, the animator's awareness reset, and the cancelling of
@@ -707,8 +771,9 @@ void EGlobal::SetCurHouse(int32_t lot) {
     lighting->SetDayNightLightTable(GetHouseLightingSequence(lot));
   m_curHouse = m_ownedHouse;
   EHouse::SetCurrentHouse(m_curHouse);
-  // PENDING(TownProgressionMgr): the town progression manager's post-load. The town is laid out
-  // from the world's lot table; the house's lot becomes the player's and the active lot.
+  // The town's recorded upgrades are applied to the first current house's buildings. The town is
+  // laid out from the world's lot table; the house's lot becomes the player's and the active lot.
+  if (Simulation::TownProgressionManager* town = GetTownProgressionManager()) town->PostLoad();
   // A world database without a lot table (a test rig's) lays the house's lot out alone.
   LotsLayout* layout = LotsLayout::GetInstance();
   const ERQTable<LotData>* table = nullptr;

@@ -360,11 +360,18 @@ std::vector<RoadReport> RoadReports(const std::string& log) {
   const std::regex pattern(
       R"((\d{4}-\d\d-\d\d \d\d:\d\d) (start|end) Tuk (\d+) [0-9A-F]{8} (\S+) \d+ entry -?\d+ need ([0-9A-F]{8}) (-?\d+))");
   const std::regex work(R"(\d{4}-\d\d-\d\d \d\d:\d\d (work|car pool) .*)");
+  // The town's persons the spawner brings near the selected Tuk are not the household's.
+  const std::regex spawn(R"(\d{4}-\d\d-\d\d \d\d:\d\d (spawn|despawn) Tuk (\d+) [0-9A-F]{8})");
+  std::set<int> visitors;
   std::istringstream in(log);
   std::string line;
   while (std::getline(in, line)) {
     std::smatch m;
     if (std::regex_match(line, work)) continue;
+    if (std::regex_match(line, m, spawn)) {
+      visitors.insert(std::stoi(m[2]));
+      continue;
+    }
     if (!std::regex_match(line, m, pattern)) {
       ADD_FAILURE() << "not a report: " << line;
       continue;
@@ -372,6 +379,9 @@ std::vector<RoadReport> RoadReports(const std::string& log) {
     reports.push_back({m[1], m[2] == "start", std::stoi(m[3]), m[4],
                        uint32_t(std::stoul(m[5], nullptr, 16)), std::stoi(m[6])});
   }
+  reports.erase(std::remove_if(reports.begin(), reports.end(),
+                               [&](const RoadReport& r) { return visitors.count(r.tuk) != 0; }),
+                reports.end());
   return reports;
 }
 

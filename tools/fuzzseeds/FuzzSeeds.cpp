@@ -815,14 +815,15 @@ Seeds LotDatasetSeeds() {
 }
 
 // The simulator's record and the life-span setting, saved at versions on both sides of their
-// format changes (64, 101, 160, 171, 192), with three persons' relationships; the first two bytes
-// are the version.
+// format changes (64, 101, 160, 171, 192; the spawner's 194 and 196), with three persons'
+// relationships; the first two bytes are the version.
 Seeds SimulatorRecordSeeds() {
   PersonRecordWorld world;
   RelationshipTown town(true);
   LifeSpan::GetSingleton()->SetLifespan(kLifeSpanLong);
   Seeds seeds;
-  for (int version : {60, 64, 100, 101, 159, 160, 170, 171, 186, 187, 191, 192, 226}) {
+  for (int version :
+       {60, 64, 100, 101, 159, 160, 170, 171, 186, 187, 191, 192, 193, 194, 195, 196, 226}) {
     std::vector<uint8_t> bytes = {uint8_t(version >> 8), uint8_t(version)};
     const std::vector<uint8_t> record = WriteSimulatorRecord(world.Simulator(), version);
     bytes.insert(bytes.end(), record.begin(), record.end());

@@ -80,7 +80,7 @@ TEST_F(SampleAnimationsTest, TheShowerAnimationPlaysOnTheTuksSkeletonAndHandsBac
       ASSERT_NE(controller.GetCharacter(), nullptr) << "the Tuk is bound to the sample skeleton";
       EXPECT_EQ(controller.GetCharacter()->GetResId(),
                 EResourceManager::CalcId(kSampleAdultSkeleton, true));
-      spawner.RegisterTuk(&tuk, true);
+      spawner.SpawnInPlaceForTest(&tuk);
       {
         SAnimator2 animator;
         animator.Initialize(&tuk);

@@ -442,7 +442,7 @@ TEST_F(InGameTargetMenuTest, TheSwitcherWaitsForEveryMemberToBeSpawned) {
   SpawnerManager spawner;
   EXPECT_FALSE(T::AreFamilyMembersSpawned());
   EXPECT_FALSE(m_arbiter->CreateTarget(T::kTukSwitcher));
-  spawner.RegisterTuk(m_person.get(), true);
+  spawner.SpawnInPlaceForTest(m_person.get());
   EXPECT_TRUE(T::AreFamilyMembersSpawned());
   EXPECT_FALSE(m_arbiter->CreateTarget(T::kShopping)) << "not one of the two ids";
 }

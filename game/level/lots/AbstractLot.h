@@ -130,6 +130,10 @@ class AbstractLot {
   uint16_t GetMaxPopulation() const { return m_insidePop != 0 ? m_insidePop : m_maxPop; }
   uint16_t GetTargetPopulation() const { return m_insidePop != 0 ? m_insidePop : m_targetPop; }
   uint8_t GetMinPopulation() const { return m_minPop; }
+  // The populations a lot laid out by hand wants (the tree's lots take them from the venue tuning).
+  void SetPopulation(uint8_t minimum, uint8_t maximum, uint16_t target) {
+    m_minPop = minimum, m_maxPop = maximum, m_targetPop = target;
+  }
 
   // Scores.
   int GetScoreModifier(Simulation::CommodityKind kind) const;

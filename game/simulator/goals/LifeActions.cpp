@@ -312,8 +312,7 @@ void AddTuk::Execute() {
   }
   if (Neighborhood* hood = GetNeighborhood()) hood->AddToFamily(person, m_household);
   SendTukHome(person);
-  // PENDING(SpawnerManager): the spawner keeps a person who lives off the lot in its limbo lots;
-  // until then only a person that has a person object here is registered.
+  // A new person with a person object waits in the spawner's limbo until it is chosen for a lot.
   if (SpawnerManager* spawner = GetSpawnerManager())
     if (cXObject* object = person->GetPersonObject()) spawner->RegisterTuk(object, false);
   if (m_spec.mother != nullptr && m_spec.father != nullptr && !IsPartnerOf(m_spec.mother, m_spec.father))

@@ -221,7 +221,7 @@ class OpportunityTestBase : public SocialTestBase {
     m_tuks.push_back(std::make_unique<StandInTuk>(record));
     m_tuks.back()->SetObjectID(short(guid));
     record->SetPerson(m_tuks.back().get());
-    spawner.RegisterTuk(m_tuks.back().get(), false);
+    spawner.SpawnInPlaceForTest(m_tuks.back().get());
     return record;
   }
   Family* Household(std::initializer_list<Neighbor*> members, int funds = 1000) {

@@ -79,7 +79,9 @@ class StoryTown : public SocialTestBase {
     Neighbor* person = Person(guid, tukType, female);
     person->InitializeManagers();
     m_objects.emplace_back(person);
-    spawner.RegisterTuk(&m_objects.back(), false);
+    // The spawner knows persons by their object IDs.
+    m_objects.back().SetObjectID(short(m_objects.size()));
+    spawner.SpawnInPlaceForTest(&m_objects.back());
     return person;
   }
   void Select(Neighbor* person) { s_selected = person; }

@@ -171,6 +171,10 @@ TEST_F(TraitTest, TheFlipFlopperShuffleRedrawsAsManyTraitsAsThePersonHad) {
   using Simulation::kFlipFlopperTrait;
   SpawnerManager spawner;
   TraitedTuk five, alone, plain;
+  // The spawner knows persons by their object IDs.
+  five.SetObjectID(1);
+  alone.SetObjectID(2);
+  plain.SetObjectID(3);
   ASSERT_TRUE(five.Add(kFlipFlopperTrait));
   for (uint32_t n = 0; n < 53 && five.commodities.GetTraitCount() < 5; ++n) five.Add(T(n));
   ASSERT_EQ(five.commodities.GetTraitCount(), 5);
@@ -181,7 +185,7 @@ TEST_F(TraitTest, TheFlipFlopperShuffleRedrawsAsManyTraitsAsThePersonHad) {
   const auto plainBefore = plain.Traits();
 
   // The lone flip-flopper gets one draw: it ends with one more trait or none, never two.
-  spawner.RegisterTuk(&alone, false);
+  spawner.SpawnInPlaceForTest(&alone);
   int gained = 0;
   for (unsigned seed = 1; seed <= 30; ++seed) {
     clib::srand(seed);
@@ -195,8 +199,8 @@ TEST_F(TraitTest, TheFlipFlopperShuffleRedrawsAsManyTraitsAsThePersonHad) {
   }
   EXPECT_GT(gained, 0);
 
-  spawner.RegisterTuk(&five, false);
-  spawner.RegisterTuk(&plain, false);
+  spawner.SpawnInPlaceForTest(&five);
+  spawner.SpawnInPlaceForTest(&plain);
   for (unsigned seed : {3u, 4u, 5u}) {
     clib::srand(seed);
     Simulation::ShuffleTraitsForFlipFlopper();

@@ -718,7 +718,7 @@ void ObjectModule::KillBoundedObjects(const EBound3& box, bool inside, bool desp
       // The rest of a multi-tile group goes with the part; its IDs are then no longer found.
       KillObject(id);
     } else if (despawn) {
-      // PENDING(SpawnerManager): DespawnTuk(id, true).
+      if (cXObject::sPrimitiveHooks.despawnTuk != nullptr) cXObject::sPrimitiveHooks.despawnTuk(o);
     } else if (teleport) {
       o->SetLevel(1);
       if (cXObject::sPrimitiveHooks.teleportPerson != nullptr)

@@ -49,8 +49,8 @@ struct PrimitiveHooks {
 
   // Neighborhood::SavePersistentData of a person about to be killed; default nothing.
   void (*savePersistentData)(cXObject* person) = nullptr;
-  // PENDING(SpawnerManager): a person taken out of the world: UnassignTuk(ID, true) when the
-  // spawner manager counts it as persistent, then DespawnTuk(ID, true); default nothing.
+  // A person taken out of the world: the spawner's UnassignTuk(ID, true) when it counts the person
+  // as persistent, then DespawnTuk(ID, true); default nothing.
   void (*despawnTuk)(cXObject* person) = nullptr;
   // A person sent to a world position (cXPerson::Teleport(position, true, true, true, false, no
   // lot, false)); default nothing.

@@ -507,7 +507,7 @@ TEST_F(AutonomyTest, TheFindPrimitiveLoadsTheFoundInteractionIntoTheFrame) {
     steered.reset();
     EXPECT_EQ(tuk->TryElement(&frame, 3, nullptr), 2);
     EXPECT_EQ(Fba().GetMetaAutonomyRuns(), 1);
-    spawner.RegisterTuk(tuk.get(), false);
+    spawner.SpawnInPlaceForTest(tuk.get());
     EXPECT_EQ(tuk->TryElement(&frame, 3, nullptr), 1);
   }
   // A person already running an action finds nothing new.

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "game/level/lots/LotsServices.h"
 #include "game/simulator/files/NghResFile.h"
 #include "game/simulator/files/ReconBuffer.h"
 #include "game/simulator/files/SimUtils.h"
@@ -134,6 +135,8 @@ void Globs::InitGameSingletons() {
   Simulation::Socializing::SocialManager::smWhenSomeoneAttemptedSocialWithPlayer = 0;
   pSocialRuleManager = new Simulation::Socializing::SocialRuleManager;
   new SpawnerManager;  // publishes itself (GetSpawnerManager)
+  // A person parked at the spawner's limbo position stands on no lot.
+  GetLotsServices().isLimboPosition = [](const EVec3& p) { return SpawnerManager::IsLimboPos(p); };
   if (sSingletonMakers.makeWeatherManager != nullptr) sSingletonMakers.makeWeatherManager();
   pTownProgressionManager = new Simulation::TownProgressionManager;
   pEventManager = new Simulation::Events::EventManager;

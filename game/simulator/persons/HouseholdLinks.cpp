@@ -152,7 +152,9 @@ void HouseholdLinks::InviteTukOver(cXObject* guest, cXObject* host, bool toHomeL
   record->RestrictToLot(lot != nullptr ? lot->GetLotID() : 0, kHlGuestStatus);
   SpawnerManager* spawner = GetSpawnerManager();
   if (spawner != nullptr && spawner->IsTukSpawned(guest)) {
-    // PENDING(SpawnerManager): SetSpawnFlag(guest, mode, true).
+    // Mode 1 (restricted) or 3 (restricted, released on arrival).
+    spawner->SetSpawnFlag(static_cast<uint32_t>(static_cast<int>(guest->GetObjectID())),
+                          uint32_t(mode), true);
     visitor->CancelRoutingAndFurtherActions();
   } else if (spawner != nullptr) {
     // The guest arrives at a random way point of kind 4 from 70 to 100 around the host (way

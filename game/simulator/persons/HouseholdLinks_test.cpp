@@ -72,6 +72,7 @@ TEST_F(HouseholdLinksTest, PersonQueriesOfAnObjectThatIsNoPerson) {
 TEST_F(HouseholdLinksTest, AnInvitedGuestArrivesAtAPavementWayPointAroundTheHost) {
   SpawnerManager spawner;
   const unsigned id = static_cast<unsigned>(tuk->GetObjectID());
+  spawner.RegisterTuk(tuk.get(), false);
   spawner.AssignTuk(id, EVec3(1.0f, 2.0f, 0.0f), false, 0, 0, 0, 0);
   sink.object.SetLocation(FTilePt(10, 20), 1);  // tile order (10, 20)
   // Without way points: where the guest was expected.

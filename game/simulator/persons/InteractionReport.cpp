@@ -97,6 +97,23 @@ void ReportStoryAction(const char* key) {
   s_interactionReporter(line);
 }
 
+size_t FormatSpawnReport(const cXObject& person, bool spawned, char* out, size_t size) {
+  if (out == nullptr || size == 0) return 0;
+  const ReportClock t = ReportTime();
+  const ObjSelector* selector = person.GetSelector();
+  const int n = std::snprintf(out, size, "%04d-%02d-%02d %02d:%02d %s Tuk %d %08X", t.year, t.month,
+                              t.day, t.hour, t.minute, spawned ? "spawn" : "despawn",
+                              int(person.GetID()), unsigned(selector != nullptr ? selector->GetGUID() : 0));
+  return n < 0 ? 0 : (size_t(n) < size ? size_t(n) : size - 1);
+}
+
+void ReportSpawn(const cXObject& person, bool spawned) {
+  if (s_interactionReporter == nullptr) return;
+  char line[128];
+  FormatSpawnReport(person, spawned, line, sizeof line);
+  s_interactionReporter(line);
+}
+
 size_t FormatInteractionReport(const cXPerson& person, const Interaction& action, bool started,
                                char* out, size_t size) {
   if (out == nullptr || size == 0) return 0;

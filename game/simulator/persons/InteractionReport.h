@@ -3,7 +3,8 @@
 // person's autonomy chose with that need's value then; and one line when a person's work day
 // starts (its first hour at the workplace) and when it ends, with the career, and when its car pool
 // warns it, is sent to fetch it and brings it back; and one line when story progression changes
-// the town, with the story action's key. A host that keeps a log installs a reporter; without one
+// the town, with the story action's key; and one line when the spawner brings a person into the
+// world near the selected person and when it sends one away. A host that keeps a log installs a reporter; without one
 // nothing is formatted.
 //
 //   2010-01-01 07:02 start Tuk 3 54554B01 fridge 9 entry 0 need 01000001 -32
@@ -11,6 +12,8 @@
 //   2010-01-01 08:31 work start Tuk 4 54554B02 career 1
 //   2010-01-01 07:00 car pool warned Tuk 4 54554B02 career 1
 //   2010-01-02 00:30 story Create Household
+//   2010-01-01 09:10 spawn Tuk 14 65F8EA9D
+//   2010-01-01 11:40 despawn Tuk 14 65F8EA9D
 #pragma once
 
 #include <cstddef>
@@ -18,6 +21,7 @@
 class Neighbor;
 class cXPerson;
 class Interaction;
+class cXObject;
 
 using InteractionReporter = void (*)(const char* line);
 void SetInteractionReporter(InteractionReporter reporter);
@@ -41,3 +45,7 @@ void ReportCarPool(const Neighbor& record, const char* what, short careerId);
 // The line of a story action the town's story progression executed.
 size_t FormatStoryReport(const char* key, char* out, size_t size);
 void ReportStoryAction(const char* key);
+
+// The spawner's line for the person: brought into the world (spawned) or sent away.
+size_t FormatSpawnReport(const cXObject& person, bool spawned, char* out, size_t size);
+void ReportSpawn(const cXObject& person, bool spawned);

@@ -7,6 +7,7 @@
 #include "game/simulator/goals/CareerManager.h"
 #include "game/simulator/goals/LifetimeRewardManager.h"
 #include "game/simulator/goals/OpportunityManager.h"
+#include "game/simulator/goals/SpawnerManager.h"
 #include "game/simulator/goals/WishesManager.h"
 #include "game/simulator/needs/CommodityKind.h"
 #include "game/simulator/needs/CommodityManager.h"
@@ -187,7 +188,11 @@ void Neighbor::SetServiceNPCType(int type) {
 void Neighbor::RestrictToLot(short lot, short status) {
   m_personData[PersistentData::kRestrictedLotID] = lot;
   m_personData[PersistentData::kRestrictedLotStatus] = status;
-  // PENDING(Spawner): the spawner marks the person restricted.
+  // The spawner keeps the person while it is headed for its lot; lifting the restriction (lot 0)
+  // clears the mark, so that a released visitor can be sent away again.
+  if (m_person != nullptr)
+    if (SpawnerManager* spawner = GetSpawnerManager())
+      spawner->SetRestricted(static_cast<uint32_t>(static_cast<int>(m_person->GetObjectID())), lot > 0);
 }
 
 bool Neighbor::IsAVisitor() const {

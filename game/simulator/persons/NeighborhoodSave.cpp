@@ -177,9 +177,15 @@ void Neighborhood::DoStream(ReconBuffer* buffer, int version) {
     float usage = 0.0f;
     buffer->ReconFloat(&usage);
   }
-  if (version >= kNgbhTownProgression)
-    if (Simulation::TownProgressionManager* town = GetTownProgressionManager())
+  // The town's progression is there with or without a manager: without one, an empty manager's.
+  if (version >= kNgbhTownProgression) {
+    if (Simulation::TownProgressionManager* town = GetTownProgressionManager()) {
       town->DoStream(buffer, version);
+    } else {
+      Simulation::TownProgressionManager none;
+      none.DoStream(buffer, version);
+    }
+  }
 }
 
 // ---- Load and save.

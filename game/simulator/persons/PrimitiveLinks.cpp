@@ -620,12 +620,16 @@ bool UIStringSelectedPersonIsMale() {
 // its own, its spawned persons are all of its persons.
 short PrimitiveNextSpawnerTukID(short current) {
   const SpawnerManager* spawner = GetSpawnerManager();
-  if (spawner == nullptr) return 0;
-  const std::vector<cXObject*>& people = spawner->GetAllPeople();
-  if (current == 0) return people.empty() ? 0 : people.front()->GetObjectID();
-  for (size_t i = 0; i + 1 < people.size(); ++i)
-    if (people[i]->GetObjectID() == current) return people[i + 1]->GetObjectID();
-  return 0;
+  return spawner != nullptr
+             ? short(spawner->GetNextTukID(static_cast<uint32_t>(static_cast<int>(current))))
+             : short(0);
+}
+
+short PrimitiveNextSpawnedTukID(short current) {
+  const SpawnerManager* spawner = GetSpawnerManager();
+  return spawner != nullptr
+             ? short(spawner->GetNextSpawnedTukID(static_cast<uint32_t>(static_cast<int>(current))))
+             : short(0);
 }
 
 // The town's record IDs in order (0 after the last), the live person of a record, and the
@@ -928,8 +932,15 @@ PrimitiveLinks::PrimitiveLinks()
     if (person != nullptr && person->IsPerson())
       static_cast<cXPerson*>(person)->Teleport(position, true, true, true, false, nullptr, false);
   };
+  hooks.despawnTuk = [](cXObject* person) {
+    SpawnerManager* spawner = GetSpawnerManager();
+    if (spawner == nullptr || person == nullptr) return;
+    const auto id = static_cast<uint32_t>(static_cast<int>(person->GetObjectID()));
+    if (spawner->IsPersistent(id)) spawner->UnassignTuk(id, true);
+    spawner->DespawnTuk(id, true);
+  };
   hooks.nextSpawnerTukID = &PrimitiveNextSpawnerTukID;
-  hooks.nextSpawnedTukID = &PrimitiveNextSpawnerTukID;
+  hooks.nextSpawnedTukID = &PrimitiveNextSpawnedTukID;
   hooks.nextNeighborID = &PrimitiveNextNeighborID;
   hooks.neighborPerson = &PrimitiveNeighborPerson;
   hooks.neighborHouseByIndex = &PrimitiveNeighborHouseByIndex;

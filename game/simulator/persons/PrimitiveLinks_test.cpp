@@ -500,11 +500,16 @@ TEST_F(PrimitiveLinksManagerTest, SetToNextWalksTheTownAndTheSpawner) {
   EXPECT_EQ(hooks.nextSpawnerTukID(0), 0) << "no spawner";
   {
     SpawnerManager spawner;
-    spawner.RegisterTuk(tuk2, false);
-    spawner.RegisterTuk(tuk, false);
-    EXPECT_EQ(hooks.nextSpawnerTukID(0), tuk2->GetObjectID());
-    EXPECT_EQ(hooks.nextSpawnerTukID(tuk2->GetObjectID()), tuk->GetObjectID());
-    EXPECT_EQ(hooks.nextSpawnedTukID(tuk->GetObjectID()), 0);
+    spawner.SpawnInPlaceForTest(tuk2);
+    spawner.SpawnInPlaceForTest(tuk);
+    // In ascending ID order, whatever the order they came in.
+    const short first = std::min(tuk->GetObjectID(), tuk2->GetObjectID());
+    const short second = std::max(tuk->GetObjectID(), tuk2->GetObjectID());
+    EXPECT_EQ(hooks.nextSpawnerTukID(0), first);
+    EXPECT_EQ(hooks.nextSpawnerTukID(first), second);
+    EXPECT_EQ(hooks.nextSpawnerTukID(second), 0);
+    EXPECT_EQ(hooks.nextSpawnedTukID(0), first);
+    EXPECT_EQ(hooks.nextSpawnedTukID(second), 0);
     EXPECT_EQ(hooks.nextSpawnedTukID(lamp->GetObjectID()), 0) << "not in the table";
     spawner.UnregisterTuk(tuk);
     spawner.UnregisterTuk(tuk2);

@@ -298,7 +298,7 @@ bool cSimulator::SimulateOneTick() {
     ++m_ticks;
     UpdateGameTime(2, hourChanged, dayChanged);
     if (AlarmManager* alarms = GetAlarmManager()) alarms->UpdateAlarmManager();
-    // PENDING(SpawnerManager): UpdateSpawnerManager.
+    if (SpawnerManager* spawner = GetSpawnerManager()) spawner->UpdateSpawnerManager();
     if (auto* conversations = GetConversationManager()) conversations->UpdateConversations();
   } else if (m_globals[kSpeed] != kSpeedPause) {
     SetSpeed(kSpeedNormal);

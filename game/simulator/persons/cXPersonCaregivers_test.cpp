@@ -19,7 +19,7 @@ class PersonCaregiversTest : public LifeEventsTest {
     Bind(baby);
     tuk->SetCurrentLot(&lotA);
     tuk->SetLocation(FTilePt(3, 3), 1);  // in the world
-    spawner.RegisterTuk(tuk.get(), false);
+    spawner.SpawnInPlaceForTest(tuk.get());
     mother = Tuk(Neighbor::kAdult, false);
     father = Tuk(Neighbor::kAdult);
     sister = Tuk(Neighbor::kChild, false);
@@ -131,7 +131,7 @@ TEST_F(PersonCaregiversTest, ABabyDependsOnACarerOnlyWhileInTheWorldSpawnedAndUn
   for (const Case& c : cases) {
     tuk->SetLocation(c.inWorld ? FTilePt(3, 3) : FTilePt(0, 0), 1);
     if (c.spawned)
-      spawner.RegisterTuk(tuk.get(), false);
+      spawner.SpawnInPlaceForTest(tuk.get());
     else
       spawner.UnregisterTuk(tuk.get());
     EXPECT_EQ(mother->IsToddlerDependingOnMe(false, c.excludeSelf), c.depends) << c.name;

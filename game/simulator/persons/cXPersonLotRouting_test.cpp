@@ -108,7 +108,7 @@ class PersonLotRoutingTest : public ObjectDataTest {
     Stand(lamp, 11, 5);
     cXPerson::ResetNumRoutedThisFrame();
     m_world->simulator.ReleasePause();
-    m_spawner.RegisterTuk(tuk, false);
+    m_spawner.SpawnInPlaceForTest(tuk);
   }
   void TearDown() override {
     for (cXObject* o : m_made) {
@@ -429,7 +429,7 @@ TEST_F(PersonLotRoutingTest, RoomsLightForThePersonsInThemAndFourMakeACrowd) {
     records[i].InitializeManagers();
     others[i] = MakeTuk(static_cast<short>(20 + i), 3, 3 + i);
     others[i]->SetNeighbor(&records[i]);
-    m_spawner.RegisterTuk(others[i], false);
+    m_spawner.SpawnInPlaceForTest(others[i]);
   }
   records[0].GetCommodityManager()->AddCommodity(Simulation::CommodityKind(kCrowdShy));
   Room* a = m_lot->GetRoomManager()->GetRoom(static_cast<unsigned char>(roomA));
@@ -455,7 +455,7 @@ TEST_F(PersonLotRoutingTest, RoomsLightForThePersonsInThemAndFourMakeACrowd) {
   // A person the spawner has not placed does not count.
   m_spawner.UnregisterTuk(others[1]);
   EXPECT_EQ(0, b->GetPeopleCount());
-  m_spawner.RegisterTuk(others[1], false);
+  m_spawner.SpawnInPlaceForTest(others[1]);
   EXPECT_EQ(1, b->GetPeopleCount());
   others[1]->SetData(72, 5);
   EXPECT_EQ(0, b->GetPeopleCount()) << "a person of another lot";

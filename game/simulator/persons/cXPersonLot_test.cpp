@@ -243,7 +243,7 @@ TEST(PersonHouseLotTest, TheFamilysHouseLotIsHomeAndTheSelectedFamilyMovesToItsM
     tuk.SetNeighbor(&record);
     tuk.SetLocation(FTilePt(-1, -1), 1);
     SpawnerManager spawner;
-    if (c.spawned) spawner.RegisterTuk(&tuk, false);
+    if (c.spawned) spawner.SpawnInPlaceForTest(&tuk);
     tuk.MoveToMiddleOfLot();
     EXPECT_EQ(tuk.GetHomeLot() == house, c.home);
     EXPECT_EQ(tuk.GetData(72), c.lotData);
@@ -318,7 +318,8 @@ TEST(PersonHouseLotTest, AFamilySentHomeGoesFromItsLotsEntrance) {
       walking->SetPerson(&first);
       waiting->SetPerson(&second);
       SpawnerManager spawner;
-      spawner.RegisterTuk(&first, false);
+      spawner.SpawnInPlaceForTest(&first);
+      spawner.RegisterTuk(&second, false);  // in limbo
       s_stories = 0;
       if (throughTick) {
         // A member new to the family who is not on the lot sends the family home at its tick.

@@ -132,8 +132,8 @@ class PersonRoutingTest : public ObjectDataTest {
     cXPerson::ResetNumRoutedThisFrame();
     RoutingManager::s_makeLeg = &InstantRoute::Make;
     m_world->simulator.ReleasePause();
-    m_spawner.RegisterTuk(tuk, false);
-    m_spawner.RegisterTuk(other, false);
+    m_spawner.SpawnInPlaceForTest(tuk);
+    m_spawner.SpawnInPlaceForTest(other);
     ASSERT_FALSE(m_world->simulator.IsPaused());
   }
   void TearDown() override {

@@ -144,7 +144,7 @@ TEST_F(PersonRecordTest, ASpawnedPersonIsSpawnedAgainAfterALoad) {
   std::vector<uint8_t> bytes;
   {
     SpawnerManager spawner;
-    spawner.RegisterTuk(tuk.get(), false);
+    spawner.SpawnInPlaceForTest(tuk.get());
     spawner.AssignTuk(40, EVec3(3.0f, 4.0f, 0.0f), false, 6, 0, 0, 0);
     ReconBuffer old;
     spawner.DoStream(&old, 193);  // before version 194 there is no spawner data
@@ -167,11 +167,9 @@ TEST_F(PersonRecordTest, ASpawnedPersonIsSpawnedAgainAfterALoad) {
     EXPECT_TRUE(loaded.IsTukSpawned(tuk.get()));
     EXPECT_TRUE(loaded.IsTukSpawned(id));
     EXPECT_FALSE(loaded.IsTukSpawned(40u));
-    EXPECT_TRUE(loaded.IsAssigned(40));
-    EXPECT_EQ(loaded.GetTukExpectedPos(40).x, 3.0f);
-    EXPECT_EQ(loaded.GetTukExpectedPos(40).y, 4.0f);
+    EXPECT_FALSE(loaded.IsAssigned(40)) << "an ID that never registered is not assigned";
     // Registered and unregistered again, the person is gone for good.
-    loaded.RegisterTuk(tuk.get(), false);
+    loaded.SpawnInPlaceForTest(tuk.get());
     loaded.UnregisterTuk(tuk.get());
     EXPECT_FALSE(loaded.IsTukSpawned(tuk.get()));
   }
@@ -338,10 +336,12 @@ TEST_F(PersonLifeTest, InitializeBindsTheRecordAndTheDailyOpportunityAlarm) {
   EXPECT_EQ(p->GetIdleLoopCount(), cXPerson::kIdleLoopUnset);
   EXPECT_EQ(p->GetAnimationRequest(), 0);
   p->PostInit();
-  EXPECT_TRUE(spawner.IsTukSpawned(p));
+  const auto id = static_cast<uint32_t>(p->GetObjectID());
+  EXPECT_TRUE(spawner.IsLimboTuk(id)) << "registered, waiting in limbo for a lot";
+  EXPECT_FALSE(spawner.IsTukSpawned(p));
 
   p->CleanupForDelete();
-  EXPECT_FALSE(spawner.IsTukSpawned(p));
+  EXPECT_FALSE(spawner.IsRegistered(id));
   EXPECT_EQ(town.FindNeighborByID(1), nullptr);
   EXPECT_EQ(record->GetPerson(), nullptr);
   EXPECT_EQ(world.alarms.FindAlarm(alarm), nullptr) << "the alarm went with the person";

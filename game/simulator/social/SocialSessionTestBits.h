@@ -81,7 +81,7 @@ class SocialSessionTestBase : public SocialTestBase {
     person->SetNeighbor(record);
     person->SetLocation(FTilePt(FInt(x * 16), FInt(10 * 16)), 1);
     record->SetPerson(person.get());
-    spawner.RegisterTuk(person.get(), false);
+    spawner.SpawnInPlaceForTest(person.get());
     m_people.push_back(std::move(person));
     return m_people.back().get();
   }
