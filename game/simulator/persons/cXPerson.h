@@ -300,8 +300,9 @@ class cXPerson : public cXObject {
   // a lot); a home lot set by hand comes first.
   AbstractLot* GetHomeLot() const;
   void SetHomeLot(AbstractLot* lot) { m_homeLot = lot; }
-  // Whether the person is home: in the world, on its home lot and inside one of its rooms (or
-  // anywhere on it when the home lies out of town). False without a home lot.
+  // Whether the person is home: spawned, on its home lot and inside one of its rooms (or anywhere
+  // on it when the home lies out of town); not spawned, kept in limbo on its home lot. False
+  // without a home lot.
   bool IsHome() const;
   bool IsVisitor(cXObject* object) const;
   void UpdateOutfitPersonData();

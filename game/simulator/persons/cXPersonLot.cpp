@@ -108,8 +108,9 @@ bool cXPerson::LivesInSelectedPersonHome() const {
 bool cXPerson::IsHome() const {
   const AbstractLot* home = GetHomeLot();
   if (home == nullptr) return false;
-  // PENDING(SpawnerManager): a person out of the world is home while the spawner keeps it in limbo
-  // on its home lot (GetLimboTukLot).
+  const SpawnerManager* spawner = GetSpawnerManager();
+  const uint32_t id = static_cast<uint32_t>(GetObjectID());
+  if (spawner != nullptr && spawner->IsLimboTuk(id)) return spawner->GetLimboTukLot(id) == home;
   if (!IsInWorld() || GetCurrentLot() != home) return false;
   if (LotsLayout::IsLotOutOfTown(home->GetLotID())) return true;
   return m_currentRoom != 0 && m_currentRoom != kNoRoom;
