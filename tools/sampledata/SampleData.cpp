@@ -33,6 +33,7 @@
 #include "tools/sampledata/SampleMemoryMenu.h"
 #include "tools/sampledata/SampleMessageScreen.h"
 #include "tools/sampledata/SampleOpportunityScreen.h"
+#include "tools/sampledata/SampleBuildBuy.h"
 #include "tools/sampledata/SampleCreateAFamily.h"
 #include "tools/sampledata/SamplePauseMenu.h"
 #include "tools/sampledata/SamplePieMenu.h"
@@ -441,6 +442,7 @@ std::vector<SampleResource> SampleResources() {
   SampleAddHud(&out);
   SampleAddLiveModeScreens(&out);
   SampleAddOpportunityScreen(&out);
+  SampleAddBuildBuyScreens(&out);
   SampleAddSounds(&out);
   SampleAddAnimations(&out);
   SampleAddFootstepSounds(&out);

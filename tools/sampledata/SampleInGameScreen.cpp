@@ -10,6 +10,8 @@ namespace {
 
 // The viewer's key code of the pause command (the remote's PLUS).
 constexpr int kIgoPauseKey = 301;
+// The viewer's key code of the remote's MINUS: build/buy mode.
+constexpr int kIgoBuildBuyKey = 311;
 
 }  // namespace
 
@@ -30,8 +32,11 @@ std::string SampleInGameScreenMovieSource() {
   s += "DefineFunction \"onKey\" code\n"
        "PushStringGetVar \"opened\"\nPush int:1\nEquals2\nBranchIfFalse igoKeyDone\n"
        "PushStringGetVar \"code\"\nPush int:" +
-       std::to_string(kIgoPauseKey) + "\nEquals2\nBranchIfFalse igoKeyDone\n" +
-       SampleSetExtern("IGO_Pause", "Push str:\"1\"\n") + "igoKeyDone:\nEndFunction\n";
+       std::to_string(kIgoPauseKey) + "\nEquals2\nBranchIfFalse igoNotPause\n" +
+       SampleSetExtern("IGO_Pause", "Push str:\"1\"\n") + "BranchAlways igoKeyDone\n" +
+       "igoNotPause:\nPushStringGetVar \"code\"\nPush int:" + std::to_string(kIgoBuildBuyKey) +
+       "\nEquals2\nBranchIfFalse igoKeyDone\n" +
+       SampleSetExtern("IGO_BuildBuy", "Push str:\"1\"\n") + "igoKeyDone:\nEndFunction\n";
   s += SampleSet("opened", "Push int:0\n") +
        // This clip is the game's "_root.IGO", whatever level the root movie loaded it into.
        "PushStringGetVar \"_level0\"\nPush str:\"IGO\"\nPushStringGetVar \"this\"\nSetMember\n" +

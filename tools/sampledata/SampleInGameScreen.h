@@ -4,7 +4,8 @@
 // - once up it makes itself "_root.IGO", asks "IGO_exists" and, answered "loaded", reports
 //   "pvn7_inGame_ready";
 // - the remote's PLUS (key code 301, the viewer's code of the pause command) asks for the pause
-//   menu: "IGO_Pause" = "1".
+//   menu: "IGO_Pause" = "1";
+// - the remote's MINUS (key code 311) asks for build/buy mode: "IGO_BuildBuy" = "1".
 // The movie's own state: "opened".
 #pragma once
 
