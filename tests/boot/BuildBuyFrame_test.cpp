@@ -4,9 +4,9 @@
 // its reviewed golden picture "build_buy_catalog" in golden/ beside this file; TUKS_UPDATE_GOLDEN=1
 // rewrites it, look at it before accepting it); A on the first plant hands it to the place tool
 // (player 0's interactor becomes type 7). The run happens in a process of its own.
-// PENDING(ObjectInHandInstance): the object made in hand has no render instance yet, so the place
-// tool refuses to put it down (its "no instance" notification); once it has one, A places the fern
-// and the funds fall by its price (40), which this test should then check.
+// PENDING(PlaceManipulator): the place tool refuses the spot the fern is carried to here (its drop
+// fails), so A does not place it yet; once it does, the funds fall by its price (40), which this
+// test should then check.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
