@@ -5,6 +5,8 @@
 #include "game/interactor/InteractorManager.h"
 #include "game/interactor/PlacementData.h"
 #include "game/level/ERLevel.h"
+#include "game/world/EHouse.h"
+#include "game/world/instances/EIObjectMan.h"
 #include "engine/graphics/EQuadTree.h"
 #include "game/simulator/objects/HierarchySite.h"
 #include "game/simulator/objects/ObjSelector.h"
@@ -67,7 +69,12 @@ cXObject* CreateObjectFromSelector(ObjSelector* selector) {
   ObjectModule* objects = GetObjectModule();
   if (master == nullptr || objects == nullptr) return nullptr;
   const short id = objects->MakeNewOutOfWorldObject(master, nullptr);
-  return id != 0 ? objects->GetObjectFromID(id) : nullptr;
+  cXObject* object = id != 0 ? objects->GetObjectFromID(id) : nullptr;
+  // The object in hand shows (and can be placed) with a render instance of its own.
+  EHouse* house = _globals.GetCurHouse();
+  if (EIObjectMan* instances = house != nullptr ? house->GetObjectManager() : nullptr)
+    instances->GiveObjectItsInstance(object);
+  return object;
 }
 
 cXObject* CreateObjectFromGUID(unsigned int guid) {

@@ -35,6 +35,7 @@
 #include "tools/sampledata/SampleMessageScreen.h"
 #include "tools/sampledata/SampleOpportunityScreen.h"
 #include "tools/sampledata/SampleTownScreens.h"
+#include "tools/sampledata/SampleBuildBuy.h"
 #include "tools/sampledata/SampleCreateAFamily.h"
 #include "tools/sampledata/SampleCreateATuk.h"
 #include "tools/sampledata/SamplePauseMenu.h"
@@ -469,6 +470,7 @@ std::vector<SampleResource> SampleResources() {
   SampleAddTukMenu(&out);
   SampleAddOpportunityScreen(&out);
   SampleAddTownScreens(&out);
+  SampleAddBuildBuyScreens(&out);
   SampleAddSounds(&out);
   SampleAddAnimations(&out);
   SampleAddFootstepSounds(&out);

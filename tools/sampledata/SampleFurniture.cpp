@@ -12,6 +12,7 @@
 #include "tools/gfxres/ModelWriter.h"
 #include "tools/gfxres/ShaderWriter.h"
 #include "tools/objdb/ObjectDatabaseWriter.h"
+#include "tools/sampledata/SampleCatalogue.h"
 #include "tools/sampledata/SampleHousehold.h"
 
 namespace {
@@ -67,8 +68,35 @@ const std::vector<Piece>& Pieces() {
   return pieces;
 }
 
+// The catalogue's plants: a pot and its leaves, each in its own colours.
+const std::vector<Piece>& Plants() {
+  static const std::vector<Piece> plants = [] {
+    static const char* const kModels[] = {"FURN_PLANT_FERN",  "FURN_PLANT_PALM",
+                                          "FURN_PLANT_CACTUS", "FURN_PLANT_IVY",
+                                          "FURN_PLANT_ORCHID", "FURN_PLANT_BAMBOO",
+                                          "FURN_PLANT_ROSE",  "FURN_PLANT_TULIP",
+                                          "FURN_PLANT_BONSAI", "FURN_PLANT_LILY"};
+    static const uint8_t kLeaves[][3] = {{60, 150, 60},  {90, 170, 70},  {80, 140, 90},
+                                         {40, 120, 50},  {200, 120, 200}, {120, 180, 60},
+                                         {210, 50, 60},  {240, 200, 60},  {70, 110, 50},
+                                         {240, 240, 230}};
+    std::vector<Piece> out;
+    for (int i = 0; i < SampleCatalogue::kPlantCount; ++i) {
+      const float height = 0.4f + 0.05f * float(i % 5);
+      out.push_back({SampleCatalogue::kFirstPlantGuid + i, kModels[i],
+                     {{-0.15f, -0.15f, 0.0f, 0.15f, 0.15f, 0.25f, 170, 90, 50},  // pot
+                      {-0.2f, -0.2f, 0.25f, 0.2f, 0.2f, 0.25f + height, kLeaves[i][0],
+                       kLeaves[i][1], kLeaves[i][2]}}});
+    }
+    return out;
+  }();
+  return plants;
+}
+
 const Piece* Find(int32_t guid) {
   for (const Piece& p : Pieces())
+    if (p.guid == guid) return &p;
+  for (const Piece& p : Plants())
     if (p.guid == guid) return &p;
   return nullptr;
 }
@@ -192,12 +220,15 @@ void AddResources(std::vector<SampleResource>* out) {
         shaders.insert(ShaderName(c.r, c.g, c.b));
       }
   };
-  for (const Piece& p : Pieces()) {
+  std::vector<Piece> all = Pieces();
+  all.insert(all.end(), Plants().begin(), Plants().end());
+  for (const Piece& p : all) {
     out->push_back({"models", p.model, BoxesModel(p.model, p.boxes)});
     shadersOf(p.boxes);
     // The icon: the name's first letter (after "FURN_") on the colour of the piece's first box.
     const std::string texture = std::string("ICON_") + p.model;
-    const std::string sign(p.model + 5, 1);
+    const bool plant = std::string(p.model).rfind("FURN_PLANT_", 0) == 0;
+    const std::string sign(p.model + (plant ? 11 : 5), 1);
     const Box& first = p.boxes.front();
     const uint32_t tile = (uint32_t(first.r) << 16) | (uint32_t(first.g) << 8) | first.b;
     out->push_back({"textures", texture, SampleIconTexture(texture, sign.c_str(), tile)});

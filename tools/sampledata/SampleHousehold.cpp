@@ -39,6 +39,7 @@
 #include "tools/quickdata/CareersWriter.h"
 #include "tools/quickdata/QuickdataImageBuilder.h"
 #include "tools/resindex/ByteWriter.h"
+#include "tools/sampledata/SampleCatalogue.h"
 #include "tools/locfiles/LanguageFileWriter.h"
 #include "tools/sampledata/SampleAnimations.h"
 #include "tools/sampledata/SampleFurniture.h"
@@ -392,12 +393,19 @@ void SampleHousehold::WriteCatalogue(ObjectDatabaseWriter& db) {
   for (const Furniture& f : pieces) {
     ObjDbNamespace& ns = db.Namespace(f.name);
     const bool isDoor = f.guid == kDoorGuid;
+    // What the build/buy catalogue sells it as (its price, category and kind).
+    const SampleCatalogue::Entry* sold = SampleCatalogue::Find(f.guid);
+    const SampleCatalogue::Entry unsold{f.guid, 0, 0, 0};
+    if (sold == nullptr) sold = &unsold;
     // A door is a portal two levels high.
     ns.AddObject(kHouseholdDefinitionID, f.guid,
                  ObjDbDefinitionRecord({{F::kObjectType, 1},
                                         {F::kTreeTableID, kHouseholdTreeTableID},
                                         {F::kSlotListID, kHouseholdSlotListID},
-                                        {F::kHeight, int16_t(isDoor ? 2 : 0)}}))
+                                        {F::kHeight, int16_t(isDoor ? 2 : 0)},
+                                        {F::kPrice, sold->price},
+                                        {F::kCatalogBranch, sold->catalogType},
+                                        {F::kBuildModeType, sold->kind}}))
         // No entry points of its own, no main tree: the piece sits and is used.
         .AddFunctions(kHouseholdDefinitionID, std::vector<int16_t>(kNumEntryPoints, 0));
     SampleFurniture::AddGraphics(ns, kHouseholdDefinitionID, f.guid);
@@ -429,6 +437,8 @@ void SampleHousehold::WriteCatalogue(ObjectDatabaseWriter& db) {
         uint32_t(LanguageFileWriter::KeyId(std::string("catalog_") + f.name));
     ns.AddCatalog(0, catalogName, 0, catalogName);
   }
+  // The plants the catalogue sells (on no lot).
+  SampleCatalogue::WritePlants(db, kHouseholdDefinitionID);
   // The workplace: one entry (advertising nothing: the career sends the Tuk there).
   {
     ObjDbNamespace& ns = db.Namespace("workplace");

@@ -10,11 +10,11 @@ namespace {
 
 // The viewer's key code of the pause command (the remote's PLUS).
 constexpr int kIgoPauseKey = 301;
-// The viewer's key codes of the remote's 1 (the person menu), 2 (the town view) and minus (the
-// person switcher).
+// The viewer's key codes of the remote's 1 (the person menu), 2 (the town view) and MINUS
+// (build/buy mode).
 constexpr int kIgoTukMenuKey = 300;
 constexpr int kIgoTownViewKey = 310;
-constexpr int kIgoSwitcherKey = 311;
+constexpr int kIgoBuildBuyKey = 311;
 
 }  // namespace
 
@@ -47,8 +47,8 @@ std::string SampleInGameScreenMovieSource() {
        SampleSetExtern("IGO_TownView", "Push str:\"1\"\n") +
        "BranchAlways igoKeyDone\nigoNotTownView:\n"
        "PushStringGetVar \"code\"\nPush int:" +
-       std::to_string(kIgoSwitcherKey) + "\nEquals2\nBranchIfFalse igoKeyDone\n" +
-       SampleSetExtern("IGO_TukSwitcher", "Push str:\"1\"\n") + "igoKeyDone:\nEndFunction\n";
+       std::to_string(kIgoBuildBuyKey) + "\nEquals2\nBranchIfFalse igoKeyDone\n" +
+       SampleSetExtern("IGO_BuildBuy", "Push str:\"1\"\n") + "igoKeyDone:\nEndFunction\n";
   s += SampleSet("opened", "Push int:0\n") +
        // This clip is the game's "_root.IGO", whatever level the root movie loaded it into.
        "PushStringGetVar \"_level0\"\nPush str:\"IGO\"\nPushStringGetVar \"this\"\nSetMember\n" +

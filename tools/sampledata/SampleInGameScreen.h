@@ -6,8 +6,8 @@
 // - the remote's PLUS (key code 301, the viewer's code of the pause command) asks for the pause
 //   menu: "IGO_Pause" = "1";
 // - the remote's 1 (key code 300) asks for the person menu ("IGO_TukMenu" = "1"), its 2 (key code
-//   310) for the town view ("IGO_TownView" = "1") and its minus (key code 311) for the person
-//   switcher ("IGO_TukSwitcher" = "1").
+//   310) for the town view ("IGO_TownView" = "1") and its MINUS (key code 311) for build/buy mode
+//   ("IGO_BuildBuy" = "1").
 // The movie's own state: "opened".
 #pragma once
 

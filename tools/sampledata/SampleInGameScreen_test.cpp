@@ -95,7 +95,7 @@ class SampleInGameScreenTest : public ::testing::Test {
     KelAddToInputQueue(type, 0, 2, 0);
     Frames(2);
   }
-  static constexpr int kKeyPlus = 301, kKeyA = 120, kKeyTwo = 310, kKeyMinus = 311;
+  static constexpr int kKeyPlus = 301, kKeyA = 120, kKeyTwo = 310;
 
   cSimulator m_simulator;
   cSimulator* m_savedSimulator = nullptr;
@@ -128,9 +128,9 @@ TEST_F(SampleInGameScreenTest, PlusOpensThePauseMenuOnce) {
   EXPECT_EQ(m_arbiter->GetPauseMenu(), menu);
 }
 
-// The remote's 2 asks for the town view (with a camera near the Tuk) and its minus for the person
-// switcher, whose screen loads once the live-mode panel has slid out.
-TEST_F(SampleInGameScreenTest, TwoOpensTheTownViewAndMinusThePersonSwitcher) {
+// The remote's 2 asks for the town view (with a camera near the Tuk); the person switcher, asked
+// for through the arbiter's variable, loads its screen once the live-mode panel has slid out.
+TEST_F(SampleInGameScreenTest, TwoOpensTheTownViewAndTheSwitcherWaitsForThePanel) {
   m_bundles.Add("TV1", SampleTownViewMovieSource());
   m_bundles.Add("TVW", SampleTownViewWindowMovieSource());
   m_bundles.Add("SSW", SampleTukSwitcherMovieSource());
@@ -151,7 +151,8 @@ TEST_F(SampleInGameScreenTest, TwoOpensTheTownViewAndMinusThePersonSwitcher) {
   Frames(3);
 
   for (int i = 0; i < 30 && Movie("HLM.opened") != "1"; ++i) Frames(1);
-  Press(kKeyMinus);
+  m_arbiter->SetVariable("IGO_TukSwitcher", "1");
+  Frames(2);
   UI::TukSwitcherTarget* switcher = m_arbiter->GetTukSwitcher();
   ASSERT_NE(switcher, nullptr);
   for (int i = 0; i < 30 && !switcher->IsFlashReady(); ++i) Frames(1);

@@ -9,6 +9,7 @@
 #include "tools/gfxres/TextureWriter.h"
 #include "tools/locfiles/LanguageFileWriter.h"
 #include "tools/quickdata/SocialTablesWriter.h"
+#include "tools/sampledata/SampleBuildBuy.h"
 #include "tools/sampledata/SampleData.h"
 #include "tools/wishdata/WishTextWriter.h"
 
@@ -538,6 +539,7 @@ const std::vector<SampleText>& SampleTexts() {
     std::vector<SampleText> texts = kSampleTexts;
     for (const WishTextSpec& text : SampleWishTexts())
       texts.push_back({text.key.c_str(), text.ui, text.english.c_str(), text.french.c_str()});
+    for (const SampleText& text : SampleBuildBuyTexts()) texts.push_back(text);
     return texts;
   }();
   return all;

@@ -10,6 +10,8 @@
 #include "game/world/CameraManager.h"
 #include "game/world/ETuksCam.h"
 #include "game/interactor/InteractorManager.h"
+#include "game/level/lots/LogicalLot.h"
+#include "game/level/lots/LotsLayout.h"
 #include "game/simulator/goals/SpawnerManager.h"
 #include "game/simulator/needs/LifeSpan.h"
 #include "game/simulator/objects/TransportationMgr.h"
@@ -24,10 +26,12 @@
 #include "game/statemachine/StateMachineFlow.h"
 #include "ui/core/UIDB.h"
 #include "ui/core/UIScreenManager.h"
+#include "ui/core/UIStrings.h"
 #include "ui/core/UITextFormatting.h"
 #include "ui/targets/FlashPiMenu.h"
 #include "ui/targets/NewTrcTarget.h"
 #include "ui/targets/PauseMenuTarget.h"
+#include "ui/targets/buildbuy/BuildBuyTarget.h"
 #include "ui/targets/livemode/LiveModeTarget.h"
 #include "ui/targets/livemode/OpportunityTarget.h"
 #include "ui/targets/livemode/PieMenu.h"
@@ -140,8 +144,9 @@ void InGameTarget::SetVariable(const char* name, const char* value) {
         options->SetTutorialPlayed(kTownViewTutorial, true);
   } else if (std::strcmp(name, "IGO_TukMenu") == 0) {
     CreateTukMenuTarget(0, 0);
+  } else if (std::strcmp(name, "IGO_BuildBuy") == 0) {
+    CreateBuildBuyTarget(UI::BuildBuyTarget::kShells);
   }
-  // PENDING(UI::BuildBuyTarget): "IGO_BuildBuy" opens its screen once it exists.
 }
 
 char* InGameTarget::GetVariable(const char* name) {
@@ -382,11 +387,46 @@ void InGameTarget::OnDialogResult(int button) {
   if (answer != nullptr) answer(context, button);
 }
 
+bool InGameTarget::CreateBuildBuyTarget(int32_t item) {
+  if (!CanCreateTarget(kBuildBuy)) return false;
+  const char* refusal = nullptr;
+  if (!_gd.IsAuthorMode() && !IsTukOnHomeLot()) {
+    refusal = "BuildBuy_StartFromHomeLot";
+  } else if (const LotsLayout* layout = LotsLayout::GetInstance()) {
+    const LogicalLot* lot = layout->GetPlayerLogicalLot();
+    if (lot != nullptr && cXObject::CountWorldFires(lot->GetBound()) > 0)
+      refusal = "BuildBuy_DontPlayWithFire";
+  }
+  if (refusal != nullptr) {
+    if (UI::NewTrcTarget* queue = UI::NewTrcTarget::Get())
+      queue->ShowTutorialWindow(UIGetNewUIString(refusal).c_str(), 1, CBFunctor1<int>());
+    return false;
+  }
+  const auto first = UI::BuildBuyTarget::eBABLevel0Items(item);
+  SetTarget(kBuildBuy,
+            std::shared_ptr<UIObjectBase>(new (MainHeap()) UI::BuildBuyTarget(first)));
+  return true;
+}
+
+UI::BuildBuyTarget* InGameTarget::GetBuildBuy() const {
+  return static_cast<UI::BuildBuyTarget*>(m_slots[kBuildBuy].get());
+}
+
+bool InGameTarget::IsTukOnHomeLot() {
+  const cXPerson* person = _globals.GetSelectedPerson();
+  const LotsLayout* layout = LotsLayout::GetInstance();
+  if (person == nullptr || layout == nullptr || _globals.GetCurHouse() == nullptr) return false;
+  const FTilePt& at = person->GetLocation();
+  const LogicalLot* lot =
+      layout->GetLogicalLotPtrFromPosition(EVec2(at.x.ToFloat(), at.y.ToFloat()));
+  return lot != nullptr && layout->GetLogicalLotIDFromPtr(lot) == layout->GetPlayerLogicalLotId();
+}
+
 void InGameTarget::NotifyFamilyFundChanged() {
   const InGameTarget* arbiter = _gd.GetInGameTarget();
-  if (arbiter != nullptr && arbiter->m_liveMode != nullptr)
-    arbiter->m_liveMode->NotifyFamilyFundChanged();
-  // PENDING(UI::BuildBuyTarget): the build/buy screen in slot 6 hears of it too.
+  if (arbiter == nullptr) return;
+  if (arbiter->m_liveMode != nullptr) arbiter->m_liveMode->NotifyFamilyFundChanged();
+  if (UI::BuildBuyTarget* screen = arbiter->GetBuildBuy()) screen->NotifyFamilyFundChanged();
 }
 
 // ---- Slots ----

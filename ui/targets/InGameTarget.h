@@ -30,6 +30,7 @@ class TNSTarget;
 class TownViewTarget;
 class TukSwitcherTarget;
 class UpperLeftTarget;
+class BuildBuyTarget;
 enum ePauseMenuFlags : int32_t;
 }  // namespace UI
 
@@ -160,6 +161,14 @@ class InGameTarget : public UIObjectBase {
   // Ids 7 (the person switcher, refused while a member of the selected Tuk's family is not on the
   // lot) and 12 (the kick-out screen); others do nothing. Whether a screen was made.
   bool CreateTarget(int32_t id);
+  // The build/buy screen on a first-level item (an eBABLevel0Items value) in slot 6, when allowed:
+  // outside author mode only while the selected Tuk is on the player's lot, and not while fires
+  // burn on that lot (each refusal explained in a tutorial box). Whether the screen was made.
+  bool CreateBuildBuyTarget(int32_t item);
+  // Slot 6, null when empty.
+  UI::BuildBuyTarget* GetBuildBuy() const;
+  // The selected Tuk stands on the player's lot of the current house.
+  static bool IsTukOnHomeLot();
   // Whether every member of the selected Tuk's family is spawned on the lot (true without one).
   static bool AreFamilyMembersSpawned();
   // The town view in slot 1 in a mode (0 entry, 1 in-game, 2 moving map) with the transport kind

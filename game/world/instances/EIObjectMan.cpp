@@ -133,6 +133,19 @@ void EIObjectMan::CountObjects(float& n) const {
   }
 }
 
+ITukInstance* EIObjectMan::GiveObjectItsInstance(cXObject* object) {
+  ERLevel* level = m_house != nullptr ? m_house->GetCurrentERLevel() : nullptr;
+  if (object == nullptr || level == nullptr || object->IsPerson()) return nullptr;
+  if (object->GetBaseTukInstance() != nullptr || object->GetBaseITukInstance() != nullptr)
+    return nullptr;
+  ITukInstance* instance = AllocTuksObjectInstance(object, kLODInstanceHigh);
+  if (instance == nullptr) return nullptr;
+  object->SetBaseTukInstance(instance);
+  AddObject(instance, level);
+  instance->SetupLights();
+  return instance;
+}
+
 int EIObjectMan::GiveEveryObjectItsInstance() {
   ObjectSimLink* link = GetObjectSimLink();
   ObjectModule* objects = link != nullptr ? link->GetObjectModule() : nullptr;

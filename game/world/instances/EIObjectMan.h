@@ -54,6 +54,10 @@ class EIObjectMan {
   // Gives every object and person of the object module its render instance at once and puts it into the
   // house's level: the start of live mode, until streaming decides per object.
   // PENDING(ViewableRegionMgr): streaming in and out around the cursor.
+  // The render instance of an object made outside the world (a build/buy tool's object in hand),
+  // so that it shows while it is carried and may be placed; null when it has one already, is a
+  // person, or there is no level.
+  ITukInstance* GiveObjectItsInstance(cXObject* object);
   int GiveEveryObjectItsInstance();
 
  private:

@@ -1,0 +1,152 @@
+// Build/buy mode in the running game on the sample data: the game is booted headless under virtual
+// time along the main road into live mode; MINUS opens build/buy mode, the stick and A choose
+// "Buy", "By room", the bedroom and its plants, whose catalogue shows with prices (the frame equals
+// its reviewed golden picture "build_buy_catalog" in golden/ beside this file; TUKS_UPDATE_GOLDEN=1
+// rewrites it, look at it before accepting it); A on the first plant hands it to the place tool
+// (player 0's interactor becomes type 7). The run happens in a process of its own.
+// PENDING(PlaceManipulator): the place tool refuses the spot the fern is carried to here (its drop
+// fails), so A does not place it yet; once it does, the funds fall by its price (40), which this
+// test should then check.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/Main.h"
+#include "game/app/EGlobal.h"
+#include "game/app/GameData.h"
+#include "game/interactor/InteractorManager.h"
+#include "game/simulator/persons/Family.h"
+#include "game/simulator/persons/Neighbor.h"
+#include "game/simulator/persons/cXPerson.h"
+#include "platform/gx/GXGoldenCheck.h"
+#include "platform/gx/GXHost.h"
+#include "platform/host/Launcher.h"
+#include "platform/vi/VIHost.h"
+#include "program/ProgramHooks.h"
+#include "tools/sampledata/SampleData.h"
+
+namespace {
+
+// The road into live mode (as the screens' texts take it), then build/buy mode: MINUS, the stick
+// right twice to "Buy" and A, A on "By room", right twice to the bedroom and A, right seven times
+// to its plants and A; later A takes the first plant and A places it.
+std::string BuildBuyRoad() {
+  std::string s =
+      "400 remote0 down A\n402 remote0 up A\n"
+      "440 remote0 stick 0 -1\n444 remote0 stick 0 0\n"
+      "460 remote0 down A\n462 remote0 up A\n"
+      "500 remote0 down A\n502 remote0 up A\n"
+      "650 remote0 down MINUS\n652 remote0 up MINUS\n";
+  int frame = 680;
+  auto right = [&](int times) {
+    for (int i = 0; i < times; ++i, frame += 8)
+      s += std::to_string(frame) + " remote0 stick 1 0\n" + std::to_string(frame + 3) +
+           " remote0 stick 0 0\n";
+  };
+  auto press = [&]() {
+    s += std::to_string(frame) + " remote0 down A\n" + std::to_string(frame + 2) + " remote0 up A\n";
+    frame += 12;
+  };
+  right(2);
+  press();  // Buy
+  press();  // By room
+  right(2);
+  press();  // the bedroom
+  right(7);
+  press();  // its plants
+  return s;
+}
+constexpr int kCatalogFrame = 900;
+constexpr int kTakeFrame = 910;
+constexpr int kPlaceFrame = 940;
+constexpr int kRoadEnd = 960;
+
+std::map<int, std::vector<uint8_t>> g_shown;
+int g_width = 0;
+int g_height = 0;
+// The household's funds and player 0's interactor each frame of the run's end.
+std::map<int, int> g_funds;
+std::map<int, int> g_tool;
+
+void BuildBuyCapture(const VIHostRetrace& retrace, void*) {
+  if (!retrace.newFrame) return;
+  const int frame = int(retrace.shownFrames);
+  if (frame >= kCatalogFrame) {
+    const cXPerson* person = _globals.GetSelectedPerson();
+    const Neighbor* record = person != nullptr ? person->GetNeighbor() : nullptr;
+    const Family* family = record != nullptr ? record->GetFamily() : nullptr;
+    g_funds[frame] = family != nullptr ? family->GetFunds() : -1;
+    g_tool[frame] = int(InteractorModule::InteractorManager::GetSingleton().GetPlayerInteractorType(0));
+  }
+  if (frame != kCatalogFrame || retrace.frameBuffer == nullptr) return;
+  std::vector<uint8_t> rgb;
+  if (GXHostXfbToRgb(retrace.frameBuffer, retrace.width, retrace.height, rgb)) {
+    g_shown[frame] = std::move(rgb);
+    g_width = retrace.width;
+    g_height = retrace.height;
+  }
+}
+
+[[noreturn]] void BuildBuyRun() {
+  const std::filesystem::path root =
+      std::filesystem::temp_directory_path() / ("tuks-buildbuy-" + std::to_string(getpid()));
+  std::filesystem::remove_all(root);
+  std::string error;
+  if (!WriteSampleRun((root / "disc").string(), (root / "nand").string(), &error)) {
+    std::fprintf(stderr, "sample data: %s\n", error.c_str());
+    std::filesystem::remove_all(root);
+    std::_Exit(3);
+  }
+  const std::filesystem::path scriptPath = root / "road.input";
+  if (FILE* file = std::fopen(scriptPath.string().c_str(), "w")) {
+    std::string script = SampleBootScript(340) + BuildBuyRoad();
+    // The fern follows the pointer to the grass left of the Tuk.
+    script += std::to_string(kTakeFrame) + " remote0 down A\n" + std::to_string(kTakeFrame + 2) +
+              " remote0 up A\n" + std::to_string(kTakeFrame + 10) + " remote0 pointer -0.6 0\n" +
+              std::to_string(kPlaceFrame) + " remote0 down A\n" + std::to_string(kPlaceFrame + 2) +
+              " remote0 up A\n";
+    std::fputs(script.c_str(), file);
+    std::fclose(file);
+  }
+  InstallProgramHooks();
+  LauncherSetDataIndexFiles({"DATA/INDEX.IND", "DATA/INDEX1.IND"});
+  VIHostAddRetraceListener(&BuildBuyCapture, nullptr);
+  std::vector<std::string> args = {"tuks",   "--headless", "--time",  "virtual",
+                                   "--data", (root / "disc").string(),
+                                   "--nand", (root / "nand").string(),
+                                   "--input", scriptPath.string(),
+                                   "--frames", std::to_string(kRoadEnd)};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const int status = LauncherMain(int(args.size()), argv.data(), &GameMain);
+  std::filesystem::remove_all(root);
+  std::string report = "status " + std::to_string(status) + ";";
+  const auto shown = g_shown.find(kCatalogFrame);
+  const ::testing::AssertionResult golden =
+      shown != g_shown.end()
+          ? gxgolden::MatchesGolden(gxgolden::GoldenDirBeside(__FILE__), "build_buy_catalog",
+                                    shown->second, g_width, g_height)
+          : ::testing::AssertionFailure() << "frame " << kCatalogFrame << " not shown";
+  report += std::string(" catalog ") + (golden ? "golden" : golden.message());
+  report += "; tools " + std::to_string(g_tool.count(kCatalogFrame) ? g_tool[kCatalogFrame] : -1) +
+            " then " + std::to_string(g_tool.count(kTakeFrame + 20) ? g_tool[kTakeFrame + 20] : -1);
+  report += "; funds " + std::to_string(g_funds.count(kCatalogFrame) ? g_funds[kCatalogFrame] : -1);
+  std::fprintf(stderr, "%s\n", report.c_str());
+  std::_Exit(0);
+}
+
+// While the catalogue shows, the idle build/buy tool (13) is player 0's; after A the place tool (7).
+// The household has its 20,000.
+TEST(BuildBuyFrameDeathTest, TheBuyCatalogueShowsThePlantsAndAChoiceTakesOneInHand) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(BuildBuyRun(), testing::ExitedWithCode(0),
+              "status 0; catalog golden; tools 13 then 7; funds 20000\n$");
+}
+
+}  // namespace

@@ -1,0 +1,33 @@
+// What the build/buy catalogue sells of the sample's objects: each piece's price, the catalogue
+// type that lists it (the buy and build catalogues' category codes) and its object kind (0 bought
+// objects, 1 build-catalogue objects such as doors), and the decor pieces that exist only in the
+// catalogue: ten plants of the plants category, more than the catalogue shows on one page.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class ObjectDatabaseWriter;
+
+namespace SampleCatalogue {
+
+struct Entry {
+  int32_t guid;
+  int16_t price;
+  int16_t catalogType;
+  int16_t kind;
+};
+
+// The catalogue plants' catalogue type ("B_Plants").
+constexpr int16_t kPlantsType = 23;
+constexpr int32_t kFirstPlantGuid = 0x53480201;
+constexpr int kPlantCount = 10;
+
+// The catalogue entry of a piece, or null for a piece the catalogue does not sell.
+const Entry* Find(int32_t guid);
+// The catalogue-only plants: their names ("plant_fern" ...) and GUIDs, in catalogue order.
+const std::vector<const char*>& PlantNames();
+// Writes the plants' definitions (with graphics and catalogue names) into the database.
+void WritePlants(ObjectDatabaseWriter& db, int16_t definitionID);
+
+}  // namespace SampleCatalogue
