@@ -25,7 +25,7 @@
 #include "game/simulator/routing/WorldPathPlanner.h"
 #include "game/simulator/social/Conversation.h"
 #include "game/simulator/objects/RelMatrix.h"
-#include "game/weather/WeatherManager.h"
+#include "game/weather/service/WeatherService.h"
 
 namespace {
 
@@ -110,7 +110,7 @@ void Neighborhood::DoStream(ReconBuffer* buffer, int version) {
   if (version >= kNgbhPlans) PlanManager_DoStream(buffer, version);
   if (version >= kNgbhLots) LotManager_DoStream(buffer, version);
   if (version >= kNgbhWeather)
-    if (WeatherManager* weather = GetWeatherManager()) weather->DoStream(buffer, version);
+    if (WeatherService* weather = GetWeatherService()) weather->DoStream(buffer, version);
   if (version >= kNgbhLotDatasets) m_lotHelper.DoStream(buffer, version);
   if (version >= kNgbhCareerData) {
     // Without the game's career data the worker lists are still written (none) or read past, so
