@@ -97,4 +97,50 @@ Spec SampleWeather() {
   return spec;
 }
 
+std::vector<uint8_t> WriteWeatherRecord(const std::vector<RecordEvent>& events, int32_t stateType,
+                                        int32_t sequence, const float damage[4]) {
+  std::vector<uint8_t> out;
+  auto put = [&out](uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(uint8_t(v >> (8 * i)));
+  };
+  for (size_t i = 0; i < 100; ++i) {
+    const RecordEvent e = i < events.size() ? events[i] : RecordEvent();
+    put(uint32_t(e.time), 4);
+    put(uint16_t(e.kind), 2);
+    put(e.wind, 1);
+    put(e.rain, 1);
+  }
+  put(uint32_t(stateType), 4);
+  put(uint32_t(sequence), 4);
+  for (int k = 0; k < 4; ++k) {
+    uint32_t bits;
+    static_assert(sizeof bits == sizeof damage[k]);
+    __builtin_memcpy(&bits, &damage[k], sizeof bits);
+    put(bits, 4);
+  }
+  return out;
+}
+
+std::vector<std::vector<uint8_t>> WeatherRecordFuzzSeeds() {
+  const float damage[4] = {0.25f, 0.0f, 0.5f, 0.0f};
+  std::vector<std::vector<uint8_t>> seeds;
+  auto record = [&seeds](std::vector<uint8_t> bytes) {
+    bytes.insert(bytes.begin(), 0);  // selector 0: the save record
+    seeds.push_back(std::move(bytes));
+  };
+  record(WriteWeatherRecord({}, 0, 0, damage));
+  record(WriteWeatherRecord({{100, 0, 1, 0}, {200, 1, 1, 3}, {300, 2, 0, 0}}, 2, 1, damage));
+  std::vector<RecordEvent> full;
+  for (int i = 0; i < 100; ++i) full.push_back({i * 60, int16_t(i % 3), uint8_t(i % 5), uint8_t(i % 4)});
+  record(WriteWeatherRecord(full, 3, 7, damage));
+  std::vector<uint8_t> cut = WriteWeatherRecord(full, 1, 0, damage);
+  cut.resize(300);
+  record(cut);
+  const std::string lines = "TREE;sway;;rain;storm\r\nROCK;a;b;c;d;e\n;x\nshort\n";
+  std::vector<uint8_t> text = {1};
+  text.insert(text.end(), lines.begin(), lines.end());
+  seeds.push_back(text);
+  return seeds;
+}
+
 }  // namespace WeatherTables

@@ -70,4 +70,18 @@ void AddWeatherTables(QuickdataImageBuilder& b, const Spec& spec);
 // every level.
 Spec SampleWeather();
 
+// The weather's record in the neighbourhood save (least significant byte first): 100 log records
+// (int32 time, int16 kind, uint8 wind level, uint8 rain level; the events given, then zero
+// records), then the state type, the sequence number and four floats of damage.
+struct RecordEvent {
+  int32_t time = 0;
+  int16_t kind = 0;
+  uint8_t wind = 0, rain = 0;
+};
+std::vector<uint8_t> WriteWeatherRecord(const std::vector<RecordEvent>& events, int32_t stateType,
+                                        int32_t sequence, const float damage[4]);
+// Seeds of the weather record's fuzz target: an empty log, a log of three, a full log, a record
+// cut short, and mid-lot weather lines and "WEATHER_BIN" data behind their selector byte.
+std::vector<std::vector<uint8_t>> WeatherRecordFuzzSeeds();
+
 }  // namespace WeatherTables
