@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <set>
 #include <vector>
 
 #include "engine/resource/EBinaryManager.h"
@@ -215,6 +217,52 @@ TEST_F(WeatherTest, DamageRunsOncePerHourPassed) {
     EXPECT_EQ(s_damage, 1);
     weather.Update(3600 + 4 * 3600 + 3600 + 1800);
     EXPECT_NEAR(weather.GetDamageAccumulation()[0], 0.5f, 1e-4f) << "one step only";
+  });
+}
+
+TEST_F(WeatherTest, ThreeMonthsFollowTheirWeights) {
+  Run([](WeatherManager& weather) {
+    weather.Reset();
+    std::map<int, std::set<int>> statesByMonth;
+    for (int32_t t = 0; t < 3 * kMonth; t += 600) {
+      weather.Update(t);
+      statesByMonth[t / kMonth].insert(weather.GetWeatherState());
+      if (weather.GetWeatherState() == 0) {
+        EXPECT_FLOAT_EQ(weather.GetRainBlend(), 0.0f);
+      }
+    }
+    EXPECT_EQ(statesByMonth[0], std::set<int>{0}) << "January weighs only the clear state";
+    EXPECT_TRUE(statesByMonth[1].count(2)) << "February weighs only the rainy state";
+    EXPECT_EQ(statesByMonth[2], std::set<int>{2}) << "March weighs nothing: the state is kept";
+    EXPECT_GT(weather.GetLogCount(), 1);
+  });
+}
+
+TEST_F(WeatherTest, TheSunCrossesTheSkyByDay) {
+  GetWeatherLinks().dayNightSequence = [] {
+    auto* world = static_cast<ERQuickdata*>(_quickdataman.GetRef("WORLD"));
+    const ERQTable<Level::LightingSequence>* table = nullptr;
+    const Level::LightingSequence* row = nullptr;
+    if (world != nullptr && world->GetTable("LevelLightingSequence", &table))
+      world->GetRow(table, "Default", &row);
+    return row;
+  };
+  Run([](WeatherManager& weather) {
+    // The day starts at 06:30; the sample day rises at 06:00 and sets at 18:00.
+    auto sunAt = [&weather](float hours) {
+      weather.SetCurrentTime(int32_t((hours - 6.5f) * 3600.0f));
+      weather.UpdateSunMoon();
+      return weather.GetSunPosition();
+    };
+    const EVec3 morning = sunAt(8.0f);
+    const EVec3 noon = sunAt(12.0f);
+    const EVec3 evening = sunAt(16.0f);
+    EXPECT_GT(noon.z, morning.z);
+    EXPECT_GT(noon.z, evening.z);
+    EXPECT_NEAR(noon.z, 50.0f, 0.01f) << "straight above at the middle of the day";
+    EXPECT_NE(morning.x, evening.x) << "the sun moves across the sky";
+    EXPECT_LT(weather.GetSunDirection().z, 0.0f) << "its light falls downwards";
+    EXPECT_EQ(weather.GetMoonset() - weather.GetMoonrise(), 12 * 3600);
   });
 }
 
