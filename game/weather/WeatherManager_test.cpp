@@ -266,6 +266,26 @@ TEST_F(WeatherTest, TheSunCrossesTheSkyByDay) {
   });
 }
 
+TEST_F(WeatherTest, LightningWithoutThunderEventsPlaysNothing) {
+  static int s_played = 0;
+  s_played = 0;
+  GetWeatherLinks().playSound = [](uint32_t, int) { ++s_played; };
+  Run([](WeatherManager& weather) {
+    // The thunder rows hold no events: no sound (a modulo by 0 otherwise), but the flash shows.
+    for (int i = 0; i < 20; ++i) {
+      weather.TriggerLightningEffect();
+      EXPECT_GE(weather.GetLightningFlash(), 0.5f);
+      EXPECT_LE(weather.GetLightningFlash(), 1.0f);
+    }
+    EXPECT_EQ(s_played, 0);
+    weather.SetLotWeatherFlags(WeatherManager::kLotNoLightning);
+    weather.Draw(nullptr);
+    const float flash = weather.GetLightningFlash();
+    weather.TriggerLightningEffect();
+    EXPECT_FLOAT_EQ(weather.GetLightningFlash(), flash) << "lot flag 5: no lightning";
+  });
+}
+
 TEST(WeatherEffectsTest, EffectsBlendAcrossMidnight) {
   TimeOfDaySequence q;
   TimeOfDayEffectEntry a, b;
