@@ -766,8 +766,8 @@ bool WeatherManager::OfferWeatherEvent() {
   return AddEvent(e);
 }
 
-void WeatherManager::DoStream(ReconBuffer* stream, int version) {
-  if (stream == nullptr) return;
+bool WeatherManager::DoStream(ReconBuffer* stream, int version) {
+  if (stream == nullptr) return false;
   if (stream->IsReading()) {
     m_logHead = 0;
     m_logCount = 0;
@@ -801,13 +801,13 @@ void WeatherManager::DoStream(ReconBuffer* stream, int version) {
       stream->Recon8(&rain);
     }
   }
-  if (version < kWeatherStateVersion) return;
+  if (version < kWeatherStateVersion) return true;
   int type = m_currentState != nullptr ? int(m_currentState->type) : 0;
   int sequence = m_sequence;
   stream->Recon32(&type);
   stream->Recon32(&sequence);
   stream->ReconFloat(m_damage, Weather::kNumDamageTypes);
-  if (!stream->IsReading() || m_stateTable == nullptr || m_world == nullptr) return;
+  if (!stream->IsReading() || m_stateTable == nullptr || m_world == nullptr) return true;
   for (int i = 0; i < int(m_stateTable->rowCount); ++i) {
     const Weather::WeatherState& row = m_stateTable->rows.get()[i];
     if (int(row.type) != type) continue;
@@ -818,6 +818,7 @@ void WeatherManager::DoStream(ReconBuffer* stream, int version) {
     }
     break;
   }
+  return true;
 }
 
 // ---- sun and moon ----------------------------------------------------------------------------

@@ -264,7 +264,7 @@ class WeatherManager : public WeatherService {
   int GetLogCount() const { return m_logCount; }
   // Event i, 0 the oldest.
   const WeatherEvent& GetLogEvent(int i) const { return m_log[(m_logHead + i) % kLogSize]; }
-  void DoStream(ReconBuffer* stream, int version) override;
+  bool DoStream(ReconBuffer* stream, int version) override;
 
   // ---- sun and moon ----
   void UpdateSunMoon();

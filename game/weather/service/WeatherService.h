@@ -18,8 +18,12 @@ class WeatherService {
   virtual ~WeatherService();
   WeatherService(const WeatherService&) = delete;
   WeatherService& operator=(const WeatherService&) = delete;
-  // Its record inside the neighbourhood record (nothing here; the weather streams its log).
-  virtual void DoStream(ReconBuffer* stream, int version) { (void)stream, (void)version; }
+  // Its record inside the neighbourhood record: false when nothing was streamed (here; the
+  // neighbourhood then streams an empty record of the same layout).
+  virtual bool DoStream(ReconBuffer* stream, int version) {
+    (void)stream, (void)version;
+    return false;
+  }
 
   // Levels are small integers: 0 none, 1 to 4.
   virtual void SetWindLevel(int level) { m_windLevel = level; }
