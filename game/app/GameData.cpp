@@ -28,6 +28,7 @@
 #include "game/statemachine/EGameStateMan.h"
 #include "game/statemachine/LoadingScreenStateMachine.h"
 #include "game/statemachine/StateMachineFlow.h"
+#include "game/weather/WeatherManager.h"
 #include "game/world/ETuksCam.h"
 #include "platform/os/os.h"
 
@@ -143,7 +144,7 @@ void GameData::LoadDefaultNeighborhood() {
     hood->SetNeighborhoodVar(1, 0);
     hood->SetNeighborhoodVar(2, 0);
   }
-  // PENDING(WeatherManager): the weather manager is reset here.
+  if (WeatherManager* weather = GetWeatherManager()) weather->Reset();
   if (file != nullptr && hood != nullptr) hood->Save(file, GetSaveFileVersion());
 }
 

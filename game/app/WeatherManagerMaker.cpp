@@ -1,14 +1,46 @@
 #include "game/app/WeatherManagerMaker.h"
 
+#include "game/app/EGlobal.h"
 #include "game/simulator/persons/Globs.h"
+#include "game/simulator/persons/cSimulator.h"
 #include "game/weather/WeatherManager.h"
 
+namespace {
+
+constexpr short kWeatherGlobal = 44;
+constexpr short kEarthquakeBit = 0x2;
+
+void InstallWeatherLinks() {
+  WeatherLinks& links = GetWeatherLinks();
+  links.worldData = [] { return _globals.GetWorldData(); };
+  links.currentLotData = [] { return _globals.GetCurrentLevelData(); };
+  links.dayNightSequence = [] {
+    const Level::LightingSequence* sequence = _globals.GetCurrentHouseLightingSequence();
+    return sequence != nullptr ? sequence : _globals.GetDefaultLightingSequence();
+  };
+  links.startEarthquake = [] {
+    cSimulator* simulator = GetSimulator();
+    if (simulator == nullptr) return false;
+    simulator->SetGlobal(kWeatherGlobal, short(simulator->GetGlobal(kWeatherGlobal) | kEarthquakeBit));
+    return true;
+  };
+  links.speedMultiplier = [] {
+    const cSimulator* simulator = GetSimulator();
+    return simulator != nullptr ? simulator->GetSpeedMultiplier() : 1.0f;
+  };
+  // PENDING(cSimulator::ApplyGlobalDamage): the weather's damage reaches the objects; until then
+  // the weather accumulates it and hands nothing on.
+}
+
+}  // namespace
+
 void InstallWeatherManagerMaker() {
+  InstallWeatherLinks();
   GameSingletonMakers makers = GetGameSingletonMakers();
   makers.makeWeatherManager = [] {
-    // The manager publishes itself (GetWeatherManager).
-    new WeatherManager;
-    // PENDING(WeatherManager): its own heap placement and Init.
+    // The manager publishes itself (GetWeatherManager) and reads its tables.
+    auto* weather = new WeatherManager;
+    weather->Init();
   };
   makers.deleteWeatherManager = [] { delete GetWeatherManager(); };
   SetGameSingletonMakers(makers);

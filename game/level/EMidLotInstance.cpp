@@ -1,6 +1,25 @@
 #include "game/level/EMidLotInstance.h"
 
+#include <new>
+
 #include "base/memory/QvHeap.h"
+#include "engine/core/EEngine.h"
+#include "engine/graphics/EModelManager.h"
+#include "engine/graphics/ERC.h"
+#include "engine/graphics/ERModel.h"
+#include "engine/graphics/ERShader.h"
+#include "engine/graphics/EShaderManager.h"
+#include "engine/graphics/ESubModel.h"
+#include "engine/graphics/EWindow.h"
+#include "game/level/ELevelDrawData.h"
+#include "game/level/ERLevel.h"
+#include "game/world/EOrderTableData.h"
+
+namespace {
+
+ERLevel* CurrentLevel() { return _pEngine != nullptr ? _pEngine->GetCurrentLevel() : nullptr; }
+
+}  // namespace
 
 void* EMidLotInstance::operator new(std::size_t size) {
   return MainHeap()->MallocAlignedWrapper(uint32_t(size), 16, 0, 0);
@@ -8,9 +27,162 @@ void* EMidLotInstance::operator new(std::size_t size) {
 
 void EMidLotInstance::operator delete(void* p) { MainHeap()->Free(p); }
 
-EMidLotInstance::EMidLotInstance(const MidLotObject& object) : m_object(&object) {}
+EMidLotInstance::EMidLotInstance(const MidLotObject& object) : m_object(&object) {
+  m_drawMatrix.Id();
+}
 
-EMidLotInstance::~EMidLotInstance() = default;
+EMidLotInstance::~EMidLotInstance() { Deallocate(); }
+
+void EMidLotInstance::Init(MidLotObject::eMidLotLOD lod) {
+  m_lod = lod;
+  m_data.modelId = lod == MidLotObject::kHighRes ? m_object->GetHiResModelId()
+                                                 : m_object->GetLowResModelId();
+  SetInstAlpha(1.0f);
+  const EVec3& r = m_object->GetRotation();
+  m_drawMatrix.Id();
+  m_drawMatrix.PostRotateX(r.x);
+  m_drawMatrix.PostRotateY(r.y);
+  m_drawMatrix.PostRotateZ(r.z);
+  m_drawMatrix.PreScale(m_object->GetScale());
+  const EVec3& p = m_object->GetTransForm();
+  m_drawMatrix[3] = EVec4(p.x, p.y, p.z, 1.0f);
+  SetupModel();
+}
+
+void EMidLotInstance::SetupModel() {
+  if (m_data.modelId != 0 && _modelman.IsEnabled()) {
+    auto* model = static_cast<ERModel*>(_modelman.AddRef(m_data.modelId, nullptr, 0));
+    if (model == nullptr) return;
+    m_data.model = model;
+    BuildDigests();
+  }
+  SetupBounds();
+  if (m_object->GetCharId() == 0 && m_data.model != nullptr)
+    m_drawMatrix.PreScale(m_data.model->GetScale());
+}
+
+void EMidLotInstance::BuildDigests() {
+  ERModel* model = m_data.model;
+  if (model == nullptr) return;
+  const int count = model->GetShaderCount();
+  if (count <= 0) return;
+  m_data.digests = static_cast<DigestGeomShaderPtr*>(
+      MainHeap()->MallocAlignedWrapper(uint32_t(count * sizeof(DigestGeomShaderPtr)), 16, 0, 0));
+  if (m_data.digests == nullptr) return;
+  int filled = 0;
+  auto& subs = model->GetSubModels();
+  for (int s = 0; s < subs.GetSize(); ++s) {
+    auto& sets = subs[s].GetStripSets();
+    for (int k = 0; k < sets.GetSize() && filled < count; ++k) {
+      ESubModelShader& set = sets[k];
+      set.SetParent(&subs[s]);
+      ERShader* shader = set.GetShader();
+      if (shader != nullptr)
+        _shaderman.AddRef(shader);
+      else if (set.GetShaderId() != 0 && _shaderman.IsEnabled())
+        shader = static_cast<ERShader*>(_shaderman.AddRef(set.GetShaderId(), nullptr, 0));
+      DigestGeomShaderPtr& d = *::new (&m_data.digests[filled]) DigestGeomShaderPtr();
+      d.node = uint16_t(subs[s].GetNodeIndex());
+      d.shader = shader;
+      d.flags = UpdateShaderFlags(shader);
+      d.displayList = set.GetDisplayList();
+      ++filled;
+    }
+  }
+  m_data.digestCount = uint16_t(filled);
+  if (model->DontFrontPlaneFade()) ShouldFrontPlaneFade(false);
+  if (model->DontInterestFade()) ShouldInterestFade(false);
+}
+
+void EMidLotInstance::SetupBounds() {
+  if (m_data.model == nullptr) return;
+  EMat4 m = m_drawMatrix;
+  m.PreScale(m_data.model->GetScale());
+  m_data.model->CalcOrientedBoundSphere(m, m_data.sphere);
+  m_data.position = m_data.sphere.centre;
+  m_data.model->CalcOrientedBoundBox(m, m_bounds);
+}
+
+void EMidLotInstance::Deallocate() {
+  for (int i = 0; i < m_data.digestCount; ++i)
+    if (m_data.digests[i].shader != nullptr)
+      _shaderman.DelRef(m_data.digests[i].shader, EResourceManager::kDelRefNormal);
+  if (m_data.digests != nullptr) MainHeap()->Free(m_data.digests);
+  m_data.digests = nullptr;
+  m_data.digestCount = 0;
+  if (m_data.model != nullptr) _modelman.DelRef(m_data.model, EResourceManager::kDelRefNormal);
+  m_data.model = nullptr;
+}
+
+void EMidLotInstance::SafeDelete() {
+  if (m_deleting) return;
+  m_deleting = true;
+  Deallocate();
+  delete this;
+}
+
+int EMidLotInstance::VisibilityTest(E3DWindow& window) { return window.Test(m_bounds); }
+
+void EMidLotInstance::Draw(ERC* rc) {
+  m_immediateDigests = 0;
+  if (m_data.model == nullptr || GetInstAlpha() == 0.0f || !m_drawable) return;
+  ERLevel* level = CurrentLevel();
+  const bool translucent = GetInstAlpha() < 1.0f;
+  ELevelDrawData* dd = level != nullptr ? &level->GetDrawData() : nullptr;
+  const ELights* lights = dd != nullptr ? dd->GetOuterLotLights() : nullptr;
+  if (lights != nullptr) m_data.lights[0] = *lights;
+  EOrderTableData record;
+  record.SetDefaults();
+  record.modelMatrix = &m_drawMatrix;
+  record.lights = &m_data.lights[0];
+  record.callback = &EMidLotInstance::MidlotOrderTableCallback;
+  record.position = &m_data.sphere.centre;
+  record.instance = nullptr;
+  bool setup = false;
+  for (int i = 0; i < m_data.digestCount; ++i) {
+    const DigestGeomShaderPtr& d = m_data.digests[i];
+    if (translucent || (d.flags & DigestGeomShaderPtr::kAlphaFlag) != 0 || ShaderIsAlpha(d.shader)) {
+      record.userData = reinterpret_cast<uintptr_t>(d.displayList);
+      record.shader = d.shader;
+      record.order = ShaderSortOrder(d.shader);
+      record.sortGroup = int(d.flags & LevelShaderFlags::kSortGroup);
+      if (level != nullptr) level->InsertInOrderTable(record);
+      continue;
+    }
+    if (!setup && dd != nullptr) {
+      setup = true;
+      dd->SetModelMatrix(&m_drawMatrix);
+      dd->SetLights(&m_data.lights[0]);
+    }
+    ++m_immediateDigests;
+    if (rc != nullptr && d.shader != nullptr && d.displayList != nullptr) {
+      d.shader->Select(rc, 0);
+      rc->DisplayList(d.displayList);
+    }
+  }
+}
+
+void EMidLotInstance::MidlotOrderTableCallback(ELevelDrawData& dd, EOrderTableData* entry) {
+  if (entry == nullptr || entry->shader == nullptr || entry->userData == 0) return;
+  ERC* rc = dd.GetRenderContext();
+  if (rc == nullptr) return;
+  entry->shader->Select(rc, 0);
+  rc->DisplayList(reinterpret_cast<EDL*>(entry->userData));
+}
+
+void EMidLotInstance::DrawShadow(ELevelDrawData& dd) {
+  if (m_data.model == nullptr) return;
+  ERC* rc = dd.GetRenderContext();
+  dd.SetModelMatrix(&m_drawMatrix);
+  for (int i = 0; i < m_data.digestCount; ++i) {
+    const DigestGeomShaderPtr& d = m_data.digests[i];
+    if ((d.flags & (LevelShaderFlags::kNoShadow | LevelShaderFlags::kFloor)) != 0) continue;
+    if ((d.extraFlags & DigestGeomShaderPtr::kNoShadowExtra) != 0) continue;
+    if (rc == nullptr || d.shader == nullptr || d.displayList == nullptr) continue;
+    d.shader->SelectForShadowMask(rc);
+    rc->DisplayList(d.displayList);
+  }
+}
 
 MidLotInstanceFactory* MidLotInstanceFactory::GetSingleton() {
   static MidLotInstanceFactory s_factory;

@@ -842,7 +842,13 @@ void ERLevel::DeallocateSub() {
 }
 
 void ERLevel::DeallocateMidlotInstances() {
-  for (EMidLotInstance* instance : m_midLotInstances) instance->SafeDelete();
+  // An object's own instance goes with the object; the others are deleted here (each once).
+  for (EMidLotInstance* instance : m_midLotInstances) {
+    bool owned = false;
+    for (const MidLotObject* object : m_midLotObjects)
+      owned = owned || object->GetMidLotInstance() == instance;
+    if (!owned) instance->SafeDelete();
+  }
   m_midLotInstances.clear();
   m_drawnMidLotInstances.clear();
   for (MidLotObject* object : m_midLotObjects) delete object;
@@ -1228,7 +1234,8 @@ void ERLevel::UnRegisterMidLotInstance(EMidLotInstance* instance) {
 
 void ERLevel::CreateLowLODMidLotInstances() {
   for (MidLotObject* object : m_midLotObjects) {
-    if (!object->HasMultipleLODs()) continue;
+    // Once per object: the house asks again every frame.
+    if (!object->HasMultipleLODs() || object->GetMidLotInstance() != nullptr) continue;
     EMidLotInstance* instance = object->AllocMidLotInstance(MidLotObject::kLowRes);
     if (instance != nullptr && instance->GetModel() != nullptr) RegisterMidLotInstance(instance);
   }

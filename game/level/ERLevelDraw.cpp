@@ -208,7 +208,9 @@ void ERLevel::Draw(ERC* rc) {
   }
   m_drawData.Setup(rc, window, lightDirection);
   const float frameTime = _dt;
-  // 2. PENDING(WeatherManager): the weather draws here when this is the current house's level.
+  // 2. The weather (its rain and fog) when this is the current house's level.
+  if (EHouse* house = EHouse::GetCurrentHouse(); house != nullptr && house->GetCurrentERLevel() == this)
+    if (WeatherManager* weather = GetWeatherManager()) weather->Draw(rc);
   // 3. Every room's floor is drawn unless skipped this frame, from the lowest reference height.
   for (EInstance* floor : m_roomFloors)
     if (auto* roomFloor = dynamic_cast<EIFloor*>(floor)) roomFloor->ResetForFrame();

@@ -10,7 +10,7 @@
 #include "game/ruq/RuqTukDescription.h"
 #include "game/ruq/TukBodyPartKinds.h"
 #include "game/simulator/persons/ClothingItem.h"
-#include "game/weather/Weather.h"
+#include "game/weather/service/Weather.h"
 #include "platform/libc/libc.h"
 
 namespace {

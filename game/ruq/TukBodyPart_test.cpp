@@ -15,7 +15,7 @@
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/persons/SimulatorTestBits.h"
-#include "game/weather/Weather.h"
+#include "game/weather/service/Weather.h"
 #include "platform/libc/libc.h"
 
 namespace {

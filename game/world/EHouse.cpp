@@ -136,16 +136,20 @@ void EHouse::Update() {
     EIFloor::m_bRebuildFloors = false;
   }
   m_bUpdating = true;
-  // PENDING(WeatherManager): a weather clock that is overridden gives the hour and the time.
   cSimulator* simulator = GetSimulator();
-  if (simulator != nullptr) {
+  WeatherManager* weather = GetWeatherManager();
+  if (weather != nullptr && weather->IsOverrideTime()) {
+    // The town view's override time gives the hour and the weather's time.
+    const GameTime overrideTime(weather->GetOverrideTime());
+    m_hour = overrideTime.GetCurrentTimeInHours();
+    weather->Update(weather->GetOverrideTime());
+  } else if (simulator != nullptr) {
     m_hour = float(simulator->GetGlobal(kHourGlobal)) +
              float(simulator->GetGlobal(kMinuteGlobal)) / 60.0f +
              float(simulator->GetGlobal(kSecondGlobal)) / 3600.0f;
     // The clock's hours after midnight may run past 24 (the game day starts at 06:30).
     while (m_hour >= 24.0f) m_hour -= 24.0f;
-    if (WeatherManager* weather = GetWeatherManager())
-      weather->SetCurrentTime(GameTime::Now().GetSecondsSinceEpoch());
+    if (weather != nullptr) weather->Update(GameTime::Now().GetSecondsSinceEpoch());
   }
   if (m_pWorldLighting != nullptr) {
     Level::CreatedLightingEntry entry;

@@ -85,6 +85,7 @@
 #include "tools/soundfx/EffectsWriter.h"
 #include "tools/soundfx/NoteTrackWriter.h"
 #include "tools/soundfx/SoundResourceWriter.h"
+#include "tools/quickdata/WeatherTablesWriter.h"
 #include "tools/waypoints/WayPointsWriter.h"
 
 namespace {
@@ -1532,6 +1533,7 @@ const std::vector<FuzzSeedSet> kSets = {
     {"treeset", TreeSetSeeds},
     {"waypoints", WayPointsSeeds},
     {"weatherbin", WeatherBinFuzzSeeds},
+    {"weatherrecord", WeatherTables::WeatherRecordFuzzSeeds},
     {"worldlayers", WorldLayersSeeds},
     {"worldstream", WorldStreamSeeds},
     {"xml", XmlSeeds},

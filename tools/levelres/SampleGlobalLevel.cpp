@@ -106,7 +106,102 @@ std::vector<uint8_t> LitShader(const char* name, uint32_t surfaceFlags, float r,
   return WriteShaderFile(shader);
 }
 
+// Streaks of rain in a block around the model's origin, 12 units across and from 10 below to 4
+// above it: each streak two thin crossed quads, pale grey-blue, scattered on a fixed pattern.
+ModelStripSet RainStrips() {
+  ModelStripSet set;
+  set.flags = kStripColours;
+  set.shaderId = NameId(kRainShaderName);
+  constexpr int kStreaks = 160;
+  uint32_t seed = 12345u;
+  auto next = [&seed]() {
+    seed = seed * 1103515245u + 12345u;
+    return float((seed >> 8) & 0xFFFF) / 65535.0f;
+  };
+  for (int i = 0; i < kStreaks; ++i) {
+    const float x = -6.0f + 12.0f * next();
+    const float y = -6.0f + 12.0f * next();
+    const float z = -10.0f + 13.0f * next();
+    const float half = 0.015f;
+    const float length = 0.7f;
+    for (int k = 0; k < 2; ++k) {
+      ModelStrip strip;
+      const float dx = k == 0 ? half : 0.0f;
+      const float dy = k == 0 ? 0.0f : half;
+      AddVertex(strip, x - dx, y - dy, z, 200, 210, 230);
+      AddVertex(strip, x - dx, y - dy, z + length, 200, 210, 230);
+      AddVertex(strip, x + dx, y + dy, z, 200, 210, 230);
+      AddVertex(strip, x + dx, y + dy, z + length, 200, 210, 230);
+      set.strips.push_back(strip);
+    }
+  }
+  return set;
+}
+
+// A box from (x0, y0, z0) to (x1, y1, z1) as one strip per side face, in one colour.
+void AddBox(ModelStripSet& set, float x0, float y0, float z0, float x1, float y1, float z1, uint8_t r,
+            uint8_t g, uint8_t b) {
+  const float xs[5] = {x0, x1, x1, x0, x0};
+  const float ys[5] = {y0, y0, y1, y1, y0};
+  ModelStrip sides;
+  for (int i = 0; i < 5; ++i) {
+    AddVertex(sides, xs[i], ys[i], z0, r, g, b);
+    AddVertex(sides, xs[i], ys[i], z1, r, g, b);
+  }
+  set.strips.push_back(sides);
+  ModelStrip top;
+  AddVertex(top, x0, y0, z1, r, g, b);
+  AddVertex(top, x1, y0, z1, r, g, b);
+  AddVertex(top, x0, y1, z1, r, g, b);
+  AddVertex(top, x1, y1, z1, r, g, b);
+  set.strips.push_back(top);
+}
+
+// A tree: a brown trunk 1.5 units high and a green crown of two stacked blocks above it.
+ModelSubModel TreeSubModel() {
+  ModelStripSet bark;
+  bark.flags = kStripColours;
+  bark.shaderId = NameId(kTreeBarkShaderName);
+  AddBox(bark, -0.15f, -0.15f, 0.0f, 0.15f, 0.15f, 1.5f, 110, 80, 50);
+  ModelStripSet leaves;
+  leaves.flags = kStripColours;
+  leaves.shaderId = NameId(kTreeLeavesShaderName);
+  AddBox(leaves, -0.9f, -0.9f, 1.3f, 0.9f, 0.9f, 2.6f, 40, 120, 45);
+  AddBox(leaves, -0.5f, -0.5f, 2.6f, 0.5f, 0.5f, 3.4f, 50, 135, 55);
+  ModelSubModel sub;
+  sub.stripSets = {bark, leaves};
+  return sub;
+}
+
 }  // namespace
+
+std::vector<std::array<float, 3>> SampleTreePlaces() {
+  return {{4.0f, 4.0f, 0.3f},   {4.0f, 12.0f, 1.1f},  {4.0f, 22.0f, 2.0f},  {24.0f, 4.0f, 0.7f},
+          {24.0f, 24.0f, 1.9f}, {13.0f, 2.0f, 2.6f},  {14.0f, 27.0f, 0.2f}, {26.0f, 14.0f, 1.4f}};
+}
+
+std::vector<uint8_t> TreeModel() {
+  ModelFile model;
+  model.name = kTreeModelName;
+  model.subModels = {TreeSubModel()};
+  const float box[6] = {-0.9f, -0.9f, 0.0f, 0.9f, 0.9f, 3.4f};
+  for (int i = 0; i < 6; ++i) model.boundBox[i] = model.secondBoundBox[i] = box[i];
+  model.boundSphere[2] = 1.7f;
+  model.boundSphere[3] = 2.0f;
+  return WriteModelFile(model);
+}
+
+std::vector<uint8_t> RainModel() {
+  ModelFile model;
+  model.name = kRainModelName;
+  ModelSubModel rain;
+  rain.stripSets = {RainStrips()};
+  model.subModels = {rain};
+  const float box[6] = {-6.0f, -6.0f, -10.0f, 6.0f, 6.0f, 4.0f};
+  for (int i = 0; i < 6; ++i) model.boundBox[i] = model.secondBoundBox[i] = box[i];
+  model.boundSphere[3] = 6.0f;
+  return WriteModelFile(model);
+}
 
 std::vector<uint8_t> GlobalLevelModel() {
   ModelFile model;
@@ -136,6 +231,17 @@ std::vector<LevelResource> GlobalLevelResources() {
   rays.subModel = 2;
   level.objects.push_back(rays);
   level.rayCast = {int(level.objects.size()) - 1};
+  // Trees between the lots: around the house's lot, in world order (x along the lots' y).
+  for (const auto& place : SampleTreePlaces()) {
+    LevelMidLotRecord tree;
+    tree.translation[0] = place[0];
+    tree.translation[1] = place[1];
+    tree.rotation[2] = place[2];
+    tree.clippingDistance = 80.0f;
+    const uint32_t id = NameId(kTreeModelName);
+    tree.levels = {{id, id, 0, 0}};
+    level.midLots.push_back(tree);
+  }
   return {
       {"levels", kGlobalLevelName, WriteLevelFile(level)},
       {"models", kGlobalLevelName, GlobalLevelModel()},
@@ -144,5 +250,11 @@ std::vector<LevelResource> GlobalLevelResources() {
       {"shaders", "GLOBAL_GROUND", LitShader("GLOBAL_GROUND", kDefaultSortGroup, 0.42f, 0.7f, 0.3f)},
       {"shaders", "GLOBAL_GROUND_DARK",
        LitShader("GLOBAL_GROUND_DARK", kDefaultSortGroup, 0.32f, 0.56f, 0.22f)},
+      {"models", kRainModelName, RainModel()},
+      {"models", kTreeModelName, TreeModel()},
+      {"shaders", kTreeBarkShaderName, LitShader(kTreeBarkShaderName, kDefaultSortGroup, 0.45f, 0.3f, 0.18f)},
+      {"shaders", kTreeLeavesShaderName,
+       LitShader(kTreeLeavesShaderName, kDefaultSortGroup, 0.2f, 0.5f, 0.2f)},
+      {"shaders", kRainShaderName, LitShader(kRainShaderName, kDefaultSortGroup, 0.8f, 0.85f, 0.95f)},
   };
 }

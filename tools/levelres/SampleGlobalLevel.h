@@ -6,6 +6,7 @@
 // hour, the white dome under the sky lights.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,9 +20,22 @@ struct LevelResource {
 constexpr const char* kGlobalLevelName = "Global";
 constexpr float kGlobalSkyRadius = 60.0f;
 constexpr float kGlobalGroundHalfSize = 60.0f;
+// The rain the weather draws in front of the camera (the world data's rain model) and its shader.
+constexpr const char* kRainModelName = "RAIN";
+constexpr const char* kRainShaderName = "RAIN_STREAK";
+// The trees between the lots (mid-lot scenery of the level) and their shaders.
+constexpr const char* kTreeModelName = "TREE";
+constexpr const char* kTreeBarkShaderName = "TREE_BARK";
+constexpr const char* kTreeLeavesShaderName = "TREE_LEAVES";
 
 // The model "Global": sub-model 0 the sky dome, sub-model 1 the ground, sub-model 2 the ground
 // for rays.
 std::vector<uint8_t> GlobalLevelModel();
-// The level, the model and its three shaders.
+// The rain: streaks in a block 12 units across, from 10 below its origin to 4 above.
+std::vector<uint8_t> RainModel();
+// A tree 3.4 units high: a trunk and a crown of two blocks.
+std::vector<uint8_t> TreeModel();
+// Where the level's trees stand (world x, y) and their turn about the vertical (radians).
+std::vector<std::array<float, 3>> SampleTreePlaces();
+// The level, the model and its three shaders, and the rain's model and shader.
 std::vector<LevelResource> GlobalLevelResources();

@@ -91,7 +91,8 @@ std::vector<QdRow> CounterModelRows(const std::vector<CounterModelSpec>& counter
 
 void AddWorld(QuickdataImageBuilder& b, const std::vector<LightingSpec>& sequences,
               const std::vector<LevelSpec>& levels,
-              const std::map<std::string, std::vector<LightingEntrySpec>>& fullEntries) {
+              const std::map<std::string, std::vector<LightingEntrySpec>>& fullEntries,
+              uint32_t rainModel, uint32_t rainCharacter) {
   std::vector<QdRow> lighting;
   for (const LightingSpec& s : sequences) {
     // The entries: a count word, then each entry with its time first.
@@ -147,7 +148,7 @@ void AddWorld(QuickdataImageBuilder& b, const std::vector<LightingSpec>& sequenc
     }
     const uint32_t blob = b.AddBlob(list.take(), pointers);
     world.push_back({"World",
-                     ByteWriter().U32(0).U32(0).I32(0).U32(0).U32(0).U32(0).U32(0).take(),
+                     ByteWriter().U32(0).U32(0).I32(0).U32(rainModel).U32(rainCharacter).U32(0).U32(0).take(),
                      {{0, QdTarget::Blob(blob, 4)}}});
   }
   b.AddTable("WorldData", kWorldRowSize, world);

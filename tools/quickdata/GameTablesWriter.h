@@ -109,7 +109,8 @@ struct LevelSpec {
 // `fullEntries` gives, by sequence name, full entries that replace the times-only ones.
 void AddWorld(QuickdataImageBuilder& b, const std::vector<LightingSpec>& sequences,
               const std::vector<LevelSpec>& levels,
-              const std::map<std::string, std::vector<LightingEntrySpec>>& fullEntries = {});
+              const std::map<std::string, std::vector<LightingEntrySpec>>& fullEntries = {},
+              uint32_t rainModel = 0, uint32_t rainCharacter = 0);
 
 // A lot of the town: its row name (rows are stored by name, so names carry the town's order), its
 // place, type ("LogicalLot", "RabbitHole" or another text), access, edit state and kind.

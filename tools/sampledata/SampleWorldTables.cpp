@@ -2,6 +2,9 @@
 
 #include "tools/dataresources/BinaryWriter.h"
 #include "tools/objdb/ObjectDatabaseWriter.h"
+#include "tools/quickdata/WeatherTablesWriter.h"
+#include "tools/levelres/SampleGlobalLevel.h"
+#include "base/EChecksum.h"
 #include "tools/quickdata/QuickdataImageBuilder.h"
 #include "tools/sampledata/SampleData.h"
 #include "tools/sampledata/SampleHousehold.h"
@@ -126,7 +129,11 @@ void SampleWorldTables::AddResources(std::vector<SampleResource>* out) {
     for (const LotSpec& lot : Lots())
       if (lot.type == "LogicalLot" || lot.type == "RabbitHole")
         levels.push_back({lot.kind == kBeachLotKind ? "Seaside" : "", 0, 0, 0.0f});
-    GameTables::AddWorld(world, sequences, levels, {{"Default", defaultDay}});
+    // The rain the weather draws (the model of the level "Global"'s resources) and the town's
+    // weather states.
+    GameTables::AddWorld(world, sequences, levels, {{"Default", defaultDay}},
+                         EChecksum::ComputeSymbol(kRainModelName, 0), 0);
+    WeatherTables::AddWeatherTables(world, WeatherTables::SampleWeather());
     GameTables::AddLotData(world, Lots());
     world.AddLanguage({"Tuks"});
     out->push_back({"quickdatas", "WORLD", world.Build()});

@@ -8,7 +8,7 @@
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/routing/RoomManager.h"
 #include "game/simulator/vm/TreeStack.h"
-#include "game/weather/WeatherManager.h"
+#include "game/weather/service/WeatherService.h"
 
 namespace {
 
@@ -136,7 +136,7 @@ int cXObject::TryRoomEffect(StackElem* frame, const uint8_t* operands) {
   }
   // The weather effects. Without a weather manager there is no weather: reads give 0 and settings
   // are dropped, after the same range tests.
-  WeatherManager* weather = GetWeatherManager();
+  WeatherService* weather = GetWeatherService();
   switch (effect) {
     case 2:
       if (weather != nullptr) weather->TriggerLightningEffect();
@@ -147,8 +147,8 @@ int cXObject::TryRoomEffect(StackElem* frame, const uint8_t* operands) {
           static_cast<short>(weather != nullptr ? weather->GetWeatherStateSequenceNumber() : 0);
       break;
     case 6: {
-      if (!QueryParmInRange(p0, WeatherManager::kNumWeatherStates)) return outOfRange();
-      const char* name = WeatherManager::ms_szWeatherStateNames[static_cast<int>(p0)];
+      if (!QueryParmInRange(p0, WeatherService::kNumWeatherStates)) return outOfRange();
+      const char* name = WeatherService::ms_szWeatherStateNames[static_cast<int>(p0)];
       const int sequences = weather != nullptr ? weather->GetNumWeatherSequences(name) : 0;
       if (!QueryParmInRange(p1, sequences)) return outOfRange();
       weather->SetWeatherState(name, static_cast<int>(p1), false);
@@ -174,7 +174,7 @@ int cXObject::TryRoomEffect(StackElem* frame, const uint8_t* operands) {
       m_temps[0] = static_cast<short>(weather != nullptr ? weather->GetWindSpeed() : 0.0f);
       break;
     case 12:
-      if (!QueryParmInRange(p0, WeatherManager::MAX_WIND_SPEED)) return outOfRange();
+      if (!QueryParmInRange(p0, WeatherService::MAX_WIND_SPEED)) return outOfRange();
       if (weather != nullptr) weather->SetWindSpeed(p0);
       break;
     case 13:

@@ -6,7 +6,7 @@
 #include "game/simulator/objects/PersonRelations.h"
 #include "game/simulator/routing/Room.h"
 #include "game/simulator/routing/RoomManager.h"
-#include "game/weather/WeatherManager.h"
+#include "game/weather/service/WeatherService.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ class QueryObject : public cXObject {
 };
 
 // A weather whose states have sequences: "hurricane" has three.
-class SequencedWeather : public WeatherManager {
+class SequencedWeather : public WeatherService {
  public:
   int GetNumWeatherSequences(const char* name) const override {
     return std::strcmp(name, "hurricane") == 0 ? 3 : 1;
@@ -200,7 +200,7 @@ TEST_F(QueryPrimTest, WeatherStateByNameAndSequence) {
 }
 
 TEST_F(QueryPrimTest, WeatherSettingsReadBack) {
-  WeatherManager weather;
+  WeatherService weather;
   const struct {
     uint8_t set;
     short p0;

@@ -6,7 +6,7 @@
 #include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/objects/ObjectSimLink.h"
 #include "game/simulator/objects/cXObject.h"
-#include "game/weather/Weather.h"
+#include "game/weather/service/Weather.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "game/simulator/objects/GroupPartTestSupport.h"
 #include "game/simulator/objects/LiveObjectTestSupport.h"
-#include "game/weather/Weather.h"
+#include "game/weather/service/Weather.h"
 
 namespace {
 

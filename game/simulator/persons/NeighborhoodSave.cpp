@@ -25,7 +25,7 @@
 #include "game/simulator/routing/WorldPathPlanner.h"
 #include "game/simulator/social/Conversation.h"
 #include "game/simulator/objects/RelMatrix.h"
-#include "game/weather/WeatherManager.h"
+#include "game/weather/service/WeatherService.h"
 
 namespace {
 
@@ -35,6 +35,9 @@ constexpr int kNgbhGoalUnlocks = 110;
 constexpr int kNgbhPlans = 119;
 constexpr int kNgbhLots = 120;
 constexpr int kNgbhWeather = 126;
+// The weather's record: its log of 100 records, and from this version its state and damage.
+constexpr int kWeatherLogRecords = 100;
+constexpr int kNgbhWeatherState = 130;
 constexpr int kNgbhLotDatasets = 127;
 constexpr int kNgbhCareerData = 140;
 constexpr int kNgbhDead = 173;
@@ -109,8 +112,27 @@ void Neighborhood::DoStream(ReconBuffer* buffer, int version) {
   if (version >= kNgbhGoalUnlocks) GoalUnlock_DoStream(buffer, version);
   if (version >= kNgbhPlans) PlanManager_DoStream(buffer, version);
   if (version >= kNgbhLots) LotManager_DoStream(buffer, version);
-  if (version >= kNgbhWeather)
-    if (WeatherManager* weather = GetWeatherManager()) weather->DoStream(buffer, version);
+  if (version >= kNgbhWeather) {
+    // Without the town's weather its record is still written (an empty log) or read past, so the
+    // record keeps its layout.
+    WeatherService* weather = GetWeatherService();
+    if (weather == nullptr || !weather->DoStream(buffer, version)) {
+      for (int i = 0; i < kWeatherLogRecords; ++i) {
+        int time = 0;
+        short kind = 0;
+        unsigned char levels[2] = {0, 0};
+        buffer->Recon32(&time);
+        buffer->Recon16(&kind);
+        buffer->Recon8(levels, 2);
+      }
+      if (version >= kNgbhWeatherState) {
+        int state[2] = {0, 0};
+        float damage[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        buffer->Recon32(state, 2);
+        buffer->ReconFloat(damage, 4);
+      }
+    }
+  }
   if (version >= kNgbhLotDatasets) m_lotHelper.DoStream(buffer, version);
   if (version >= kNgbhCareerData) {
     // Without the game's career data the worker lists are still written (none) or read past, so
