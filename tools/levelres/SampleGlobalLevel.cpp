@@ -218,7 +218,7 @@ std::vector<uint8_t> GlobalLevelModel() {
   return WriteModelFile(model);
 }
 
-std::vector<LevelResource> GlobalLevelResources() {
+std::vector<LevelResource> GlobalLevelResources(bool withTrees) {
   LevelFile level = SampleLevelFile(kGlobalLevelName, NameId(kGlobalLevelName), 2, 1);
   // The ground's box and sphere are its own.
   const float g = kGlobalGroundHalfSize;
@@ -233,6 +233,7 @@ std::vector<LevelResource> GlobalLevelResources() {
   level.rayCast = {int(level.objects.size()) - 1};
   // Trees between the lots: around the house's lot, in world order (x along the lots' y).
   for (const auto& place : SampleTreePlaces()) {
+    if (!withTrees) break;
     LevelMidLotRecord tree;
     tree.translation[0] = place[0];
     tree.translation[1] = place[1];

@@ -37,5 +37,6 @@ std::vector<uint8_t> RainModel();
 std::vector<uint8_t> TreeModel();
 // Where the level's trees stand (world x, y) and their turn about the vertical (radians).
 std::vector<std::array<float, 3>> SampleTreePlaces();
-// The level, the model and its three shaders, and the rain's model and shader.
-std::vector<LevelResource> GlobalLevelResources();
+// The level, the model and its three shaders, and the rain's model and shader; the level holds
+// the trees between the lots unless asked for without them (a room built on the outdoor level).
+std::vector<LevelResource> GlobalLevelResources(bool withTrees = true);

@@ -205,8 +205,8 @@ void SampleAddCreateAFamily(std::vector<SampleResource>* out) {
   };
   SampleAddMovieBundle(out, "CF1", SampleCreateAFamilyMovieSource(), geometry);
   for (const char* idle : kCf1Idles) out->push_back({"animations", idle, WriteAnimationFile(Cf1IdleFile(idle))});
-  // The creation room: the sample's outdoor level (its sky dome and ground slab) under the room's
-  // name, so the persons stand on ground under the room's lights.
-  for (const LevelResource& r : GlobalLevelResources())
+  // The creation room: the sample's outdoor level (its sky dome and ground slab, without the trees
+  // between the lots) under the room's name, so the persons stand on ground under the room's lights.
+  for (const LevelResource& r : GlobalLevelResources(false))
     if (r.type == "levels") out->push_back({"levels", "RUQ_BACKGROUND", r.bytes});
 }

@@ -129,7 +129,7 @@ class TownTest : public ::testing::Test {
       m_persons[i]->SetNeighborID(record->GetID());
       m_persons[i]->SetObjectID(short(10 + i));
       record->SetPerson(m_persons[i].get());
-      m_spawner.RegisterTuk(m_persons[i].get(), true);
+      m_spawner.SpawnInPlaceForTest(m_persons[i].get());
       m_records[i] = record;
     }
     _globals.SetSelectedPerson(m_persons[0].get());
