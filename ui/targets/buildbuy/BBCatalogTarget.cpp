@@ -32,8 +32,8 @@ namespace UI {
 namespace {
 
 constexpr UIScreenID kBABScreen = 14;
-constexpr const char* kSetNames[] = {"BAB_ScrollNext", "BAB_ScrollPrev", "BAB_Info"};
-constexpr const char* kGetNames[] = {"BAB_catalog_totalNumber", "BAB_catalog_currentPage",
+constexpr const char* kCatalogSetNames[] = {"BAB_ScrollNext", "BAB_ScrollPrev", "BAB_Info"};
+constexpr const char* kCatalogGetNames[] = {"BAB_catalog_totalNumber", "BAB_catalog_currentPage",
                                      "BAB_catalog_selected",    "BAB_catalogLvl",
                                      "BAB_catalog_isLastLvl",   "BAB_catalog_hasPrice"};
 constexpr const char* kLocNames[] = {"BAB_itemPrice",       "BAB_itemPriceMouse",
@@ -119,8 +119,8 @@ void BBCatalogTarget::CallBAB(const char* function, int count, const char** args
 void BBCatalogTarget::RegisterVariables() {
   if (m_registered) return;
   m_registered = true;
-  for (const char* name : kSetNames) InstallSetVariableCommand(name);
-  for (const char* name : kGetNames) InstallGetVariableCommand(name);
+  for (const char* name : kCatalogSetNames) InstallSetVariableCommand(name);
+  for (const char* name : kCatalogGetNames) InstallGetVariableCommand(name);
   for (int i = 0; i < kBufferSlots; ++i) {
     InstallGetVariableCommand(m_moneyNames[i]);
     InstallGetVariableCommand(m_spaceNames[i]);
@@ -132,8 +132,8 @@ void BBCatalogTarget::RegisterVariables() {
 void BBCatalogTarget::RemoveVariables() {
   if (!m_registered) return;
   m_registered = false;
-  for (const char* name : kSetNames) UnInstallSetVariableCommand(name);
-  for (const char* name : kGetNames) UnInstallGetVariableCommand(name);
+  for (const char* name : kCatalogSetNames) UnInstallSetVariableCommand(name);
+  for (const char* name : kCatalogGetNames) UnInstallGetVariableCommand(name);
   for (int i = 0; i < kBufferSlots; ++i) {
     UnInstallGetVariableCommand(m_moneyNames[i]);
     UnInstallGetVariableCommand(m_spaceNames[i]);
