@@ -4,9 +4,13 @@
 // its reviewed golden picture "build_buy_catalog" in golden/ beside this file; TUKS_UPDATE_GOLDEN=1
 // rewrites it, look at it before accepting it); A on the first plant hands it to the place tool
 // (player 0's interactor becomes type 7). The run happens in a process of its own.
-// PENDING(PlaceManipulator): the place tool refuses the spot the fern is carried to here (its drop
-// fails), so A does not place it yet; once it does, the funds fall by its price (40), which this
-// test should then check.
+// PENDING(PlaceManipulator): A does not place the fern yet. Two causes: the sample plants leave
+// their placement flags (object data 42) at 0, so they may stand neither on grass (error 20) nor
+// off it (error 19); and from this camera the screen's middle meets the ground at the lot's corner
+// (the ray is clamped to tile (1, 1)) and the pointer at -0.6 misses the lot, so the fern is never
+// put down for display, stays out of the world at (-1, -1) and its drop is out of range. Once the
+// plants allow grass and the pointer leads to a lot tile, the funds fall by its price (40), which
+// this test should then check, with the fern in the world.
 #include <gtest/gtest.h>
 #include <unistd.h>
 

@@ -27,9 +27,12 @@ const std::vector<PatternSpec> kSampleFloors = {
     {"floor_01_oak", 6, EResourceManager::CalcId(SampleWalls::kOakShader, true), 0, 0, 0},
     {"floor_02_tiles", 9, EResourceManager::CalcId(SampleWalls::kTilesShader, true), 0, 0, 1},
 };
+// The plain wall's row (style 1) comes first: the wall tool builds walls with it; the fences
+// follow with fence styles.
 const std::vector<PatternSpec> kSampleFences = {
-    {"fence_00_picket", 12, 0, 0, 0, 0},
-    {"fence_01_hedge", 20, 0, 0, 0, 1},
+    {"fence_00_wall", 50, 0, 0, 0, 1},
+    {"fence_01_picket", 12, 0, 0, 0, 2},
+    {"fence_02_hedge", 20, 0, 0, 0, 12},
 };
 
 }  // namespace

@@ -52,7 +52,11 @@ TEST(SampleWorldTablesTest, TheGameWideStateFindsTheSampleTablesAndTheLotsKinds)
     EXPECT_NE(globals.GetBlackLineShader(), nullptr);
     EXPECT_EQ(globals.GetWallSetCount(), int(SampleWorldTables::Walls().size()));
     EXPECT_EQ(globals.GetFloorSetCount(), 3);
-    EXPECT_EQ(globals.GetFenceSetCount(), 2);
+    // The plain wall's row, then two fences.
+    ASSERT_EQ(globals.GetFenceSetCount(), 3);
+    EXPECT_EQ(globals.GetFenceSet()[0].style, 1);
+    EXPECT_EQ(globals.GetFenceSet()[1].style, 2);
+    EXPECT_EQ(globals.GetFenceSet()[2].style, 12);
     for (const GameTables::SpriteSpec& sprite : SampleWorldTables::Sprites())
       EXPECT_NE(globals.ConvertSpriteIdToResId(sprite.id), nullptr) << sprite.id;
     int counters = 0;
