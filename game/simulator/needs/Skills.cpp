@@ -96,18 +96,25 @@ float Skill::ComputeMultiplier() const {
   return multiplier;
 }
 
+namespace {
+// The game's selected person, or null before a game runs.
+cXObject* SelectedPerson() {
+  GameFlowService* flow = GetGameFlowService();
+  return flow != nullptr ? flow->GetSelectedPerson() : nullptr;
+}
+}  // namespace
+
 void Skill::AddSkillPoints(float amount, bool applyMultiplier, bool showProgress) {
   const uint32_t ageType = m_owner != nullptr ? m_owner->GetAgeType() : 0;
   if ((GetAvailableAgeGroup() & ageType) == 0) return;
   const int before = GetCurrentLevel();
   if (before >= GetMaximumLevel()) return;
   // The selected person's first points in a skill show the skills tutorial.
-  if (m_points == 0.0f && m_owner != nullptr && m_owner->GetPerson() != nullptr) {
-    GameFlowService* flow = GetGameFlowService();
+  cXObject* const person = m_owner != nullptr ? m_owner->GetPerson() : nullptr;
+  const bool isSelected = person != nullptr && person == SelectedPerson();
+  if (m_points == 0.0f && isSelected) {
     const LifeEventScreens& screens = GetLifeEventScreens();
-    if (flow != nullptr && flow->GetSelectedPerson() == m_owner->GetPerson() &&
-        screens.showTutorial != nullptr)
-      screens.showTutorial(19, "tutorial.skills", false);
+    if (screens.showTutorial != nullptr) screens.showTutorial(19, "tutorial.skills", false);
   }
   const float pointsBefore = m_points;
   m_points += amount * (applyMultiplier ? ComputeMultiplier() : 1.0f);
@@ -118,13 +125,9 @@ void Skill::AddSkillPoints(float amount, bool applyMultiplier, bool showProgress
     const float top = static_cast<float>(totals[9]);
     m_points = std::clamp(m_points, 0.0f, top);
   }
-  if (showProgress && m_points > pointsBefore) {
-    cXObject* person = m_owner != nullptr ? m_owner->GetPerson() : nullptr;
-    GameFlowService* flow = GetGameFlowService();
-    if (person != nullptr && flow != nullptr && flow->GetSelectedPerson() == person) {
-      short args[4] = {short(GetSkillID()), 0, 0, 0};
-      person->RunTree(person->GetBehavior(), 0, "Skill - Show Progress", args);
-    }
+  if (showProgress && m_points > pointsBefore && isSelected) {
+    short args[4] = {short(GetSkillID()), 0, 0, 0};
+    person->RunTree(person->GetBehavior(), 0, "Skill - Show Progress", args);
   }
   UpdateOnSkillIncrease(static_cast<unsigned char>(before));
 }
@@ -147,8 +150,7 @@ void Skill::UpdateOnSkillIncrease(unsigned char before) {
 // level-up notification tree with the skill and the level.
 void Skill::ShowLevelUp(int level) {
   if (m_owner == nullptr || m_data == nullptr || m_data->category[kHiddenCategory]) return;
-  GameFlowService* flow = GetGameFlowService();
-  cXObject* selected = flow != nullptr ? flow->GetSelectedPerson() : nullptr;
+  cXObject* selected = SelectedPerson();
   const Neighbor* selectedRecord = selected != nullptr ? selected->GetNeighbor() : nullptr;
   if (!m_owner->LivesInSameHome(selectedRecord)) return;
   cXObject* person = m_owner->GetPerson();
