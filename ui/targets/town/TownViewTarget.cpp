@@ -10,9 +10,12 @@
 #include "engine/core/EControllerManager.h"
 #include "engine/core/EEngine.h"
 #include "engine/ngc/EController.h"
+#include "engine/ngc/ENgcRenderer.h"
 #include "game/app/EGlobal.h"
 #include "game/app/GameData.h"
 #include "game/app/OptionsRecon.h"
+#include "game/level/ERLevel.h"
+#include "game/level/WorldLighting.h"
 #include "game/level/lots/AbstractLot.h"
 #include "game/level/lots/LogicalLot.h"
 #include "game/level/lots/LotsLayout.h"
@@ -25,6 +28,7 @@
 #include "game/simulator/objects/TransportationMgr.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/persons/Family.h"
+#include "game/simulator/persons/GameTime.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/Neighborhood.h"
@@ -33,6 +37,7 @@
 #include "game/simulator/routing/cFixedWorld.h"
 #include "game/simulator/social/RelationshipManager.h"
 #include "game/world/CameraManager.h"
+#include "game/weather/WeatherManager.h"
 #include "game/world/ETuksCam.h"
 #include "ui/core/ScreenTargetTables.h"
 #include "ui/core/UIScreenManager.h"
@@ -132,10 +137,28 @@ void TownViewTarget::CallMovie(const char* function, int count, const char** arg
 
 // ---- Camera ----
 
+namespace {
+WorldLighting* CurrentWorldLighting() {
+  ERLevel* level = _pEngine != nullptr ? _pEngine->GetCurrentLevel() : nullptr;
+  return level != nullptr ? level->GetWorldLighting() : nullptr;
+}
+}  // namespace
+
 void TownViewTarget::InitCamera() {
-  // PENDING(WeatherManager): the fog level goes to 0 and the weather clock stands at 16:00 on the
-  // game's start date; PENDING(ENgcRenderer): the renderer's fog is forced off; the world
-  // lighting's summed ambient intensity is overridden.
+  // The town is seen clear, in the light of a fixed afternoon: no fog in the renderer or the
+  // weather, the weather's clock at 16:00 on the game's start date, its effects suspended, and the
+  // level's summed ambient light overridden.
+  _ngcRenderer.ForceDisableFog(true);
+  if (WeatherManager* weather = GetWeatherManager()) {
+    m_savedFogLevel = weather->GetFogLevel();
+    weather->SetFogLevel(0);
+    static const GameTime kTownViewTime(GameTime::GameStartYear, GameTime::GameStartMonth,
+                                        GameTime::GameStartDay, 16, 0, 0);
+    weather->SetTimeOverride(true);
+    weather->ChangeTimeOverride(kTownViewTime.GetSecondsSinceEpoch());
+    weather->Suspend();
+  }
+  if (WorldLighting* lighting = CurrentWorldLighting()) lighting->UseOverrideSumAmbiantIntensity(true);
   m_camera = CameraManager::GetSingleton()->GetCamera();
   if (m_camera == nullptr) return;
   const TuksCameraParameters& params = ETuksCam::s_params;
@@ -164,6 +187,15 @@ void TownViewTarget::InitCamera() {
 }
 
 void TownViewTarget::RestoreCamera() {
+  // The fog, the weather and the ambient light are given back even without a camera: they were
+  // taken over before the camera was looked for.
+  _ngcRenderer.ForceDisableFog(false);
+  if (WeatherManager* weather = GetWeatherManager()) {
+    weather->SetFogLevel(m_savedFogLevel);
+    weather->SetTimeOverride(false);
+    weather->Resume(GameTime::Now());
+  }
+  if (WorldLighting* lighting = CurrentWorldLighting()) lighting->UseOverrideSumAmbiantIntensity(false);
   if (m_camera == nullptr) return;
   ETuksCam::s_params.minZoom = m_saved.minZoom;
   ETuksCam::s_params.minTilt = m_saved.minTilt;

@@ -182,6 +182,8 @@ class TownViewTarget : public UIObjectBase {
   ETuksCam* m_camera = nullptr;
   stCaminfo m_cam;
   stCaminfo m_saved;
+  // The weather's fog level when the town view took the view over.
+  int m_savedFogLevel = 0;
   eTownViewModes m_mode;
   stTownViewStatus m_status;
   TownViewList m_list;

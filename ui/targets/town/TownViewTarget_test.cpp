@@ -4,7 +4,10 @@
 
 #include "engine/core/EControllerManager.h"
 #include "engine/ngc/EController.h"
+#include "engine/ngc/ENgcRenderer.h"
+#include "game/simulator/persons/GameTime.h"
 #include "game/simulator/social/RelationshipManager.h"
+#include "game/weather/WeatherManager.h"
 #include "ui/targets/town/TownTestBits.h"
 
 namespace {
@@ -281,6 +284,29 @@ TEST_F(TownViewTest, PieMenuChoiceOneSetsTheDestinationWithoutATrip) {
   EXPECT_FALSE(view.WillRestoreCamera());
   EXPECT_TRUE(m_persons[0]->GetTransportationMgr().GetPassengers().empty());
   EXPECT_TRUE(view.ToExit());
+}
+
+// The town is seen without fog at a fixed afternoon: the renderer's fog and the weather's fog are
+// off, the weather's clock stands at 16:00 on the start date and its effects are suspended while the
+// view is open; closing the view gives everything back.
+TEST_F(TownViewTest, TheViewTakesFogAndWeatherClockAndGivesThemBack) {
+  LayOut(kSmallTown, 1);
+  WeatherManager weather;
+  weather.SetFogLevel(2);
+  ASSERT_FALSE(_ngcRenderer.GetFog().IsForceDisabled());
+  Open(TownViewTarget::kInGameMap);
+  EXPECT_TRUE(_ngcRenderer.GetFog().IsForceDisabled());
+  EXPECT_EQ(weather.GetFogLevel(), 0);
+  EXPECT_TRUE(weather.IsOverrideTime());
+  EXPECT_EQ(weather.GetOverrideTime(),
+            GameTime(GameTime::GameStartYear, GameTime::GameStartMonth, GameTime::GameStartDay, 16, 0, 0)
+                .GetSecondsSinceEpoch());
+  EXPECT_TRUE(weather.IsSuspended());
+  m_view.reset();
+  EXPECT_FALSE(_ngcRenderer.GetFog().IsForceDisabled());
+  EXPECT_EQ(weather.GetFogLevel(), 2);
+  EXPECT_FALSE(weather.IsOverrideTime());
+  EXPECT_FALSE(weather.IsSuspended());
 }
 
 // A negative choice: the in-game map exits; the moving map goes back to the in-game map with the
