@@ -72,30 +72,21 @@ void HoodManagerCloseHouse(NghResFile* file, int house, HouseRecon* tables) {
 }
 
 // The person records of the save file, each with new wishes and no relationships, saved back.
-template <class Record>
 bool HoodManagerResetRecords(NghResFile* file) {
-  if constexpr (requires(Record& record, ReconBuffer* stream, int version) {
-                  record.DoStream(stream, version);
-                }) {
-    std::vector<Record*> records;
-    bool ok = ReconLoadPtrVector(records, file, kHoodManagerNeighborsType,
-                                 kHoodManagerNeighborsID, nullptr) == 0;
-    if (ok) {
-      for (Record* record : records) {
-        if (record == nullptr) continue;
-        if (Simulation::WishesManager* wishes = record->GetWishesManager()) wishes->InitWishes();
-        if (RelMatrix* relations = record->GetRelations()) relations->Clear();
-      }
-      ok = ReconSavePtrVector(records, file, kHoodManagerNeighborsType, kHoodManagerNeighborsID,
-                              Globs::iSaveFileVersion) == 0;
+  std::vector<Neighbor*> records;
+  bool ok = ReconLoadPtrVector(records, file, kHoodManagerNeighborsType, kHoodManagerNeighborsID,
+                               nullptr) == 0;
+  if (ok) {
+    for (Neighbor* record : records) {
+      if (record == nullptr) continue;
+      if (Simulation::WishesManager* wishes = record->GetWishesManager()) wishes->InitWishes();
+      if (RelMatrix* relations = record->GetRelations()) relations->Clear();
     }
-    for (Record* record : records) delete record;
-    return ok;
-  } else {
-    // PENDING(Neighbor): the person record's stream (DoStream). Until the records can be read,
-    // the stored list is left as it is, and the reset succeeds when the list is there.
-    return file->GetByID(kHoodManagerNeighborsType, kHoodManagerNeighborsID, nullptr) != nullptr;
+    ok = ReconSavePtrVector(records, file, kHoodManagerNeighborsType, kHoodManagerNeighborsID,
+                            Globs::iSaveFileVersion) == 0;
   }
+  for (Neighbor* record : records) delete record;
+  return ok;
 }
 
 // Kills the live objects of the kind until none is left; stops when a kill leaves its object in
@@ -297,5 +288,5 @@ bool HoodManager::ResetToPristine() {
 bool HoodManager::ResetNeighbors() {
   NghResFile* file = GetNghResFile();
   if (file == nullptr) return false;
-  return HoodManagerResetRecords<Neighbor>(file);
+  return HoodManagerResetRecords(file);
 }
