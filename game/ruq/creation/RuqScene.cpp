@@ -401,7 +401,7 @@ void RuqSceneDefault::Reload() {
   if (m_roomLevel != nullptr) {
     m_roomLevel->SetWorldLighting(m_worldLighting.get());
     if (_pEngine != nullptr) _pEngine->SetCurrentLevel(m_roomLevel);
-    // PENDING(EGlobal): the game-wide default lighting sequence as the day/night table.
+    m_worldLighting->SetDayNightLightTable(_globals.GetDefaultLightingSequence());
     m_worldLighting->SetSunYawOffset(0.0f);
     m_roomLevel->SetRoomCount(1);
     Level::CreatedLightingEntry entry;
