@@ -20,7 +20,7 @@ char* CSLevel2Base::Answer(const char* text) {
   char* answer = static_cast<char*>(TuksKelMalloc(kAnswerSize));
   if (answer == nullptr) return nullptr;
   std::memset(answer, 0, kAnswerSize);
-  if (text != nullptr) std::strncpy(answer, text, kAnswerSize - 1);
+  if (text != nullptr) std::memcpy(answer, text, strnlen(text, kAnswerSize - 1));
   return answer;
 }
 
