@@ -107,6 +107,7 @@ void Globs::Startup() {
 
 void Globs::Shutdown() {
   m_isStartupInit = false;
+  pLightingParameters = nullptr;
   if (sSingletonMakers.deleteSoundPlayer != nullptr) sSingletonMakers.deleteSoundPlayer();
   if (NghResFile* file = GetNghResFile()) {
     SetNghResFile(nullptr);
