@@ -34,6 +34,7 @@
 #include "tools/sampledata/SampleMemoryMenu.h"
 #include "tools/sampledata/SampleMessageScreen.h"
 #include "tools/sampledata/SampleOpportunityScreen.h"
+#include "tools/sampledata/SampleShoppingScreens.h"
 #include "tools/sampledata/SampleTownScreens.h"
 #include "tools/sampledata/SampleBuildBuy.h"
 #include "tools/sampledata/SampleCreateAFamily.h"
@@ -470,6 +471,7 @@ std::vector<SampleResource> SampleResources() {
   SampleAddTukMenu(&out);
   SampleAddOpportunityScreen(&out);
   SampleAddTownScreens(&out);
+  SampleAddShoppingScreens(&out);
   SampleAddBuildBuyScreens(&out);
   SampleAddSounds(&out);
   SampleAddAnimations(&out);

@@ -422,6 +422,16 @@ void InstallGameUi() {
     InGameTarget* arbiter = _gd.GetInGameTarget();
     return arbiter != nullptr && arbiter->CreateTarget(target);
   };
+  // The custom-UI primitive's person picker: the filter, its value, no skill, and whether the
+  // selected Tuk is listed too.
+  ui.createTukPickerTarget = [](int filter, int value, int skill, bool includeSelf) {
+    InGameTarget* arbiter = _gd.GetInGameTarget();
+    return arbiter != nullptr && arbiter->CreateTukPickerTarget(filter, value, skill, includeSelf);
+  };
+  ui.startShopping = [](int shop, short stackObject) {
+    InGameTarget* arbiter = _gd.GetInGameTarget();
+    return arbiter != nullptr && arbiter->StartShopping(uint32_t(shop), stackObject);
+  };
   ui.inGameResult = [](short* first, short* second, bool* flag) {
     InGameTarget* arbiter = _gd.GetInGameTarget();
     if (arbiter == nullptr) return;

@@ -32,8 +32,11 @@
 #include "ui/targets/NewTrcTarget.h"
 #include "ui/targets/PauseMenuTarget.h"
 #include "ui/targets/buildbuy/BuildBuyTarget.h"
+#include "ui/targets/buildbuy/ShoppingTarget.h"
+#include "ui/targets/livemode/KickOutTarget.h"
 #include "ui/targets/livemode/LiveModeTarget.h"
 #include "ui/targets/livemode/OpportunityTarget.h"
+#include "ui/targets/livemode/PhoneTarget.h"
 #include "ui/targets/livemode/PieMenu.h"
 #include "ui/targets/livemode/TNSTarget.h"
 #include "ui/targets/livemode/UpperLeftTarget.h"
@@ -344,10 +347,27 @@ bool InGameTarget::CreateTarget(int32_t id) {
   if (id != kTukSwitcher && id != kKickOut) return false;
   if (!CanCreateTarget(id)) return false;
   if (id == kTukSwitcher && !AreFamilyMembersSpawned()) return false;
-  // PENDING(UI::KickOutTarget): the kick-out screen is made in its slot.
-  if (id != kTukSwitcher) return false;
+  if (id == kKickOut) {
+    SetTarget(kKickOut, std::shared_ptr<UIObjectBase>(new (MainHeap()) UI::KickOutTarget()));
+    return true;
+  }
   SetTarget(kTukSwitcher,
             std::shared_ptr<UIObjectBase>(new (MainHeap()) UI::TukSwitcherTarget()));
+  return true;
+}
+
+bool InGameTarget::CreateTukPickerTarget(int32_t filter, int32_t value, int32_t skill,
+                                         bool includeSelf) {
+  if (!CanCreateTarget(kTukPicker)) return false;
+  SetTarget(kTukPicker, std::shared_ptr<UIObjectBase>(new (MainHeap()) UI::PhoneTarget(
+                            filter, value, skill, includeSelf)));
+  return true;
+}
+
+bool InGameTarget::StartShopping(uint32_t type, short object) {
+  if (!CanCreateTarget(kShopping)) return false;
+  SetTarget(kShopping,
+            std::shared_ptr<UIObjectBase>(new (MainHeap()) UI::ShoppingTarget(type, object)));
   return true;
 }
 

@@ -10,7 +10,6 @@
 // It also holds the screens that live for the whole level, loaded one per frame after the level
 // starts and refreshed one per frame in rotation, keeps the weekday and clock texts of the UI
 // database current, and keeps the result a screen opened by an object's behaviour leaves for it.
-// PENDING(UI::KickOutTarget) and the other screens' factories come with their screens.
 #pragma once
 
 #include <cstdint>
@@ -161,6 +160,12 @@ class InGameTarget : public UIObjectBase {
   // Ids 7 (the person switcher, refused while a member of the selected Tuk's family is not on the
   // lot) and 12 (the kick-out screen); others do nothing. Whether a screen was made.
   bool CreateTarget(int32_t id);
+  // The person picker in slot 8 with a filter code (0 to 15), the filter's value, a skill and
+  // whether the selected Tuk is listed last, when allowed. Whether the picker opened.
+  bool CreateTukPickerTarget(int32_t filter, int32_t value, int32_t skill, bool includeSelf);
+  // The shopping screen in slot 5 for a stock type (0 bookstore, 1 supermarket, 2 bookshelf,
+  // 3 fridge) and the object that opened it, when allowed. Whether the screen opened.
+  bool StartShopping(uint32_t type, short object);
   // The build/buy screen on a first-level item (an eBABLevel0Items value) in slot 6, when allowed:
   // outside author mode only while the selected Tuk is on the player's lot, and not while fires
   // burn on that lot (each refusal explained in a tutorial box). Whether the screen was made.

@@ -22,7 +22,8 @@ struct IngredientToken {
   BE<int16_t> id;
   BE<int16_t> cost;
   RelPtr<const IngredientType> type;  // may be null
-  uint8_t unused8[28];
+  uint8_t forSale;                     // 1: sold at the supermarket
+  uint8_t unused9[27];
   // The type record when it lies inside the image; null otherwise.
   const IngredientType* GetType() const;
 };

@@ -1,5 +1,6 @@
 // Test fixture of the inventory tests (used only by *_test.cpp files): an object catalogue whose
-// objects database holds small "InventoryTokens", "Ingredient", "BooksData", "CompositionsData",
+// objects database holds small "InventoryTokens", "Ingredient" (three of four rows sold at the
+// supermarket), "BooksData", "CompositionsData",
 // "ClothingItems", "FoodResult" and "SkillsData" tables, objects of a few definitions, and a
 // live-object manager that makes objects out of the world.
 #pragma once
@@ -129,9 +130,10 @@ class InventoryTest : public LiveObjectTest {
     m_db.AddObjectsBlob(ByteWriter().U16(6).U16(0).take());  // type 6 (blob 3)
     m_db.AddObjectsTableRows(
         "Ingredient", 36,
-        {{"a", ByteWriter().U16(10).U16(7).U32(0).take(), {{4, QdTarget::Blob(1)}}},
-         {"b", ByteWriter().U16(11).U16(3).U32(0).take(), {{4, QdTarget::Blob(2)}}},
-         {"c", ByteWriter().U16(13).U16(9).U32(0).take(), {{4, QdTarget::Blob(3)}}},
+        {{"a", ByteWriter().U16(10).U16(7).U32(0).U8(1).take(), {{4, QdTarget::Blob(1)}}},
+         {"b", ByteWriter().U16(11).U16(3).U32(0).U8(1).take(), {{4, QdTarget::Blob(2)}}},
+         {"c", ByteWriter().U16(13).U16(9).U32(0).U8(1).take(), {{4, QdTarget::Blob(3)}}},
+         // Not sold at the supermarket.
          {"d", ByteWriter().U16(14).U16(4).U32(0).take(), {{4, QdTarget::Blob(3)}}}});
     m_db.AddObjectsTableRows(
         "ClothingItems", 16,

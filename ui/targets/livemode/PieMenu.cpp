@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/ELocString.h"
+#include "base/memory/FPHeap.h"
 #include "game/app/EGlobal.h"
 #include "game/app/GameData.h"
 #include "game/interactor/DirectInteractor.h"

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/memory/FPHeap.h"
 #include "engine/core/EEngine.h"
 #include "engine/resource/EResourceManager.h"
 #include "game/app/EGlobal.h"
