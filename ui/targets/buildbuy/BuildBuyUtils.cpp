@@ -18,14 +18,14 @@ constexpr int kShellKind = 10;
 BuildBuyUtils* s_buildBuyUtils = nullptr;
 
 std::vector<std::string> SplitAt(const char* text, const char* separators) {
-  std::vector<std::string> pieces(1);
+  std::vector<std::string> fields(1);
   for (const char* c = text; *c != '\0'; ++c) {
     if (std::strchr(separators, *c) != nullptr)
-      pieces.emplace_back();
+      fields.emplace_back();
     else
-      pieces.back() += *c;
+      fields.back() += *c;
   }
-  return pieces;
+  return fields;
 }
 
 }  // namespace
@@ -98,16 +98,16 @@ int BuildBuyUtils::GetShellStyleFromName(const char* code) {
 
 bool BuildBuyUtils::GetShellParameters(const char* name, int& style, int& model, int& upgrade) {
   if (name == nullptr) return false;
-  const std::vector<std::string> pieces = SplitAt(name, "_");
-  if (pieces.size() != 5) return false;
-  if (strcasecmp(pieces[0].c_str(), "shell") != 0 && strcasecmp(pieces[2].c_str(), "shell") != 0)
+  const std::vector<std::string> fields = SplitAt(name, "_");
+  if (fields.size() != 5) return false;
+  if (strcasecmp(fields[0].c_str(), "shell") != 0 && strcasecmp(fields[2].c_str(), "shell") != 0)
     return false;
-  const int code = GetShellStyleFromName(pieces[1].c_str());
+  const int code = GetShellStyleFromName(fields[1].c_str());
   if (code < 0) return false;
-  const std::string& level = pieces[4];
+  const std::string& level = fields[4];
   const char* digits = strncasecmp(level.c_str(), "up", 2) == 0 ? level.c_str() + 2 : level.c_str();
   style = code;
-  model = std::atoi(pieces[3].c_str()) - 1;
+  model = std::atoi(fields[3].c_str()) - 1;
   upgrade = std::atoi(digits) - 1;
   return true;
 }
@@ -144,16 +144,16 @@ int BuildBuyUtils::GetActualModelIndex(int i) const {
 ObjSelector* BuildBuyUtils::GetShellMaxUpgrades(const char* name, int& count) {
   count = 0;
   if (name == nullptr) return nullptr;
-  const std::vector<std::string> pieces = SplitAt(name, "up");
-  if (pieces.size() < 2) return nullptr;
+  const std::vector<std::string> fields = SplitAt(name, "up");
+  if (fields.size() < 2) return nullptr;
   ObjectFolder* folder = GetObjectFolder();
   if (folder == nullptr) return nullptr;
   char level[256];
   for (int n = 1; n <= 5; ++n) {
-    std::snprintf(level, sizeof level, "%sup%02d", pieces[0].c_str(), n);
+    std::snprintf(level, sizeof level, "%sup%02d", fields[0].c_str(), n);
     if (folder->GetSelectorByName(level) != nullptr) ++count;
   }
-  std::snprintf(level, sizeof level, "%sup%02d", pieces[0].c_str(), count);
+  std::snprintf(level, sizeof level, "%sup%02d", fields[0].c_str(), count);
   return folder->GetSelectorByName(level);
 }
 

@@ -10,7 +10,7 @@
 namespace UI {
 namespace {
 
-TEST(BuildBuyUtilsNames, ShellParametersFromFivePieces) {
+TEST(BuildBuyUtilsNames, ShellParametersFromFiveFields) {
   struct Case {
     const char* name;
     bool parsed;
