@@ -12,6 +12,10 @@
 #include "game/app/ZEMCheats.h"
 #include "game/interactor/HutPlaceManipulator.h"
 #include "game/interactor/InteractorManager.h"
+#include "game/interactor/InteractorModule.h"
+#include "game/interactor/ShellPreviewManipulator.h"
+#include "game/simulator/objects/ObjectModule.h"
+#include "game/simulator/persons/Globs.h"
 #include "game/level/lots/LogicalLot.h"
 #include "game/level/lots/LotsLayout.h"
 #include "game/simulator/objects/ObjSelector.h"
@@ -71,6 +75,7 @@ BBShellTarget::BBShellTarget(UISimulatorSupport::FireMarshall& marshall, BuildBu
 }
 
 BBShellTarget::~BBShellTarget() {
+  StopPreviewInteractor(false);
   RegisterEnterVariables(false);
   for (const char* name : kConstructionNames) UnInstallGetVariableCommand(name);
   UIObjectBaseClean();
@@ -304,6 +309,7 @@ void BBShellTarget::TakeIndex(int index) {
 void BBShellTarget::OnHighlight(const char* name) {
   UpdateCurrentStatus(name, false);
   TakeIndex(m_status.highlighted);
+  if (m_status.list == 1 && m_status.upgradeStep == 0) ShowShellPreview();
 }
 
 void BBShellTarget::OnMouseOver(const char* name) {
@@ -330,6 +336,7 @@ void BBShellTarget::OnButtonSelect(const char* name) {
       s.upgradeStep = 0;
       s.highlighted = s.upgrade;
       CallBAB("Engine_updateShellUpgrade_Flash");
+      ShowShellPreview();
     }
     return;
   }
@@ -383,6 +390,11 @@ void BBShellTarget::shell_upgrade_selection_callback(int answer) {
     CallBAB("Engine_openUpgradeMenu_Flash");
   } else if (cCellInfo* cell = GetCell(s.style, s.model, s.upgrade)) {
     const int price = cell->unfurnishedPrice - m_currentShellPrice;
+    // The preview is not part of the lot that the upgrade rebuilds.
+    if (m_preview != nullptr) {
+      if (ObjectModule* objects = GetObjectModule()) objects->KillObject(m_preview->GetObjectID());
+      m_preview = nullptr;
+    }
     HUTIO::UpgradeShell(s.upgrade + 1);
     Charge(price);
     s.ownedUpgrade = s.upgrade;
@@ -425,6 +437,7 @@ void BBShellTarget::StartPlaceInteractor(cCellInfo& cell) {
   params.guid = cell.guid;
   params.alternativeGuid = GetBiggestValidShellGuid();
   params.furnished = m_status.furnish == 1;
+  StopPreviewInteractor(false);
   InteractorManager::GetSingleton().ChangeActiveInteractor(params);
 }
 
@@ -455,6 +468,8 @@ void BBShellTarget::OnPlaceNotification(int state, uint32_t guid) {
       break;
     }
     case HutPlaceManipulator::kNotifyCancelled:
+      StartPreviewInteractor();
+      ShowShellPreview();
       CallBAB("Engine_openUpgradeMenu_Flash");
       if (m_owner != nullptr) m_owner->ShowShellInstructionsPanel(false);
       break;
@@ -464,6 +479,70 @@ void BBShellTarget::OnPlaceNotification(int state, uint32_t guid) {
       break;
     default:
       break;
+  }
+}
+
+// ---- The preview ----
+
+void BBShellTarget::StartPreviewInteractor() {
+  m_previewDirection = 0;
+  if (cXObject* shell = LotShell()) {
+    m_previewTile = shell->GetCTilePt();
+    m_previewDirection = int16_t(shell->GetData(1));
+    shell->SetData(34, 1);
+  } else if (LogicalLot* lot = ShellCatalogueLot()) {
+    const EVec3 centre = lot->GetBound().Center();
+    m_previewTile = CTilePt(int(centre.x), int(centre.y), 1);
+  }
+  InteractorModule::ShellPreviewManipulator::ShellPreviewManipulatorParams params;
+  params.playerId = 0;
+  params.clientData = this;
+  InteractorModule::InteractorManager::GetSingleton().ChangeActiveInteractor(params);
+}
+
+void BBShellTarget::StopPreviewInteractor(bool resetTool) {
+  if (m_preview != nullptr) {
+    if (ObjectModule* objects = GetObjectModule()) objects->KillObject(m_preview->GetObjectID());
+    m_preview = nullptr;
+  }
+  if (resetTool) UISimulatorSupport::set_interactor_to_null();
+  if (cXObject* shell = LotShell()) shell->SetData(34, 0);
+}
+
+void BBShellTarget::CreatePreview(cCellInfo& cell) {
+  if (cell.selector == nullptr || m_previewTile.GetX() < 0) return;
+  if (m_preview != nullptr && m_preview->GetSelector() == cell.selector) return;
+  if (m_preview != nullptr) {
+    if (ObjectModule* objects = GetObjectModule()) objects->KillObject(m_preview->GetObjectID());
+    m_preview = nullptr;
+  }
+  m_preview = InteractorModule::CreateObjectFromSelector(cell.selector);
+  if (m_preview == nullptr) return;
+  FTilePt at(m_previewTile.GetX(), m_previewTile.GetY());
+  m_preview->UserPlace(at, m_previewTile.GetLevel(), nullptr, 0);
+  m_preview->SetData(1, m_previewDirection);
+  if (InteractorModule::InteractorManager::GetSingleton().GetPlayerInteractor(
+          0, InteractorModule::kShellPreviewManipulator) != nullptr)
+    InteractorModule::ShellPreviewManipulator::ZoomToLotSize();
+}
+
+void BBShellTarget::ShowShellPreview() {
+  const stShellStatus& s = m_status;
+  if (cCellInfo* cell = GetCell(s.style, s.model, s.upgrade)) {
+    CreatePreview(*cell);
+    return;
+  }
+  // A shell outside the tables shows its first level.
+  if (!BuildBuyUtils::IsNotIncludedShell(s.style, s.model)) return;
+  for (cCellInfo& cell : m_cells) {
+    ObjSelector* master = cell.selector != nullptr ? cell.selector->GetMasterSelector() : nullptr;
+    int style = 0, model = 0, upgrade = 0;
+    if (master != nullptr &&
+        BuildBuyUtils::GetShellParameters(master->GetName(), style, model, upgrade) &&
+        style == s.style && model == s.model) {
+      CreatePreview(cell);
+      return;
+    }
   }
 }
 
@@ -491,6 +570,7 @@ void BBShellTarget::OnEnter() {
     m_cellIndex[style * 40 + position * 5 + upgrade] = int(m_cells.size() - 1);
   }
   m_status = stShellStatus();
+  StartPreviewInteractor();
   cXObject* shell = LotShell();
   ObjSelector* shellSelector = shell != nullptr ? shell->GetSelector() : nullptr;
   int style = 0, model = 0, upgrade = 0;
@@ -505,6 +585,7 @@ void BBShellTarget::OnEnter() {
     m_currentShellPrice = 0;
     if (cCellInfo* cell = GetCell(style, model, upgrade)) m_currentShellPrice = cell->unfurnishedPrice;
     CallBAB("Engine_updateShellUpgrade_Flash");
+    ShowShellPreview();
   } else {
     m_currentShellPrice = 0;
     CallBAB("Engine_updateShellCatalog_Flash");
@@ -514,7 +595,7 @@ void BBShellTarget::OnEnter() {
 
 void BBShellTarget::OnExit() {
   RegisterEnterVariables(false);
-  UISimulatorSupport::set_interactor_to_null();
+  StopPreviewInteractor(true);
   m_cells.clear();
   for (int& index : m_cellIndex) index = -1;
   m_status = stShellStatus();

@@ -12,9 +12,11 @@
 #include "ui/core/LevelLayoutBase.h"
 #include "ui/core/UISimulatorSupport.h"
 #include "ui/core/UIStringGenerator.h"
+#include "game/simulator/objects/TileCoordinates.h"
 #include "ui/targets/buildbuy/HutRecipe.h"
 
 class ObjSelector;
+class cXObject;
 
 namespace UI {
 
@@ -93,6 +95,12 @@ class BBShellTarget : public BBLevel2Base {
   void shell_upgrade_selection_callback(int answer);
   static void HutPlaceModeCallback(InteractorModule::Interactor::CallbackData* data);
   void OnPlaceNotification(int state, uint32_t guid);
+  // The preview of the chosen shell on the player's lot (at the owned shell's tile, else the lot's
+  // centre) under the shell preview tool; stopping removes it.
+  void StartPreviewInteractor();
+  void StopPreviewInteractor(bool resetTool);
+  void ShowShellPreview();
+  cXObject* GetPreviewObject() const { return m_preview; }
 
  private:
   void CallBAB(const char* function);
@@ -104,6 +112,7 @@ class BBShellTarget : public BBLevel2Base {
   void StartPlaceInteractor(cCellInfo& cell);
   uint32_t GetBiggestValidShellGuid();
   int FamilyFunds(bool& hasFamily) const;
+  void CreatePreview(cCellInfo& cell);
   void Charge(int amount);
 
   UISimulatorSupport::FireMarshall& m_marshall;
@@ -116,6 +125,9 @@ class BBShellTarget : public BBLevel2Base {
   int m_currentFloor = 1;
   bool m_toolDone = false;
   bool m_entered = false;
+  cXObject* m_preview = nullptr;
+  CTilePt m_previewTile{-1, -1, 0};
+  int16_t m_previewDirection = 0;
   UIStringGenerator m_upgradeOwnedNames{"BAB_upgradeIsOwned_%s", kUpgrades, 1};
   UIStringGenerator m_upgradeMoneyNames{"BAB_upgradeEnoughMoney_%s", kUpgrades, 1};
   UIStringGenerator m_shellMoneyNames{"BAB_shellEnoughMoney_%s", kModelPositions, 1};

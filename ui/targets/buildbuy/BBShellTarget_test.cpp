@@ -86,7 +86,15 @@ TEST_F(ShellCatalogueTest, OwnedLevelsAndPricesLessTheOwnedShell) {
   EXPECT_EQ(target.GetShellPrice(0, 0, 4, false, 4), -1);
   EXPECT_EQ(target.GetShellPrice(0, 1, 0, false, 0), -1);
   EXPECT_EQ(Get(target, "BAB_maxFurnished"), "1");
+  // The owned level stands as the preview on the shell's tile; a highlighted level replaces it.
+  ASSERT_NE(target.GetPreviewObject(), nullptr);
+  EXPECT_EQ(target.GetPreviewObject()->GetDefinitionGUID(), uint32_t(kCubeGuid + 2));
+  EXPECT_EQ(target.GetPreviewObject()->GetCTilePt().GetX(), 10);
+  target.OnHighlight("upgrade_3");
+  ASSERT_NE(target.GetPreviewObject(), nullptr);
+  EXPECT_EQ(target.GetPreviewObject()->GetDefinitionGUID(), uint32_t(kCubeGuid + 3));
   target.OnExit();
+  EXPECT_EQ(target.GetPreviewObject(), nullptr);
 }
 
 TEST_F(ShellCatalogueTest, MovieIndicesAndMoney) {
