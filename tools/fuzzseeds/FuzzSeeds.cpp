@@ -62,6 +62,7 @@
 #include "tools/homebutton/HomeButtonFiles.h"
 #include "tools/wishdata/WishDataWriter.h"
 #include "tools/houseres/HouseRecordWriter.h"
+#include "tools/hutrecipe/HutRecipeWriter.h"
 #include "tools/iff/IffWriter.h"
 #include "tools/kelmovie/KelGeometryWriter.h"
 #include "tools/kelmovie/KelMovieSeeds.h"
@@ -154,6 +155,26 @@ Seeds BinarySeeds() {
   return {
       WriteBinaryResource("bytes", {1, 2, 3, 4, 5, 6, 7, 8}),
       WriteBinaryResource("image", WriteEmbeddedImage(ByteWriter().U32(20).U32(7).take(), {16}))};
+}
+
+// Recipes of house shells in their binary resources: a furnished room, an old priced one, every
+// record form, and one whose last record is cut short.
+Seeds HutRecipeSeeds() {
+  HutRecipeWriter forms;
+  forms.Header(20, 500, 2)
+      .Floor(1, 2, 1, 3)
+      .ShellTile(2, 2, 1)
+      .Wall(1, 2, 1, 0x03, 1, 4, 5)
+      .Wall(1, 3, 1, 0x01, 10001, 0, 0)
+      .FullWall(2, 3, 1, 0x10, 0, 6, 7, 2, 4, 8, 9)
+      .Object(1, 2, 2, 4, 20001, 'd')
+      .Raw('z', 1, {1, 2});
+  std::vector<uint8_t> cut = HutRecipeWriter::Room(3, 3, 2, 1, 16, 900).Bytes();
+  cut.resize(cut.size() - 6);
+  return {WriteBinaryResource("room_unfur_bin", HutRecipeWriter::Room(4, 3, 2, 1, 16, 900)
+                                                    .Object(1, 1, 1, 2, 20001)
+                                                    .Bytes()),
+          WriteBinaryResource("forms_bin", forms.Bytes()), WriteBinaryResource("cut_bin", cut)};
 }
 
 // The input of the language-files target: the text and key bodies' lengths, then the bodies.
@@ -1468,6 +1489,7 @@ const std::vector<FuzzSeedSet> kSets = {
     {"bigfile", BigFileSeeds},
     {"bundle", BundleFuzzSeeds},
     {"binary", BinarySeeds},
+    {"hutrecipe", HutRecipeSeeds},
     {"character", CharacterSeeds},
     {"configblock", ConfigBlockSeeds},
     {"ctgfile", CTGFileSeeds},

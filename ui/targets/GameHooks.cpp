@@ -14,6 +14,7 @@
 #include "ui/host/Wrapper.h"
 #include "ui/targets/CursorUiLinks.h"
 #include "ui/targets/MainMenuTarget.h"
+#include "ui/targets/buildbuy/ShellRecipeLinks.h"
 #include "ui/core/UI2D.h"
 #include "ui/core/UI3D.h"
 #include "game/app/GameSound.h"
@@ -311,6 +312,7 @@ static std::shared_ptr<UI::UpperLeftTarget> GameUiActionPanel() {
 
 void InstallGameUi() {
   InstallCursorUi();
+  InstallShellRecipeLinks();
   GameUi ui;
   ui.loadIntroRequirements = GameUiLoadIntroRequirements;
   ui.reset = GameUiReset;

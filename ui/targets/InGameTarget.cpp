@@ -32,6 +32,7 @@
 #include "ui/targets/NewTrcTarget.h"
 #include "ui/targets/PauseMenuTarget.h"
 #include "ui/targets/buildbuy/BuildBuyTarget.h"
+#include "ui/targets/buildbuy/BuildBuyUtils.h"
 #include "ui/targets/buildbuy/ShoppingTarget.h"
 #include "ui/targets/livemode/KickOutTarget.h"
 #include "ui/targets/livemode/LiveModeTarget.h"
@@ -493,8 +494,8 @@ void InGameTarget::KillAll() {
   m_action.reset();
   m_pieMenu.reset();
   m_tns.reset();
-  // PENDING(UI::BuildBuyUtils): its singleton goes too. (The need table is constant: nothing to
-  // destroy.)
+  // (The need table is constant: nothing to destroy.)
+  UI::BuildBuyUtils::DestroySingleton();
   UI::RelationshipUtil::DestroySingleton();
   UI::TownViewTable::DestroySingleton();
   if (UI::LifetimeHappinessTarget* happiness = UI::LifetimeHappinessTarget::Peek()) {

@@ -192,7 +192,7 @@ void Globs::ResetGameSingletons() {
   Simulation::StoryProgression::StoryProgressionManager::DestroyInstance();
   delete pAlarmManager;
   pAlarmManager = nullptr;
-  // PENDING(BuildBuyUtil): the build/buy utility singleton is destroyed.
+  if (sSingletonMakers.deleteBuildBuyUtils != nullptr) sSingletonMakers.deleteBuildBuyUtils();
   WorldPathPlanner::DestroySingleton();
 }
 

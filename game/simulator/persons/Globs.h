@@ -57,6 +57,8 @@ struct GameSingletonMakers {
   // Makes the weather manager (then its Init), and deletes it.
   void (*makeWeatherManager)() = nullptr;
   void (*deleteWeatherManager)() = nullptr;
+  // Destroys the build/buy screens' shell catalogue data (made again on its next use).
+  void (*deleteBuildBuyUtils)() = nullptr;
 };
 void SetGameSingletonMakers(const GameSingletonMakers& makers);
 const GameSingletonMakers& GetGameSingletonMakers();

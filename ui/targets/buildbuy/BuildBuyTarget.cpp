@@ -568,8 +568,9 @@ void BuildBuyTarget::OnLevel0Choice() {
   const int item = m_status.highlightedItem;
   switch (item) {
     case kShells:
-      // PENDING(UI::BBShellTarget): the shell catalogue opens with the grid and the floor.
       CloseLevel2();
+      m_shell.SetRelevantData(m_gridShown, m_currentFloor);
+      m_current = &m_shell;
       break;
     case kBuild:
       OpenLevel2(&m_build);

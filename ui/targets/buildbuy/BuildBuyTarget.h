@@ -5,7 +5,7 @@
 // to enter build/buy when made and the one back to live mode when destroyed; meanwhile it narrows
 // the camera's limits and keeps player 0 on a build/buy tool (the idle tool, the grab tool or a
 // catalogue's tool).
-// PENDING(UI::BBShellTarget): the shell catalogue of first-level item 0 and the shell deletion.
+// PENDING(UI::BBShellTarget): the shell deletion.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,7 @@
 #include "ui/core/UIStringGenerator.h"
 #include "ui/targets/buildbuy/BBBuildCatalogTarget.h"
 #include "ui/targets/buildbuy/BBBuyCatalogTarget.h"
+#include "ui/targets/buildbuy/BBShellTarget.h"
 
 class InGameTarget;
 class ObjSelector;
@@ -119,6 +120,7 @@ class BuildBuyTarget : public MouseEventBase {
   BBLevel2Base* GetCurrentLevel2() const { return m_current; }
   BBBuyCatalogTarget& GetBuyCatalog() { return m_buy; }
   BBBuildCatalogTarget& GetBuildCatalog() { return m_build; }
+  BBShellTarget& GetShellCatalog() { return m_shell; }
   const stBABLevel0Status& GetStatus() const { return m_status; }
   int GetCurrentFloor() const { return m_currentFloor; }
   bool IsGridShown() const { return m_gridShown; }
@@ -167,6 +169,7 @@ class BuildBuyTarget : public MouseEventBase {
   UISimulatorSupport::FireMarshall m_marshall;
   BBBuyCatalogTarget m_buy;
   BBBuildCatalogTarget m_build;
+  BBShellTarget m_shell{m_marshall, this};
   stBABLevel0Status m_status;
   UIStringGenerator m_instructionNames{"BBI_instruction_%s", 4, 1};
   std::vector<ObjSelector*> m_selectors;

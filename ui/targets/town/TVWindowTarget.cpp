@@ -12,6 +12,7 @@
 #include "game/level/lots/AbstractLot.h"
 #include "game/level/lots/LogicalLot.h"
 #include "game/level/lots/LotsLayout.h"
+#include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/persons/Family.h"
 #include "game/simulator/persons/Globs.h"
@@ -22,6 +23,8 @@
 #include "ui/core/UIScreenManager.h"
 #include "ui/core/UISimulatorSupport.h"
 #include "ui/targets/NewTrcTarget.h"
+#include "ui/targets/buildbuy/BuildBuyUtils.h"
+#include "ui/targets/buildbuy/HUTIO.h"
 
 namespace UI {
 
@@ -135,15 +138,18 @@ int TVWindowTarget::GetTerrainPriceValue() const {
 
 int TVWindowTarget::GetUnfurnishedPriceValue() const {
   if (m_lot.shell == nullptr) return 0;
-  // PENDING(HUTIO::GetPriceFromObjSelector): the building recipe's price joins the sum.
-  if (IsSellWindowState()) return m_lot.shell->GetCurrentValue() + GetTerrainPriceValue();
-  return GetTerrainPriceValue();
+  ObjSelector* selector = m_lot.shell->GetSelector();
+  if (IsSellWindowState())
+    return HUTIO::GetPriceFromObjSelector(selector, false, false) +
+           m_lot.shell->GetCurrentValue() + GetTerrainPriceValue();
+  return GetTerrainPriceValue() + HUTIO::GetPriceFromObjSelector(selector, false, true);
 }
 
 int TVWindowTarget::GetFurnishedPriceValue() const {
   if (IsSellWindowState()) return m_lot.lot != nullptr ? m_lot.lot->ComputeCurrentValue() : 0;
-  // PENDING(HUTIO::GetPriceFromObjSelector): the furnished recipe's price joins the sum.
-  return m_lot.shell != nullptr ? GetTerrainPriceValue() : 0;
+  if (m_lot.shell == nullptr) return 0;
+  return GetTerrainPriceValue() +
+         HUTIO::GetPriceFromObjSelector(m_lot.shell->GetSelector(), true, true);
 }
 
 bool TVWindowTarget::HasEnoughMoney(int price) const {
@@ -349,8 +355,14 @@ void TVWindowTarget::OnGetHouseOrTerrainSize(unsigned short* out) const {
   if (m_lot.shell == nullptr && m_lot.lot != nullptr) {
     width = m_lot.lot->GetXSize();
     height = m_lot.lot->GetYSize();
+  } else if (m_lot.shell != nullptr) {
+    // The size of the fully upgraded shell's recipe.
+    ObjSelector* shell = m_lot.shell->GetSelector();
+    int levels = 0;
+    ObjSelector* top =
+        shell != nullptr ? UI::BuildBuyUtils::GetShellMaxUpgrades(shell->GetName(), levels) : nullptr;
+    if (top != nullptr) width = height = HUTIO::GetSizeFromHutRecipe(top);
   }
-  // PENDING(HUTIO::GetSizeFromHutRecipe): a building's size from its fully upgraded recipe.
   WindowCopyText(out, EGlobal::GetNewUIString("TV1_Size", true).c_str());
   char size[32];
   std::snprintf(size, sizeof size, " %d x %d", width, height);

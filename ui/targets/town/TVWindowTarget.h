@@ -11,8 +11,8 @@
 // "TVW_unfurnishedPrice", "TVW_terrainPrice", "TVW_ownerName"; images "TVW_windowIcon",
 // "TVW_emptyLotIcon", "TVW_buyingHouseIcon", "TVW_sellingHouseIcon".
 // PENDING(UI::MultiPageTargetBase): the pages of household members to move (nothing fills the
-// offered persons, so the pages stay empty); PENDING(HUTIO::GetPriceFromObjSelector),
-// PENDING(UI::BuildBuyUtils): the building's recipe prices, size, icon and upgrades.
+// offered persons, so the pages stay empty). The building's prices and size come from its shell
+// recipes; PENDING(UI::BuildBuyUtils): the building's icon and upgrades.
 #pragma once
 
 #include <cstdint>

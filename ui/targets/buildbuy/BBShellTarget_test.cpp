@@ -1,0 +1,145 @@
+// The shell catalogue over a fixture catalogue of one art-deco model in four levels (priced from
+// their definitions, no recipes): the levels owned and their prices less the owned shell's, the
+// movie's indices, a declined and an accepted upgrade.
+#include "ui/targets/buildbuy/BBShellTarget.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "base/memory/FPHeap.h"
+#include "game/interactor/ObjectToolTestBits.h"
+#include "game/level/lots/LogicalLot.h"
+#include "game/level/lots/LotsLayout.h"
+#include "game/simulator/objects/ObjDefinitionFields.h"
+#include "tools/hutrecipe/HutRecipeWriter.h"
+#include "ui/targets/buildbuy/BuildBuyUtils.h"
+#include "ui/targets/buildbuy/HUTIO.h"
+
+namespace {
+
+constexpr int32_t kCubeGuid = 0x5401;  // levels 1 to 4: 0x5401 to 0x5404
+
+class ShellCatalogueTest : public InteractorModule::ObjectToolTest {
+ protected:
+  static ObjectDatabaseWriter ShellDatabase() {
+    namespace F = ObjDefFields;
+    ObjectDatabaseWriter db = Database();
+    for (int level = 1; level <= 4; ++level) {
+      const std::string name = "shell_ad_cube_01_up0" + std::to_string(level);
+      db.Namespace(name).AddObject(
+          1, kCubeGuid + level - 1,
+          ObjDbDefinitionRecord({{F::kObjectType, 1},
+                                 {F::kBuildModeType, 10},
+                                 {F::kPrice, int16_t(10 * level)}}));
+    }
+    return db;
+  }
+  void SetUp() override {
+    ObjectToolTest::SetUp();
+    m_catalogue.reset();
+    m_catalogue = std::make_unique<InstalledObjectCatalogue>(ShellDatabase());
+    UI::BuildBuyUtils::DestroySingleton();
+  }
+  void TearDown() override {
+    UI::BuildBuyUtils::DestroySingleton();
+    ObjectToolTest::TearDown();
+  }
+  // Level 3 of the model stands on the lot (upgrade 2 of 4).
+  void PlaceLevelThree() {
+    HutRecipe recipe;
+    const HutRecipeWriter room = HutRecipeWriter::Room(2, 2, 2, 5, 16, 0);
+    ASSERT_TRUE(HUTIO::ReadHutRecipe(recipe, room.Bytes().data(), room.Bytes().size()));
+    HUTIO::ProtectedObjects kept;
+    HUTIO io;
+    ASSERT_TRUE(io.PlaceHut(&recipe, CTilePt(10, 10, 1), 0, kCubeGuid + 2, kept, false));
+  }
+  static std::string Get(UI::BBShellTarget& target, const char* name) {
+    char* answer = target.GetVariable(name);
+    std::string text = answer != nullptr ? answer : "";
+    if (answer != nullptr) TuksKelFreeFunc(answer);
+    return text;
+  }
+  cXObject* Shell() { return LotsLayout::GetInstance()->GetPlayerLogicalLot()->GetShell(); }
+
+  UISimulatorSupport::FireMarshall m_marshall;
+};
+
+TEST_F(ShellCatalogueTest, OwnedLevelsAndPricesLessTheOwnedShell) {
+  PlaceLevelThree();
+  ASSERT_NE(Shell(), nullptr);
+  UI::BBShellTarget target(m_marshall, nullptr);
+  target.OnEnter();
+  EXPECT_EQ(target.GetStatus().ownedUpgrade, 2);
+  EXPECT_EQ(target.GetStatus().list, 1);
+  EXPECT_EQ(Get(target, "BAB_hasShell"), "1");
+  EXPECT_EQ(Get(target, "BAB_maxUpgrade"), "4");
+  EXPECT_EQ(Get(target, "BAB_maxModel"), "7");
+  EXPECT_EQ(target.GetCurrentShellPrice(), 300);
+  const char* owned[] = {"1", "1", "1", "0", "0"};
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(Get(target, ("BAB_upgradeIsOwned_" + std::to_string(i)).c_str()), owned[i]) << i;
+  // Ten times the catalogue price; above the owned level less the owned shell's.
+  EXPECT_EQ(target.GetShellPrice(0, 0, 3, false, 3), 400 - 300);
+  EXPECT_EQ(target.GetShellPrice(0, 0, 1, false, 1), 200);
+  EXPECT_EQ(target.GetShellPrice(0, 0, 4, false, 4), -1);
+  EXPECT_EQ(target.GetShellPrice(0, 1, 0, false, 0), -1);
+  EXPECT_EQ(Get(target, "BAB_maxFurnished"), "1");
+  // The owned level stands as the preview on the shell's tile; a highlighted level replaces it.
+  ASSERT_NE(target.GetPreviewObject(), nullptr);
+  EXPECT_EQ(target.GetPreviewObject()->GetDefinitionGUID(), uint32_t(kCubeGuid + 2));
+  EXPECT_EQ(target.GetPreviewObject()->GetCTilePt().GetX(), 10);
+  target.OnHighlight("upgrade_3");
+  ASSERT_NE(target.GetPreviewObject(), nullptr);
+  EXPECT_EQ(target.GetPreviewObject()->GetDefinitionGUID(), uint32_t(kCubeGuid + 3));
+  target.OnExit();
+  EXPECT_EQ(target.GetPreviewObject(), nullptr);
+}
+
+TEST_F(ShellCatalogueTest, MovieIndicesAndMoney) {
+  UI::BBShellTarget target(m_marshall, nullptr);
+  target.OnEnter();
+  EXPECT_EQ(target.GetStatus().list, 0);
+  EXPECT_EQ(Get(target, "BAB_hasShell"), "0");
+  struct Case {
+    const char* value;
+    int list, highlighted;
+  } cases[] = {{"shell_7", 0, 7}, {"shell_9", 0, 0}, {"upgrade_4", 1, 4}, {"upgrade_5", 1, 0},
+               {"shell_8", 0, 0}};
+  for (const Case& c : cases) {
+    target.UpdateCurrentStatus(c.value, false);
+    EXPECT_EQ(target.GetStatus().list, c.list) << c.value;
+    EXPECT_EQ(target.GetStatus().highlighted, c.highlighted) << c.value;
+  }
+  EXPECT_EQ(Get(target, "BAB_maxFurnished"), "2");
+  // Funds 1000: level 4 (400) is affordable; with the debug option everything is.
+  EXPECT_TRUE(target.CanAffordSelection(0, 0, 3, false));
+  m_family.SetFunds(399, nullptr);
+  EXPECT_FALSE(target.CanAffordSelection(0, 0, 3, false));
+  EXPECT_TRUE(target.CanAffordSelection(0, 0, 2, false));
+  _globals.GetCheatRecord().enable_free_items = true;
+  EXPECT_TRUE(target.CanAffordSelection(0, 0, 3, false));
+  EXPECT_FALSE(target.CanAffordSelection(0, 1, 0, false));
+  target.OnExit();
+}
+
+TEST_F(ShellCatalogueTest, ADeclinedUpgradeChargesNothingAnAcceptedOneBuildsTheLevel) {
+  PlaceLevelThree();
+  UI::BBShellTarget target(m_marshall, nullptr);
+  target.OnEnter();
+  target.OnHighlight("upgrade_3");
+  EXPECT_EQ(target.GetStatus().upgrade, 3);
+  target.shell_upgrade_selection_callback(1);
+  EXPECT_EQ(m_family.GetFunds(), InteractorModule::kToolFunds);
+  ASSERT_NE(Shell(), nullptr);
+  EXPECT_EQ(Shell()->GetDefinitionGUID(), uint32_t(kCubeGuid + 2));
+  target.shell_upgrade_selection_callback(0);
+  EXPECT_EQ(m_family.GetFunds(), InteractorModule::kToolFunds - 100);
+  ASSERT_NE(Shell(), nullptr);
+  EXPECT_EQ(Shell()->GetDefinitionGUID(), uint32_t(kCubeGuid + 3));
+  EXPECT_EQ(target.GetStatus().ownedUpgrade, 3);
+  target.OnExit();
+}
+
+}  // namespace
