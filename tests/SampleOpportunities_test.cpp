@@ -25,9 +25,18 @@
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/persons/SimulatorTestBits.h"
+#include "game/simulator/social/Conversation.h"
+#include "game/simulator/social/RelationshipManager.h"
+#include "game/simulator/social/SocialActionCandidate.h"
+#include "game/simulator/social/SocialCallbacks.h"
+#include "game/simulator/social/SocialManager.h"
+#include "game/simulator/social/SocialManagerData.h"
+#include "game/simulator/social/SocialRuleManager.h"
+#include "game/simulator/social/SocialTests.h"
 #include "game/simulator/vm/TreeTuk.h"
 #include "tools/objdb/InstalledObjectCatalogue.h"
 #include "tools/objdb/ObjectDatabaseWriter.h"
+#include "tools/quickdata/SocialTablesWriter.h"
 #include "tools/sampledata/SampleHousehold.h"
 #include "tools/sampledata/SampleTables.h"
 
@@ -230,6 +239,110 @@ TEST_F(SampleOpportunitiesTest, AnOpportunityThatRunsOutOfTimeFails) {
   EXPECT_EQ(screen.stings.back(), "mu_sting_opp_fail01");
   // The request is used up but stays: the first Tuk may still take it from the neighbour.
   EXPECT_EQ(Of(neighbour).HasOpportunityRequest(first), SampleTables::kFixTheFridge);
+}
+
+// The offer through the social menu, over the sample's social tables: the selected Tuk has not
+// met the neighbour, so its menu on the neighbour only introduces it; once they have talked the
+// menu's Opportunity sub-menu asks about opportunities, and the answer opens the offer of the
+// neighbour's first request, which the player accepts.
+class SampleOpportunityOfferTest : public SampleOpportunitiesTest {
+ protected:
+  void SetUp() override {
+    SampleOpportunitiesTest::SetUp();
+    if (HasFatalFailure()) return;
+    const ERQuickdata* objects = m_catalogue->Folder()->GetObjectsDatabase();
+    m_data = std::make_unique<Simulation::Socializing::SocialManagerData>(objects);
+    Globs::pSocialManagerData = m_data.get();
+    relationships.CreateDataStructures(objects);
+    Simulation::Socializing::SocialRuleManager::CreateDataStructures(objects);
+    m_previousTests = Globs::pSocialTests;
+    m_previousCallbacks = Globs::pSocialCallbacks;
+    Globs::pSocialTests = &tests;
+    Globs::pSocialCallbacks = &callbacks;
+  }
+  void TearDown() override {
+    Globs::pSocialTests = m_previousTests;
+    Globs::pSocialCallbacks = m_previousCallbacks;
+    conversations.Clear();
+    Simulation::Socializing::SocialRuleManager::DestroyDataStructures();
+    Globs::pSocialManagerData = nullptr;
+    m_data.reset();
+    SampleOpportunitiesTest::TearDown();
+  }
+  // The selected Tuk's menu on the neighbour: each entry's action, parameter and sub-menu.
+  struct Entry {
+    int action;
+    int parameter;
+    BString2 path;
+  };
+  std::vector<Entry> MenuOnTheNeighbour() {
+    std::vector<Simulation::Socializing::SocialActionCandidate> candidates;
+    first->GetSocialManager()->GetAllInteractionsForPieMenu(neighbour, candidates);
+    std::vector<Entry> out;
+    for (const auto& c : candidates) out.push_back({c.GetAction(), c.GetParameter(), c.GetMenuPath()});
+    return out;
+  }
+  static const Entry* Find(const std::vector<Entry>& menu, int action) {
+    for (const Entry& e : menu)
+      if (e.action == action) return &e;
+    return nullptr;
+  }
+  // One social of the selected Tuk with the neighbour, played out whole.
+  void Talk(int action, int opportunity) {
+    Simulation::Socializing::SocialManager& mine = *first->GetSocialManager();
+    ASSERT_TRUE(mine.StartSocializingWith(neighbour, action, 0, 0, opportunity)) << action;
+    ASSERT_TRUE(mine.PreActionUpdate(neighbour)) << action;
+    ASSERT_TRUE(mine.PostActionUpdate(neighbour)) << action;
+    mine.SocialActionDone(neighbour, 0);
+    neighbour->GetSocialManager()->SocialActionDone(first, 0);
+  }
+
+  Simulation::Socializing::RelationshipManager relationships;
+  Simulation::Socializing::ConversationManager conversations;
+  Simulation::Socializing::SocialTests tests;
+  Simulation::Socializing::SocialCallbacks callbacks;
+  std::unique_ptr<Simulation::Socializing::SocialManagerData> m_data;
+  Simulation::Socializing::SocialTests* m_previousTests = nullptr;
+  Simulation::Socializing::SocialCallbacks* m_previousCallbacks = nullptr;
+};
+
+TEST_F(SampleOpportunityOfferTest, ThePieMenuAsksTheNeighbourAndOpensTheOffer) {
+  using SocialTables::kSampleAskAboutOpportunities, SocialTables::kSampleIntroduce;
+  // Strangers: the menu introduces the Tuk, and asks nothing.
+  std::vector<Entry> menu = MenuOnTheNeighbour();
+  ASSERT_NE(Find(menu, kSampleIntroduce), nullptr);
+  EXPECT_EQ(Find(menu, kSampleAskAboutOpportunities), nullptr);
+  Talk(kSampleIntroduce, 0);
+  EXPECT_EQ(screen.offers, 0);
+
+  // Met and talked within the day: the Opportunity sub-menu asks, with parameter 1.
+  menu = MenuOnTheNeighbour();
+  const Entry* ask = Find(menu, kSampleAskAboutOpportunities);
+  ASSERT_NE(ask, nullptr);
+  EXPECT_EQ(ask->parameter, 1);
+  EXPECT_TRUE(ask->path == m_data->GetTextOpportunity());
+
+  // The social carries the request the neighbour has for the Tuk (what the social tree's
+  // opportunity control looks up); its answer opens the offer, which the player takes.
+  const OpportunityNames request = Of(neighbour).HasOpportunityRequest(first);
+  ASSERT_EQ(request, SampleTables::kFixTheFridge);
+  Talk(kSampleAskAboutOpportunities, request);
+  ASSERT_EQ(screen.offers, 1);
+  screen.Accept();
+  ASSERT_NE(Of(first).GetActiveStatus(SampleTables::kFixTheFridge), nullptr);
+  EXPECT_EQ(Of(neighbour).GetRequestStatus(SampleTables::kFixTheFridge)->GetStatus(), kActive);
+
+  // Asked again, the neighbour offers its other request: the one the social carries.
+  const OpportunityNames next = Of(neighbour).HasOpportunityRequest(first);
+  ASSERT_EQ(next, SampleTables::kMeetTheNeighbours);
+  ASSERT_NE(Find(MenuOnTheNeighbour(), kSampleAskAboutOpportunities), nullptr);
+  Talk(kSampleAskAboutOpportunities, next);
+  ASSERT_EQ(screen.offers, 2);
+  screen.Accept();
+  EXPECT_NE(Of(first).GetActiveStatus(SampleTables::kMeetTheNeighbours), nullptr);
+  // Nothing is left to ask for: the menu no longer offers to ask.
+  EXPECT_EQ(Of(neighbour).HasOpportunityRequest(first), 0);
+  EXPECT_EQ(Find(MenuOnTheNeighbour(), kSampleAskAboutOpportunities), nullptr);
 }
 
 }  // namespace

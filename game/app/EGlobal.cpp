@@ -30,6 +30,7 @@
 #include "game/app/GameSound.h"
 #include "game/app/GameUi.h"
 #include "game/app/OptionsRecon.h"
+#include "game/simulator/goals/OpportunityManager.h"
 #include "game/simulator/goals/SpawnerManager.h"
 #include "game/simulator/goals/TownProgressionManager.h"
 #include "game/simulator/goals/WishesDatabase.h"
@@ -173,6 +174,8 @@ EGlobal::EGlobal() {
   m_cheats.max_spawned_tuks = 11;
   SpawnerManager::SetMaxSpawnedTuksOption(
       []() -> uint8_t { return _globals.GetCheatRecord().max_spawned_tuks; });
+  Simulation::Opportunities::OpportunityManager::SetAddOpportunityOption(
+      []() -> int16_t { return _globals.GetCheatRecord().add_opportunity; });
   Simulation::SetTownProgressionServices(&kTownProgressionServices);
 }
 

@@ -368,6 +368,13 @@ Set SampleSocialSet() {
     row.leaveAfter = 1;
     set.actions.push_back(row);
   }
+  ActionRow introduce = action(kSampleIntroduce, 5, 1, 0);
+  introduce.neverAutonomous = 1;
+  set.actions.push_back(introduce);
+  ActionRow ask = action(kSampleAskAboutOpportunities, 1, 1, 1);
+  ask.testName = "TestRequestOpportunity";
+  ask.neverAutonomous = 1;
+  set.actions.push_back(ask);
   // How well an action's commodity serves the one a person wants: a person who wants a friendly
   // talk likes a chat best and a joke nearly as well; one who wants fun the other way round.
   //                                   Neu   Bor   Cre   Ins   Fri   Fun   Amo   -     Awk   Ste
@@ -418,6 +425,14 @@ Set SampleSocialSet() {
     parted.afterCallback = "Goodbye";
     set.rhs.push_back(parted);
   }
+  // An introduction is answered in a friendly way; asking about opportunities neutrally, after
+  // which the asked Tuk's request is offered to the player.
+  set.lhs.push_back(rule(kSampleIntroduce, 5, 1.0f, 0));
+  set.rhs.push_back(reaction(kSampleIntroduce, 5, 20));
+  set.lhs.push_back(rule(kSampleAskAboutOpportunities, 1, 1.0f, 0));
+  RHSRow asked = reaction(kSampleAskAboutOpportunities, 1, 0);
+  asked.afterCallback = "FinishRequestOpportunity";
+  set.rhs.push_back(asked);
   return set;
 }
 

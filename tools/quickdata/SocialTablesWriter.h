@@ -204,6 +204,12 @@ constexpr uint16_t kSampleChat = 12, kSampleJoke = 31, kSampleJab = 41;
 // own.
 constexpr uint16_t kSampleFirstKiss = 65;
 constexpr uint16_t kSampleGoodbyes[] = {184, 185, 186, 187};
+// Introducing oneself, which starts a talk with a Tuk not met yet, and asking a Tuk of another
+// home about opportunities (its row names the test "TestRequestOpportunity", its answer the
+// callback "FinishRequestOpportunity", which opens the offer of the Tuk's request). The player
+// offers both; a Tuk acting on its own neither.
+constexpr uint16_t kSampleIntroduce = 194;
+constexpr uint16_t kSampleAskAboutOpportunities = 360;
 Set SampleSocialSet();
 
 }  // namespace SocialTables

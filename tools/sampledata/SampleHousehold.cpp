@@ -38,6 +38,7 @@
 #include "tools/quickdata/AppearanceTablesWriter.h"
 #include "tools/quickdata/CareersWriter.h"
 #include "tools/quickdata/QuickdataImageBuilder.h"
+#include "tools/quickdata/SocialTablesWriter.h"
 #include "tools/resindex/ByteWriter.h"
 #include "tools/sampledata/SampleCatalogue.h"
 #include "tools/locfiles/LanguageFileWriter.h"
@@ -61,8 +62,10 @@ constexpr uint16_t kHouseholdRunFoundCode = 30;   // runs the action found
 constexpr uint16_t kHouseholdDialogCode = 36;     // the dialog (here a notification)
 constexpr uint16_t kHouseholdGotoSlotCode = 45;   // the person's go-to-routing-slot
 constexpr uint16_t kHouseholdCareerCode = 75;     // the career control
+constexpr uint16_t kHouseholdOpportunityCode = 78;  // the opportunity control
 constexpr uint16_t kHouseholdSocialCode = 79;     // the socialization primitive
 constexpr uint8_t kHouseholdAssign = 5, kHouseholdAdd = 3, kHouseholdSetBit = 9;
+constexpr uint8_t kHouseholdEqual = 2;
 // Branch targets that return from the tree.
 constexpr uint8_t kHouseholdReturnTrue = 254, kHouseholdReturnFalse = 255;
 
@@ -235,7 +238,9 @@ ObjDbNode HouseholdSocial(uint8_t operation, uint8_t onTrue, uint8_t onFalse) {
 // The social action tree, run by the actor with the other Tuk as its stack object and the action
 // as its first parameter. A start that only reserved the other Tuk (busy in a social of its own)
 // leaves at once, dropping the reservation; an action whose steps fail is done with return code 1
-// (cut short), a whole one with 0.
+// (cut short), a whole one with 0. Asking about opportunities first looks up the request the
+// other Tuk has for the actor (the opportunity control) and hands it to the social as its
+// opportunity (the fourth parameter; 0 when the other has none left).
 ObjDbTree HouseholdSocialTree() {
   ObjDbTree tree;
   tree.params = 4;
@@ -244,7 +249,7 @@ ObjDbTree HouseholdSocialTree() {
   const uint8_t no = kHouseholdReturnFalse, yes = kHouseholdReturnTrue;
   tree.nodes = {
       // 0: the action into temp 0.
-      HouseholdExpression(1, cXObject::kOwnerTemp, 0, kHouseholdAssign, cXObject::kOwnerParam, 0),
+      HouseholdExpression(12, cXObject::kOwnerTemp, 0, kHouseholdAssign, cXObject::kOwnerParam, 0),
       HouseholdSocial(1, 2, 9),   // 1: start (or reserve)
       HouseholdSocial(16, 3, 9),  // 2: in the conversation with the other Tuk
       HouseholdSocial(2, 4, 7),   // 3: the steps before
@@ -260,6 +265,23 @@ ObjDbTree HouseholdSocialTree() {
       HouseholdExpression(11, cXObject::kOwnerTemp, 2, kHouseholdAssign, cXObject::kOwnerLiteral, 0),
       HouseholdSocial(4, yes, yes),
   };
+  // 12: asking about opportunities?
+  ObjDbNode ask = HouseholdExpression(13, cXObject::kOwnerTemp, 0, kHouseholdEqual,
+                                      cXObject::kOwnerLiteral,
+                                      int16_t(SocialTables::kSampleAskAboutOpportunities));
+  ask.falseTarget = 1;
+  tree.nodes.push_back(ask);
+  // 13: the other Tuk's request for the actor into temp 3 (none: 15).
+  std::array<uint8_t, 16> request{};
+  request[0] = 0;  // the request the stack object has for this Tuk
+  request[4] = 3;  // into temp 3
+  tree.nodes.push_back(
+      {.code = kHouseholdOpportunityCode, .trueTarget = 14, .falseTarget = 15, .operands = request});
+  // 14-15: the request, or none, as the social's opportunity; then the start.
+  tree.nodes.push_back(
+      HouseholdExpression(1, cXObject::kOwnerParam, 3, kHouseholdAssign, cXObject::kOwnerTemp, 3));
+  tree.nodes.push_back(HouseholdExpression(1, cXObject::kOwnerParam, 3, kHouseholdAssign,
+                                           cXObject::kOwnerLiteral, 0));
   return tree;
 }
 

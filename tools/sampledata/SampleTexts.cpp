@@ -239,6 +239,7 @@ const std::vector<SampleText> kSampleTexts = {
     // The social pie menu's captions.
     {"objectsdb/misc:Socialization.More.Name", false, "More", "Plus"},
     {"objectsdb/misc:Socialization.Special.Name", false, "Special", "Spécial"},
+    {"objectsdb/misc:Socialization.Opportunity.Name", false, "Opportunity", "Opportunité"},
     {"objectsdb/misc:Socialization.Cannot_Talk_Now.Name", false, "Cannot talk now",
      "Pas maintenant"},
     {"TNS_other", true, "News", "Nouvelles"},
@@ -558,7 +559,10 @@ const std::vector<SampleNumberedText>& SampleSocialTexts() {
       {0x5400 + SocialTables::kSampleGoodbyes[0], "Say Goodbye", "Dire au revoir"},
       {0x5400 + SocialTables::kSampleGoodbyes[1], "Say Goodbye", "Dire au revoir"},
       {0x5400 + SocialTables::kSampleGoodbyes[2], "Kiss Goodbye", "Baiser d'adieu"},
-      {0x5400 + SocialTables::kSampleGoodbyes[3], "Storm Off", "Partir en colere"}};
+      {0x5400 + SocialTables::kSampleGoodbyes[3], "Storm Off", "Partir en colere"},
+      {0x5400 + SocialTables::kSampleIntroduce, "Introduce Yourself", "Se présenter"},
+      {0x5400 + SocialTables::kSampleAskAboutOpportunities, "Ask about Opportunities",
+       "Demander des opportunités"}};
   return texts;
 }
 

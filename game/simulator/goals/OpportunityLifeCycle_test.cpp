@@ -290,6 +290,14 @@ TEST_F(OpportunityLifeCycleTest, TheDebugRequestAndRandomDraws) {
   Household({child});
   Of(child).UpdateOpportunities();
   EXPECT_EQ(Of(child).RequestMap().size(), 0u);
+  // The game's option, when installed, is the value: here 3, though the static holds 0.
+  OpportunityManager::smAddOpportunity = 0;
+  OpportunityManager::SetAddOpportunityOption([]() -> int16_t { return 3; });
+  Of(giver).RequestMap().clear();
+  Of(giver).UpdateOpportunities();
+  OpportunityManager::SetAddOpportunityOption(nullptr);
+  EXPECT_EQ(Of(giver).RequestMap().size(), 1u);
+  EXPECT_EQ(Of(giver).RequestMap().count(3), 1u);
 }
 
 // A load registers the events again on the first update, once; a null prerequisite entry (an

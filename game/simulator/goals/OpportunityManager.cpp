@@ -311,8 +311,9 @@ int16_t OpportunityManager::smAddOpportunity = 0;
 
 void OpportunityManager::AssignOpportunityRequest() {
   if (m_record == nullptr || m_record->IsTeenOrBelow() || m_record->IsServiceNPC()) return;
-  if (smAddOpportunity >= kFirstOpportunity && smAddOpportunity <= kLastOpportunity) {
-    m_requests.try_emplace(smAddOpportunity, smAddOpportunity, kRequestOffered, int8_t{0}, false);
+  const int16_t debugRequest = GetAddOpportunity();
+  if (debugRequest >= kFirstOpportunity && debugRequest <= kLastOpportunity) {
+    m_requests.try_emplace(debugRequest, debugRequest, kRequestOffered, int8_t{0}, false);
     return;
   }
   const int goal = 4 + static_cast<int>(SRand(2));

@@ -126,8 +126,13 @@ class OpportunityManager : public AlarmListener, public Events::EventListener {
   // The daily alarm's event id.
   static constexpr unsigned kDailyAlarmEvent = 298;
   static bool IsDialogueDisplayed() { return smDialogueIsDisplayed; }
-  // The debug option "add_opportunity": 1 to 296 makes every refresh give that request only.
+  // The debug option "add_opportunity": 1 to 296 makes every refresh give that request only. The
+  // game installs the option of its game-wide state; without it, smAddOpportunity holds the value.
   static int16_t smAddOpportunity;
+  static void SetAddOpportunityOption(int16_t (*option)()) { s_addOpportunityOption = option; }
+  static int16_t GetAddOpportunity() {
+    return s_addOpportunityOption != nullptr ? s_addOpportunityOption() : smAddOpportunity;
+  }
 
   // Its part of the person record's save stream: from version 160 the active, completed and
   // request maps and the owner's GUID, from 201 the last refresh time. A damaged stream fails.
@@ -233,6 +238,7 @@ class OpportunityManager : public AlarmListener, public Events::EventListener {
   bool OwnerIsGiverSide() const;
 
   static inline bool smDialogueIsDisplayed = false;
+  static inline int16_t (*s_addOpportunityOption)() = nullptr;
 
   Neighbor* m_record;
   StatusMap m_active;
