@@ -806,8 +806,9 @@ bool StartFloorPainter(int player, int floorValue, bool place,
     params.floor.value = floorValue;
   }
   const FloorTile* record = params.floor.record;
-  params.availableItemCount =
-      FloorPainter::CalculateAvailableItemCount(record != nullptr ? int(record->price) : 0);
+  // Removing is never limited by the funds (a price of 0 gives an unlimited count).
+  params.availableItemCount = FloorPainter::CalculateAvailableItemCount(
+      record != nullptr && place ? int(record->price) : 0);
   return InteractorManager::GetSingleton().ChangeActiveInteractor(params);
 }
 

@@ -165,7 +165,7 @@ class FloorPainter : public RayManipulator {
 };
 
 // Starts player's floor painter with the floor-set pattern of the value (place mode), or the floor
-// remover (place false). False when the change could not be queued.
+// remover (place false, never limited by the funds). False when the change could not be queued.
 bool StartFloorPainter(int player, int floorValue, bool place,
                        Interactor::NotifyCallback callback = nullptr, void* clientData = nullptr,
                        std::vector<InvStock>* stock = nullptr);

@@ -186,11 +186,6 @@ void GrabManipulator::OnCommandPressed(InteractorCommand command, float value) {
   }
 }
 
-void GrabManipulator::OnCommandRepeated(InteractorCommand command, float value) {
-  (void)value;
-  StepOneTile(command);
-}
-
 void GrabManipulator::TryGrabbingWorldObject() {
   ObjectModule* objects = GetObjectModule();
   if (objects == nullptr) return;

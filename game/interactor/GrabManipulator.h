@@ -63,7 +63,6 @@ class GrabManipulator : public ObjectManipulator {
     return callbackField == &m_params.notifyCallback;
   }
   void OnCommandPressed(InteractorCommand command, float value) override;
-  void OnCommandRepeated(InteractorCommand command, float value) override;
   EVec3 GetObjectPos() override { return GetRayIntersectPos(); }
   bool OnUndoButton() override;
 

@@ -212,11 +212,6 @@ void HutPlaceManipulator::OnCommandPressed(InteractorCommand command, float valu
   }
 }
 
-void HutPlaceManipulator::OnCommandRepeated(InteractorCommand command, float value) {
-  (void)value;
-  StepOneTile(command);
-}
-
 void HutPlaceManipulator::TryPlacingCurrentObject() {
   cXObject* object = m_placementObject.GetObjectInHand();
   if (object == nullptr || object->GetBaseTukInstance() == nullptr) return;

@@ -59,7 +59,6 @@ class HutPlaceManipulator : public ObjectManipulator {
   void OnStart(const InteractorParams* params) override;
   void OnStop() override;
   void OnCommandPressed(InteractorCommand command, float value) override;
-  void OnCommandRepeated(InteractorCommand command, float value) override;
   bool IsLegalToPlaceAtLocation(FTilePt& tile, PlacementData& data) override;
   EVec3 ClampObjectPos(const EVec3& p) override;
 

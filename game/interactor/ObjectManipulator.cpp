@@ -274,6 +274,11 @@ void ObjectManipulator::OnCommandReleased(InteractorCommand command) {
   }
 }
 
+void ObjectManipulator::OnCommandRepeated(InteractorCommand command, float value) {
+  (void)value;
+  StepOneTile(command);
+}
+
 void ObjectManipulator::StepOneTile(InteractorCommand command) {
   if (!m_blueprintMode) return;
   switch (command) {

@@ -45,6 +45,8 @@ class ObjectManipulator : public RayManipulator {
   void UpdateObjectHighlights(EIObjectMan* objectManager) override;
   void OnCommandReleased(InteractorCommand command) override;
   void OnCommandUpdate(InteractorCommand command, float value) override;
+  // The pad's auto-repeat in the blueprint view: one-tile steps (commands 9 to 12).
+  void OnCommandRepeated(InteractorCommand command, float value) override;
   void UpdateOverlapIntersection(OverlapData* data) override;
   void PreDraw(InteractorVisualizer& visualizer) override;
   void Draw(InteractorVisualizer& visualizer) override;

@@ -155,11 +155,6 @@ void PlaceManipulator::OnCommandPressed(InteractorCommand command, float value) 
   }
 }
 
-void PlaceManipulator::OnCommandRepeated(InteractorCommand command, float value) {
-  (void)value;
-  StepOneTile(command);
-}
-
 void PlaceManipulator::TryPlacingCurrentObject() {
   m_UndoRedoCommand.Erase();
   cXObject* object = m_placementObject.GetObjectInHand();

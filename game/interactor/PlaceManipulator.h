@@ -61,7 +61,6 @@ class PlaceManipulator : public ObjectManipulator {
     return callbackField == &m_params.notifyCallback;
   }
   void OnCommandPressed(InteractorCommand command, float value) override;
-  void OnCommandRepeated(InteractorCommand command, float value) override;
 
   // Makes the object in hand (turned as the parameters ask) on the current story; false when
   // none could be made.

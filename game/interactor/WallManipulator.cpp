@@ -1114,9 +1114,10 @@ bool StartWallTool(int player, const WallData& wall, bool fence, bool destruct,
   params.destructMode = destruct;
   params.fireMarshall = fireMarshall;
   params.wallData = wall;
+  // Removing is never limited by the funds (a price of 0 gives an unlimited count).
   const FenceData* data = wall.fenceData;
-  params.availableItemCount =
-      WallManipulator::CalculateAvailableItemCount(data != nullptr ? int(data->price) : 0);
+  params.availableItemCount = WallManipulator::CalculateAvailableItemCount(
+      data != nullptr && !destruct ? int(data->price) : 0);
   return InteractorManager::GetSingleton().ChangeActiveInteractor(params);
 }
 

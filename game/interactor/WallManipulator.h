@@ -210,7 +210,7 @@ class WallManipulator : public RayManipulator {
 
 // Starts player's wall tool (the build catalogue's walls, fences and the wall hammer) with the
 // chosen wall or fence (a plain wall is style 1), or for deletion; the household's allowance is
-// worked out from the price. The screen's fire-code checker must let a wall be anchored
+// worked out from the price (deletion: unlimited). The screen's fire-code checker must let a wall be anchored
 // (deletion needs none). False when the change could not be queued.
 bool StartWallTool(int player, const WallData& wall, bool fence, bool destruct,
                    Interactor::NotifyCallback callback = nullptr, void* clientData = nullptr,

@@ -4,13 +4,8 @@
 // its reviewed golden picture "build_buy_catalog" in golden/ beside this file; TUKS_UPDATE_GOLDEN=1
 // rewrites it, look at it before accepting it); A on the first plant hands it to the place tool
 // (player 0's interactor becomes type 7). The run happens in a process of its own.
-// PENDING(PlaceManipulator): A does not place the fern yet. Two causes: the sample plants leave
-// their placement flags (object data 42) at 0, so they may stand neither on grass (error 20) nor
-// off it (error 19); and from this camera the screen's middle meets the ground at the lot's corner
-// (the ray is clamped to tile (1, 1)) and the pointer at -0.6 misses the lot, so the fern is never
-// put down for display, stays out of the world at (-1, -1) and its drop is out of range. Once the
-// plants allow grass and the pointer leads to a lot tile, the funds fall by its price (40), which
-// this test should then check, with the fern in the world.
+// The pointer then leads the fern over the lot's grass and A puts it down: the household pays its
+// price (40) and the fern stands in the world.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -24,7 +19,11 @@
 #include "game/app/EGlobal.h"
 #include "game/app/GameData.h"
 #include "game/interactor/InteractorManager.h"
+#include "game/interactor/ObjectManipulator.h"
+#include "game/simulator/objects/ObjectModule.h"
+#include "game/simulator/objects/cXObject.h"
 #include "game/simulator/persons/Family.h"
+#include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/cXPerson.h"
 #include "platform/gx/GXGoldenCheck.h"
@@ -32,6 +31,7 @@
 #include "platform/host/Launcher.h"
 #include "platform/vi/VIHost.h"
 #include "program/ProgramHooks.h"
+#include "tools/sampledata/SampleCatalogue.h"
 #include "tools/sampledata/SampleData.h"
 
 namespace {
@@ -67,8 +67,16 @@ std::string BuildBuyRoad() {
 }
 constexpr int kCatalogFrame = 900;
 constexpr int kTakeFrame = 910;
-constexpr int kPlaceFrame = 940;
-constexpr int kRoadEnd = 960;
+// Where the pointer leads the fern before each A: spots of the lot's grass below the screen's
+// middle, beyond the row of furniture nearest the camera. Where the lot's furniture and the Tuk stand depends on the day's first hour, so a spot may
+// be taken; A there puts nothing down. Each fern put down is paid for and another is in hand.
+struct PlaceSpot {
+  int frame;
+  const char* pointer;
+};
+constexpr PlaceSpot kPlaceSpots[] = {{920, "-0.3 0.4"}, {940, "0.3 0.4"}, {960, "-0.6 0.3"},
+                                     {980, "0.6 0.3"},  {1000, "-0.3 0.5"}};
+constexpr int kRoadEnd = 1030;
 
 std::map<int, std::vector<uint8_t>> g_shown;
 int g_width = 0;
@@ -76,6 +84,24 @@ int g_height = 0;
 // The household's funds and player 0's interactor each frame of the run's end.
 std::map<int, int> g_funds;
 std::map<int, int> g_tool;
+// Ferns in the world (placed, not in hand) at the run's end.
+int g_fernsPlaced = -1;
+
+int FernsInTheWorld() {
+  ObjectModule* objects = GetObjectModule();
+  if (objects == nullptr) return -1;
+  // The place tool holds the next fern in hand while the household can pay for another.
+  auto* tool = dynamic_cast<InteractorModule::ObjectManipulator*>(
+      InteractorModule::InteractorManager::GetSingleton().GetPlayerInteractor(
+          0, InteractorModule::kPlaceManipulator));
+  const cXObject* inHand = tool != nullptr ? tool->GetPlacementObject().GetObjectInHand() : nullptr;
+  int count = 0;
+  for (cXObject* o = objects->GetFirst(); o != nullptr; o = o->GetNext())
+    if (o != inHand && o->GetDefinitionGUID() == uint32_t(SampleCatalogue::kFirstPlantGuid) &&
+        o->GetLocation().x.Integer() >= 0 && o->GetLevel() >= 1)
+      ++count;
+  return count;
+}
 
 void BuildBuyCapture(const VIHostRetrace& retrace, void*) {
   if (!retrace.newFrame) return;
@@ -86,6 +112,7 @@ void BuildBuyCapture(const VIHostRetrace& retrace, void*) {
     const Family* family = record != nullptr ? record->GetFamily() : nullptr;
     g_funds[frame] = family != nullptr ? family->GetFunds() : -1;
     g_tool[frame] = int(InteractorModule::InteractorManager::GetSingleton().GetPlayerInteractorType(0));
+    if (frame == kRoadEnd - 1) g_fernsPlaced = FernsInTheWorld();
   }
   if (frame != kCatalogFrame || retrace.frameBuffer == nullptr) return;
   std::vector<uint8_t> rgb;
@@ -109,11 +136,13 @@ void BuildBuyCapture(const VIHostRetrace& retrace, void*) {
   const std::filesystem::path scriptPath = root / "road.input";
   if (FILE* file = std::fopen(scriptPath.string().c_str(), "w")) {
     std::string script = SampleBootScript(340) + BuildBuyRoad();
-    // The fern follows the pointer to the grass left of the Tuk.
+    // The fern follows the pointer to the lot's grass at the screen's lower left.
     script += std::to_string(kTakeFrame) + " remote0 down A\n" + std::to_string(kTakeFrame + 2) +
-              " remote0 up A\n" + std::to_string(kTakeFrame + 10) + " remote0 pointer -0.6 0\n" +
-              std::to_string(kPlaceFrame) + " remote0 down A\n" + std::to_string(kPlaceFrame + 2) +
               " remote0 up A\n";
+    for (const PlaceSpot& spot : kPlaceSpots)
+      script += std::to_string(spot.frame) + " remote0 pointer " + spot.pointer + "\n" +
+                std::to_string(spot.frame + 12) + " remote0 down A\n" +
+                std::to_string(spot.frame + 14) + " remote0 up A\n";
     std::fputs(script.c_str(), file);
     std::fclose(file);
   }
@@ -140,17 +169,25 @@ void BuildBuyCapture(const VIHostRetrace& retrace, void*) {
   report += std::string(" catalog ") + (golden ? "golden" : golden.message());
   report += "; tools " + std::to_string(g_tool.count(kCatalogFrame) ? g_tool[kCatalogFrame] : -1) +
             " then " + std::to_string(g_tool.count(kTakeFrame + 20) ? g_tool[kTakeFrame + 20] : -1);
-  report += "; funds " + std::to_string(g_funds.count(kCatalogFrame) ? g_funds[kCatalogFrame] : -1);
+  const int fundsBefore = g_funds.count(kCatalogFrame) ? g_funds[kCatalogFrame] : -1;
+  const int fundsAfter = g_funds.count(kRoadEnd - 1) ? g_funds[kRoadEnd - 1] : -1;
+  report += "; funds " + std::to_string(fundsBefore);
+  if (g_fernsPlaced >= 1 && fundsBefore - fundsAfter == 40 * g_fernsPlaced)
+    report += "; each fern placed paid 40";
+  else
+    report += "; ferns placed " + std::to_string(g_fernsPlaced) + ", funds then " +
+              std::to_string(fundsAfter);
   std::fprintf(stderr, "%s\n", report.c_str());
   std::_Exit(0);
 }
 
 // While the catalogue shows, the idle build/buy tool (13) is player 0's; after A the place tool (7).
-// The household has its 20,000.
+// The household has its 20,000; at least one fern is put down and stands in the world, and the
+// funds fall by 40 for each.
 TEST(BuildBuyFrameDeathTest, TheBuyCatalogueShowsThePlantsAndAChoiceTakesOneInHand) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(BuildBuyRun(), testing::ExitedWithCode(0),
-              "status 0; catalog golden; tools 13 then 7; funds 20000\n$");
+              "status 0; catalog golden; tools 13 then 7; funds 20000; each fern placed paid 40\n$");
 }
 
 }  // namespace

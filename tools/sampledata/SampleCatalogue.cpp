@@ -1,10 +1,12 @@
 #include "tools/sampledata/SampleCatalogue.h"
 
+#include <array>
 #include <string>
 
 #include "game/simulator/objects/ObjDefinitionFields.h"
 #include "game/simulator/objects/ObjFnTable.h"
 #include "game/simulator/objects/ObjectFolder.h"
+#include "game/simulator/objects/cXObject.h"
 #include "tools/locfiles/LanguageFileWriter.h"
 #include "tools/objdb/ObjectDatabaseWriter.h"
 #include "tools/sampledata/SampleFurniture.h"
@@ -31,6 +33,34 @@ const std::vector<Entry>& Entries() {
   return entries;
 }
 
+// The plants' init tree: two expression nodes, "my data 42 := 0x3" (a plant may stand on grass,
+// bit 0x2, and off it, bit 0x1) and "my data 4 := 1" (the heights it stands at: the floor's);
+// without them a plant may be put down nowhere.
+constexpr uint16_t kPlantInitTree = 4096;
+constexpr uint16_t kExpressionCode = 2;
+constexpr uint8_t kAssign = 5;
+constexpr uint8_t kReturnTrue = 254;
+
+ObjDbNode SetMyData(int16_t data, int16_t value, uint8_t next) {
+  std::array<uint8_t, 16> ops{};
+  ops[0] = uint8_t(uint16_t(data) >> 8);
+  ops[1] = uint8_t(data);
+  ops[2] = uint8_t(uint16_t(value) >> 8);
+  ops[3] = uint8_t(value);
+  ops[5] = kAssign;
+  ops[6] = uint8_t(cXObject::kOwnerMyData);
+  ops[7] = uint8_t(cXObject::kOwnerLiteral);
+  return {.code = kExpressionCode, .trueTarget = next, .falseTarget = next, .operands = ops};
+}
+
+ObjDbTree PlantInitTree() {
+  ObjDbTree tree;
+  tree.params = 4;
+  tree.nodes = {SetMyData(kPlacementFlagsData, kPlantPlacementFlags, 1),
+                SetMyData(kSlotHeightsData, kPlantSlotHeights, kReturnTrue)};
+  return tree;
+}
+
 }  // namespace
 
 const Entry* Find(int32_t guid) {
@@ -48,6 +78,8 @@ const std::vector<const char*>& PlantNames() {
 
 void WritePlants(ObjectDatabaseWriter& db, int16_t definitionID) {
   namespace F = ObjDefFields;
+  std::vector<int16_t> functions(kNumEntryPoints, 0);
+  functions[kEntryInit] = int16_t(kPlantInitTree);
   for (int i = 0; i < kPlantCount; ++i) {
     const int32_t guid = kFirstPlantGuid + i;
     const Entry* entry = Find(guid);
@@ -57,7 +89,8 @@ void WritePlants(ObjectDatabaseWriter& db, int16_t definitionID) {
                                         {F::kPrice, entry->price},
                                         {F::kCatalogBranch, entry->catalogType},
                                         {F::kBuildModeType, entry->kind}}))
-        .AddFunctions(definitionID, std::vector<int16_t>(kNumEntryPoints, 0));
+        .AddFunctions(definitionID, functions);
+    ns.AddTree(kPlantInitTree, "init", PlantInitTree());
     SampleFurniture::AddGraphics(ns, definitionID, guid);
     const uint32_t name =
         uint32_t(LanguageFileWriter::KeyId(std::string("catalog_") + PlantNames()[size_t(i)]));

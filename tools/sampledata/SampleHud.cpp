@@ -120,7 +120,8 @@ std::string SampleHudMovieSource() {
       "Push int:1 str:\"_parent\"\nGetVariable\nPush str:\"onKey\"\nCallMethod\nPop\n"
       "end\n"
       "place depth:3 char:2 name:\"ticker\"\n"
-      "onclip events:0x2 key:0\n"
+      "onclip events:0x2 key:0\n" +
+      SampleHideUnderBuildBuy() +
       "Push int:0 str:\"_parent\"\nGetVariable\nPush str:\"hudClock\"\nCallMethod\nPop\n"
       "end\n"
       "action\n";

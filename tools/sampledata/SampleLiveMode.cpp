@@ -28,7 +28,8 @@ std::string LmPlace(int depth, int character, const std::string& name, int x, in
 // An empty clip whose clip event calls the movie's function every frame.
 std::string LmTicker(int depth, int character, const std::string& function) {
   return "place depth:" + std::to_string(depth) + " char:" + std::to_string(character) +
-         " name:\"ticker\"\nonclip events:0x2 key:0\n"
+         " name:\"ticker\"\nonclip events:0x2 key:0\n" +
+         SampleHideUnderBuildBuy() +
          "Push int:0 str:\"_parent\"\nGetVariable\nPush str:\"" +
          function + "\"\nCallMethod\nPop\nend\n";
 }

@@ -23,6 +23,12 @@ std::string SampleSet(const std::string& variable, const std::string& value) {
   return "Push str:\"" + variable + "\"\n" + value + "SetVariable\n";
 }
 
+std::string SampleHideUnderBuildBuy() {
+  return SampleSetMember("_parent", "_visible",
+                         "PushStringGetVar \"_level0\"\nPush str:\"BAB\"\nGetMember\nPush undef\n"
+                         "Equals2\n");
+}
+
 std::string SampleSetMember(const std::string& clip, const std::string& member,
                             const std::string& value) {
   return "PushStringGetVar \"" + clip + "\"\nPush str:\"" + member + "\"\n" + value + "SetMember\n";

@@ -20,6 +20,9 @@ std::string SampleCall(const std::string& function);
 // Sets the variable to what `value` pushes.
 std::string SampleSet(const std::string& variable, const std::string& value);
 // Sets the member of the clip held in the variable `clip` to what `value` pushes.
+// For a per-frame clip event of a live-mode screen: the screen's movie ("_parent") is hidden while
+// the build/buy menu bar ("_root.BAB") is up and shows again once it is gone.
+std::string SampleHideUnderBuildBuy();
 std::string SampleSetMember(const std::string& clip, const std::string& member,
                             const std::string& value);
 

@@ -4,6 +4,9 @@
 
 #include "engine/resource/EResourceManager.h"
 #include "game/app/EGlobal.h"
+#include "game/interactor/FloorPainter.h"
+#include "game/interactor/WallManipulator.h"
+#include "game/interactor/WallPainter.h"
 #include "game/world/TilePatterns.h"
 #include "ui/core/UIStrings.h"
 
@@ -173,13 +176,23 @@ void BBBuildCatalogTarget::OnButtonSelectPlaceObject() {
     return;
   }
   if ((IsFloor() || IsWall()) && m_highlighted >= GetLastBranchObjectsListSize()) return;
-  // PENDING(WallTool): the floor painter (type 6) with the highlighted floor tile, its index in
-  // the floor set, FloorPainter::CalculateAvailableItemCount(price) and painting selected; the
-  // wall painter (type 5) with the wall tile, its index and WallPainter::
-  // CalculateAvailableItemCount(price); the wall tool (type 4) in wall mode, building, with
-  // UISimulatorSupport::GetFenceDataFromWallStyle(1), identifier 1,
-  // WallManipulator::CalculateAvailableItemCount(kWallUnitPrice) and the fire marshal, each for
-  // player 0 with this catalogue as client and ToolCallback. Until then the catalogue stays open.
+  using namespace InteractorModule;
+  bool started = false;
+  if (IsFloor()) {
+    const FloorTile* set = _globals.GetFloorSet();
+    const int index = set != nullptr ? int(m_floorTiles[m_highlighted] - set) : 0;
+    started = StartFloorPainter(0, index, true, &BBCatalogTarget::ToolCallback, this);
+  } else if (IsWall()) {
+    const WallTile* set = _globals.GetWallSet();
+    const int index = set != nullptr ? int(m_wallTiles[m_highlighted] - set) : 0;
+    started = StartWallPainter(0, index, false, &BBCatalogTarget::ToolCallback, this);
+  } else {
+    started = StartWallTool(0, WallManipulator::kPlainWallStyle, false, false,
+                            &BBCatalogTarget::ToolCallback, this, &m_marshall);
+  }
+  if (!started) return;
+  ActivateCatalogData(false);
+  ShowDescriptionPanel(false);
 }
 
 bool BBBuildCatalogTarget::CatalogTargetCallback(

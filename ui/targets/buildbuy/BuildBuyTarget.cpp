@@ -11,8 +11,10 @@
 #include "game/app/GameData.h"
 #include "game/interactor/BlueprintInteractor.h"
 #include "game/interactor/BuildBuyDefaultManipulator.h"
+#include "game/interactor/FloorPainter.h"
 #include "game/interactor/GrabManipulator.h"
 #include "game/interactor/InteractorManager.h"
+#include "game/interactor/WallManipulator.h"
 #include "game/level/lots/LogicalLot.h"
 #include "game/level/lots/LotsLayout.h"
 #include "game/simulator/objects/ObjectFolder.h"
@@ -648,9 +650,14 @@ void BuildBuyTarget::ActivateBABControls(bool enabled) {
 void BuildBuyTarget::OnSellChoice(int index) {
   switch (index) {
     case 0:
+      // The floor painter, removing: the set's first tile stands for any floor.
+      InteractorModule::StartFloorPainter(0, 0, false, &BuildBuyTarget::RemovalCallback, this);
+      ShowCatalogInstructionsPanel(true, true, false, true);
+      break;
     case 1:
-      // PENDING(WallTool): selling floors (the floor painter, removing) and walls (the wall tool,
-      // removing) with the removal handler.
+      InteractorModule::StartWallTool(0, InteractorModule::WallManipulator::kPlainWallStyle, false,
+                                      true, &BuildBuyTarget::RemovalCallback, this);
+      ShowCatalogInstructionsPanel(true, true, false, true);
       break;
     case 2:
       StartGrabTool(true);

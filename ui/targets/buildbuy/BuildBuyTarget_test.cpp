@@ -13,8 +13,10 @@
 #include "base/memory/HeapLayout.h"
 #include "game/app/GameData.h"
 #include "game/interactor/BlueprintInteractor.h"
+#include "game/interactor/FloorPainter.h"
 #include "game/interactor/InteractorManager.h"
 #include "game/interactor/PlaceManipulator.h"
+#include "game/interactor/WallManipulator.h"
 #include "game/simulator/objects/ObjDefinitionFields.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/cSimulator.h"
@@ -69,16 +71,41 @@ ObjectDatabaseWriter FixtureDatabase() {
   return db;
 }
 
+// What a build tool was started with: its mode (wall tool: fence, deletion; floor painter:
+// painting), the wall style, the fire-code checker and the notification's handler and client.
+struct BBStartedWith {
+  bool fence = false;
+  bool destruct = false;
+  bool paint = false;
+  int wallStyle = 0;
+  const void* fireMarshall = nullptr;
+  InteractorModule::Interactor::NotifyCallback callback = nullptr;
+  const void* client = nullptr;
+};
+
 // A build/buy tool that remembers what it was started with.
 class BBTestTool : public InteractorModule::BlueprintInteractor {
  public:
   void OnCreate() override {}
   void OnDestroy() override {}
   void OnStart(const InteractorParams* params) override {
+    using namespace InteractorModule;
     started.push_back(params != nullptr ? int(params->type) : -1);
-    if (const auto* place =
-            dynamic_cast<const InteractorModule::PlaceManipulator::PlaceManipulatorParams*>(params))
+    if (const auto* place = dynamic_cast<const PlaceManipulator::PlaceManipulatorParams*>(params))
       guid = place->guid;
+    with = BBStartedWith();
+    if (params != nullptr) {
+      with.callback = params->notifyCallback;
+      with.client = params->clientData;
+    }
+    if (const auto* wall = dynamic_cast<const WallManipulator::WallManipulatorParams*>(params)) {
+      with.fence = wall->fenceMode;
+      with.destruct = wall->destructMode;
+      with.wallStyle = wall->wallData.wallStyle;
+      with.fireMarshall = wall->fireMarshall;
+    }
+    if (const auto* floor = dynamic_cast<const FloorPainter::FloorPainterParams*>(params))
+      with.paint = floor->placeMode;
   }
   void OnStop() override {}
   void Update(float) override {}
@@ -87,6 +114,7 @@ class BBTestTool : public InteractorModule::BlueprintInteractor {
 
   static inline std::vector<int> started;
   static inline uint32_t guid = 0;
+  static inline BBStartedWith with;
 };
 
 InteractorModule::Interactor* MakeTestTool(InteractorModule::InteractorType, int) {
@@ -336,6 +364,47 @@ TEST_F(BuildBuyTargetTest, TheBuildCatalogueSegments) {
   EXPECT_FALSE(UI::BBBuildCatalogTarget::IsFloorType(80));
   EXPECT_TRUE(UI::BBBuildCatalogTarget::IsWallType(94));
   EXPECT_FALSE(UI::BBBuildCatalogTarget::IsWallType(74));
+}
+
+// The build catalogue's wall item starts the wall tool (type 4) building plain walls (style 1)
+// under the screen's fire marshal, and the catalogue waits suspended for it; the sell sub-menu's
+// floors start the floor painter (type 6) taking floors up, its walls the wall tool deleting, both
+// reporting to the screen's removal handler.
+TEST_F(BuildBuyTargetTest, TheBuildAndSellChoicesStartTheWallAndFloorTools) {
+  BuildBuyTarget& screen = Open(BuildBuyTarget::kBuild);
+  screen.OnButtonSelect("lvl0_1");
+  UI::BBBuildCatalogTarget& build = screen.GetBuildCatalog();
+  screen.OnButtonSelect("catalog_0");
+  ASSERT_TRUE(build.IsCreateWall());
+  BBTestTool::started.clear();
+  screen.OnButtonSelect("catalog_0");
+  Frames(1);
+  ASSERT_EQ(BBTestTool::started, std::vector<int>{InteractorModule::kWallManipulator});
+  EXPECT_FALSE(BBTestTool::with.fence);
+  EXPECT_FALSE(BBTestTool::with.destruct);
+  EXPECT_EQ(BBTestTool::with.wallStyle, InteractorModule::WallManipulator::kPlainWallStyle);
+  EXPECT_EQ(BBTestTool::with.fireMarshall,
+            static_cast<const InteractorModule::FireCodeChecker*>(&screen.GetFireMarshall()));
+  EXPECT_EQ(BBTestTool::with.client, &build);
+  EXPECT_TRUE(build.IsCatalogSuspended());
+
+  struct {
+    const char* choice;
+    int type;
+    bool destruct, paint;
+  } sells[] = {{"hammer_0", InteractorModule::kFloorPainter, false, false},
+               {"hammer_1", InteractorModule::kWallManipulator, true, false}};
+  for (const auto& sell : sells) {
+    SCOPED_TRACE(sell.choice);
+    BBTestTool::started.clear();
+    screen.OnButtonSelect(sell.choice);
+    Frames(1);
+    ASSERT_EQ(BBTestTool::started, std::vector<int>{sell.type});
+    EXPECT_EQ(BBTestTool::with.destruct, sell.destruct);
+    EXPECT_EQ(BBTestTool::with.paint, sell.paint);
+    EXPECT_EQ(BBTestTool::with.callback, &BuildBuyTarget::RemovalCallback);
+    EXPECT_EQ(BBTestTool::with.client, &screen);
+  }
 }
 
 // Without a lot: build and floors are off, the shell cannot be deleted; items 6 and 7 keep the
