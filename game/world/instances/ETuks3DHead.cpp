@@ -73,7 +73,7 @@ void ETuks3DHead::Draw(ERC* rc, const EVec2& corner0, const EVec2& corner1) {
   m_lastDrawKind = 0;
   if (rc == nullptr || m_tuk == nullptr || m_person == nullptr) return;
   if (const CameraDirector* director = CameraDirector::GetInstance())
-    if (director->IsInControl() && director->IsLetterBoxed()) return;
+    if (director->IsInControl() && director->GetLetterBox()) return;
   EWindow* previousWindow = EWindow::GetCurrentWindow();
   E3DWindow* previous3D = EWindow::GetCurrent3DWindow();
   // The viewport, in fractions of the 640 x 480 screen.
