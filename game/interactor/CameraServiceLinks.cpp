@@ -17,6 +17,7 @@
 #include "game/world/PlumbBob.h"
 #include "game/world/EPictureInPicture.h"
 #include "game/simulator/objects/ObjectModule.h"
+#include "game/simulator/objects/cXObject.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/needs/PlumbBobColourService.h"
 
@@ -209,6 +210,12 @@ void InstallCameraServiceLinks() {
     const cXPerson* tuk = _globals.GetSelectedPerson();
     if (tuk != nullptr && person != nullptr && tuk->GetNeighbor() == person)
       PlumbBob::s_plumbBobParms.colour = colour;
+  };
+  // The scripts and the persons drive the game's own director (the one live mode updates and
+  // draws); before the game sets its defaults, the stand-alone one.
+  cXObject::sPresentationHooks.cameraDirector = []() -> CameraDirector* {
+    CameraDirector* director = _globals.GetGameCameraDirector();
+    return director != nullptr ? director : CameraDirector::GetInstance();
   };
   // The picture-in-picture inset's subject.
   // PENDING(EGlobal): the picture-in-picture debug option that asks for the selected Tuk's inset.
