@@ -348,7 +348,7 @@ bool EGlobal::IsPlayerInSocialMode(int) const {
 bool EGlobal::IsSaveGameEnabled() const {
   if (GetGameUi().hudInMode != nullptr && GetGameUi().hudInMode()) return false;
   const CameraDirector* director = m_gameCameraDirector;
-  return director == nullptr || !(director->IsLocked() && director->IsLetterBoxed());
+  return director == nullptr || !(director->IsLockedState() && director->GetLetterBox());
 }
 
 void EGlobal::RecalcHouse() {

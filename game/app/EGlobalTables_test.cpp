@@ -459,7 +459,7 @@ TEST(EGlobalServicesTest, SavingWaitsForTheHudModeAndTheLockedLetterbox) {
                {false, true, true, false}};
   for (const auto& c : cases) {
     s_hudInMode = c.hud;
-    director->SetLockState(c.locked);
+    c.locked ? director->SetLockState() : director->ReleaseCurrentCamera();
     director->LetterBox(c.letterBox);
     EXPECT_EQ(g.IsSaveGameEnabled(), c.enabled) << c.hud << c.locked << c.letterBox;
   }

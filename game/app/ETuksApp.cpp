@@ -398,7 +398,7 @@ void ETuksApp::DrawGame(ERC* rc) {
   const StateMachineScreens& screens = GetStateMachineScreens();
   const bool controllerMessage =
       screens.isControllerMessageShowing != nullptr && screens.isControllerMessageShowing();
-  if (director != nullptr && director->IsInControl() && director->IsLetterBoxed() &&
+  if (director != nullptr && director->IsInControl() && director->GetLetterBox() &&
       !controllerMessage)
     return;
   if (GetGameUi().drawViewer) GetGameUi().drawViewer(rc);

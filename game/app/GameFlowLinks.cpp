@@ -455,7 +455,7 @@ void InstallGameFlowLinks() {
   GetWallFadeServices().letterBoxOrIntro = [] {
     const CameraDirector* director = _globals.GetCameraDirector();
     const ELiveMode* live = _gd.GetLiveMode();
-    return (director != nullptr && director->IsLetterBoxed()) ||
+    return (director != nullptr && director->GetLetterBox()) ||
            (live != nullptr && live->IsRunningIntroCamera());
   };
   GetWallFadeServices().selectedPersonPosition = [](EVec3* position) {

@@ -12,6 +12,14 @@
 #include "game/simulator/persons/cSimulator.h"
 #include "game/simulator/persons/cXPerson.h"
 #include "game/world/camera/CameraServices.h"
+#include "game/world/camera/DirectedTuksCam.h"
+#include "game/world/instances/ETuk.h"
+#include "game/world/PlumbBob.h"
+#include "game/world/EPictureInPicture.h"
+#include "game/simulator/objects/ObjectModule.h"
+#include "game/simulator/objects/cXObject.h"
+#include "game/simulator/persons/Neighbor.h"
+#include "game/simulator/needs/PlumbBobColourService.h"
 
 namespace {
 
@@ -180,4 +188,45 @@ void InstallCameraServiceLinks() {
     return layout != nullptr && layout->IsInsideLogicalLot(EVec2(p.y, p.x));
   };
   SetCameraServices(s);
+  // The director's camera animations play at the simulator's speed in the start mode.
+  InstallCameraDirectorLinks();
+  // The plumb bob keeps its size under a scripted camera and hides over a Tuk in motive failure
+  // or whose render state hides it.
+  PlumbBob::s_links.directorInControl = [] {
+    const CameraDirector* director = _globals.GetGameCameraDirector();
+    return director != nullptr && director->IsInControl();
+  };
+  PlumbBob::s_links.selectedHidesPlumbBob = [] {
+    const cXPerson* tuk = _globals.GetSelectedPerson();
+    if (tuk == nullptr) return false;
+    if (tuk->GetNeighbor() != nullptr && tuk->GetNeighbor()->IsInMotiveFailure()) return true;
+    const ETuk* render = dynamic_cast<const ETuk*>(tuk->GetTukInstance());
+    if (render == nullptr) return false;
+    const uint32_t state = render->GetPlumbBobState();
+    return state == 1 || state == 5 || state == 8 || state == 10;
+  };
+  // The selected Tuk's mood colours the plumb bob.
+  GetPlumbBobColourService().setMoodColour = [](const Neighbor* person, const EVec3& colour) {
+    const cXPerson* tuk = _globals.GetSelectedPerson();
+    if (tuk != nullptr && person != nullptr && tuk->GetNeighbor() == person)
+      PlumbBob::s_plumbBobParms.colour = colour;
+  };
+  // The scripts and the persons drive the game's own director (the one live mode updates and
+  // draws); before the game sets its defaults, the stand-alone one.
+  cXObject::sPresentationHooks.cameraDirector = []() -> CameraDirector* {
+    CameraDirector* director = _globals.GetGameCameraDirector();
+    return director != nullptr ? director : CameraDirector::GetInstance();
+  };
+  // The picture-in-picture inset's subject.
+  // PENDING(EGlobal): the picture-in-picture debug option that asks for the selected Tuk's inset.
+  EPictureInPicture::s_links.selectedPerson = []() -> cXObject* { return _globals.GetSelectedPerson(); };
+  EPictureInPicture::s_links.objectFromId = [](int id) -> cXObject* {
+    ObjectModule* objects = GetObjectModule();
+    return objects != nullptr ? objects->GetObjectFromID(id) : nullptr;
+  };
+  CameraDirector::s_links.animationSpeed = [] {
+    const cSimulator* simulator = GetSimulator();
+    return _globals.GetStartModeByte() != 0 && simulator != nullptr ? simulator->GetSpeedMultiplier()
+                                                                     : 1.0f;
+  };
 }

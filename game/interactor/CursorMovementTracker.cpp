@@ -85,7 +85,7 @@ void CursorMovementTracker::UpdateCurrentFuzzyEdgeInfluence(int dx, int dy) {
 void CursorMovementTracker::UpdateCursorAlpha() {
   const GameUi& ui = GetGameUi();
   const CameraDirector* director = _globals.GetCameraDirector();
-  if (director != nullptr && director->IsLetterBoxed()) {
+  if (director != nullptr && director->GetLetterBox()) {
     if (ui.setCursorAlpha != nullptr) ui.setCursorAlpha(0);
     return;
   }

@@ -8,6 +8,8 @@
 #include "base/ENodeList.h"
 #include "engine/utility/PlaneGeometry.h"
 #include "game/animation/SAnimator2.h"
+#include "game/world/PlumbBob.h"
+#include "game/interactor/InteractorVisualizer.h"
 #include "game/app/EGlobal.h"
 #include "game/app/GameUi.h"
 #include "game/app/OptionsRecon.h"
@@ -120,6 +122,11 @@ void DirectInteractor::OnStart(const InteractorParams* params) {
         kDirectFilterPriority);
   }
   if (m_attachedCamera != nullptr) m_attachedCamera->SetMode(1);
+  // While the player steers the Tuk its plumb bob spins and bobs.
+  if (PlumbBob* plumbBob = PlumbBob::GetPlumbob()) {
+    plumbBob->SetBobbing(true);
+    plumbBob->SetRotating(true);
+  }
   m_positionInitialised = false;
   m_position = kDirectInvalidPos;
   m_person = _globals.GetSelectedPerson();
@@ -282,10 +289,35 @@ void DirectInteractor::UpdateControlStatus() {
 
 // ---- The frame ----
 
+namespace {
+
+// The plumb bob over the selected Tuk, placed and updated for the player.
+void DirectUpdatePlumbBob(int playerId) {
+  PlumbBob* plumbBob = PlumbBob::GetPlumbob();
+  cXPerson* person = _globals.GetSelectedPerson();
+  if (plumbBob == nullptr || person == nullptr) return;
+  // Over the Tuk at its spine bone's height, x and y from the animator's position.
+  // PENDING(cXPerson): GetPersonPosition and the extents of the interactor.
+  EVec3 target = person->GetLocationVec();
+  if (SAnimator2* animator = person->GetSAnimator()) {
+    const EVec3 at = animator->GetEngineFormatPos();
+    target.x = at.x;
+    target.y = at.y;
+    EVec3 spine(0.0f);
+    if (animator->GetBonePos(SAnimator::kBoneSpine, spine)) target.z += spine.z;
+  }
+  plumbBob->SetState(3);
+  plumbBob->SetTargetPos(&target);
+  plumbBob->Update(playerId);
+}
+
+}  // namespace
+
 void DirectInteractor::Update(float dt) {
   _globals.SetFastForwardEnable(!m_stickMoved);
   const cSimulator* simulator = GetSimulator();
   if (simulator != nullptr && simulator->IsStalled()) return;
+  if (PlumbBob* plumbBob = PlumbBob::GetPlumbob()) plumbBob->ClearFrameUpdateCount();
   const float deadZone = CameraStickDeadZone();
   m_stick0Centered = std::fabs(m_stick0.x) < deadZone && std::fabs(m_stick0.y) < deadZone;
   m_stick1Centered = std::fabs(m_stick1.x) < deadZone && std::fabs(m_stick1.y) < deadZone;
@@ -363,10 +395,14 @@ void DirectInteractor::Update(float dt) {
     if (DirectMenuAvailable()) ExecuteActionMenu();
   }
   m_menuWasAvailable = DirectMenuAvailable();
-  // PENDING(PlumbBob): UpdatePlumbBob.
+  DirectUpdatePlumbBob(m_playerId);
   if (m_attachedCamera != nullptr && m_attachedCamera->GetMode() == 2) m_attachedCamera->SetMode(1);
   m_stickMoved = false;
 }
+
+void DirectInteractor::PreDraw(InteractorVisualizer& visualizer) { visualizer.PreDraw(*this); }
+
+void DirectInteractor::Draw(InteractorVisualizer& visualizer) { visualizer.Draw(*this); }
 
 // ---- Highlights ----
 

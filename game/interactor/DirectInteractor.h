@@ -78,8 +78,8 @@ class DirectInteractor : public Interactor {
   void StopObjectActionMenu() override;
   // Queues the interaction on its Tuk: whether the queue took it.
   bool ChooseAction(Interaction* interaction) override;
-  void PreDraw(InteractorVisualizer&) override {}
-  void Draw(InteractorVisualizer&) override {}
+  void PreDraw(InteractorVisualizer& visualizer) override;
+  void Draw(InteractorVisualizer& visualizer) override;
   int GetActualStory() const override;
 
   // ---- Moving the Tuk ----

@@ -14,6 +14,7 @@
 #include "game/app/EGlobal.h"
 #include "game/interactor/BluePrintGrid.h"
 #include "game/interactor/CursorGeometry.h"
+#include "game/interactor/DirectInteractor.h"
 #include "game/interactor/Interactor.h"
 #include "game/interactor/InteractorManager.h"
 #include "game/interactor/BuildBuyDefaultManipulator.h"
@@ -23,6 +24,9 @@
 #include "game/level/ELevelDrawData.h"
 #include "game/world/EHouse.h"
 #include "game/world/ETuksCam.h"
+#include "game/world/PlumbBob.h"
+#include "game/simulator/objects/CameraDirector.h"
+#include "game/simulator/persons/cXPerson.h"
 
 namespace InteractorModule {
 
@@ -43,9 +47,8 @@ namespace {
 
 constexpr int kVisualizerRecordSortValue = 16384;
 constexpr int kVisualizerRecordOrder = -3;
-// The interactor models' ambient light is their colour times the plumb bob's ambient factor.
-// PENDING(PlumbBob): PlumbBob::s_plumbBobParms' ambient factor (0.8 by default).
-constexpr float kVisualizerAmbientFactor = 0.8f;
+// The object data field of the selected Tuk that hides the plumb bob when non-zero.
+constexpr int kPlumbBobHideData = 34;
 // Geometry mode of the blueprint grid quad.
 constexpr unsigned int kVisualizerGridGeometryMode = 8;
 
@@ -231,7 +234,7 @@ void InteractorVisualizer::DrawResource(Interactor& interactor, int modelId, con
   direction.Normalize();
   m_lights.dir[0].direction = direction;
   m_lights.dir[0].colour = colour;
-  m_lights.ambient.colour = colour * kVisualizerAmbientFactor;
+  m_lights.ambient.colour = colour * PlumbBob::s_plumbBobParms.ambientFactor;
   EMat4 model_matrix = matrix;
   model_matrix.PreScale(model->GetScale());
   s_pERC->Lights(&m_lights);
@@ -294,20 +297,50 @@ bool InteractorVisualizer::DestroyResources(RayInteractor& pointer) {
   return DestroyResourceSet(pointer);
 }
 
-void InteractorVisualizer::PreDraw(RayInteractor& pointer) {
-  EOrderTableData* record = GetPlayerRecord(pointer.GetPlayerId());
+namespace {
+
+// The player's draw record with the interactor's cursor, in the current house's order table.
+void InsertPlayerRecord(EOrderTableData* record, Interactor& interactor) {
   EHouse* house = EHouse::GetCurrentHouse();
   if (record == nullptr || house == nullptr) return;
-  record->userData = uintptr_t(pointer.GetPlayerId());
-  record->position = &pointer.GetPos();
+  record->userData = uintptr_t(interactor.GetPlayerId());
+  record->position = &interactor.GetPos();
   house->InsertHouseObject(record);
 }
 
+// The plumb bob in the player colour over the selected Tuk while the Tuk is in the world, its
+// object data 34 is 0 and the camera director does not leave the camera to the player in a
+// social shot.
+void DrawPlumbBob(ERC* rc) {
+  PlumbBob* plumbBob = PlumbBob::GetPlumbob();
+  if (plumbBob == nullptr) return;
+  plumbBob->SetPlayerColor();
+  const cXPerson* tuk = _globals.GetSelectedPerson();
+  if (tuk == nullptr || rc == nullptr || !tuk->IsInWorld() || tuk->GetData(kPlumbBobHideData) != 0)
+    return;
+  const CameraDirector* director = _globals.GetCameraDirector();
+  if (director != nullptr && director->IsInSocialModePlayerControlledCameraMode()) return;
+  plumbBob->Draw(rc);
+}
+
+}  // namespace
+
+void InteractorVisualizer::PreDraw(RayInteractor& pointer) {
+  InsertPlayerRecord(GetPlayerRecord(pointer.GetPlayerId()), pointer);
+}
+
 void InteractorVisualizer::Draw(RayInteractor& pointer) {
-  // PENDING(PlumbBob): the plumb bob over the selected Tuk (PlumbBob::GetPlumbob, SetPlayerColor,
-  // Draw with s_pERC) when the Tuk is in the world, its object data 34 is 0 and the camera
-  // director is not in a player-controlled social camera mode.
   (void)pointer;
+  DrawPlumbBob(s_pERC);
+}
+
+void InteractorVisualizer::PreDraw(DirectInteractor& direct) {
+  InsertPlayerRecord(GetPlayerRecord(direct.GetPlayerId()), direct);
+}
+
+void InteractorVisualizer::Draw(DirectInteractor& direct) {
+  (void)direct;
+  DrawPlumbBob(s_pERC);
 }
 
 // ---- The build/buy tools ----

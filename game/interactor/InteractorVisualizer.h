@@ -29,6 +29,7 @@ class BuildBuyDefaultManipulator;
 class Interactor;
 class ObjectManipulator;
 class RayInteractor;
+class DirectInteractor;
 class ShellPreviewManipulator;
 class WallManipulator;
 class FloorPainter;
@@ -119,6 +120,9 @@ class InteractorVisualizer {
   bool DestroyResources(RayInteractor& pointer);
   void PreDraw(RayInteractor& pointer);
   void Draw(RayInteractor& pointer);
+  // The direct-control interactor's: the same record and plumb bob as the pointer's.
+  void PreDraw(DirectInteractor& direct);
+  void Draw(DirectInteractor& direct);
   // The object tools' overloads (grab, place, shell placement, karma): the grid and, in the
   // blueprint view, the cursor's diamond shadow.
   bool CreateResources(ObjectManipulator& tool);

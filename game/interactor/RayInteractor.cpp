@@ -9,6 +9,7 @@
 #include "engine/graphics/EWindow.h"
 #include "engine/resource/EResourceManager.h"
 #include "game/app/EGlobal.h"
+#include "game/animation/SAnimator2.h"
 #include "game/interactor/CursorUi.h"
 #include "game/interactor/InteractorCamera.h"
 #include "game/interactor/InteractorInputManager.h"
@@ -161,7 +162,7 @@ void RayInteractor::OnStop() {
   InteractorManager::SetPointerWasLast(m_playerId, 1);
   if (InteractorInputManager* input = InteractorManager::GetInputManager())
     input->CloseSession(m_playerId);
-  // PENDING(PlumbBob): the plumb bob, if any, goes to motion state 3.
+  if (PlumbBob* plumbBob = PlumbBob::GetPlumbob()) plumbBob->SetState(3);
   if (const auto delRef = GetCursorUi().delCursorVisibilityRef)
     delRef(m_cursorVisibilityRef, "RayInteractor::OnStop");
   m_SingletonRayInteractor = nullptr;
@@ -342,7 +343,8 @@ void RayInteractor::Update(float dt) {
       m_position = EVec3(personPosition.x, personPosition.y, 0.0f);
   }
   if (m_position == s_invalidPos) m_position = EVec3(1.0f, 1.0f, 0.0f);
-  // PENDING(PlumbBob): the plumb bob's frame update count is cleared here.
+  PlumbBob* plumbBob = PlumbBob::GetPlumbob();
+  if (plumbBob != nullptr) plumbBob->ClearFrameUpdateCount();
   const bool directorInControl = PointerDirectorInControl();
   if (CameraManager::GetSingleton()->GetCamera() != nullptr && !directorInControl) {
     if (m_snapped) {
@@ -351,7 +353,7 @@ void RayInteractor::Update(float dt) {
     } else if (m_actionMenuState == kMenuIdle) {
       m_actionMenuState = kMenuArmed;
     } else if (m_actionMenuState == kMenuArmed) {
-      // PENDING(PlumbBob): the plumb bob goes to motion state 3 and to the Tuk's position.
+      if (plumbBob != nullptr) plumbBob->SetState(3);
       const auto ready = GetCursorUi().pieMenuReady;
       if (m_selectPending && ready != nullptr && ready()) {
         m_actionMenuState = kMenuOpen;
@@ -363,7 +365,19 @@ void RayInteractor::Update(float dt) {
     }
   }
   if (directorInControl && m_hasPlumbBob) m_actionMenuState = kMenuIdle;
-  // PENDING(PlumbBob): PlumbBob::Update(player id), and the extents become the plumb bob's.
+  // The plumb bob floats over the selected Tuk.
+  // PENDING(PlumbBob): the interactor's extents become the plumb bob's.
+  if (plumbBob != nullptr) {
+    // Over the person's tile at the height of its spine bone.
+    // PENDING(SAnimator2): the bone's own x and y once the animator places it in the world.
+    EVec3 target = personPosition;
+    EVec3 spine(0.0f);
+    if (SAnimator2* animator = person->GetSAnimator();
+        animator != nullptr && animator->GetBonePos(SAnimator::kBoneSpine, spine))
+      target.z = personPosition.z + spine.z;
+    plumbBob->SetTargetPos(&target);
+    plumbBob->Update(m_playerId);
+  }
 }
 
 // ---- commands ----

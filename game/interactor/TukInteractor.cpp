@@ -10,6 +10,7 @@
 #include "engine/core/EEngine.h"
 #include "engine/graphics/ERC.h"
 #include "engine/resource/EResourceManager.h"
+#include "game/animation/SAnimator2.h"
 #include "game/app/EGlobal.h"
 #include "game/interactor/CursorGeometry.h"
 #include "game/interactor/CursorUi.h"
@@ -123,7 +124,7 @@ void TukInteractor::OnStop() {
   }
   m_sessionOpen = false;
   m_hasPlumbBob = PlumbBob::IsRunning();
-  // PENDING(PlumbBob): the plumb bob goes to motion state 3.
+  if (PlumbBob* plumbBob = PlumbBob::GetPlumbob()) plumbBob->SetState(3);
 }
 
 float TukInteractor::GetBeamScale() const {
@@ -176,7 +177,8 @@ void TukInteractor::Update(float dt) {
     m_squares[m_currentSquare].StartDraw(TukTileCentre(m_position), true);
     m_squares[m_currentSquare].StartFade();
   }
-  // PENDING(PlumbBob): the plumb bob's frame update count is cleared.
+  PlumbBob* plumbBob = PlumbBob::GetPlumbob();
+  if (plumbBob != nullptr) plumbBob->ClearFrameUpdateCount();
   for (FadeSquare& square : m_squares) square.Update(_dt);
   const bool directorInControl = TukDirectorInControl();
   if (m_attachedCamera != nullptr && !directorInControl) {
@@ -203,7 +205,7 @@ void TukInteractor::Update(float dt) {
         const float dx = p.x - m_position.x, dy = p.y - m_position.y;
         if (dx * dx + dy * dy <= kTukHeightReach2) m_targetHeight = p.z;
         m_position.z += (m_targetHeight - m_position.z) * kTukHeightBlend;
-        // PENDING(PlumbBob): the plumb bob goes to motion state 3 over the Tuk.
+        if (plumbBob != nullptr) plumbBob->SetState(3);
         if (int(m_position.x) != int(previous.x) || int(m_position.y) != int(previous.y))
           MarkTile();
         if (m_selectPending) {
@@ -215,7 +217,18 @@ void TukInteractor::Update(float dt) {
     }
   }
   if (directorInControl && m_hasPlumbBob) ReturnPlumbobToTuk();
-  // PENDING(PlumbBob): PlumbBob::Update(player id); the extents become the plumb bob's.
+  // PENDING(PlumbBob): the interactor's extents become the plumb bob's.
+  if (plumbBob != nullptr) {
+    // Over the person's tile at the height of its spine bone.
+    // PENDING(SAnimator2): the bone's own x and y once the animator places it in the world.
+    EVec3 target = p;
+    EVec3 spine(0.0f);
+    if (SAnimator2* animator = person->GetSAnimator();
+        animator != nullptr && animator->GetBonePos(SAnimator::kBoneSpine, spine))
+      target.z = p.z + spine.z;
+    plumbBob->SetTargetPos(&target);
+    plumbBob->Update(m_playerId);
+  }
 }
 
 void TukInteractor::UpdateObjectHighlights(EIObjectMan* objectManager) {

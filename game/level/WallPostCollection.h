@@ -3,6 +3,7 @@
 // first mask; the level updates and draws the cells and releases them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

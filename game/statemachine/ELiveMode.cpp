@@ -55,6 +55,7 @@
 #include "game/world/PlumbBob.h"
 #include "game/world/ETuksCam.h"
 #include "game/simulator/objects/CameraDirector.h"
+#include "game/world/EPictureInPicture.h"
 
 namespace {
 
@@ -257,12 +258,13 @@ void ELiveMode::Update() {
   if (m_introState != kIntroNone) UpdateIntroCamera();
   // PENDING(RoomManager), PENDING(ESpriteRenderMan): the rooms' data and the sprites update here.
   if (_gd.IsLeavingLevel()) return;
-  // The game step time. PENDING(EPictureInPicture): picture-in-picture's update.
+  // The game step time.
   const bool paused = simulator != nullptr && simulator->IsPausedAtAll();
   const float gameDt =
       (m_cameraHold || paused || simulator == nullptr) ? 0.0f : _dt * simulator->GetSpeedMultiplier();
   (void)gameDt;
   SequenceManager::UpdateSequenceManager(_dt);
+  if (EPictureInPicture* pip = _globals.GetPictureInPicture()) pip->Update();
   if (simulator != nullptr) simulator->RestoreTrueDt();
   // PENDING(EVibrate): the rumble's update.
   if (simulator != nullptr) {
@@ -419,9 +421,12 @@ void ELiveMode::DrawMain(ERC* rc) {
     _globals.SetCameraDirector(_globals.GetGameCameraDirector());
   }
   DrawLot(rc);
-  // PENDING(InteractorVisualiser), PENDING(ESpriteRenderMan), PENDING(EPictureInPicture): the
-  // interactor visualiser, sprites, picture-in-picture, the director's bars and the post-process
-  // effects are drawn here.
+  // PENDING(InteractorVisualiser), PENDING(ESpriteRenderMan): the interactor visualiser, sprites
+  // and the post-process effects are drawn here. Last come the director's letterbox bars over the
+  // whole screen and the picture-in-picture inset.
+  if (CameraDirector* director = _globals.GetCameraDirector(); director != nullptr && rc != nullptr)
+    director->Draw(rc);
+  if (EPictureInPicture* pip = _globals.GetPictureInPicture()) pip->Draw(rc);
 }
 
 void ELiveMode::DrawLot(ERC* rc) {
@@ -487,10 +492,10 @@ void ELiveMode::UpdateTutorials() {
 void ELiveMode::TriggerIntroCamera(CameraDirector* director) {
   m_introState = kIntroWaitForPerson;
   if (director == nullptr) return;
-  director->SetLockState(true);
+  director->SetLockState();
   director->Disable();
   m_dontDraw = true;
-  director->SetIntroPlaying(true);
+  director->SetIsIntroPlaying(true);
 }
 
 bool ELiveMode::StartIntroCamera(CameraDirector* director, ETuksCam* camera) {
@@ -499,7 +504,7 @@ bool ELiveMode::StartIntroCamera(CameraDirector* director, ETuksCam* camera) {
   if (camera != nullptr) camera->Reset();
   if (director != nullptr) {
     director->Enable();
-    director->RegisterCurrentCamera(camera, false);
+    director->RegisterCurrentCamera(camera, true);
   }
   return false;
 }
@@ -567,7 +572,7 @@ void ELiveMode::UpdateIntroCamera() {
       m_dontDraw = false;
       return;
     case kIntroTakeControl:
-      if (director == nullptr || !director->IsInControl() || director->IsLocked()) {
+      if (director == nullptr || !director->IsInControl() || director->IsLockedState()) {
         m_introState = kIntroFlying;
         if (director != nullptr) {
           director->SetHoldState(0.0f);
@@ -577,8 +582,8 @@ void ELiveMode::UpdateIntroCamera() {
       }
       return;
     case kIntroFlying:
-      if (director != nullptr && director->IsInControl() && !director->IsInHoldState()) {
-        director->SetIntroPlaying(true);
+      if (director != nullptr && director->IsInControl() && !director->IsHoldState()) {
+        director->SetIsIntroPlaying(true);
         m_introState = kIntroEnd;
         return;
       }

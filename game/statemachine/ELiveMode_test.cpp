@@ -397,7 +397,7 @@ TEST_F(LiveModeTest, TheIntroCameraSkipsOrWaitsForThePersonToLeaveTheOrigin) {
   _globals.SetUIDrawEnable(false);
   m_live->TriggerIntroCamera(&director);
   EXPECT_TRUE(m_live->IsDontDraw());
-  EXPECT_TRUE(director.IsLocked());
+  EXPECT_TRUE(director.IsLockedState());
   m_live->UpdateIntroCamera();
   EXPECT_EQ(m_live->GetIntroCameraState(), ELiveMode::kIntroNone);
   for (int i = 0; i < 3; ++i) m_loading.Update(kFrame);

@@ -290,9 +290,9 @@ bool ETuksCam::DirectorInControl() const {
 }
 
 bool ETuksCam::DirectorInSocialPlayerState() const {
-  // PENDING(CameraDirector): the director's social player-controlled state; the director has no
-  // social shots yet, so it is never in that state.
-  return false;
+  const CameraServices& s = Svc();
+  CameraDirector* director = s.activeDirector != nullptr ? s.activeDirector() : nullptr;
+  return director != nullptr && director->IsInSocialModePlayerControlledCameraMode();
 }
 
 float ETuksCam::ClampedDt() { return std::clamp(_dt, 0.0f, kCamMaxDt); }

@@ -42,15 +42,12 @@ class LoadingRecordingRC : public ERC {
 class LoadingScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_effects.Init();
-    m_director.SetFrameEffectsManager(&m_effects);
     _globals.SetCameraDirector(&m_director);
   }
   void TearDown() override { _globals.SetCameraDirector(nullptr); }
-  DepthOfField* Blur() { return m_effects.DepthOfFieldObject(); }
+  DepthOfField* Blur() { return m_director.GetFrameEffectsManager()->DepthOfFieldObject(); }
 
   gfxrestest::ResourceGraphics m_gfx;
-  FrameEffectsManager m_effects;
   CameraDirector m_director;
 };
 

@@ -38,6 +38,7 @@
 #include "ui/targets/CreateATukTarget.h"
 #include "ui/targets/FlashPiMenu.h"
 #include "ui/targets/H2DTarget.h"
+#include "game/world/EPictureInPicture.h"
 #include "ui/targets/InGameTarget.h"
 #include "ui/targets/livemode/UpperLeftTarget.h"
 #include "ui/targets/HUDTarget.h"
@@ -313,6 +314,11 @@ static std::shared_ptr<UI::UpperLeftTarget> GameUiActionPanel() {
 void InstallGameUi() {
   InstallCursorUi();
   InstallShellRecipeLinks();
+  // The picture-in-picture inset shows only while the HUD does.
+  EPictureInPicture::s_links.hudVisible = [] {
+    const H2DTarget* hud = _gd.GetH2DTarget();
+    return hud != nullptr && hud->ShouldH2DBeVisible();
+  };
   GameUi ui;
   ui.loadIntroRequirements = GameUiLoadIntroRequirements;
   ui.reset = GameUiReset;

@@ -216,7 +216,7 @@ bool HUDTarget::ShouldHUDBeVisible() const {
 bool HUDTarget::IsCameraHidingHud() {
   const CameraDirector* director = _globals.GetCameraDirector();
   if (director == nullptr) return false;
-  return (director->IsInControl() && director->IsLetterBoxed()) || director->IsForceDisableHud();
+  return (director->IsInControl() && director->GetLetterBox()) || director->IsForceDisableHud();
 }
 
 void HUDTarget::UpdateActivePlayer(bool attach) {

@@ -253,7 +253,7 @@ TEST(HUDCameraTest, TheDirectorHidesTheHudWithLetterboxBarsInControlOrWhenItForc
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.inControl << c.letterBox << c.forced);
-    director.SetLockState(c.inControl);
+    c.inControl ? director.SetLockState() : director.ReleaseCurrentCamera();
     director.LetterBox(c.letterBox);
     director.ForceDisableHud(c.forced);
     EXPECT_EQ(HUDTarget::IsCameraHidingHud(), c.hides);

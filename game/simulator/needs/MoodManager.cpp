@@ -3,8 +3,14 @@
 #include <cmath>
 
 #include "game/simulator/needs/CommodityManager.h"
+#include "game/simulator/needs/PlumbBobColourService.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/Neighbor.h"
+
+PlumbBobColourService& GetPlumbBobColourService() {
+  static PlumbBobColourService s_service;
+  return s_service;
+}
 
 namespace Simulation::Mood {
 
@@ -117,15 +123,24 @@ int MoodManager::FindPlumbbobColorIndex(int mood) {
   return kNumOfPlumbbobMoodRange;
 }
 
+namespace {
+
+void SendPlumbbobColour(const Neighbor* person, int index) {
+  const auto send = ::GetPlumbBobColourService().setMoodColour;
+  if (send == nullptr) return;
+  const float* c = MoodManager::kPlumbbobColorRanges[index];
+  send(person, EVec3(c[0], c[1], c[2]));
+}
+
+}  // namespace
+
 void MoodManager::UpdatePlumbbobColor() {
-  // PENDING(Plumbbob): for the selected person, the plumb-bob parameters' colour becomes
-  // kPlumbbobColorRanges[FindPlumbbobColorIndex(mood)].
+  SendPlumbbobColour(m_person, FindPlumbbobColorIndex(m_moodValue));
 }
 
 void MoodManager::UpdatePlumbbobColorTransition(int oldIndex, int newIndex) {
-  // PENDING(Plumbbob): for the selected person, the plumb bob's colour becomes that of newIndex.
   (void)oldIndex;
-  (void)newIndex;
+  SendPlumbbobColour(m_person, newIndex);
 }
 
 void MoodManager::SetupEvents() {

@@ -283,7 +283,7 @@ int cXObject::TryCameraControl(StackElem* frame, const uint8_t* operands) {
   const int command = static_cast<int8_t>(operands[kCamCommand]);
   if ((flags & kCamQueryOnly) != 0) {
     frame->SetPrimState(kCamNew);
-    return !director->IsInControl() || director->IsInHoldState() ? kTreeTrue : kTreeFalse;
+    return !director->IsInControl() || director->IsHoldState() ? kTreeTrue : kTreeFalse;
   }
   if ((flags & kCamEnableCancel) != 0) director->CancelEnable();
   if ((flags2 & kCamDisableCancel) != 0 || command == kCamRelease || command == kCamBlendBack)
@@ -417,7 +417,7 @@ int cXObject::TryCameraControl(StackElem* frame, const uint8_t* operands) {
       }
     }
     case kCamWaitControl:
-      if (director->IsLocked() || director->IsInHoldState()) {
+      if (director->IsLockedState() || director->IsHoldState()) {
         frame->SetPrimState(kCamReady);
         return kTreeYield;
       }
@@ -437,7 +437,7 @@ int cXObject::TryCameraControl(StackElem* frame, const uint8_t* operands) {
       frame->SetPrimState(kCamPlaying);
       return (flags & kCamNoWait) != 0 ? kTreeTrue : kTreeYield;
     case kCamPlaying:
-      if (director->IsLocked()) {
+      if (director->IsLockedState()) {
         frame->SetPrimState(kCamNew);
         return kTreeTrue;
       }

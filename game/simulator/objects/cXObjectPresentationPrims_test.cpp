@@ -59,7 +59,8 @@ class TestModel : public IBaseTukInstance {
   short target = -1;
 };
 
-// A director that records the moves it is asked for and takes the states a test gives it.
+// A director that records the moves it is asked for and takes the states a test gives it; without
+// a camera, each shot it is asked for holds at once and each animation locks.
 class RecordingDirector : public CameraDirector {
  public:
   State GetState() const override { return m_state; }
@@ -71,28 +72,38 @@ class RecordingDirector : public CameraDirector {
     blendDelay = delay;
     ++moves;
     CameraDirector::SetCameraInterpAnim(animation, time, type, delay, flag);
+    m_state = kCamDirHold;
   }
-  void SetCameraCut(void* dummy) override {
+  void SetCameraCut(const CameraShotPoint* point) override {
     ++moves;
-    CameraDirector::SetCameraCut(dummy);
+    CameraDirector::SetCameraCut(point);
+    m_state = kCamDirHold;
   }
   void SetCameraCutAnim(uint32_t animation) override {
     ++moves;
     CameraDirector::SetCameraCutAnim(animation);
+    m_state = kCamDirHold;
   }
-  void ReleaseToGameCamera() override {
+  void SetCameraInterp(const CameraShotPoint* point, float time, int type) override {
+    CameraDirector::SetCameraInterp(point, time, type);
+    m_state = kCamDirHold;
+  }
+  bool ReleaseToGameCamera() override {
     ++moves;
-    CameraDirector::ReleaseToGameCamera();
+    return CameraDirector::ReleaseToGameCamera();
   }
-  void InterpToGameCamera(float time, int type) override {
+  bool InterpToGameCamera(float time, int type) override {
     blendTime = time;
     blendType = type;
     ++moves;
-    CameraDirector::InterpToGameCamera(time, type);
+    return CameraDirector::InterpToGameCamera(time, type);
   }
-  void StartAnim(uint32_t animation, bool objectMode, bool flag) override {
+  bool StartAnim(uint32_t animation, bool objectMode, bool flag) override {
     started = animation;
     CameraDirector::StartAnim(animation, objectMode, flag);
+    // The recorded shot plays at once: locked until released.
+    m_state = kCamDirLocked;
+    return true;
   }
   void Set(State state) { m_state = state; }
   bool cancel = false;
@@ -273,14 +284,15 @@ TEST_F(PresentationPrimTest, CameraSkipsTheLotIntro) {
   EXPECT_EQ(Run(40, Camera(0, 9, 0, 0, 0, 0)), kTreeFalse);
   EXPECT_EQ(Frame()->GetPrimState(), 0);
   EXPECT_EQ(m_director.moves, 0);
-  EXPECT_FALSE(m_director.IsCancelEnabled());
+  EXPECT_NE(m_director.GetCancel(), CameraDirector::kCancelAllowed);
 }
 
 TEST_F(PresentationPrimTest, CameraReleaseYieldsOnceThenTrue) {
-  m_director.Set(CameraDirector::kInControl);
+  m_director.Set(CameraDirector::kCamDirInterp);
   EXPECT_EQ(Run(40, Camera(2, 0, 0, 0x01, 0, 0)), kTreeYield);
   EXPECT_EQ(Frame()->GetPrimState(), 3);
-  EXPECT_FALSE(m_director.IsCancelEnabled());  // enabled, then disabled for a release
+  // Enabled, then disabled for a release.
+  EXPECT_NE(m_director.GetCancel(), CameraDirector::kCancelAllowed);
   EXPECT_EQ(Run(40, Camera(2, 0, 0, 0x01, 0, 0)), kTreeTrue);
   EXPECT_EQ(Frame()->GetPrimState(), 0);
   EXPECT_EQ(m_director.moves, 1);
@@ -341,7 +353,7 @@ TEST_F(PresentationPrimTest, CameraAnimationRunsThroughItsStates) {
   EXPECT_EQ(Run(40, cut), kTreeYield);
   EXPECT_EQ(Frame()->GetPrimState(), 2);
   EXPECT_EQ(m_director.started, 0xCA02u);
-  EXPECT_TRUE(m_director.IsLetterBoxed());
+  EXPECT_TRUE(m_director.GetLetterBox());
   // Locked: done.
   EXPECT_EQ(Run(40, cut), kTreeTrue);
   EXPECT_EQ(Frame()->GetPrimState(), 0);
@@ -350,11 +362,11 @@ TEST_F(PresentationPrimTest, CameraAnimationRunsThroughItsStates) {
 
 TEST_F(PresentationPrimTest, CameraQueriesAndRefusals) {
   const auto query = Camera(0, 0, 0, 0x40, 0, 0);
-  m_director.Set(CameraDirector::kNotInControl);
+  m_director.Set(CameraDirector::kCamDirIdle);
   EXPECT_EQ(Run(40, query), kTreeTrue);
-  m_director.Set(CameraDirector::kHold);
+  m_director.Set(CameraDirector::kCamDirHold);
   EXPECT_EQ(Run(40, query), kTreeTrue);
-  m_director.Set(CameraDirector::kLocked);
+  m_director.Set(CameraDirector::kCamDirLocked);
   EXPECT_EQ(Run(40, query), kTreeFalse);
   // A triggered cancel; an unknown command.
   m_director.cancel = true;

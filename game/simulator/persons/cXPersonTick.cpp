@@ -111,9 +111,12 @@ bool cXPerson::Simulate(int now) {
     }
     if (result) {
       TukCommodities(now);
-      if (IsSelected())
-        CameraDirector::GetInstance()->LetterBox(m_neighbor != nullptr &&
-                                                 m_neighbor->IsInMotiveFailure());
+      if (IsSelected()) {
+        const auto director = cXObject::sPresentationHooks.cameraDirector;
+        CameraDirector* letterBox =
+            director != nullptr ? director() : CameraDirector::GetInstance();
+        letterBox->LetterBox(m_neighbor != nullptr && m_neighbor->IsInMotiveFailure());
+      }
       if (!IsAtWork()) {
         Interaction candidate;
         if (m_fba.ShouldChangeAction(&candidate)) {

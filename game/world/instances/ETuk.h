@@ -15,6 +15,7 @@
 #include "engine/core/ELights.h"
 #include "game/animation/IBaseETuk.h"
 #include "game/world/EOrderTableData.h"
+#include "game/world/PlumbBob.h"
 #include "game/world/instances/ITukInstance.h"
 
 class ERModel;
@@ -27,12 +28,6 @@ class cXPerson;
 namespace Character {
 enum eBodyPart : int;
 }
-
-// The empty base that lets the plumb bob be held by a person instance.
-class PlumbBobOwner {
- public:
-  virtual ~PlumbBobOwner() = default;
-};
 
 class ETuk : public ITukInstance, public PlumbBobOwner, public IBaseETuk {
  public:

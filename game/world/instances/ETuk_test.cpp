@@ -326,11 +326,11 @@ TEST_F(ETukTest, TheHeadDrawsItsFrameDuringARebuildAndNothingUnderALetterbox) {
     EXPECT_EQ(head->GetLastDrawKind(), 1);
     EXPECT_FLOAT_EQ(head->GetViewportCorner().z, 300.0f / 480.0f);
     CameraDirector* director = CameraDirector::GetInstance();
-    director->SetLockState(true);
+    director->SetLockState();
     director->LetterBox(true);
     head->Draw(&rc, corner0, corner1);
     EXPECT_EQ(head->GetLastDrawKind(), 0);
-    director->SetLockState(false);
+    director->ReleaseCurrentCamera();
     director->LetterBox(false);
     instance.Update();  // no operation queued now, but the person has no skeleton to pose
     head->Draw(&rc, corner0, corner1);

@@ -15,6 +15,7 @@
 #include "game/level/WorldLighting.h"
 #include "game/ruq/model/TukModelPVN6.h"
 #include "game/simulator/objects/CameraDirector.h"
+#include "game/simulator/objects/cXObject.h"
 #include "game/simulator/persons/cXPerson.h"
 #include "game/world/EHouse.h"
 #include "game/world/instances/ETuk.h"
@@ -72,8 +73,10 @@ void ETuks3DHead::ResetShaders() {
 void ETuks3DHead::Draw(ERC* rc, const EVec2& corner0, const EVec2& corner1) {
   m_lastDrawKind = 0;
   if (rc == nullptr || m_tuk == nullptr || m_person == nullptr) return;
-  if (const CameraDirector* director = CameraDirector::GetInstance())
-    if (director->IsInControl() && director->IsLetterBoxed()) return;
+  const auto gameDirector = cXObject::sPresentationHooks.cameraDirector;
+  if (const CameraDirector* director =
+          gameDirector != nullptr ? gameDirector() : CameraDirector::GetInstance())
+    if (director->IsInControl() && director->GetLetterBox()) return;
   EWindow* previousWindow = EWindow::GetCurrentWindow();
   E3DWindow* previous3D = EWindow::GetCurrent3DWindow();
   // The viewport, in fractions of the 640 x 480 screen.
