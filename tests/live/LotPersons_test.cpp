@@ -298,12 +298,13 @@ TEST_F(LotPersonsTest, BothTuksStandOnTheLotAndTheSelectedOneCastsItsShadow) {
   });
 }
 
+// A suite of its own: a second live-household run in one process finds no file creator.
+class LotTukViewTest : public LotPersonsTest {};
+
 // The view live mode starts with: the game camera reset onto the selected Tuk at the closest zoom,
 // its eye at about the Tuk's eye height. The Tuk stands in the middle of the picture: the view's
 // test of its instance (the box round its skeleton's nodes) finds it in view, and hiding it changes
 // the middle of the picture.
-// A suite of its own: a second live-household run in one process finds no file creator.
-class LotTukViewTest : public LotPersonsTest {};
 
 TEST_F(LotTukViewTest, TheGameCameraShowsTheSelectedTukAtTheViewsCentre) {
   Run([this] {
