@@ -8,39 +8,36 @@
 
 namespace InteractorModule {
 
-namespace {
+float CameraStickDeadZone() { return ETuksCam::s_newControlParms.stickDeadZone; }
 
-// PENDING(ETuksCam): the camera's parameter record (maximum zoom, tilt, up vector) and its own
-// alignment; until the camera keeps them they live here, one set for the game camera.
-BlueprintCameraState s_cameraState;
-
-}  // namespace
-
-float CameraStickDeadZone() { return 0.1f; }
-
-float CameraSnapDelay() { return 3.0f; }
+float CameraSnapDelay() { return ETuksCam::s_newControlParms.snapDelay; }
 
 float CameraCursorSpeed(const ETuksCam* camera) {
-  (void)camera;
-  return 10.0f;
+  // Without a camera the cursor moves at the speed of the farthest zoom.
+  return camera != nullptr ? camera->GetCursorSpeed() : ETuksCam::s_params.cursorSpeedMaxZoom;
 }
 
+// The maximum zoom is the tuning record's, shared by every camera; tilt and up vector are the
+// camera's own (the desired tilt). Without a camera only the shared maximum zoom is read and kept.
 BlueprintCameraState GetBlueprintCameraState(const ETuksCam* camera) {
-  (void)camera;
-  return s_cameraState;
+  BlueprintCameraState state;
+  state.maxZoom = ETuksCam::s_params.maxZoom;
+  if (camera != nullptr) {
+    state.tilt = camera->GetTilt();
+    state.up = camera->GetUp();
+  }
+  return state;
 }
 
 void SetBlueprintCameraState(ETuksCam* camera, const BlueprintCameraState& state) {
-  (void)camera;
-  s_cameraState = state;
+  ETuksCam::s_params.maxZoom = state.maxZoom;
+  if (camera == nullptr) return;
+  camera->SetTilt(state.tilt);
+  camera->SetUp(state.up);
 }
 
 void AlignCameraToWorld(ETuksCam* camera) {
-  if (camera == nullptr) return;
-  // The heading snaps to the nearest quarter turn.
-  const float heading = camera->GetRotAng();
-  float snapped = 90.0f * float(int((heading >= 0.0f ? heading + 45.0f : heading - 45.0f) / 90.0f));
-  camera->SetRotAng(snapped);
+  if (camera != nullptr) camera->AlignCameraToWorld();
 }
 
 E3DWindow* InteractorWindow() { return _globals.GetWin(); }

@@ -14,7 +14,8 @@ namespace InteractorModule {
 // The camera control record's stick dead zone (0.1 by default) and snap delay (3.0 s).
 float CameraStickDeadZone();
 float CameraSnapDelay();
-// Tiles per second the cursor moves at full stick.
+// Tiles per second the cursor moves at full stick: the camera's cursor speed, which grows with the
+// zoom (4 at the closest, 10 at the farthest).
 float CameraCursorSpeed(const ETuksCam* camera);
 
 struct BlueprintCameraState {
@@ -24,7 +25,8 @@ struct BlueprintCameraState {
 };
 BlueprintCameraState GetBlueprintCameraState(const ETuksCam* camera);
 void SetBlueprintCameraState(ETuksCam* camera, const BlueprintCameraState& state);
-// Turns the camera to the nearest world axis (the top-down blueprint camera).
+// Turns the camera to a world axis (ETuksCam::AlignCameraToWorld: the heading snaps down to a
+// quarter turn), for the top-down blueprint camera.
 void AlignCameraToWorld(ETuksCam* camera);
 
 // The game's 3D window (EGlobal::GetWin); null when none.

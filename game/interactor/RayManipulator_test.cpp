@@ -96,6 +96,7 @@ TEST_F(RayManipulatorTest, AnAxisOfExactlyTwentyStepsOneTileAndJustBelowMovesFre
   ETuksCam camera;
   camera.SetMode(3);
   camera.SetRotAng(90.0f);  // the blueprint camera looking along the world's axes
+  camera.SetZoom(ETuksCam::s_params.maxZoom);  // at its farthest: the cursor's 10 tiles a second
   struct Case {
     float axis;
     float expectedX;

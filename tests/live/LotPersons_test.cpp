@@ -2,7 +2,8 @@
 // it, every Tuk gets its render instance with its character model (built from its description
 // with the sample looks) at live mode's start, and live mode's draw shows both Tuks standing on
 // the lot at 08:00 of the first day (held against a reviewed picture); with the first Tuk selected
-// its shadow caster is drawn into the level's shadow map.
+// its shadow caster is drawn into the level's shadow map. The game camera's own view, put on the
+// selected Tuk as live mode's start puts it, shows that Tuk at its centre.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -134,6 +135,11 @@ class LotPersonsTest : public LiveHouseholdTest {
       camera->SetPos(at + EVec3(7.0f, 0.0f, 4.0f), at + EVec3(0.0f, 0.0f, 0.8f), EVec3(0.0f, 0.0f, 1.0f));
       camera->UpdateWin();
     }
+    return DrawNow();
+  }
+
+  // Live mode's draw of the lot through the player camera as it stands.
+  std::vector<uint8_t> DrawNow() {
     GXHostReset();
     _ngcRenderer.InitGXVertexFormats();
     _ngcRenderer.ResetExecutionState();
@@ -286,6 +292,78 @@ TEST_F(LotPersonsTest, BothTuksStandOnTheLotAndTheSelectedOneCastsItsShadow) {
         EXPECT_EQ(tuk->GetTukInstance(), nullptr);
         EXPECT_EQ(tuk->GetETukPerson(), nullptr);
       }
+      _globals.ClearCurHouse();
+    }
+    _resLoader.Shutdown();
+  });
+}
+
+// A suite of its own: a second live-household run in one process finds no file creator.
+class LotTukViewTest : public LotPersonsTest {};
+
+// The view live mode starts with: the game camera reset onto the selected Tuk at the closest zoom,
+// its eye at about the Tuk's eye height. The Tuk stands in the middle of the picture: the view's
+// test of its instance (the box round its skeleton's nodes) finds it in view, and hiding it changes
+// the middle of the picture.
+
+TEST_F(LotTukViewTest, TheGameCameraShowsTheSelectedTukAtTheViewsCentre) {
+  Run([this] {
+    ASSERT_TRUE(_resLoader.Init());
+    {
+      restest::ManagerScope textures(_textureman, "textures");
+      restest::ManagerScope shaders(_shaderman, "shaders");
+      restest::ManagerScope models(_modelman, "models");
+      restest::ManagerScope levels(_levelman, "levels");
+      restest::ManagerScope animations(_animman, "animations");
+      restest::ManagerScope characters(_characterman, "characters");
+      LoadAppearanceTables();
+      std::string error;
+      ASSERT_TRUE(m_home.EnterLiveMode(&error)) << error;
+      restest::ManagerScope datasets(_datasetman, "datasets");
+      EHouse* house = _globals.GetCurHouse();
+      ASSERT_NE(house, nullptr);
+      house->GetObjectManager()->GiveEveryObjectItsInstance();
+      MorningLight(house);
+      std::vector<cXPerson*> tuks = LiveTuks();
+      ASSERT_EQ(tuks.size(), 2u);
+      for (cXPerson* tuk : tuks)
+        tuk->GetAnimController().SetTrackAnim(kTrackFlagDefault,
+                                              EResourceManager::CalcId(kSampleStandIdleAnim, true),
+                                              kTrackBlendDefault, -1.0f, nullptr);
+      _globals.SetSelectedPerson(tuks[0]);
+      auto* tuk = static_cast<ETuk*>(tuks[0]->GetETukPerson());
+      ASSERT_NE(tuk, nullptr);
+      ETuksCam* camera = _gd.GetPlayerCamera();
+      ASSERT_NE(camera, nullptr);
+      GetSimulator()->SetGameTime(GameTime::GameStartYear, GameTime::GameStartMonth,
+                                  GameTime::GameStartDay, 8, 0, 0);
+      Frame();
+      ELiveMode::PointCameraAtLot(camera);
+      const EVec3 at = tuks[0]->GetLocationVec();
+      const EVec3 off = camera->GetActualLookAt() - at;
+      EXPECT_LT(off.x * off.x + off.y * off.y, 1.0f);
+      EXPECT_NEAR(camera->GetZoom(), 2.5f, 1e-3f);
+      EXPECT_LT(camera->GetEye().z, 2.0f) << "the closest zoom looks from the Tuk's eye height";
+      EXPECT_EQ(tuk->VisibilityTest(*camera->GetWin()) & EBaseInstance::kVisOutside, 0);
+      // The frame right after a build draws no body; the next one shows the Tuk. (Each frame of
+      // live mode follows the Tuk: the view stays on it.)
+      Frame();
+      DrawNow();
+      Frame();
+      const std::vector<uint8_t> shown = DrawNow();
+      EXPECT_EQ(tuk->GetVisFlags() & EBaseInstance::kVisOutside, 0) << "the level's draw culled the Tuk";
+      tuk->SetTukIsHidden(true);
+      const std::vector<uint8_t> hidden = DrawNow();
+      tuk->SetTukIsHidden(false);
+      // The middle third of the picture's columns.
+      int changed = 0;
+      for (int y = 0; y < kPersonsHeight; ++y)
+        for (int x = kPersonsWidth / 3; x < 2 * kPersonsWidth / 3; ++x) {
+          const size_t p = 3 * (size_t(y) * kPersonsWidth + size_t(x));
+          changed += shown[p] != hidden[p] || shown[p + 1] != hidden[p + 1] || shown[p + 2] != hidden[p + 2];
+        }
+      EXPECT_GT(changed, 10000) << "the selected Tuk fills the middle of the view";
+      house->Cleanup();
       _globals.ClearCurHouse();
     }
     _resLoader.Shutdown();

@@ -16,6 +16,8 @@
 
 namespace {
 
+// The Tuks' skeleton stands in the world's axes, z up (the body's boxes on the root are z up too):
+// the view's test of a person takes the box round its skeleton's nodes, which must span the body.
 CharacterFile SampleAdultSkeletonFile() {
   CharacterFile skeleton;
   skeleton.name = kSampleAdultSkeleton;
@@ -24,9 +26,9 @@ CharacterFile SampleAdultSkeletonFile() {
     int parent;
     EVec3 position;
   } nodes[] = {{"root", -1, EVec3(0.0f, 0.0f, 0.0f)},
-               {"spine", 0, EVec3(0.0f, 1.0f, 0.0f)},
-               {"l_hand", 1, EVec3(-0.3f, 1.2f, 0.0f)},
-               {"r_hand", 1, EVec3(0.3f, 1.2f, 0.0f)}};
+               {"spine", 0, EVec3(0.0f, 0.0f, 1.0f)},
+               {"l_hand", 1, EVec3(-0.3f, 0.0f, 1.2f)},
+               {"r_hand", 1, EVec3(0.3f, 0.0f, 1.2f)}};
   for (const auto& n : nodes) {
     CharacterFile::Node node;
     node.name = n.name;
@@ -34,7 +36,7 @@ CharacterFile SampleAdultSkeletonFile() {
     node.position = n.position;
     skeleton.nodes.push_back(node);
   }
-  skeleton.boundsCentre = EVec3(0.0f, 0.9f, 0.0f);
+  skeleton.boundsCentre = EVec3(0.0f, 0.0f, 0.9f);
   skeleton.boundsRadius = 1.0f;
   return skeleton;
 }
@@ -55,10 +57,10 @@ AnimationFile SampleShowerAnimFile() {
   const int last = kSampleShowerAnimFrames - 1;
   for (int hand : {2, 3}) {
     const float x = hand == 2 ? -0.3f : 0.3f;
-    const int at = encoder.AddVec3({{0, EVec3(x, 1.2f, 0.0f)},
-                                    {last / 3, EVec3(x, 1.6f, 0.1f)},
-                                    {2 * last / 3, EVec3(x, 1.0f, 0.1f)},
-                                    {last, EVec3(x, 1.2f, 0.0f)}},
+    const int at = encoder.AddVec3({{0, EVec3(x, 0.0f, 1.2f)},
+                                    {last / 3, EVec3(x, 0.1f, 1.6f)},
+                                    {2 * last / 3, EVec3(x, 0.1f, 1.0f)},
+                                    {last, EVec3(x, 0.0f, 1.2f)}},
                                    widths);
     anim.nodes[size_t(hand)][2] = -at;
   }
