@@ -6,6 +6,7 @@
 
 #include "engine/graphics/ESubModel.h"
 #include "engine/resource/EResourceManager.h"
+#include "game/ruq/NpcTextureRandomizer.h"
 #include "tools/dataresources/DatasetWriter.h"
 #include "tools/gfxres/ModelWriter.h"
 #include "tools/gfxres/ShaderWriter.h"
@@ -20,6 +21,8 @@ constexpr int kAdultGroups[] = {0, 4};
 // The skin rows: 18 textures each (degradation state + quadrant x 3 + tone x 3); those of the
 // first degradation state are written.
 constexpr int kSkinRowLength = 18;
+// The layer textures written for each casual set: its own eight variations.
+constexpr size_t kLayerVariations = 8;
 // The shader every body-part model is drawn with; the character model puts the person's skin
 // texture on a clone of it.
 constexpr const char* kSkinShader = "TukSkin";
@@ -170,6 +173,58 @@ std::vector<uint8_t> ShadowModel() {
   return WriteModelFile(m);
 }
 
+// The outfits the non-player randomiser draws (its shoes, lower-body and top names) are held by
+// the sample sets: formal outfits by "formal", swimwear by "swim", the rest by "base"; a full-body
+// top (drawn where the lower-body list holds only "none") by the torso's one-piece "swim" set.
+// Each name becomes one more texture variation of its set.
+void AddNonPlayerOutfits(Appearance::TablesSpec& spec) {
+  constexpr int kBase = 0, kFormal = 2, kSwim = 3;
+  constexpr int kParts[3] = {6, 5, 4};  // shoes, lower body, torso by sub-table
+  NpcTextureRandomizer& randomizer = NpcTextureRandomizer::GetInstance();
+  for (size_t g = 0; g < spec.ageGroups.size() && g < Character::kSpeciesCount; ++g) {
+    const NPCTextureTables* tables =
+        randomizer.GetTextureTables(static_cast<Character::eSpecies>(g));
+    if (tables == nullptr) continue;
+    for (const char* key : {"casual", "formal", "sport", "swim", "sleep"}) {
+      const std::vector<TextureTableInfo>* sub = tables->GetPrebaked(key);
+      if (sub == nullptr || sub->size() < 3) continue;
+      const std::string k = key;
+      const int set = k == "formal" ? kFormal : (k == "swim" ? kSwim : kBase);
+      const TextureTableInfo& lower = (*sub)[1];
+      const bool fullBody = lower.count == 1 && NpcTextureRandomizer::IsNoneTexture(lower.names[0]);
+      for (int t = 0; t < 3; ++t) {
+        const int target = t == 2 && fullBody ? kSwim : set;
+        Appearance::SetSpec& row = spec.ageGroups[g].parts[kParts[t]][size_t(target)];
+        const TextureTableInfo& list = (*sub)[size_t(t)];
+        for (uint32_t i = 0; i < list.count; ++i) {
+          const char* name = list.names[i];
+          if (NpcTextureRandomizer::IsNoneTexture(name)) continue;
+          const uint32_t id = EResourceManager::CalcId(name);
+          if (std::find(row.textureIds.begin(), row.textureIds.end(), id) != row.textureIds.end())
+            continue;
+          row.variations.push_back(name);
+          row.textureIds.push_back(id);
+          row.iconIds.push_back(row.iconIds.empty() ? 0u : row.iconIds.front());
+        }
+      }
+    }
+  }
+}
+
+// The work costumes of the service persons: the formal sets on the torso, lower body and shoes.
+void AddServiceCostumes(Appearance::TablesSpec& spec) {
+  for (const char* name :
+       {"maid", "firefighter", "grimreaper", "repairman", "burglar", "career_cop", "repoman"}) {
+    Appearance::CostumeSpec costume;
+    costume.name = name;
+    for (auto& names : costume.names) {
+      names.assign(25, "");
+      for (int part : {4, 5, 6}) names[size_t(part)] = "formal";
+    }
+    spec.costumes.push_back(costume);
+  }
+}
+
 }  // namespace
 
 std::string SkinTextureName(const std::string& typeCode, const std::string& colour, int index) {
@@ -192,6 +247,8 @@ Appearance::TablesSpec Tables() {
             SkinTextureName(spec.typeCodes[g], spec.skinColorNames[c], i).c_str()));
     }
   }
+  AddNonPlayerOutfits(spec);
+  AddServiceCostumes(spec);
   return spec;
 }
 
@@ -212,7 +269,8 @@ void AddResources(std::vector<SampleResource>* out) {
     // The casual set's layer textures, every variation.
     for (int k = 0; k < 25; ++k) {
       const Appearance::SetSpec& casual = group.parts[k][0];
-      for (size_t v = 0; v < casual.textureIds.size(); ++v)
+      // (The non-player outfits' variations draw with the fallback clothes texture.)
+      for (size_t v = 0; v < casual.textureIds.size() && v < kLayerVariations; ++v)
         out->push_back({"textures", "", LayerTexture(k, int(v)), casual.textureIds[v]});
     }
     // The skins: each colour's dataset holds the textures of its row's first degradation state.
