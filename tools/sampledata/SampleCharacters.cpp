@@ -21,8 +21,6 @@ constexpr int kAdultGroups[] = {0, 4};
 // The skin rows: 18 textures each (degradation state + quadrant x 3 + tone x 3); those of the
 // first degradation state are written.
 constexpr int kSkinRowLength = 18;
-// The layer textures written for each casual set: its own eight variations.
-constexpr size_t kLayerVariations = 8;
 // The shader every body-part model is drawn with; the character model puts the person's skin
 // texture on a clone of it.
 constexpr const char* kSkinShader = "TukSkin";
@@ -269,8 +267,7 @@ void AddResources(std::vector<SampleResource>* out) {
     // The casual set's layer textures, every variation.
     for (int k = 0; k < 25; ++k) {
       const Appearance::SetSpec& casual = group.parts[k][0];
-      // (The non-player outfits' variations draw with the fallback clothes texture.)
-      for (size_t v = 0; v < casual.textureIds.size() && v < kLayerVariations; ++v)
+      for (size_t v = 0; v < casual.textureIds.size(); ++v)
         out->push_back({"textures", "", LayerTexture(k, int(v)), casual.textureIds[v]});
     }
     // The skins: each colour's dataset holds the textures of its row's first degradation state.
