@@ -400,6 +400,15 @@ void InstallGameFlowLinks() {
     if (GetGameUi().setUIDBInt != nullptr) GetGameUi().setUIDBInt(name, value);
   };
   appearance.reapplyBellyMorph = [](TukModelPVN6* model) { model->ReapplyBellyMorph(); };
+  // Outside the two person-creation states (and with a person-editing option on) a randomised
+  // description gets the looks of a non-player person.
+  appearance.randomizeAsNonPlayer = [] {
+    const StateMachineFlow::eGameState state = StateMachineFlow::GetCurrentState();
+    const bool creating = state == StateMachineFlow::GAMESTATE_CREATE_FAMILY ||
+                          state == StateMachineFlow::GAMESTATE_WARDROBE;
+    return !creating || _globals.InNPCEditorBasedToolMode() || _globals.GetCheatRecord().enable_ruq;
+  };
+  appearance.npcEditing = [] { return _globals.GetCheatRecord().enable_tuk_npc_editing; };
   SetRuqServices(&appearance);
   InstallRuqDescriptionService();
   // What the town's lots ask of the game: whether the house is built and where the selected

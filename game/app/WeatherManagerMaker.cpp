@@ -4,6 +4,7 @@
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/cSimulator.h"
 #include "game/weather/WeatherManager.h"
+#include "game/weather/service/Weather.h"
 
 namespace {
 
@@ -28,8 +29,13 @@ void InstallWeatherLinks() {
     const cSimulator* simulator = GetSimulator();
     return simulator != nullptr ? simulator->GetSpeedMultiplier() : 1.0f;
   };
-  // PENDING(cSimulator::ApplyGlobalDamage): the weather's damage reaches the objects; until then
-  // the weather accumulates it and hands nothing on.
+  // The weather's damage reaches every live object and person of the lot.
+  links.applyGlobalDamage = [](const Weather::DamageEvent& event) {
+    cSimulator* simulator = GetSimulator();
+    if (simulator == nullptr || _globals.GetCurHouse() == nullptr) return false;
+    simulator->ApplyGlobalDamage(event);
+    return true;
+  };
 }
 
 }  // namespace

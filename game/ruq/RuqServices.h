@@ -26,6 +26,12 @@ struct RuqServices {
   bool (*displayGameAssets)() = nullptr;
   // The game-wide flag that lists every clothing set in person creation; default off.
   bool (*allClothingChoosable)() = nullptr;
+  // Whether a description is randomised as a non-player person: the game flow is in neither
+  // person-creation state, or a person-editing debug option is on. Default: false (the looks of
+  // the person-creation screens).
+  bool (*randomizeAsNonPlayer)() = nullptr;
+  // The debug option "enable_tuk_npc_editing": randomised persons keep their traits. Default off.
+  bool (*npcEditing)() = nullptr;
   // Re-morphs a person's character model (torso and lower body) after the description's belly
   // morph changed; the model draws, so it lives above the simulation. Default: nothing.
   void (*reapplyBellyMorph)(TukModelPVN6* model) = nullptr;

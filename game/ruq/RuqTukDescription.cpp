@@ -309,8 +309,7 @@ void RuqTukDescription::Init() {
     if (part != nullptr) part->Init(this);
   }
   FillDressSets();
-  // PENDING(RuqTukDescription::RandomizeTraits): random traits come with the description
-  // operations.
+  RandomizeTraits();
 }
 
 void RuqTukDescription::InitQuickdataPointers() {
@@ -376,7 +375,6 @@ void RuqTukDescription::CopyFrom(const RuqTukDescription& other) {
     m_morphs[region] = other.m_morphs[region];
   SetTraitManager(other.m_traits);
   SetWishesManager(other.m_wishes);
-  m_ageInDays = other.m_ageInDays;
 }
 
 void RuqTukDescription::CopyBodyPart(Character::eBodyPart part, const RuqTukDescription& other) {
@@ -388,66 +386,6 @@ void RuqTukDescription::CopyBodyPart(Character::eBodyPart part, const RuqTukDesc
     mine->SetClothingSetIndex(other.GetClothingSetIndex(part));
     mine->SwitchToFirstAvailableDegradationStage();
   }
-}
-
-void RuqTukDescription::Randomize(bool full) {
-  const int dressSet = m_currentDressSet;
-  const auto random = [this, dressSet](Character::eBodyPart kind, int probability) {
-    if (TukBodyPart* part = GetBodyPart(kind)) part->SetToRandom(probability, dressSet);
-  };
-  const auto none = [this](Character::eBodyPart kind) {
-    if (TukBodyPart* part = GetBodyPart(kind)) part->SetToDefault();
-  };
-  m_skinColor = static_cast<unsigned char>(clib::rand() % 3);
-  m_skinTone = static_cast<unsigned char>(clib::rand() % 6);
-  random(Character::kFacialFeature, 50);
-  random(Character::kEyebrows, 100);
-  random(Character::kHair, 100);
-  SetEyesColor(clib::rand() % 8);
-  SetHairColor((GetAge() & Character::kElder) != 0 ? 7 : clib::rand() % 7);
-  if (full) {
-    for (Character::eBodyPart kind : {Character::kTorso, Character::kLowerBody, Character::kShoes}) random(kind, 100);
-    random(Character::kTattooBack, 10);
-    random(Character::kTattooTorso, 10);
-    none(Character::kTattooLeftArm);
-    random(Character::kTattooRightArm, 10);
-    none(Character::kTattooLeftLeg);
-    for (Character::eBodyPart kind : {Character::kTattooRightLeg, Character::kMakeUpEyes, Character::kMakeUpCheeks,
-                                      Character::kMakeUpMouth, Character::kMakeUpFace, Character::kGloves})
-      random(kind, 10);
-    random(Character::kStockings, 25);
-    for (Character::eBodyPart kind : {Character::kRing, Character::kGlasses, Character::kEarring}) random(kind, 25);
-    random(Character::kBracelet, 10);
-  }
-  SaveCurrentDressSet();
-  for (int region = 0; region < 4; ++region) m_morphs[region] = float(clib::rand() % 10);
-  const MorphTargetParam& morphs = MorphTargetParam::Instance();
-  const int species = GetSpecies();
-  for (int region = 4; region < 6; ++region) {
-    const float r = float(clib::rand() % 0x10000) / float(0x10000);
-    m_morphs[region] = morphs.GetMorphValStart(species, region) + r * morphs.GetMorphValRange(species, region);
-  }
-  if ((GetAge() & ~unsigned(Character::kChild | Character::kTeen)) != 0) m_wishes.SetRandomLifetimeWish();
-  Verify();
-  VerifyESRB();
-}
-
-void RuqTukDescription::RandomizeName(const unsigned short* familyName) {
-  // A bank without names (a data set without its tables) leaves the name as it was, never empty.
-  const auto copy = [](unsigned short* to, const EString& name) {
-    const char* text = name.c_str();
-    if (text == nullptr || text[0] == 0) return;
-    int i = 0;
-    for (; text != nullptr && text[i] != 0 && i < kNameLength - 1; ++i) to[i] = static_cast<unsigned char>(text[i]);
-    to[i] = 0;
-  };
-  bool same = familyName != nullptr;
-  for (int i = 0; same && i < kNameLength; ++i) {
-    if (m_lastName[i] != familyName[i]) same = false;
-    if (familyName[i] == 0) break;
-  }
-  if (!same) copy(m_lastName, Simulation::NameBank::GetRandomLastName());
-  copy(m_firstName, Simulation::NameBank::GetRandomFirstName(GetGender() == kGenderMale));
 }
 
 void RuqTukDescription::Verify() {
@@ -484,7 +422,7 @@ void RuqTukDescription::VerifyESRB() {
       const TukBodyPart* part = m_table[i];
       if (!rule || part == nullptr) continue;
       if (m_dressSets[d].clothingSet[i] == part->GetNudeClothingSetIndex(GetSpecies())) {
-        NpcTextureRandomizer::RandomizeClothes(this);
+        NpcTextureRandomizer::GetInstance().RandomizeClothes(this);
         break;
       }
     }

@@ -15,10 +15,14 @@
 #include "game/simulator/goals/WishesManager.h"
 
 class Genetics;
+class InventoryItems;
 class ReconBuffer;
 class TukBodyPart;
 struct TextureBlendInfo;
 struct TextureBodyPartInfo;
+namespace Weather {
+struct DamageEvent;
+}
 
 namespace Tuk {
 // The indices one outfit gives each body part, by body-part index.
@@ -64,10 +68,19 @@ class RuqTukDescription {
   bool GetFlag(int bit) const { return bit >= 0 && bit < 32 && (m_flags >> bit & 1u) != 0; }
   void SetFlag(int bit, bool on);
   uint32_t GetFlags() const { return m_flags; }
-  // PENDING(RuqTukDescription::GetAgeFromDescription): the age in days of the life stage comes
-  // with the description operations; until then it is the value SetAge(int) stored.
-  int GetAgeFromDescription(bool random) const { return (void)random, m_ageInDays; }
-  void SetAge(int days) { m_ageInDays = days; }
+  // The age in days of the life stage (the lowest age bit): its start, or with `random` a random
+  // day of it (of the first half of it for an elder); -1 without age bits.
+  int GetAgeFromDescription(bool random) const;
+  // start + rand() % span; the start itself for a span of 0 or less.
+  static int RandomDayOfSpan(int start, int span);
+  // Refits the description to new age/gender flags: clothing that corresponds in every dress set,
+  // the rows of the new age group, textures the new sets do not have reset.
+  void UpdateAgeRelatedData(unsigned int ageGenderFlags);
+  // A child of the two parents (nothing unless both are given): reset to the flags, randomised,
+  // then given the genes of parent A and parent B.
+  void CreateFromParents(const RuqTukDescription* parentA, const RuqTukDescription* parentB,
+                         unsigned int ageGenderFlags);
+  void InitializeToDefaultCostume(Character::eSpecies species);
 
   unsigned short* GetFirstName() { return m_firstName; }
   unsigned short* GetLastName() { return m_lastName; }
@@ -171,24 +184,48 @@ class RuqTukDescription {
   void Init();
   virtual void ClearTuk(unsigned int ageGenderFlags, bool keepLooks, bool resetIdentity);
   virtual void CopyFrom(const RuqTukDescription& other);
-  // Random looks of the person-creation screens: skin colour and tone, eye and hair colour, face,
-  // eyebrows and hair; with `full` also the clothes, tattoos, make-up and accessories; the body and
-  // face morphs; a random lifetime wish for a young adult or older. The dress set is saved and the
-  // description verified.
-  // PENDING(RuqTukDescription::RandomizeTraits): the random trait set.
+  // Random looks. A non-player person (see RuqServices::randomizeAsNonPlayer) gets a random hair
+  // and the non-player randomiser's skin, face, make-up or beard, tattoo and outfits; in person
+  // creation skin colour and tone, eye and hair colour, face, eyebrows and hair, and with `full`
+  // the clothes, tattoos and make-up. With `full` also the accessories. Then the body and face
+  // morphs, random traits, a random lifetime wish for a baby, young adult or older; the dress set
+  // is saved and the description verified.
   virtual void Randomize(bool full);
+  // A non-player person who changed age: random clothes and accessories, traits and wish.
+  void RandomizeNPCDescForNewAgeType();
   // A random first name of the person's gender; a random last name unless the last name is the
   // household's name (`familyName`, null or empty for none).
   virtual void RandomizeName(const unsigned short* familyName);
+  // Up to the age group's number of random traits the age may see.
+  void RandomizeTraits();
+  // A random lifetime wish.
+  void RandomizeWishes();
   // Applies one change of the creation screens and reports the value before and the value after:
-  // clothing sets (parts 0 to 23), textures (24 to 46), skin colour (60) and tone (61), by next,
-  // previous or set; a part's clothing item is unlinked when its set changes.
-  // PENDING(RuqTukDescription::WearClothingItem): change type 3 (wear an inventory item), and the
-  // styles, hair model code and conditions (parts 48 to 56) change nothing yet.
+  // clothing sets (parts 0 to 23, by next, previous, set or wearing an inventory item), textures
+  // (24 to 46), styles (49, 53, 55), the hair model code (52), conditions (48, 50, 51, 54, 56:
+  // next degrades, previous repairs), skin colour (60) and tone (61).
   virtual void HandleEventChangeCharacter(const RuqEventChangeCharacter& event,
                                           unsigned char& previousIndex, unsigned char& newIndex);
-  // The next (forward) or previous value of the event's part, wrapped at its count.
+  // The next (forward) or previous value of the event's part, wrapped at its count; styles and
+  // hair model codes skip models the set does not have, and the hair-bottom model code (1).
   unsigned char GetAdjacentIndex(const RuqEventChangeCharacter& event, bool forward) const;
+  // Whether the creation screens should offer a choice for the part.
+  bool ChangeEventTypeHasMoreThanOneOption(int part) const;
+  void SwitchToFirstAvailableStyle(Character::eBodyPart part);
+  // Dresses the person in a named costume; false when the costume does not exist. The dress sets
+  // are not updated.
+  virtual bool ChangeToCostume(const char* name);
+  // Puts an inventory clothing item on the body part at the index; true when worn.
+  bool WearClothingItem(unsigned char index, short neighborId, short instanceId);
+  // Inventory items for the clothes the person wears, each degraded `degradeSteps` times.
+  void CreateWornClothingItemsInInventory(InventoryItems* inventory, short neighborId,
+                                          int degradeSteps);
+  // Weather damage to the clothes and, for damage of type 3, to the skin; the result bits of the
+  // body parts (bit 0 style changed, bit 1 degradation changed).
+  virtual uint32_t ApplyDamage(short neighborId, const Weather::DamageEvent& event,
+                               short armorScale);
+  // The skin one degradation state further when it can be; bit 1 when it moved.
+  uint32_t DegradeSkin();
   void CopyBodyPart(Character::eBodyPart part, const RuqTukDescription& other);
   void InitQuickdataPointers();
   void InitBodyPartData();
@@ -228,6 +265,5 @@ class RuqTukDescription {
   Simulation::WishesManager m_wishes;
   std::unique_ptr<Genetics> m_genetics;
   std::unique_ptr<TukBodyPart> m_parts[Character::kBodyPartCount];
-  int m_ageInDays = 0;
   mutable std::string m_lastReport;
 };

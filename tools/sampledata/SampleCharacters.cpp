@@ -6,6 +6,7 @@
 
 #include "engine/graphics/ESubModel.h"
 #include "engine/resource/EResourceManager.h"
+#include "game/ruq/NpcTextureRandomizer.h"
 #include "tools/dataresources/DatasetWriter.h"
 #include "tools/gfxres/ModelWriter.h"
 #include "tools/gfxres/ShaderWriter.h"
@@ -170,6 +171,58 @@ std::vector<uint8_t> ShadowModel() {
   return WriteModelFile(m);
 }
 
+// The outfits the non-player randomiser draws (its shoes, lower-body and top names) are held by
+// the sample sets: formal outfits by "formal", swimwear by "swim", the rest by "base"; a full-body
+// top (drawn where the lower-body list holds only "none") by the torso's one-piece "swim" set.
+// Each name becomes one more texture variation of its set.
+void AddNonPlayerOutfits(Appearance::TablesSpec& spec) {
+  constexpr int kBase = 0, kFormal = 2, kSwim = 3;
+  constexpr int kParts[3] = {6, 5, 4};  // shoes, lower body, torso by sub-table
+  NpcTextureRandomizer& randomizer = NpcTextureRandomizer::GetInstance();
+  for (size_t g = 0; g < spec.ageGroups.size() && g < Character::kSpeciesCount; ++g) {
+    const NPCTextureTables* tables =
+        randomizer.GetTextureTables(static_cast<Character::eSpecies>(g));
+    if (tables == nullptr) continue;
+    for (const char* key : {"casual", "formal", "sport", "swim", "sleep"}) {
+      const std::vector<TextureTableInfo>* sub = tables->GetPrebaked(key);
+      if (sub == nullptr || sub->size() < 3) continue;
+      const std::string k = key;
+      const int set = k == "formal" ? kFormal : (k == "swim" ? kSwim : kBase);
+      const TextureTableInfo& lower = (*sub)[1];
+      const bool fullBody = lower.count == 1 && NpcTextureRandomizer::IsNoneTexture(lower.names[0]);
+      for (int t = 0; t < 3; ++t) {
+        const int target = t == 2 && fullBody ? kSwim : set;
+        Appearance::SetSpec& row = spec.ageGroups[g].parts[kParts[t]][size_t(target)];
+        const TextureTableInfo& list = (*sub)[size_t(t)];
+        for (uint32_t i = 0; i < list.count; ++i) {
+          const char* name = list.names[i];
+          if (NpcTextureRandomizer::IsNoneTexture(name)) continue;
+          const uint32_t id = EResourceManager::CalcId(name);
+          if (std::find(row.textureIds.begin(), row.textureIds.end(), id) != row.textureIds.end())
+            continue;
+          row.variations.push_back(name);
+          row.textureIds.push_back(id);
+          row.iconIds.push_back(row.iconIds.empty() ? 0u : row.iconIds.front());
+        }
+      }
+    }
+  }
+}
+
+// The work costumes of the service persons: the formal sets on the torso, lower body and shoes.
+void AddServiceCostumes(Appearance::TablesSpec& spec) {
+  for (const char* name :
+       {"maid", "firefighter", "grimreaper", "repairman", "burglar", "career_cop", "repoman"}) {
+    Appearance::CostumeSpec costume;
+    costume.name = name;
+    for (auto& names : costume.names) {
+      names.assign(25, "");
+      for (int part : {4, 5, 6}) names[size_t(part)] = "formal";
+    }
+    spec.costumes.push_back(costume);
+  }
+}
+
 }  // namespace
 
 std::string SkinTextureName(const std::string& typeCode, const std::string& colour, int index) {
@@ -192,6 +245,8 @@ Appearance::TablesSpec Tables() {
             SkinTextureName(spec.typeCodes[g], spec.skinColorNames[c], i).c_str()));
     }
   }
+  AddNonPlayerOutfits(spec);
+  AddServiceCostumes(spec);
   return spec;
 }
 

@@ -93,13 +93,15 @@ void TraitManager::AddSocialEffectiveness(uint32_t kind, uint16_t* raised, uint1
   if (lowered != nullptr) *lowered |= found->second.GetDecreasedEffectiveness();
 }
 
-const Trait& TraitManager::GetRandomTraitFromDictionary() {
+uint32_t TraitManager::GetRandomTraitKind() {
   uint32_t kind = 0;
   do {
     kind = kFirstTrait + uint32_t(clib::rand()) % kTraitCount;
   } while (Unavailable(kind));
-  return GetTrait(kind);
+  return kind;
 }
+
+const Trait& TraitManager::GetRandomTraitFromDictionary() { return GetTrait(GetRandomTraitKind()); }
 
 // ---- A person's list.
 

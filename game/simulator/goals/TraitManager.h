@@ -111,8 +111,9 @@ class TraitManager {
   static void AddSocialEffectiveness(uint32_t kind, uint16_t* raised, uint16_t* lowered);
   // 5 when any of the low 7 bits of the age/species flags is set, else 0.
   static int GetMaxTraits(uint32_t ageFlags) { return (ageFlags & 0x7F) != 0 ? 5 : 0; }
-  // A random available trait of the dictionary.
+  // A random available trait of the dictionary, and its kind.
   static const Trait& GetRandomTraitFromDictionary();
+  static uint32_t GetRandomTraitKind();
 
   // --- A person's list, in the order the traits were added.
   const std::vector<uint32_t>& GetTraits() const { return m_traits; }

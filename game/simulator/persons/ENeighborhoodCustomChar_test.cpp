@@ -128,12 +128,12 @@ TEST_F(CustomCharRecordTest, SavingToACharacterTakesTheRangesAndTheSelectorsName
 
 TEST_F(CustomCharRecordTest, SavingToACharacterCopiesTheSelectorsDescription) {
   Neighbor* tuk = town.AddTuk(0x7005, Neighbor::kAdult, false);
-  tuk->GetSelector()->GetTukDescription()->SetAge(33);
+  tuk->GetSelector()->GetTukDescription()->SkinTone() = 4;
   tuk->GetSelector()->GetTukDescription()->SetCurrentDressSet(3);
   ENeighborhoodCustomChar character;
   tuk->SaveToCharacter(character);
   const RuqTukDescription* description = character.GetCustomTukDescription();
-  EXPECT_EQ(description->GetAgeFromDescription(false), 33);
+  EXPECT_EQ(description->GetSkinTone(), 4);
   EXPECT_EQ(description->GetCurrentDressSet(), 3);
   EXPECT_EQ(description->GetGender(), RuqTukDescription::kGenderFemale);
 }

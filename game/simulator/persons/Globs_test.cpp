@@ -426,11 +426,11 @@ TEST_F(GameSetUpHooksTest, ABirthReachesTheTownsRecords) {
   families->SetParentTo(mother, baby);
   EXPECT_TRUE(families->IsParentTo(mother, baby));
   RuqTukDescription look;
-  look.SetAge(30);
+  look.SkinTone() = 4;
   motherSelector.SetTukDescription(&look);
   families->CopyMotherDescription(baby, mother);
   ASSERT_NE(baby->GetMotherDescription(), nullptr);
-  EXPECT_EQ(baby->GetMotherDescription()->GetAgeFromDescription(false), 30);
+  EXPECT_EQ(baby->GetMotherDescription()->GetSkinTone(), 4);
   motherSelector.SetTukDescription(nullptr);
   for (Neighbor* r : {baby, mother}) {
     GetNeighborhood()->RemoveNeighbor(r);

@@ -208,7 +208,8 @@ void HouseholdLinks::DeleteCharacter(Neighbor* record) {
 }
 
 Neighbor* HouseholdLinks::CreateServicePerson(int kind, Neighbor* requester, int lot) {
-  Neighbor* record = Simulation::ServiceNpcFactory::CreateInstance(kind, requester);
+  cXPerson* person = Simulation::ServiceNpcFactory::CreateInstance(kind, requester);
+  Neighbor* record = person != nullptr ? person->GetNeighbor() : nullptr;
   if (record != nullptr) record->SetServiceNPCAssignedLotID(static_cast<short>(lot));
   return record;
 }

@@ -236,6 +236,17 @@ void Neighbor::CopyTraitsFromTraitList(const std::vector<uint32_t>& traits) {
   }
 }
 
+void Neighbor::CopyDataFromTukDescription(RuqTukDescription* description) {
+  if (description == nullptr) return;
+  CopyTraitsFromTraitList(description->GetTraitManager().GetTraits());
+  if (m_wishes != nullptr)
+    m_wishes->SetLifetimeWish(description->GetWishesManager().GetLifetimeWish());
+  m_personData[PersistentData::kAgeInDays] =
+      static_cast<short>(description->GetAgeFromDescription(false));
+  m_personData[PersistentData::kMaximumAge] =
+      static_cast<short>(LifeSpan::GetSingleton()->GetMaximumAge());
+}
+
 void Neighbor::SetMotherDescription(RuqTukDescription* description) {
   m_motherDescription.reset(description);
 }

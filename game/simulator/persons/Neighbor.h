@@ -289,6 +289,9 @@ class Neighbor {
   bool HasTrait(uint32_t trait) const;
   void GetTraits(std::vector<uint32_t>& out) const;
   void CopyTraitsFromTraitList(const std::vector<uint32_t>& traits);
+  // The record takes the description's traits, its lifetime wish, the age of its life stage (as
+  // the description gives it) and the life span's maximum age.
+  void CopyDataFromTukDescription(RuqTukDescription* description);
 
   // Plain fields.
   short GetID() const { return m_id; }

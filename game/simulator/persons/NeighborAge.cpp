@@ -11,6 +11,7 @@
 #include "game/simulator/needs/CommodityManager.h"
 #include "game/simulator/needs/LifeSpan.h"
 #include "game/simulator/needs/MoodletManager.h"
+#include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/objects/ObjectModule.h"
 #include "game/simulator/persons/Family.h"
 #include "game/simulator/persons/FamilyImpl.h"
@@ -200,9 +201,14 @@ void Neighbor::ChangeAgeType(uint32_t ageType) {
   const uint32_t current = GetAgeType();
   if (ageType == current) return;
   if (current == kAgeElder && m_moodlets != nullptr) m_moodlets->RemoveElement(kAgeMoodletLastDay);
-  // PENDING(RuqTukDescription): the description's age data for the new age type and the gender
-  // bits, and a new random description for the new age of a person outside the player's household
-  // who is not a service person.
+  // The looks and clothes are refitted to the new age; a person outside the player's household
+  // who is not a service person gets new random clothes for it.
+  ObjSelector* selector = GetSelector();
+  if (RuqTukDescription* description =
+          selector != nullptr ? selector->GetTukDescription() : nullptr) {
+    description->UpdateAgeRelatedData(ageType | description->GetGender());
+    if (!IsInPlayerHousehold() && !IsServiceNPC()) description->RandomizeNPCDescForNewAgeType();
+  }
   if (cXPerson* person = GetLivePerson()) {
     if (ageType == kAgeTeen) person->CreateSAnimator();
     if (IBaseETuk* instance = person->GetTukInstance()) instance->UpdateTukModel();
@@ -215,9 +221,17 @@ Neighbor* Neighbor::ManageBabyToChildTransition() {
   Neighbor* child = nullptr;
   // Without a new record nothing changes: the baby stays as it is.
   if (town->AddNewCharacter(&child, false) != 0 || child == nullptr) return nullptr;
-  // PENDING(RuqTukDescription): a description of species 0 made from the owned parent
-  // descriptions (flags 0x2002 for a girl, 0x1002 for a boy) becomes the child's and fills the
-  // child's record (CopyDataFromTukDescription).
+  // The child's description is made from the parents' (a girl when the baby is one) and fills
+  // the child's record.
+  const bool girl = m_personData[PersistentData::kGender] != 0;
+  ObjSelector* selector = child->GetSelector();
+  RuqTukDescription* description = selector != nullptr ? selector->GetTukDescription() : nullptr;
+  if (description != nullptr) {
+    description->CreateFromParents(GetFatherDescription(), GetMotherDescription(),
+                                   girl ? Character::kFemale | Character::kChild
+                                        : Character::kMale | Character::kChild);
+    child->CopyDataFromTukDescription(description);
+  }
   child->m_personData[PersistentData::kGender] = m_personData[PersistentData::kGender];
   Family* family = m_family;
   if (family != nullptr) {

@@ -4,6 +4,8 @@
 #include "game/animation/IBaseETuk.h"
 #include "game/ruq/RuqServices.h"
 #include "game/ruq/RuqTukDescription.h"
+#include "game/simulator/objects/ObjSelector.h"
+#include "game/ruq/TukBodyPart.h"
 #include "game/simulator/files/NghResFile.h"
 #include "game/simulator/goals/CareerManager.h"
 #include "game/simulator/goals/SpawnerManager.h"
@@ -196,8 +198,20 @@ void Neighbor::UpdatePregnancyHourly(int hours) {
 
 void Neighbor::WearRandomPregnancyClothes() {
   if (!IsPregnant()) return;
-  // PENDING(RuqTukDescription): body parts 4 and 5 of the current dress set get a random part of
-  // category 128, and the render person rebuilds its model.
+  // The torso and the lower body of the current outfit take random maternity sets (clothing flag
+  // 0x80), and the render person rebuilds its model.
+  constexpr uint32_t kMaternityClothes = 0x80;
+  ObjSelector* selector = GetSelector();
+  if (RuqTukDescription* description =
+          selector != nullptr ? selector->GetTukDescription() : nullptr) {
+    for (Character::eBodyPart kind : {Character::kTorso, Character::kLowerBody})
+      if (TukBodyPart* part = description->GetBodyPart(kind))
+        part->SetRandomClothingSetWithFlag(description->GetCurrentDressSet(), kMaternityClothes,
+                                           true);
+    description->SaveCurrentDressSet();
+  }
+  if (cXPerson* person = GetLivePerson())
+    if (IBaseETuk* instance = person->GetTukInstance()) instance->UpdateTukModel();
   ++m_pregnancyClothesChanges;
 }
 

@@ -323,7 +323,7 @@ struct NbrStreamAgeCase {
   int tukType;
   int age;
   bool described;
-  int describedAge;
+  unsigned describedAgeBits;  // the description's age bits
 };
 
 class NeighborStreamAgeTest : public NeighborStreamTest {
@@ -331,7 +331,8 @@ class NeighborStreamAgeTest : public NeighborStreamTest {
   short ReadBackAge(const NbrStreamAgeCase& c) {
     static int32_t s_guid = 0x6000;
     ObjSelector* selector = town.AddKind(++s_guid, RuqTukDescription::kGenderMale, c.described);
-    if (c.described) selector->GetTukDescription()->SetAge(c.describedAge);
+    if (c.described)
+      selector->GetTukDescription()->SetAge(Character::eAgeGenderFlags(c.describedAgeBits));
     Neighbor* tuk = town.town.AddNewNeighbor(selector);
     tuk->InitializeManagers();
     tuk->GetNeighborPersonDataArray()[PersistentData::kTukType] = short(c.tukType);
@@ -347,13 +348,13 @@ class NeighborStreamAgeTest : public NeighborStreamTest {
 
 TEST_F(NeighborStreamAgeTest, AgesInsideTheirKindsRangeStayAtTheBoundaries) {
   const NbrStreamAgeCase kept[] = {
-      {Neighbor::kChild, Start(Neighbor::kAgeChild), true, 1},
-      {Neighbor::kChild, End(Neighbor::kAgeChild) - 1, true, 1},
+      {Neighbor::kChild, Start(Neighbor::kAgeChild), true, Character::kTeen},
+      {Neighbor::kChild, End(Neighbor::kAgeChild) - 1, true, Character::kTeen},
       {Neighbor::kAdult, Start(Neighbor::kAgeAdult), false, 0},
       {Neighbor::kElder, Start(Neighbor::kAgeElder), false, 0},
       {Neighbor::kElder, Max(), false, 0},
       // Buddies and persons without a kind have no range: any age stays.
-      {Neighbor::kTukBuddy, 3, true, 40},
+      {Neighbor::kTukBuddy, 3, true, Character::kElder},
       {PersistentData::kNoTukType, 9999, false, 0},
   };
   for (const NbrStreamAgeCase& c : kept)
@@ -362,9 +363,11 @@ TEST_F(NeighborStreamAgeTest, AgesInsideTheirKindsRangeStayAtTheBoundaries) {
 
 TEST_F(NeighborStreamAgeTest, AgesOutsideTheRangeTakeTheDescriptionsOrTheLowerHalf) {
   const short childStart = Start(Neighbor::kAgeChild), childEnd = End(Neighbor::kAgeChild);
-  // A description's age wins, cut to the maximum.
-  EXPECT_EQ(ReadBackAge({Neighbor::kChild, childEnd, true, childStart + 1}), childStart + 1);
-  EXPECT_EQ(ReadBackAge({Neighbor::kElder, Max() + 1, true, Max() + 50}), Max());
+  // A description's age wins: the start of the description's own age group.
+  EXPECT_EQ(ReadBackAge({Neighbor::kChild, childEnd, true, Character::kAdult}),
+            Start(Neighbor::kAgeAdult));
+  EXPECT_EQ(ReadBackAge({Neighbor::kElder, Max() + 1, true, Character::kElder}),
+            Start(Neighbor::kAgeElder));
   // Without one: a random age in the lower half of the kind's range.
   for (int age : {int(childStart) - 1, int(childEnd), 5000}) {
     const short fresh = ReadBackAge({Neighbor::kChild, age, false, 0});

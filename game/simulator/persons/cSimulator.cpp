@@ -462,6 +462,14 @@ void cSimulator::NotifyBuildModeObjects(int on) {
   }
 }
 
+void cSimulator::ApplyGlobalDamage(const Weather::DamageEvent& event) {
+  ObjectModule* objects = GetObjectModule();
+  if (objects == nullptr) return;
+  // A copy: a damage tree may add or remove objects.
+  const std::vector<cXObject*> live = objects->GetObjects();
+  for (cXObject* o : live) o->ApplyDamage(event, 1);
+}
+
 // ---- Controller-input listeners ------------------------------------------------------------
 
 bool cSimulator::TurnOnEvent(ListenPacket& p) {

@@ -19,6 +19,9 @@ class PassiveInfluenceSystem;
 class ReconBuffer;
 class cXObject;
 class EController;
+namespace Weather {
+struct DamageEvent;
+}
 
 class cSimulator : public Commander {
  public:
@@ -171,6 +174,8 @@ class cSimulator : public Commander {
 
   // Every live object with a tree at entry point 34 runs it with parameter 0 = on.
   void NotifyBuildModeObjects(int on);
+  // The weather's damage event handed to every live object's damage handler with level 1.
+  void ApplyGlobalDamage(const Weather::DamageEvent& event);
 
   void PreLoadLotDataset(int lot);
   void PostDelRefLotDataset();

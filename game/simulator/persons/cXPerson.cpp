@@ -1,5 +1,7 @@
 #include "game/simulator/persons/cXPerson.h"
 
+#include <algorithm>
+
 #include "base/EMath.h"
 #include "engine/resource/EResourceManager.h"
 #include "game/animation/AnimatorFactory.h"
@@ -26,6 +28,7 @@
 #include "game/simulator/persons/cSimulator.h"
 #include "game/simulator/social/SocialManager.h"
 #include "game/animation/IBaseETuk.h"
+#include "game/weather/service/Weather.h"
 #include "platform/libc/libc.h"
 
 namespace {
@@ -406,4 +409,22 @@ void cXPerson::ReconStream(ReconBuffer* buffer, int version, bool flag) {
   uint32_t commodity = m_fba.GetCurrentCommodity();
   buffer->Recon32(&commodity);
   if (buffer->IsReading() && !buffer->Failed()) m_fba.SetCurrentCommodity(commodity);
+}
+
+void cXPerson::ApplyDamage(const Weather::DamageEvent& event, short level) {
+  IBaseETuk* instance = GetTukInstance();
+  if (m_description == nullptr || instance == nullptr) return;
+  Weather::Armor armor;
+  CalcArmorAgainstDamage(event, armor);
+  Weather::DamageEvent damage;
+  bool any = false;
+  for (int kind = 0; kind < Weather::kNumDamageTypes; ++kind) {
+    if (armor[kind] >= level * 255) continue;
+    damage[kind] = static_cast<int16_t>(std::max(0, event[kind] - armor[kind]));
+    if (damage[kind] > 0) any = true;
+  }
+  if (!any) return;
+  const short id = m_neighbor != nullptr ? m_neighbor->GetID() : short(0);
+  const uint32_t changed = m_description->ApplyDamage(id, damage, 1);
+  if ((changed & 0x3u) != 0) instance->UpdateTukModel();
 }

@@ -218,6 +218,9 @@ class cXPerson : public cXObject {
   void DayPassed() override;
   void ProcessDialogValue() override;
   bool CanBurn() const override;
+  // Weather damage: each kind the person's shelter does not hold off (its armour below level x
+  // 255) reaches the description's clothes and skin; a changed look rebuilds the model.
+  void ApplyDamage(const Weather::DamageEvent& event, short level) override;
   virtual void CreateSAnimator();
   // PENDING(ITukInstance): the render instance is made only when the house, its object manager
   // and its current level exist; SetInstance stores it.

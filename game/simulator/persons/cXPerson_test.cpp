@@ -266,15 +266,17 @@ TEST_F(PersonLifeTest, BirthDatesOfBabiesAreTodayAndOfOthersTheirAgeBack) {
   EXPECT_EQ(b->GetData(24), sim.GetGlobal(cSimulator::kHour));
   EXPECT_EQ(b->GetData(21), sim.GetGlobal(cSimulator::kMinute));
 
+  // A young adult's description: born the starting age of young adults ago.
   RuqTukDescription description;
-  description.SetAge(30);
+  const int age = description.GetAgeFromDescription(false);
+  ASSERT_GT(age, 0);
   cXPerson* a = Made(nullptr);
   a->Initialize();
   a->SetNeighbor(&adult);
   a->SetTukDescription(&description);
   for (int i = 0; i < 20; ++i) {
     a->JustBorn();
-    EXPECT_EQ(a->GetData(45), sim.GetGlobal(cSimulator::kYear) - 30);
+    EXPECT_EQ(a->GetData(45), sim.GetGlobal(cSimulator::kYear) - age);
     EXPECT_GE(a->GetData(46), 1);
     EXPECT_LE(a->GetData(46), 12);
     EXPECT_GE(a->GetData(47), 1);
