@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr float kDeg = 3.14159265f / 180.0f;
+constexpr float kLookDeg = 3.14159265f / 180.0f;
 
 // A manager whose world always lets the person look and puts the object at a fixed yaw and pitch.
 class StagedAwareness : public AwarenessManager {
@@ -54,15 +54,15 @@ TEST_F(AwarenessTest, TheLeadingNodeTakesUpToItsLimitAndTheOtherTheRest) {
     float firstYaw, secondYaw, firstPitch, secondPitch;
   } cases[] = {
       // The head leads: 70 degrees of yaw and 0.6 of pitch, the torso the rest.
-      {true, 100 * kDeg, 0.0f, 70 * kDeg, 30 * kDeg, 0.0f, 0.0f},
-      {true, -100 * kDeg, 0.7f, -70 * kDeg, -30 * kDeg, 0.6f, 0.1f},
-      {true, 70 * kDeg, 0.0f, 70 * kDeg, 0.0f, 0.0f, 0.0f},  // at the limit nothing is left over
+      {true, 100 * kLookDeg, 0.0f, 70 * kLookDeg, 30 * kLookDeg, 0.0f, 0.0f},
+      {true, -100 * kLookDeg, 0.7f, -70 * kLookDeg, -30 * kLookDeg, 0.6f, 0.1f},
+      {true, 70 * kLookDeg, 0.0f, 70 * kLookDeg, 0.0f, 0.0f, 0.0f},  // at the limit nothing is left over
       // The torso leads: 50 degrees of yaw and no pitch; the head takes the whole pitch.
-      {false, 60 * kDeg, 0.3f, 50 * kDeg, 10 * kDeg, 0.0f, 0.3f},
-      {false, 40 * kDeg, 0.0f, 40 * kDeg, 0.0f, 0.0f, 0.0f},
+      {false, 60 * kLookDeg, 0.3f, 50 * kLookDeg, 10 * kLookDeg, 0.0f, 0.3f},
+      {false, 40 * kLookDeg, 0.0f, 40 * kLookDeg, 0.0f, 0.0f, 0.0f},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.yaw / kDeg);
+    SCOPED_TRACE(c.yaw / kLookDeg);
     awareness.SetTargetAngles(EVec3(c.pitch, 0.0f, c.yaw));
     const EVec3 max = c.headLeads ? EVec3(0.6f, 0.0f, AwarenessTweakTool::kMaxHeadNodeAwarenessAngle().z)
                                   : AwarenessTweakTool::kMaxTorsoNodeAwarenessAngle();

@@ -54,9 +54,10 @@ void SAnimator2::lockCarryArmNodes(const float* array, int trackFlags) {
 }
 
 void SAnimator2::updateCarryAnimation() {
+  if (m_pPerson == nullptr) return;
   EAnimController* controller = Controller();
-  if (m_pPerson == nullptr || controller == nullptr || !controller->HasTracks()) return;
-  EACTrack* carry = controller->GetTrackFromFlag(eTrackFlags(kCarryTrack));
+  const bool tracks = controller != nullptr && controller->HasTracks();
+  EACTrack* carry = tracks ? controller->GetTrackFromFlag(eTrackFlags(kCarryTrack)) : nullptr;
   if ((m_flags & kFlagOverrideCarry) != 0 && carry != nullptr &&
       carry->m_intensity == kCarryOverrideIntensity)
     controller->SuspendTrack(carry);
@@ -67,7 +68,7 @@ void SAnimator2::updateCarryAnimation() {
     // the person answers it the services tell it.
     const int kind = Services().carriedObjectKind != nullptr ? Services().carriedObjectKind(held) : 0;
     if (kind == kCarryKindExtinguisher || kind == kCarryKindOtherDC) {
-      if (kind == kCarryKindExtinguisher)
+      if (kind == kCarryKindExtinguisher && tracks)
         controller->SetTrackAnim(eTrackFlags(kCarryTrack),
                                  EResourceManager::CalcId("A_CARRY_RARM_FIRE_EXTINGUISHER_DC"),
                                  kTrackBlendCut, -1.0f, nullptr);
