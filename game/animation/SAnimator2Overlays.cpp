@@ -165,6 +165,13 @@ bool SAnimator2::SelectOptionalIdle(int& out) {
     else if (motive == 0x01000001u) out = GetLocomotionAnimIndex(62);
     else if (motive == 0x01000002u) out = GetLocomotionAnimIndex(60);
   }
+  // A person whose standard table has no animation for the idle has no such idle (an empty
+  // animation would be waited for for ever).
+  if (out != kStdDefaultIdle) {
+    AnimRef anim;
+    GetStdAnimRef(m_pPerson, out, anim);
+    if (anim.id == 0) out = kStdDefaultIdle;
+  }
   return out != kStdDefaultIdle;
 }
 

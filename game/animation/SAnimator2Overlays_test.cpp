@@ -176,3 +176,16 @@ TEST_F(LocomotionIndexTest, AnOutfitChangeSwirlsInLoopsAndSwirlsOutToStanding) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LocomotionIndexTest, AMotiveIdleWithoutItsAnimationIsNoIdle) {
+  tuk.SetIsBurning(true);
+  int out = 0;
+  EXPECT_FALSE(animator.SelectOptionalIdle(out)) << "the person's table has no burning idle";
+  EXPECT_EQ(out, SAnimator2::kStdDefaultIdle);
+  animator.UpdateLocomotionState(SAnimator2::kSwimming);
+  EXPECT_FALSE(animator.SelectOptionalIdle(out)) << "no motive idle while swimming";
+}
+
+}  // namespace
