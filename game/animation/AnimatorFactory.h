@@ -1,11 +1,15 @@
-// Makes the animator of a person by kind.
+// Makes the animator of a person by kind: 0 adult male, 1 adult female, 2 child, 3 baby; any
+// other kind gives null. The animator is not yet initialised.
 #pragma once
 
-#include "game/animation/SAnimator2.h"
+class SAnimator2;
 
 class AnimatorFactory {
  public:
-  enum { kAdultMale = 0, kAdultFemale = 1, kChild = 2, kBaby = 3 };
-  // PENDING(AnimatorFactory): the animator classes of each kind; one animator class serves all.
-  static SAnimator2* CreateAnimator(int type) { return new SAnimator2(type); }
+  enum AnimatorType { kAdultMale = 0, kAdultFemale = 1, kChild = 2, kBaby = 3 };
+  static AnimatorFactory& GetSingleton();
+  static SAnimator2* CreateAnimator(int type);
+
+ private:
+  static AnimatorFactory* s_pSingleton;
 };

@@ -37,6 +37,10 @@ class IBaseETuk {
   // A loader command or the first build is outstanding.
   virtual bool HasQueuedOperation() const { return m_pendingCommands > 0; }
   virtual bool GetTukIsHidden() const { return false; }
+  virtual void SetTukIsHidden(bool on) { (void)on; }
+  // The censor pass's level: 2 while a censor flag is set, 1 otherwise.
+  virtual void SetCensorLevel(int level) { m_censorLevel = level; }
+  int GetCensorLevel() const { return m_censorLevel; }
   // Whether the instance's own frame update runs the person's animator (a render instance in a
   // level does); the frame's other animator updates leave such a person alone.
   virtual bool RunsAnimator() const { return false; }
@@ -44,6 +48,9 @@ class IBaseETuk {
   // Commands queued through the person data manager and not yet run (raised and lowered by it,
   // under its lock; read without it).
   int16_t m_pendingCommands = 0;
+
+ protected:
+  int m_censorLevel = 1;
 
  private:
   bool m_draw = true;

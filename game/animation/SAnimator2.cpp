@@ -138,7 +138,7 @@ void SAnimator2::CopyFrom(const SAnimator2& other) {
   m_updateTukPosition = other.m_updateTukPosition;
   // What the person set on the animator it replaces stays with it as well.
   m_idleInitialized = other.m_idleInitialized;
-  m_aware = other.m_aware;
+  if (cXObject* aware = other.GetAwareOfObject()) m_pAwareness->SetAwareOfObject(aware);
   m_pixelated = other.m_pixelated;
   m_kiteSurfing = other.m_kiteSurfing;
   SetPlayerControl(other.GetPlayerControl());
@@ -260,7 +260,8 @@ void SAnimator2::Update() {
 void SAnimator2::AnimateFrame() {
   if (m_pPerson == nullptr) return;
   EAnimController* controller = Controller();
-  // 1. PENDING(SAnimator2): CheckAnimPreload with preloading.
+  // 1.
+  CheckAnimPreload();
   // 2. The outfit-change curtain after a load. PENDING(ETuk): the render instance's curtain.
   if (m_checkDrawCurtain == 1) m_checkDrawCurtain = 0;
   // 3. The time multiplier: 0 while the simulator is paused, stopped or stalled.
@@ -288,13 +289,14 @@ void SAnimator2::AnimateFrame() {
     } else if (m_animState != kAnimSitToIdle) {
       moveAnimation();
     }
-  } else if (GetPlayerControl() && !IsKiteSurfing()) {
-    if (UseSwirlingStates())
+  } else if (GetPlayerControl()) {
+    if (IsKiteSurfing())
+      updateKiteSurfFreeMoveState();
+    else if (UseSwirlingStates())
       updateSwirlState();
     else
       updateFreeMoveState();
   }
-  // PENDING(SAnimator2): kite surfing under player control.
   // 7. Particle clean-up asked for by new skill and effect animations.
   if ((m_flags & kFlagCleanupSkillParticles) != 0) {
     cleanupParticlesDelayed(m_skillParticles);
@@ -313,11 +315,14 @@ void SAnimator2::AnimateFrame() {
   UpdateProcessOverlayEvents(stepMs);
   // 10.
   if (m_followState == 0) m_motionParam = 0.0f;
-  // 11. PENDING(SAnimator2): updateCarryAnimation with carrying.
+  // 11.
+  updateCarryAnimation();
   // 12, 13.
   setAnimationState();
   updateRenderAnimation();
-  // 14. PENDING(SAnimator2): the props' models and the censor with the person's drawing.
+  // 14.
+  updateRenderModels();
+  updateCensor();
   UpdateAnimationValidity();
 }
 
@@ -404,8 +409,12 @@ void SAnimator2::handleAnimState() {
 
 void SAnimator2::updateRenderAnimation() {
   if (m_pPerson == nullptr) return;
-  // PENDING(SAnimator2): kite surfing has its own handlers.
-  if (!IsKiteSurfing() && !IsInVehicle()) {
+  if (IsKiteSurfing()) {
+    updateKiteSurfOrientation();
+    updateKiteSurfPosition();
+    handleKiteSurfAnimation();
+    UpdateKiteSurfingLoop();
+  } else if (!IsInVehicle()) {
     if (UseSwirlingStates())
       handleSwirlAnimation();
     else
@@ -443,7 +452,8 @@ void SAnimator2::UpdateLocomotionState(int state) {
   m_locomotionState = state;
   m_motionVelocity = EVec3(0.0f, 0.0f, 0.0f);
   SetFlag(kFlagWalkRunStarted, false);
-  // PENDING(SAnimator2): entering and leaving kite surfing and vehicles.
+  if (previous == kKiteSurfing) LeaveKiteSurfingMode();
+  if (state == kKiteSurfing) EnterKiteSurfingMode();
   if (previous == kSwimming && m_pPerson != nullptr)
     if (Neighbor* record = m_pPerson->GetNeighbor())
       if (Simulation::Socializing::SocialManager* social = record->GetSocialManager())

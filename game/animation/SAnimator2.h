@@ -53,6 +53,11 @@ struct AnimatorServices {
   float (*realTime)() = nullptr;
   // Whether the model manager knows a prop's model id; default the model manager's index.
   bool (*propModelKnown)(uint32_t id) = nullptr;
+  // Dresses the description in the named costume; default none (every costume fails).
+  bool (*changeToCostume)(RuqTukDescription& description, const char* costume) = nullptr;
+  // The definition type byte of an object a person holds (108, 109: carried under direct
+  // control); default 0.
+  int (*carriedObjectKind)(cXObject* object) = nullptr;
 };
 
 class SmoothRouteInterpolator;
@@ -266,10 +271,14 @@ class SAnimator2 : public SAnimator {
   void Dress(const PropRef* entry) override;
   bool PreloadDress(const PropRef* entry) override;
   void Undress(const PropRef* entry) override;
-  // PENDING(SAnimator2): slots, prop drawing and the censor belong to carrying and the person's
-  // drawing; until then there is no slot and nothing is drawn.
-  bool GetSlotOrient(EMat4& out, unsigned int slot) override { return (void)out, (void)slot, false; }
-  void DrawProps(ERC*, bool, EShader*) override {}
+  // Slots 0 and 1: the orientation of the nodes of bones 0 and 1; slot 2: node 0's orientation
+  // turned by -pi/2 about x; other slots leave `out` as it is (false).
+  bool GetSlotOrient(EMat4& out, unsigned int slot) override;
+  // The props' models, in list order, once loaded (with flaggedOnly only the flagged ones); nothing
+  // while the render instance has a queued model operation.
+  void DrawProps(ERC* rc, bool flaggedOnly, EShader* shader) override;
+  void DrawPropsShadow(ERC* rc);
+  bool PropsHaveAlpha() const;
   void DrawCensor(ERC*) override {}
   bool GetBonePos(BoneIdx bone, EVec3& out) override;
   EVec3 GetPos() const override { return m_position; }
@@ -286,17 +295,22 @@ class SAnimator2 : public SAnimator {
   }
   void SetIdleInitialized(bool on) override { m_idleInitialized = on ? 1 : 0; }
   float GetRealDir() const override { return m_direction; }
-  void SetAwareOfObject(cXObject* object) override { m_aware = object; }
-  void SetAwareOfObjectKilled(cXObject* object) override {
-    if (m_aware == object) m_aware = nullptr;
-  }
-  void ClearAwareOfObject(cXObject* object) override {
-    if (object == nullptr || m_aware == object) m_aware = nullptr;
-  }
-  void ClearAwareOfObject() { m_aware = nullptr; }
+  // The object of awareness, kept by the awareness manager.
+  void SetAwareOfObject(cXObject* object) override;
+  void SetAwareOfObjectKilled(cXObject* object) override;
+  void ClearAwareOfObject(cXObject* object) override;
+  void ClearAwareOfObject() { ClearAwareOfObject(GetAwareOfObject()); }
+  void ResetAwarenessManager();
 
   // ---- Life cycle and queries ----
   AwarenessManager* GetAwarenessManager() const { return m_pAwareness; }
+  // The skeleton node of a named bone (-1 when the kind sets none).
+  int GetBoneIndex(BoneIdx bone) const {
+    return bone >= 0 && bone < kBoneCount ? m_boneIndices[bone] : -1;
+  }
+  void SetBoneIndex(BoneIdx bone, int node) {
+    if (bone >= 0 && bone < kBoneCount) m_boneIndices[bone] = node;
+  }
   const std::map<std::pair<uint32_t, bool>, uint32_t>& GetOverlayAnims() const {
     return m_overlayAnims;
   }
@@ -305,10 +319,11 @@ class SAnimator2 : public SAnimator {
   // Takes over another animator's placement, facing, locomotion and player control.
   void CopyFrom(const SAnimator2& other);
   bool GetIdleInitialized() const { return m_idleInitialized != 0; }
-  cXObject* GetAwareOfObject() const { return m_aware; }
+  cXObject* GetAwareOfObject() const;
   int GetPixelated() const { return m_pixelated; }
   bool GetPlayerControl() const { return (m_flags & kFlagPlayerControl) != 0; }
-  void SetPlayerControl(bool on) { SetFlag(kFlagPlayerControl, on); }
+  // Sets the flag and passes it on to the controller and the awareness manager.
+  void SetPlayerControl(bool on);
   bool IsRouting() const { return m_followState == 1; }
   bool IsInVehicle() const { return m_locomotionState == kInVehicle; }
   bool IsKiteSurfing() const { return m_locomotionState == kKiteSurfing || m_kiteSurfing; }
@@ -397,15 +412,11 @@ class SAnimator2 : public SAnimator {
   void PreloadAnim(AnimRef anim);
   // Whether the animation manager holds the animation.
   virtual bool IsAnimHeld(uint32_t id) const;
-  // The locomotion's replacement of a standard animation index (swimming and the like).
-  // PENDING(SAnimator2): the locomotion states' own indices; until then every index stands.
-  virtual int GetLocomotionAnimIndex(int index) const { return index; }
-  // An optional idle (a critical motive, burning) to play. PENDING(SAnimator2): the optional
-  // idles with the overlays; until then there is none.
-  virtual bool SelectOptionalIdle(int& index) {
-    (void)index;
-    return false;
-  }
+  // The locomotion's replacement of a standard animation index: burning on the ground, swimming.
+  virtual int GetLocomotionAnimIndex(int index) const;
+  // An optional idle (a critical motive, burning) to play: true with its index in `index` (70
+  // when none).
+  virtual bool SelectOptionalIdle(int& index);
   // The idle of one of the person's traits for its species; 0 without one.
   uint32_t TraitIdleAnim() const;
   // Idle playback: looping at the time multiplier.
@@ -624,6 +635,63 @@ class SAnimator2 : public SAnimator {
 
   // ---- Primitives ----
   int TryAnimateOverlay(StackElem* frame, const AnimateNewParam* param);
+  // ---- Overlays: up to nine overlay animations, keyed by (animation, mirrored) ----
+  bool StartOverlay(unsigned int anim, const AnimateNewParam* param);
+  bool StartOverlay(unsigned int anim, bool mirrored);
+  bool StopOverlay(unsigned int anim, bool mirrored);
+  bool OverlayAnimPlaying(const std::pair<uint32_t, bool>& key) const;
+  // The overlay track of the key; -1 ("no track") for a key never started, which stays absent.
+  int GetOverlayTrackindex(const std::pair<uint32_t, bool>& key) const;
+  void AddOverlayAnim(const std::pair<uint32_t, bool>& key, uint32_t index);
+  void RemoveOveralyAnim(const std::pair<uint32_t, bool>& key);
+  // ---- Preloading ----
+  // A primitive that only preloads: done tells whether it answered.
+  int PreloadOnly(bool& done, const AnimateNewParam* param, AnimRef& anim, StackElem* frame);
+  // Asks for the animation; whether it is loaded. False for an id the manager does not know.
+  bool PreloadAnimId(uint32_t id);
+  void CheckAnimPreload();
+  bool IsAnyAnimPreloading() const;
+  // ---- Carrying ----
+  // The carry overlay (overlay 3) and its blend times.
+  static constexpr uint32_t kCarryTrack = 0x800;
+  static constexpr float kCarryBlendTime = 0.6f;
+  virtual void startCarry() {}
+  void updateCarryAnimation();
+  void stopCarry();
+  void clearSuspendedCarry();
+  // Behaviours 2 and 5 of the animate primitive; the base answers 1 and does nothing.
+  virtual int CarryBehavior(const AnimateNewParam* param, short index, AnimRef& anim, StackElem* frame);
+  int CarryBehaviorWithArms(const AnimateNewParam* param, short index, AnimRef& anim,
+                            StackElem* frame, const float* arm, bool adult);
+  virtual void lockHandsUpCarryNodes() {}
+  void lockCarryArmNodes(const float* array, EACTrack* track);
+  void lockCarryArmNodes(const float* array, int trackFlags);
+  virtual void SetFXNodeArrayBlendFactor(EACTrack* track) { (void)track; }
+  int GetCarryState() const { return m_carryState; }
+  // ---- Outfits ----
+  // Once per frame: the outfit category (person data 2) is worn when it changed.
+  void updateRenderModels();
+  bool wearNormal(int category);
+  bool setNewModel(const char* costume, bool, bool);
+  bool setJobModel(bool next);
+  static const char* GetCostumeName(int category);
+  bool removeCostume() { return true; }
+  bool HasQueuedOperation() const;
+  virtual bool IsChangingClothes() const;
+  // Once per frame: the censor of skeletons of more than 64 nodes from person data 11.
+  void updateCensor();
+  int GetCensored() const { return m_censored; }
+  // ---- Kite surfing ----
+  virtual void EnterKiteSurfingMode();
+  virtual void LeaveKiteSurfingMode();
+  virtual void UpdateKiteSurfingLoop();
+  virtual void updateKiteSurfOrientation();
+  virtual void updateKiteSurfPosition();
+  virtual void handleKiteSurfAnimation();
+  virtual void updateKiteSurfFreeMoveState();
+  const EVec3& GetMotionVelocity() const { return m_motionVelocity; }
+  void SetMotionVelocity(const EVec3& v) { m_motionVelocity = v; }
+  int GetKiteSurfState() const { return m_kiteSurfState; }
   int resolveSkillForPrimitive(StackElem* frame, const AnimateNewParam* param, AnimRef& out);
   int resolveSkillForPrimitive(StackElem* frame, const IdleAnimateParam* param, AnimRef& out);
   int loadSkillAnim(AnimRef anim);
@@ -770,8 +838,8 @@ class SAnimator2 : public SAnimator {
   int m_locomotionState = kOnGround;
   uint8_t m_updateTukPosition = 1;
 
+  int32_t m_kiteSurfState = 0;
   // Kept for the callers that read them back.
-  cXObject* m_aware = nullptr;
   bool m_kiteSurfing = false;
   int m_pixelated = 0;
   int m_preloadClears = 0;

@@ -284,7 +284,7 @@ int SAnimator2::ProcessNoDequeueEvent(const AnimateNewParam* param, int value, S
       }
     }
     m_skillRunning = 0;
-    // PENDING(SAnimator2): clearSuspendedCarry with carrying.
+    clearSuspendedCarry();
     if (m_pPerson != nullptr) m_pPerson->SetPersonData(kEventsCarriedData, 0);
     return 1;
   }

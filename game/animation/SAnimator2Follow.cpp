@@ -26,7 +26,6 @@ constexpr float kFollowPi = 3.14159265358979f;
 constexpr int kFollowAttrWalkStyle = 17;
 constexpr int kFollowAttrArrivalFacing = 9;
 // The simulator global that says it rains.
-constexpr short kFollowGlobalRaining = 2;
 // Flag masks of the mode changes: bits 1 to 6, and bits 1 to 4 with 6.
 constexpr uint32_t kFollowModeBits = 0x7E;
 constexpr uint32_t kFollowChangeBits = 0x5E;
@@ -214,9 +213,7 @@ int SAnimator2::determineWalkRunStyle(float distance) {
 }
 
 bool SAnimator2::StartAutoRun(float distance) {
-  const cSimulator* simulator = GetSimulator();
-  const bool raining = simulator != nullptr && simulator->GetGlobal(kFollowGlobalRaining) != 0;
-  m_autoRunState = m_pAwareness->AwarenessAutoRunCheck(distance, GetPlayerControl(), raining) ? 1 : 0;
+  m_autoRunState = m_pAwareness->AwarenessAutoRunCheck(distance) ? 1 : 0;
   if (m_autoRunState != 1) return false;
   if (m_pPerson != nullptr) m_pPerson->SetData(kFollowAttrWalkStyle, 1);
   return true;

@@ -515,7 +515,7 @@ void SAnimator2::handleTurnAnimation() {
 // ---- Swirling ----
 
 bool SAnimator2::UseSwirlingStates() const {
-  return m_animState >= kAnimSwirlStart && m_animState <= kAnimSwirlEnd;
+  return IsChangingClothes() || (m_animState >= kAnimSwirlStart && m_animState <= kAnimSwirlEnd);
 }
 
 void SAnimator2::updateSwirlState() {
@@ -523,9 +523,7 @@ void SAnimator2::updateSwirlState() {
   const bool done = controller == nullptr || !controller->HasTracks() ||
                     controller->GetExecutingTrack() == nullptr ||
                     controller->IsTrackAnimComplete(kTrackFlagExecuting);
-  // PENDING(SAnimator2): the loop lasts while the person changes clothes; until the clothing
-  // change is asked here the loop ends at once.
-  const bool changingClothes = false;
+  const bool changingClothes = IsChangingClothes();
   switch (m_animState) {
     case kAnimSwirlStart:
       if (done) m_animState = kAnimSwirlLoop;

@@ -286,8 +286,14 @@ bool SAnimator2::ProcessAnimatePrimitiveNotEntered(int& out, const AnimateNewPar
   } else {
     startSkill(anim, param->GetBackwards(), kTrackFlagSkill, startTime, mirrored);
   }
-  // PENDING(SAnimator2): ProcessOverrideCarry with carrying.
-  if (overrideCarry) SetFlag(kFlagOverrideCarry, true);
+  // A primitive that overrides the carry fades the carry overlay out until it ends.
+  if (overrideCarry && (m_flags & kFlagOverrideCarry) == 0) {
+    SetFlag(kFlagOverrideCarry, true);
+    EAnimController* controller = Controller();
+    if (controller != nullptr && controller->HasTracks())
+      if (EACTrack* carry = controller->GetTrackFromFlag(eTrackFlags(kCarryTrack)))
+        if (carry->IsActive()) controller->SetTrackBlendSmooth(carry, 0.0001f, kDefaultBlendTime, 0.01f);
+  }
   m_skillRunning = 1;
   if (fresh) {
     m_skillEventCount = NoteCount(anim);
@@ -300,7 +306,7 @@ int SAnimator2::TurnOffAnim() {
   m_skillRunning = 0;
   stopCurAnim(true);
   if (m_pPerson != nullptr) m_pPerson->SetPersonData(kPrimCarriedData, 0);
-  // PENDING(SAnimator2): clearSuspendedCarry with carrying.
+  clearSuspendedCarry();
   return kPrimTrue;
 }
 
@@ -375,12 +381,9 @@ int SAnimator2::TryAnimate(StackElem* frame, const AnimateNewParam* param) {
   AnimRef anim;
   const int behavior = param->GetBehavior();
   if (param->GetPreloadOnly()) {
-    // PENDING(SAnimator2): preloading keeps the animation for the next primitives; until then
-    // the animation and its effects are asked for and the primitive goes on.
-    const int r = resolveSkillForPrimitive(frame, param, anim);
-    if (r != kPrimTrue) return r;
-    const int loaded = loadSkillAnim(anim);
-    return loaded == kPrimYield ? kPrimYield : kPrimTrue;
+    bool done = false;
+    const int r = PreloadOnly(done, param, anim, frame);
+    if (done) return r;
   }
   IBaseETuk* instance = m_pPerson != nullptr ? m_pPerson->GetTukInstance() : nullptr;
   if (instance != nullptr && instance->m_pendingCommands > 0) {
@@ -399,8 +402,7 @@ int SAnimator2::TryAnimate(StackElem* frame, const AnimateNewParam* param) {
     case 1: return BackgroundBehavior(param, index, anim);
     case 2:
     case 5:
-      // PENDING(SAnimator2): CarryBehavior with carrying; until then a carry animation is done.
-      return kPrimTrue;
+      return CarryBehavior(param, index, anim, frame);
     case 4: return FXAnimationBehavior(param, index, anim, frame);
     case 3: overrideCarry = true; break;
     default: break;
@@ -426,17 +428,13 @@ int SAnimator2::TryAnimateOverlay(StackElem* frame, const AnimateNewParam* param
   AnimRef anim;
   const int r = resolveSkillForPrimitive(frame, param, anim);
   if (r == kPrimError) return kPrimError;
-  // PENDING(SAnimator2): StartOverlay and StopOverlay with the overlays; until then the overlay
-  // map keeps which overlay animations were started, and both answer as succeeded.
-  const auto key = std::make_pair(anim.id, param->GetMirrored());
   if (param->GetPlayOverlay()) {
-    m_overlayAnims[key] = 0;
-    return kPrimTrue;
+    if (r != kPrimTrue) return r;
+    const int loaded = loadSkillAnim(anim);
+    if (loaded != kPrimTrue) return loaded;
+    return StartOverlay(anim.id, param) ? kPrimTrue : kPrimFalse;
   }
-  if (param->GetStopOverlay()) {
-    m_overlayAnims.erase(key);
-    return kPrimTrue;
-  }
+  if (param->GetStopOverlay()) return StopOverlay(anim.id, param->GetMirrored()) ? kPrimTrue : kPrimFalse;
   return r;
 }
 

@@ -530,8 +530,10 @@ TEST_F(AnimatorTest, OverlayByte255NeverReachesTheOverlayPath) {
   AnimateNewParam play = Animate(0);
   play.bytes[8] = 1;
   play.bytes[4] = 9;  // a source outside 0 to 3: no animation, found
-  EXPECT_EQ(anim.TryAnimate(nullptr, &play), 1);
-  EXPECT_EQ(anim.GetOverlayAnims().size(), 1u);
+  // The overlay path: without a controller no overlay track starts (0) and nothing is kept; the
+  // stop of an overlay never started is done at once.
+  EXPECT_EQ(anim.TryAnimate(nullptr, &play), 0);
+  EXPECT_TRUE(anim.GetOverlayAnims().empty());
   play.bytes[8] = 2;
   EXPECT_EQ(anim.TryAnimate(nullptr, &play), 1);
   EXPECT_TRUE(anim.GetOverlayAnims().empty());

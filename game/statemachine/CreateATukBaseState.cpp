@@ -9,6 +9,7 @@
 #include "engine/graphics/ERShader.h"
 #include "engine/resource/EDatasetManager.h"
 #include "engine/resource/HDDThread.h"
+#include "game/animation/TukAnimators.h"
 #include "game/app/BG.h"
 #include "game/app/EGlobal.h"
 #include "game/app/ETuksApp.h"
@@ -82,7 +83,7 @@ void CreateATukBaseState::GetDatasetName(char* out) const {
 
 void CreateATukBaseState::Startup() {
   g_hddThread.SetPriorityHigh();
-  // PENDING(AdultMaleTukAnimator): the adult-male bone translation table is built here.
+  AdultMaleTukAnimator::CreateBoneTranslationTable();
   _globals.TraceStallTimer("CreateATukBaseState::Startup");
   StateMachineFlow::Startup();
 }

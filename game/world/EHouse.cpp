@@ -3,6 +3,7 @@
 #include "engine/core/EEngine.h"
 #include "engine/graphics/EGraphics.h"
 #include "engine/utility/HeightFade.h"
+#include "game/animation/AwarenessManager.h"
 #include "game/animation/SAnimator2.h"
 #include "game/level/EILight.h"
 #include "game/level/EIStaticModel.h"
@@ -117,7 +118,7 @@ void EHouse::BuildHouse() {
     EIFloor::CreateFloors(this);
   }
   m_bBuilt = true;
-  // PENDING(SAnimator2): the person animators are told that it is not raining.
+  AwarenessManager::SetIsRaining(false);
   // PENDING(WorldPathPlanner): the town's way points register their lot entrances here
   // (WorldPathPlanner::Init); the lots' entrance lists are not ready for it at the house's build.
   const HouseServices& services = GetHouseServices();

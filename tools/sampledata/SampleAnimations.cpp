@@ -128,6 +128,8 @@ constexpr const char* kSampleRunStopAnim = "a_run_stop";
 // The long idles (a stretch, a look around, a shift of the weight) and the impatient idle.
 constexpr const char* kSampleLongIdleAnims[3] = {"a_idle_stretch", "a_idle_look", "a_idle_shift"};
 constexpr const char* kSampleImpatientIdleAnim = "a_idle_impatient";
+// The swirl of an outfit change (its start, loop and end).
+constexpr const char* kSampleSwirlAnims[3] = {"a_swirl_start", "a_swirl_loop", "a_swirl_end"};
 
 // The note kinds the person animator reads: a footstep, a numbered event.
 constexpr uint32_t kSampleFootstepNote = 1, kSampleEventNote = 6;
@@ -213,11 +215,22 @@ void SampleAddAnimations(std::vector<SampleResource>* out) {
   out->push_back({"animations", kSampleRunStopAnim,
                   WriteAnimationFile(SampleLocomotionFile(kSampleRunStopAnim, 15, kAnimPlayHold, 0.0f,
                                                           1, 0.05f))});
+  // The swirl: a half second in, quick bobs while the clothes change, a half second out.
+  const int swirlFrames[3] = {15, 20, 15};
+  const int swirlBobs[3] = {1, 4, 1};
+  for (int i = 0; i < 3; ++i)
+    out->push_back({"animations", kSampleSwirlAnims[i],
+                    WriteAnimationFile(SampleLocomotionFile(kSampleSwirlAnims[i], swirlFrames[i],
+                                                            i == 1 ? kAnimPlayLoop : kAnimPlayHold, 0.0f,
+                                                            swirlBobs[i], 0.06f))});
+  out->push_back({"animations", kSampleCarryAnim,
+                  WriteAnimationFile(SampleLocomotionFile(kSampleCarryAnim, 30, kAnimPlayLoop, 0.0f, 1,
+                                                          0.01f))});
 }
 
 std::vector<uint32_t> SampleStdAdultAnimRefs() {
   const auto id = [](const char* name) { return EResourceManager::CalcId(name, true); };
-  std::vector<uint32_t> refs(71, 0);
+  std::vector<uint32_t> refs(100, 0);
   refs[0] = id(kSampleStandIdleAnim);
   refs[1] = refs[2] = id(kSampleStandIdleAnim);  // the idles of idle states 1 and 2
   refs[70] = id(kSampleStandIdleAnim);           // the default idle
@@ -235,5 +248,7 @@ std::vector<uint32_t> SampleStdAdultAnimRefs() {
   for (int i : {39, 41, 43}) refs[size_t(i)] = id(kSampleSidestepLeftAnim);
   for (int i : {40, 42, 44}) refs[size_t(i)] = id(kSampleSidestepRightAnim);
   refs[49] = refs[50] = id(kSampleRunStopAnim);
+  refs[38] = id(kSampleCarryAnim);  // the carry pose
+  for (int i = 0; i < 3; ++i) refs[size_t(97 + i)] = id(kSampleSwirlAnims[i]);
   return refs;
 }

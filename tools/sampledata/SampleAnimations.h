@@ -30,6 +30,8 @@ struct SampleResource;
 
 constexpr const char* kSampleAdultSkeleton = "AURIG_CONSOLE";
 constexpr const char* kSampleShowerAnim = "a_shower_wash";
+// The pose of the arms that carry a plate (standard animation 38 and the fridge's carry).
+constexpr const char* kSampleCarryAnim = "a_carry_arms";
 // Its frames and their rate: kSampleShowerAnimFrames / kSampleShowerAnimRate seconds.
 constexpr int kSampleShowerAnimFrames = 60;
 constexpr float kSampleShowerAnimRate = 30.0f;

@@ -128,7 +128,7 @@ TEST_F(SampleAnimationsTest, TheWalkAndRunCyclesMeasureTheSpeedsTheTuksMoveAt) {
     EXPECT_NEAR(SAnimator2::MeasureAnimSpeed(run), SAnimator2::kTukMoveRunVelocity, 0.05f);
     const std::vector<uint32_t> table = SampleStdAdultAnimRefs();
     for (int index : {0, 3, 20, 21, 4, 6, 8, 14, 17, 29, 31, 33, 35, 39, 40, 41, 42, 43, 44, 49, 50,
-                      65, 66, 67, 68, 69, 70}) {
+                      65, 66, 67, 68, 69, 70, 38, 97, 98, 99}) {
       SCOPED_TRACE(index);
       ASSERT_LT(size_t(index), table.size());
       EXPECT_TRUE(_animman.IsValid(table[size_t(index)])) << "the set has the animation";

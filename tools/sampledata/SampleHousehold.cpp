@@ -123,6 +123,29 @@ ObjDbTree HouseholdActionTree(const SampleHousehold::Entry& entry) {
   return tree;
 }
 
+// The bed's action tree: the walk, then the Tuk changes into its sleepwear (outfit category 5,
+// person data 2) before it sleeps and back into its everyday clothes (category 0) when it gets up.
+ObjDbTree HouseholdSleepTree(const SampleHousehold::Entry& entry) {
+  constexpr int16_t kOutfitData = 2, kSleepwear = 5, kEveryday = 0;
+  ObjDbTree tree = HouseholdActionTree(entry);
+  for (ObjDbNode& node : tree.nodes)
+    for (uint8_t* target : {&node.trueTarget, &node.falseTarget})
+      if (*target >= 1 && *target < kHouseholdReturnTrue) ++*target;
+  tree.nodes[0].trueTarget = 1;
+  tree.nodes.insert(tree.nodes.begin() + 1,
+                    HouseholdExpression(2, cXObject::kOwnerMyPersonData, kOutfitData, kHouseholdAssign,
+                                        cXObject::kOwnerLiteral, kSleepwear));
+  // The last node (the rise, or the wait) now ends with the change back.
+  const uint8_t back = uint8_t(tree.nodes.size());
+  for (ObjDbNode& node : tree.nodes)
+    for (uint8_t* target : {&node.trueTarget, &node.falseTarget})
+      if (*target == kHouseholdReturnTrue) *target = back;
+  tree.nodes.push_back(HouseholdExpression(kHouseholdReturnTrue, cXObject::kOwnerMyPersonData,
+                                           kOutfitData, kHouseholdAssign, cXObject::kOwnerLiteral,
+                                           kEveryday));
+  return tree;
+}
+
 // The workplace's entry: walk to its routing slot, be at work (the record's person data 52) while the career's
 // at-work step keeps the Tuk there (the step runs on the Tuk itself: the stack object becomes the
 // Tuk, whose object data 11 is its ID), then leave work.
@@ -193,6 +216,25 @@ ObjDbTree HouseholdAnimatedActionTree(const SampleHousehold::Entry& entry) {
   tree.nodes.insert(tree.nodes.begin() + 1,
                     {.code = kHouseholdAnimateCode, .trueTarget = 2, .falseTarget = 1,
                      .operands = animate});
+  return tree;
+}
+
+// The fridge's action tree: the walk, then the Tuk holds its plate in the carry pose (a carry
+// animate node, behaviour 2: entry 1 of the fridge's animation table on the carry overlay, the arms
+// only) while it waits and eats, and lets it go (entry 0) at the end.
+ObjDbTree HouseholdCarryTree(const SampleHousehold::Entry& entry) {
+  ObjDbTree tree = HouseholdAnimatedActionTree(entry);
+  std::array<uint8_t, 16>& carry = tree.nodes[1].operands;
+  carry[5] = 0x10;  // behaviour 2: carry
+  tree.nodes[1].falseTarget = 2;
+  const uint8_t stop = uint8_t(tree.nodes.size());
+  for (ObjDbNode& node : tree.nodes)
+    for (uint8_t* target : {&node.trueTarget, &node.falseTarget})
+      if (*target == kHouseholdReturnTrue) *target = stop;
+  std::array<uint8_t, 16> release = carry;
+  HouseholdWord(release, 0, 0);  // entry 0: the carry ends
+  tree.nodes.push_back({.code = kHouseholdAnimateCode, .trueTarget = kHouseholdReturnTrue,
+                        .falseTarget = kHouseholdReturnTrue, .operands = release});
   return tree;
 }
 
@@ -448,10 +490,15 @@ void SampleHousehold::WriteCatalogue(ObjectDatabaseWriter& db) {
                                                         "_" + std::to_string(e.index)));
       entries.push_back(entry);
       ns.AddTree(e.actionTree, std::string(f.name) + " " + std::to_string(e.index),
-                 f.guid == kShowerGuid ? HouseholdAnimatedActionTree(e) : HouseholdActionTree(e));
+                 f.guid == kShowerGuid ? HouseholdAnimatedActionTree(e)
+                 : f.guid == kBedGuid  ? HouseholdSleepTree(e)
+                 : f.guid == kFridgeGuid ? HouseholdCarryTree(e)
+                                       : HouseholdActionTree(e));
     }
     if (f.guid == kShowerGuid)
       ns.AddAnimTable(kHouseholdAnimTableID, {0, EResourceManager::CalcId(kSampleShowerAnim, true)});
+    if (f.guid == kFridgeGuid)
+      ns.AddAnimTable(kHouseholdAnimTableID, {0, EResourceManager::CalcId(kSampleCarryAnim, true)});
     ns.AddTreeTable(kHouseholdTreeTableID, 0, entries)
         .AddSlotList(kHouseholdSlotListID, {HouseholdRoutingSlot()});
     // Its catalogue names (the pie menu heads a piece's entries with the short one).

@@ -8,7 +8,9 @@
 #include "game/simulator/files/NghResFile.h"
 #include "game/simulator/files/ReconBuffer.h"
 #include "game/simulator/files/ReconStream.h"
+#include "game/animation/SAnimator2.h"
 #include "game/simulator/goals/CareerDataManager.h"
+#include "game/simulator/goals/SpawnerManager.h"
 #include "game/simulator/goals/TownProgressionManager.h"
 #include "game/simulator/objects/Commander.h"
 #include "game/simulator/objects/ObjSelector.h"
@@ -363,8 +365,13 @@ int Neighborhood::Save(NghResFile* file, int version) {
 }
 
 int Neighborhood::SaveHouse(NghResFile* file) {
-  // PENDING(SAnimator2): outside author mode every live person's animator resets its awareness
-  // manager.
+  // Outside author mode every live person's animator forgets what it was aware of.
+  if (!NgbhAuthorMode())
+    if (SpawnerManager* spawner = GetSpawnerManager())
+      for (cXObject* object : spawner->GetAllPeople())
+        if (object != nullptr && object->IsPerson())
+          if (SAnimator2* animator = static_cast<cXPerson*>(object)->GetSAnimator())
+            animator->ResetAwarenessManager();
   if (Family* selected = NgbhSelectedFamily(*this))
     selected->SetFunds(selected->GetFunds(), nullptr);
   file->FlushHouseData(file->GetCurrentHouse());

@@ -205,9 +205,11 @@ void cXPerson::Initialize() {
 
 void cXPerson::CreateSAnimator() {
   const int type = IsChild() ? AnimatorFactory::kChild
+                   : IsBaby()  ? AnimatorFactory::kBaby
                    : IsFemale() ? AnimatorFactory::kAdultFemale
                                 : AnimatorFactory::kAdultMale;
   SAnimator2* animator = AnimatorFactory::CreateAnimator(type);
+  if (animator == nullptr) return;
   animator->Initialize(this);
   if (m_animator != nullptr) {
     animator->CopyFrom(*m_animator);

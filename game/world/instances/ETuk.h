@@ -122,7 +122,7 @@ class ETuk : public ITukInstance, public PlumbBobOwner, public IBaseETuk {
   }
   void SetIsChangingOutfit(bool on) override { SetFlag(kChangingOutfit, on); }
   void SetDontDrawCurtainWhenChangingSkin(bool on) override { SetFlag(kDontDrawCurtain, on); }
-  void SetTukIsHidden(bool on) { SetFlag(kHidden, on); }
+  void SetTukIsHidden(bool on) override { SetFlag(kHidden, on); }
   bool GetTukIsHidden() const override { return (m_flags & kHidden) != 0; }
   bool GetIsModelLoaded() const { return (m_flags & kModelLoaded) != 0; }
   // The draw flag follows `draw` unless the person is invisible.

@@ -240,7 +240,11 @@ void ITuksObjectModel::Update() {
     if (const uint32_t check = GetAnimationToCheck(def); check != 0 && !AnimationLoaded(check))
       return;
     UpdateModel(def);
-    // PENDING(Effects::EParticleObj): the definition's particle effect starts here.
+    // The shown animation's particle effects start once their resource has loaded.
+    if (def != nullptr && uint32_t(def->effectId) != 0u)
+      m_particles.CreateEffects(m_drawMatrix, 0.0f, uint32_t(def->effectId), true);
+    else
+      m_particles.Clear();
     const ObjDefinition* objDef = DefOf(m_xob);
     const bool skeleton = objDef != nullptr && ObjDefFields::CharacterID(*objDef) != 0;
     if (!m_xob->GetObjAnimFlag(kAnimFromTable)) {
@@ -382,7 +386,8 @@ void ITuksObjectModel::Draw(ELevelDrawData& dd) {
       dd.DirtyShader();
     }
   }
-  // PENDING(Effects::EParticleObj): the particles follow the model here.
+  m_particles.UpdateEffectPosAndAlphaFade(m_xob->GetAnimController(), 0.0f, m_drawMatrix, nullptr,
+                                         1.0f);
 }
 
 void ITuksObjectModel::CleanupStuff(ERLevel* level) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/EVec3.h"
+#include "game/animation/EParticleObj.h"
 #include "game/simulator/objects/ObjDefinitionFields.h"
 #include "game/world/instances/ITukInstance.h"
 
@@ -224,6 +225,8 @@ class ITuksObjectModel : public ITukInstance {
   EInstance* m_shadow = nullptr;
   std::vector<ITukInstance*> m_subModels;
   std::vector<EILight*> m_lights;
+  // The particle effects of the animation shown, following its bones.
+  Effects::EParticleObj m_particles;
   EVec3 m_scale{1.0f, 1.0f, 1.0f};
   // Main-animation events.
   float m_eventFraction = 0.0f;

@@ -1,0 +1,187 @@
+// What a person carries and wears: the outfit categories, costumes kept over the own description,
+// job uniforms, the censor, slots and carrying under player control.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "game/animation/IBaseETuk.h"
+#include "game/animation/TukAnimators.h"
+#include "game/ruq/RuqTukDescription.h"
+#include "game/simulator/persons/InventoryPrimitivesTestBits.h"
+
+namespace {
+
+// A render instance that counts its model rebuilds and keeps its censor.
+class CarryInstance : public IBaseETuk {
+ public:
+  void UpdateTukModel() override { ++rebuilds; }
+  void SetTukIsHidden(bool on) override { hidden = on; }
+  int rebuilds = 0;
+  bool hidden = true;
+};
+
+// An animator whose carry flags the test may set.
+class CarryAnimator : public AdultFemaleTukAnimator {
+ public:
+  void Set(uint32_t bit, bool on) { SetFlag(bit, on); }
+};
+
+// The costume of the tests: any known costume marks the description's age as 99 days.
+std::string s_carryLastCostume;
+bool CarryDressInCostume(RuqTukDescription& description, const char* costume) {
+  s_carryLastCostume = costume;
+  if (std::strcmp(costume, "unknown") == 0 || std::strcmp(costume, "yeti") == 0) return false;
+  description.SetAge(99);
+  return true;
+}
+
+int s_carryHeldKind = 0;
+int CarryHeldKind(cXObject*) { return s_carryHeldKind; }
+
+class CarryTest : public InventoryPrimTest {
+ protected:
+  void SetUp() override {
+    InventoryPrimTest::SetUp();
+    SAnimator2::Services() = AnimatorServices();
+    SAnimator2::Services().changeToCostume = &CarryDressInCostume;
+    SAnimator2::Services().carriedObjectKind = &CarryHeldKind;
+    description.SetAge(20);
+    tuk->SetTukDescription(&description);
+    tuk->SetTukInstance(&instance);
+    animatorOwner = std::make_unique<CarryAnimator>();
+    animatorOwner->Initialize(tuk);
+  }
+  void TearDown() override {
+    animatorOwner.reset();
+    SAnimator2::Services() = AnimatorServices();
+    tuk->SetTukInstance(nullptr);
+    tuk->SetTukDescription(nullptr);
+    InventoryPrimTest::TearDown();
+  }
+  void Wear(int category) {
+    tuk->SetPersonData(cXPerson::kOutfit, static_cast<short>(category));
+    animator().updateRenderModels();
+  }
+
+  RuqTukDescription description;
+  CarryInstance instance;
+  std::unique_ptr<CarryAnimator> animatorOwner;
+  CarryAnimator& animator() { return *animatorOwner; }
+};
+
+TEST_F(CarryTest, DressSetCategoriesWearTheirSetAndOthersKeepTheCurrentOne) {
+  const struct {
+    int category;
+    int set;
+  } cases[] = {{2, 4}, {4, 1}, {5, 2}, {6, 3}, {12, 3}, {0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.category);
+    const int rebuilds = instance.rebuilds;
+    Wear(c.category);
+    EXPECT_EQ(description.GetCurrentDressSet(), c.set);
+    EXPECT_EQ(instance.rebuilds, rebuilds + 1);
+    EXPECT_EQ(animator().GetLastCostume(), c.category);
+  }
+  const int rebuilds = instance.rebuilds;
+  Wear(0);
+  EXPECT_EQ(instance.rebuilds, rebuilds) << "the category already worn is not worn again";
+  EXPECT_EQ(animator().GetNonCostumedTukDescription(), nullptr) << "no costume for the swim set";
+}
+
+TEST_F(CarryTest, ACostumeKeepsTheOwnDescriptionUntilTheCasualSetComesBack) {
+  description.SetCurrentDressSet(1);
+  Wear(7);
+  EXPECT_EQ(s_carryLastCostume, "sci_fi_jumpsuit");
+  EXPECT_EQ(description.GetAgeFromDescription(false), 99);
+  ASSERT_NE(animator().GetNonCostumedTukDescription(), nullptr);
+  EXPECT_EQ(animator().GetNonCostumedTukDescription()->GetAgeFromDescription(false), 20);
+  Wear(10);
+  EXPECT_EQ(s_carryLastCostume, "robot");
+  EXPECT_EQ(animator().GetNonCostumedTukDescription()->GetAgeFromDescription(false), 20)
+      << "a second costume keeps the first saved description";
+  Wear(0);
+  EXPECT_EQ(animator().GetNonCostumedTukDescription(), nullptr);
+  EXPECT_EQ(description.GetAgeFromDescription(false), 20) << "the own description is back";
+  EXPECT_EQ(description.GetCurrentDressSet(), 0);
+}
+
+TEST_F(CarryTest, AnUnknownCostumeChangesNothingAndIsTriedAgain) {
+  Wear(8);  // the yeti is not known here
+  EXPECT_EQ(s_carryLastCostume, "yeti");
+  EXPECT_EQ(animator().GetNonCostumedTukDescription(), nullptr);
+  EXPECT_NE(animator().GetLastCostume(), 8);
+  s_carryLastCostume.clear();
+  animator().updateRenderModels();
+  EXPECT_EQ(s_carryLastCostume, "yeti") << "tried again on the next frame";
+}
+
+TEST_F(CarryTest, AJobUniformWithoutAJobWearsTheCasualSet) {
+  description.SetCurrentDressSet(2);
+  Wear(3);
+  EXPECT_EQ(tuk->GetPersonData(cXPerson::kOutfit), 0);
+  EXPECT_EQ(description.GetCurrentDressSet(), 0);
+  EXPECT_EQ(animator().GetLastCostume(), 3);
+}
+
+TEST_F(CarryTest, NoOutfitChangeWhileTheModelIsBusyOrForAServicePerson) {
+  description.SetCurrentDressSet(1);
+  instance.m_pendingCommands = 1;
+  Wear(5);
+  EXPECT_EQ(description.GetCurrentDressSet(), 1) << "a queued model operation waits";
+  instance.m_pendingCommands = 0;
+  animator().updateRenderModels();
+  EXPECT_EQ(description.GetCurrentDressSet(), 2);
+  record->SetNeighborPersonData(PersistentData::kServiceNPCType, 1);
+  Wear(6);
+  EXPECT_EQ(description.GetCurrentDressSet(), 2);
+  record->SetNeighborPersonData(PersistentData::kServiceNPCType, 0);
+}
+
+TEST_F(CarryTest, CostumeNamesByCategory) {
+  EXPECT_STREQ(SAnimator2::GetCostumeName(1), "naked");
+  EXPECT_STREQ(SAnimator2::GetCostumeName(5), "PJ");
+  EXPECT_STREQ(SAnimator2::GetCostumeName(10), "robot");
+  for (int none : {0, 3, 11, -1}) EXPECT_EQ(SAnimator2::GetCostumeName(none), nullptr) << none;
+  const std::string swim = SAnimator2::GetCostumeName(2);
+  EXPECT_EQ(swim.rfind("swimsuit", 0), 0u);
+}
+
+TEST_F(CarryTest, ASlotOutsideZeroToTwoLeavesTheMatrixAsItIs) {
+  EMat4 m;
+  m.Id();
+  m.m(3, 0) = 7.0f;
+  EXPECT_FALSE(animator().GetSlotOrient(m, 5));
+  EXPECT_EQ(m.m(3, 0), 7.0f);
+  EXPECT_EQ(m.m(0, 0), 1.0f);
+}
+
+TEST_F(CarryTest, ADirectControlObjectOfKind109HasNoAnimationYetCountsAsOne) {
+  cXObject* held = Make(1, 40);
+  held->Place(FTilePt(0, 0), 1, tuk, 0);
+  ASSERT_EQ(tuk->GetContainedObject(0), held);
+  s_carryHeldKind = 109;
+  animator().Set(SAnimator2::kFlagCarrying, true);
+  animator().updateCarryAnimation();
+  EXPECT_EQ(animator().GetFlags() & SAnimator2::kFlagCarryAnimation, 0u) << "not under player control";
+  animator().SetPlayerControl(true);
+  animator().updateCarryAnimation();
+  EXPECT_NE(animator().GetFlags() & SAnimator2::kFlagCarryAnimation, 0u);
+  EXPECT_NE(animator().GetFlags() & SAnimator2::kFlagCarrying, 0u);
+  // Put down: the carry stops.
+  held->Place(FTilePt(5, 5), 1, nullptr, 0);
+  animator().updateCarryAnimation();
+  EXPECT_EQ(animator().GetFlags() & SAnimator2::kFlagCarrying, 0u);
+  s_carryHeldKind = 0;
+}
+
+TEST_F(CarryTest, TheCensorFollowsTheFlagsOfPersonData11) {
+  // A person whose skeleton has 64 nodes or fewer is never censored.
+  tuk->SetPersonData(cXPerson::kCensor, 0x4);
+  animator().updateCensor();
+  EXPECT_EQ(animator().GetCensored(), 0);
+  EXPECT_EQ(instance.GetCensorLevel(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,191 @@
+// Overlay animations on a person's controller, the standard animations of the locomotion states,
+// kite surfing's drag and trick states, and the swirl of an outfit change.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/anim/AnimControllerTestSupport.h"
+#include "engine/anim/EAnimController.h"
+#include "engine/core/EEngine.h"
+#include "game/animation/IBaseETuk.h"
+#include "game/animation/SAnimator2.h"
+#include "game/simulator/persons/SimulatorTestBits.h"
+#include "game/simulator/persons/cXPerson.h"
+
+namespace {
+
+// An animator whose state and drag the tests set.
+class SurfAnimator : public SAnimator2 {
+ public:
+  void SetState(int s) { m_animState = s; }
+  void Surf() { m_locomotionState = kKiteSurfing; }
+};
+
+class OverlayTest : public animtest::AnimControllerTest {};
+
+TEST_F(OverlayTest, TheSameOverlayTwiceKeepsOneTrackAndItsMirrorTakesAnother) {
+  CharacterFile skeleton = animtest::FourNodeSkeleton();
+  skeleton.name = "AURIG_CONSOLE";
+  AddCharacter(skeleton);
+  AddAnim(animtest::AnimBuilder("A_WAVE_OVERLAY", 30).PlayMode(kAnimPlayLoop));
+  AddAnim(animtest::AnimBuilder("A_NOD_OVERLAY", 30).PlayMode(kAnimPlayLoop));
+  Run([&] {
+    EResource* wave = _animman.AddRef("A_WAVE_OVERLAY", nullptr, 0);
+    EResource* nod = _animman.AddRef("A_NOD_OVERLAY", nullptr, 0);
+    ASSERT_NE(wave, nullptr);
+    ASSERT_NE(nod, nullptr);
+    SimulatorTestWorld world;
+    {
+      cXPerson tuk(nullptr);
+      tuk.SetObjectID(1);
+      SAnimator2 animator;
+      animator.Initialize(&tuk);
+      const uint32_t w = animtest::Id("A_WAVE_OVERLAY");
+      const uint32_t n = animtest::Id("A_NOD_OVERLAY");
+      ASSERT_TRUE(animator.StartOverlay(w, false));
+      const int first = animator.GetOverlayTrackindex({w, false});
+      ASSERT_GE(first, 0);
+      EXPECT_TRUE(animator.StartOverlay(w, false));
+      EXPECT_EQ(animator.GetOverlayAnims().size(), 1u) << "one track for the same overlay";
+      ASSERT_TRUE(animator.StartOverlay(w, true));
+      const int mirrored = animator.GetOverlayTrackindex({w, true});
+      EXPECT_NE(mirrored, first);
+      EXPECT_EQ(animator.GetOverlayAnims().size(), 2u);
+      EXPECT_NE(tuk.GetAnimController().GetOverlayTrack(mirrored)->m_flags & kTrackFlagMirrored, 0u);
+
+      // A query for an overlay never started adds nothing and names no track; stopping it stops
+      // no other overlay.
+      EXPECT_EQ(animator.GetOverlayTrackindex({n, false}), -1);
+      EXPECT_FALSE(animator.OverlayAnimPlaying({n, false}));
+      EXPECT_TRUE(animator.StopOverlay(n, false));
+      EXPECT_EQ(animator.GetOverlayAnims().size(), 2u);
+      EXPECT_TRUE(tuk.GetAnimController().GetOverlayTrack(first)->IsActive());
+
+      EXPECT_TRUE(animator.StopOverlay(w, false));
+      EXPECT_FALSE(animator.OverlayAnimPlaying({w, false}));
+      EXPECT_TRUE(animator.OverlayAnimPlaying({w, true}));
+    }
+    _animman.DelRef(wave, EResourceManager::kDelRefNormal);
+    _animman.DelRef(nod, EResourceManager::kDelRefNormal);
+  });
+}
+
+class LocomotionIndexTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tuk.SetObjectID(1);
+    animator.Initialize(&tuk);
+  }
+  SimulatorTestWorld world;
+  cXPerson tuk{nullptr};
+  SurfAnimator animator;
+};
+
+TEST_F(LocomotionIndexTest, SwimmersAndBurningPersonsTakeTheirOwnAnimations) {
+  const struct {
+    int state;
+    bool burning;
+    int asked, given;
+  } cases[] = {
+      {SAnimator2::kSwimming, false, 58, 83}, {SAnimator2::kSwimming, false, 14, 78},
+      {SAnimator2::kSwimming, false, 31, 80}, {SAnimator2::kSwimming, false, 20, 84},
+      {SAnimator2::kSwimming, false, 21, 85}, {SAnimator2::kSwimming, false, 50, 86},
+      {SAnimator2::kOnGround, false, 20, 20}, {SAnimator2::kOnGround, true, 20, 100},
+      {SAnimator2::kOnGround, true, 21, 101}, {SAnimator2::kOnGround, true, 58, 58},
+      {SAnimator2::kKiteSurfing, false, 58, 58},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.asked);
+    animator.UpdateLocomotionState(c.state);
+    tuk.SetIsBurning(c.burning);
+    EXPECT_EQ(animator.GetLocomotionAnimIndex(c.asked), c.given);
+  }
+}
+
+TEST(KiteSurfTest, AKiteSurferStandingSlowsWithDragUntilItStops) {
+  // Without a person only the motion itself runs (no placement on tiles).
+  SurfAnimator animator;
+  animator.Surf();
+  animator.SetState(SAnimator2::kAnimFreeIdle);
+  animator.SetDirection(0.0f);
+  animator.SetMotionVelocity(EVec3(2.0f, 0.0f, 0.0f));
+  // Straight ahead at rest: the drag is 0.8 x 0.4 of the velocity each second.
+  const float before = animator.GetMotionVelocity().x;
+  animator.updateKiteSurfPosition();
+  EXPECT_NEAR(animator.GetMotionVelocity().x, before * (1.0f - 0.32f * _dt), 1e-4f);
+  int frames = 0;
+  while (animator.GetMotionVelocity().x != 0.0f && frames < 100000) {
+    const float v = animator.GetMotionVelocity().x;
+    animator.updateKiteSurfPosition();
+    if (animator.GetMotionVelocity().x != 0.0f) {
+      EXPECT_LT(animator.GetMotionVelocity().x, v);
+      EXPECT_GE(animator.GetMotionVelocity().x * animator.GetMotionVelocity().x, 0.001f);
+    }
+    ++frames;
+  }
+  EXPECT_EQ(animator.GetMotionVelocity().x, 0.0f) << "below a squared speed of 0.001 it stops";
+  EXPECT_LT(frames, 100000);
+}
+
+TEST_F(LocomotionIndexTest, ATrickRunsStartLoopAndEndAndReturnsToStanding) {
+  animator.SetState(SAnimator2::kAnimFreeIdle);
+  animator.SetDesiredAnimState(SAnimator2::kAnimKiteSurfLoop);
+  std::vector<int> states;
+  for (int i = 0; i < 3; ++i) {
+    animator.updateKiteSurfFreeMoveState();
+    states.push_back(animator.GetAnimState());
+  }
+  EXPECT_EQ(states, (std::vector<int>{15, 16, 16})) << "the loop holds while it is wanted";
+  animator.SetDesiredAnimState(SAnimator2::kAnimFreeIdle);
+  states.clear();
+  for (int i = 0; i < 3; ++i) {
+    animator.updateKiteSurfFreeMoveState();
+    states.push_back(animator.GetAnimState());
+  }
+  EXPECT_EQ(states, (std::vector<int>{17, 9, 9}));
+}
+
+// A render instance whose outfit change the test switches.
+class ChangingInstance : public IBaseETuk {
+ public:
+  bool GetIsChangingOutfit() const override { return changing; }
+  bool changing = false;
+};
+
+TEST_F(LocomotionIndexTest, AnOutfitChangeSwirlsInLoopsAndSwirlsOutToStanding) {
+  ChangingInstance instance;
+  tuk.SetTukInstance(&instance);
+  animator.SetState(SAnimator2::kAnimFreeIdle);
+  EXPECT_FALSE(animator.UseSwirlingStates());
+  instance.changing = true;
+  EXPECT_TRUE(animator.UseSwirlingStates());
+  std::vector<int> states;
+  for (int i = 0; i < 3; ++i) {
+    animator.updateSwirlState();
+    states.push_back(animator.GetAnimState());
+  }
+  EXPECT_EQ(states, (std::vector<int>{25, 26, 26})) << "no track: the start is complete at once";
+  instance.changing = false;
+  EXPECT_TRUE(animator.UseSwirlingStates()) << "still in the loop";
+  animator.updateSwirlState();
+  EXPECT_EQ(animator.GetAnimState(), 27);
+  animator.updateSwirlState();
+  EXPECT_EQ(animator.GetAnimState(), 9);
+  EXPECT_FALSE(animator.UseSwirlingStates());
+  tuk.SetTukInstance(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LocomotionIndexTest, AMotiveIdleWithoutItsAnimationIsNoIdle) {
+  tuk.SetIsBurning(true);
+  int out = 0;
+  EXPECT_FALSE(animator.SelectOptionalIdle(out)) << "the person's table has no burning idle";
+  EXPECT_EQ(out, SAnimator2::kStdDefaultIdle);
+  animator.UpdateLocomotionState(SAnimator2::kSwimming);
+  EXPECT_FALSE(animator.SelectOptionalIdle(out)) << "no motive idle while swimming";
+}
+
+}  // namespace
