@@ -53,7 +53,8 @@ struct AnimatorServices {
   float (*realTime)() = nullptr;
   // Whether the model manager knows a prop's model id; default the model manager's index.
   bool (*propModelKnown)(uint32_t id) = nullptr;
-  // Dresses the description in the named costume; default none (every costume fails).
+  // Dresses the description in the named costume (the game installs the description's own
+  // change); default none (every costume fails).
   bool (*changeToCostume)(RuqTukDescription& description, const char* costume) = nullptr;
   // The definition type byte of an object a person holds (108, 109: carried under direct
   // control); default 0.

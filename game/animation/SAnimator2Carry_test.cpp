@@ -28,12 +28,13 @@ class CarryAnimator : public AdultFemaleTukAnimator {
   void Set(uint32_t bit, bool on) { SetFlag(bit, on); }
 };
 
-// The costume of the tests: any known costume marks the description's age as 99 days.
+// The costume of the tests: any known costume sets a mark bit among the description's flags.
+constexpr int kCostumeMark = 30;
 std::string s_carryLastCostume;
 bool CarryDressInCostume(RuqTukDescription& description, const char* costume) {
   s_carryLastCostume = costume;
   if (std::strcmp(costume, "unknown") == 0 || std::strcmp(costume, "yeti") == 0) return false;
-  description.SetAge(99);
+  description.SetFlag(kCostumeMark, true);
   return true;
 }
 
@@ -47,7 +48,6 @@ class CarryTest : public InventoryPrimTest {
     SAnimator2::Services() = AnimatorServices();
     SAnimator2::Services().changeToCostume = &CarryDressInCostume;
     SAnimator2::Services().carriedObjectKind = &CarryHeldKind;
-    description.SetAge(20);
     tuk->SetTukDescription(&description);
     tuk->SetTukInstance(&instance);
     animatorOwner = std::make_unique<CarryAnimator>();
@@ -94,16 +94,16 @@ TEST_F(CarryTest, ACostumeKeepsTheOwnDescriptionUntilTheCasualSetComesBack) {
   description.SetCurrentDressSet(1);
   Wear(7);
   EXPECT_EQ(s_carryLastCostume, "sci_fi_jumpsuit");
-  EXPECT_EQ(description.GetAgeFromDescription(false), 99);
+  EXPECT_EQ(description.GetFlag(kCostumeMark), true);
   ASSERT_NE(animator().GetNonCostumedTukDescription(), nullptr);
-  EXPECT_EQ(animator().GetNonCostumedTukDescription()->GetAgeFromDescription(false), 20);
+  EXPECT_EQ(animator().GetNonCostumedTukDescription()->GetFlag(kCostumeMark), false);
   Wear(10);
   EXPECT_EQ(s_carryLastCostume, "robot");
-  EXPECT_EQ(animator().GetNonCostumedTukDescription()->GetAgeFromDescription(false), 20)
+  EXPECT_EQ(animator().GetNonCostumedTukDescription()->GetFlag(kCostumeMark), false)
       << "a second costume keeps the first saved description";
   Wear(0);
   EXPECT_EQ(animator().GetNonCostumedTukDescription(), nullptr);
-  EXPECT_EQ(description.GetAgeFromDescription(false), 20) << "the own description is back";
+  EXPECT_EQ(description.GetFlag(kCostumeMark), false) << "the own description is back";
   EXPECT_EQ(description.GetCurrentDressSet(), 0);
 }
 

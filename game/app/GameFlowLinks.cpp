@@ -4,6 +4,7 @@
 
 #include "game/ruq/RuqDescriptionService.h"
 #include "game/ruq/RuqServices.h"
+#include "game/ruq/RuqTukDescription.h"
 #include "game/ruq/model/TukModelPVN6.h"
 
 #include "game/statemachine/ELiveMode.h"
@@ -333,6 +334,10 @@ void InstallGameFlowLinks() {
   animators.rumbleEnabled = [] {
     const OptionsRecon* options = _globals.GetOptions();
     return options != nullptr && options->GetRumble();
+  };
+  // Costumes (work uniforms, sleepwear) are the description's own change.
+  animators.changeToCostume = [](RuqTukDescription& description, const char* costume) {
+    return description.ChangeToCostume(costume);
   };
   cXObject::sPresentationHooks.passiveInfluenceDisabled = [] {
     const ZEMCheats& cheats = _globals.GetCheatRecord();

@@ -41,7 +41,10 @@ TEST_F(CameraTest, SetModePreviousTwiceAndRefusedUnderTheDirector) {
   EXPECT_EQ(m_cam->GetMode(), Cam::kCamModePointer);
   CameraDirector director;
   World().active = &director;
-  director.SetCameraCut(nullptr);  // the director takes the camera
+  CameraShotPoint shot;
+  shot.matrix.Id();
+  director.SetCameraCut(&shot);  // the director takes the camera
+  ASSERT_TRUE(director.IsInControl());
   m_cam->SetMode(Cam::kCamModeCursor);
   EXPECT_EQ(m_cam->GetMode(), Cam::kCamModePointer);
   director.ReleaseToGameCamera();
