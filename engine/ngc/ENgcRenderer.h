@@ -623,3 +623,16 @@ extern uint32_t _ngcStateChangesPerFrame;
 bool IsReadIdle();
 
 extern ENgcRenderer _ngcRenderer;
+
+// Fog off for one drawing pass: on leaving the scope the renderer's fog hold goes back to what it
+// was, so a hold set from outside the pass (the town view's) stays.
+class ScopedFogOff {
+ public:
+  ScopedFogOff() : m_wasOff(_ngcRenderer.GetFog().IsForceDisabled()) { _ngcRenderer.ForceDisableFog(true); }
+  ~ScopedFogOff() { _ngcRenderer.ForceDisableFog(m_wasOff); }
+  ScopedFogOff(const ScopedFogOff&) = delete;
+  ScopedFogOff& operator=(const ScopedFogOff&) = delete;
+
+ private:
+  bool m_wasOff;
+};

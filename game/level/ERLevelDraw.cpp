@@ -318,14 +318,13 @@ void ERLevel::Draw(ERC* rc) {
   // texture was bound last and darken the ground with it.
   const bool shadowTexture = _pGfx != nullptr && _pGfx->GetShadowMapTexture() != nullptr;
   if (m_shadowMapDrawn && shadowTexture) {
-    // Fog off for this pass only: a hold from outside (the town view) stays.
-    const bool fogWasOff = _ngcRenderer.GetFog().IsForceDisabled();
-    _ngcRenderer.ForceDisableFog(true);
-    _ngcRenderer.SetShadowTextureInUse(true);
-    DrawOuterLotInstancesWithShadow(m_skydomeCount + m_unlitCount, false);
-    DrawInstancesWithShadow(m_shadowReceivers);
-    _ngcRenderer.SetShadowTextureInUse(false);
-    _ngcRenderer.ForceDisableFog(fogWasOff);
+    {
+      const ScopedFogOff fogOff;
+      _ngcRenderer.SetShadowTextureInUse(true);
+      DrawOuterLotInstancesWithShadow(m_skydomeCount + m_unlitCount, false);
+      DrawInstancesWithShadow(m_shadowReceivers);
+      _ngcRenderer.SetShadowTextureInUse(false);
+    }
     m_drawData.ForgetModelMatrix();
     m_drawData.ForgetLights();
     m_drawData.DirtyShader();

@@ -103,15 +103,12 @@ bool ERLevel::DrawToShadowMap(ERC* rc) {
   m_shadowMapDrawn = true;
   m_shadowFocus = sphere;
   m_drawData.Setup(rc, focus.camera, ShadowLightDirection(m_worldLighting));
-  // Fog off for this pass only: a hold from outside (the town view) stays.
-  const bool fogWasOff = _ngcRenderer.GetFog().IsForceDisabled();
-  _ngcRenderer.ForceDisableFog(true);
+  const ScopedFogOff fogOff;
   PreDrawShadows(sphere);
   for (EBaseInstance* caster : m_shadowCasters)
     DrawInstanceToShadowTexture(caster, (caster->GetInstanceFlags() & EInstance::kShadowSphereAtCentre) != 0,
                                 focus.camera);
   PostDrawShadows();
-  _ngcRenderer.ForceDisableFog(fogWasOff);
   return true;
 }
 
