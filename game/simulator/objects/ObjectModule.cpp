@@ -673,7 +673,7 @@ void ObjectModule::KillQueueFlush() {
 void ObjectModule::KillAllObjects() {
   // PENDING(ViewableRegionMgr): streaming loads are cancelled before and after.
   m_killingAll = true;
-  // PENDING(EAnimManager): the pending camera animation is released and cleared.
+  cXObject::ReleasePendingCameraAnim();
   std::vector<cXObject*> all;
   for (cXObject* o = m_first; o != nullptr; o = o->GetNext()) all.push_back(o);
   for (cXObject* o : all)

@@ -350,7 +350,15 @@ TEST_F(ObjectModuleLiveTest, KillAllObjectsEndsWithASpecialSlotObject) {
   EXPECT_EQ(m_objects->GetObject(0x4003), nullptr);
   EXPECT_FALSE(m_objects->IsValidObject(o));
   New(1, 0x4005);
+  // A camera animation the scripted camera still waited for is let go with the objects.
+  static uint32_t s_released = 0;
+  const PresentationHooks saved = cXObject::sPresentationHooks;
+  cXObject::sPresentationHooks.releaseCameraAnim = [](uint32_t animation) { s_released = animation; };
+  cXObject::sCameraAnimPending = 0xCA07;
   m_objects->KillAllObjects();
+  cXObject::sPresentationHooks = saved;
+  EXPECT_EQ(s_released, 0xCA07u);
+  EXPECT_EQ(cXObject::sCameraAnimPending, 0u);
   EXPECT_EQ(m_objects->GetFirst(), nullptr);
   EXPECT_EQ(m_objects->GetNumObjects(), 0);
   EXPECT_FALSE(m_objects->IsKillingAllObjects());

@@ -109,11 +109,12 @@ struct PresentationHooks {
   void* (*currentCamera)() = nullptr;
   // ETuksCam::SetActiveNoiseSetting of the current camera; default nothing.
   void (*setCameraNoise)(int setting) = nullptr;
-  // PENDING(CameraDirector): whether a camera animation's resource is loaded (for the pending
-  // animation: could be referenced, and the reference released again); its loading asked for.
-  // Default: every animation is loaded.
+  // Whether a camera animation's resource is loaded; its loading asked for (the load holds a
+  // reference); that reference released once the scripted camera no longer waits for it.
+  // Default: every animation is loaded, and nothing is loaded or released.
   bool (*cameraAnimLoaded)(uint32_t animation) = nullptr;
   void (*loadCameraAnim)(uint32_t animation) = nullptr;
+  void (*releaseCameraAnim)(uint32_t animation) = nullptr;
 
   // --- Conversation balloons (the social data): the person is in a conversation; the thought
   // balloon data of its current social action; that of social action n (null when the social

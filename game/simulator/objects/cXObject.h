@@ -843,6 +843,8 @@ class cXObject : public TreeTuk {
   RoomManager* GetAssociatedRoomManager() const;
   // The camera animation whose loading the camera primitive waits for (0 none), for all objects.
   static uint32_t sCameraAnimPending;
+  // Lets go of the pending camera animation's load reference and clears it.
+  static void ReleasePendingCameraAnim();
   // Object creation and placement primitives: create (42), preload (51), drop onto (43), snap
   // object (72), burn (9), drop (5) and snap (46).
   int TryCreateObject(StackElem* frame, const uint8_t* operands);

@@ -120,6 +120,18 @@ bool CameraAnimLoaded(uint32_t animation) {
   return hooks.cameraAnimLoaded == nullptr || hooks.cameraAnimLoaded(animation);
 }
 
+}  // namespace
+
+// The pending camera animation's load reference is let go and nothing is pending any more.
+void cXObject::ReleasePendingCameraAnim() {
+  if (sCameraAnimPending == 0) return;
+  const PresentationHooks& hooks = sPresentationHooks;
+  if (hooks.releaseCameraAnim != nullptr) hooks.releaseCameraAnim(sCameraAnimPending);
+  sCameraAnimPending = 0;
+}
+
+namespace {
+
 // Entry (number - 1) of animation table 402 of the namespace; 0 for none (a missing table, or an
 // entry outside it).
 uint32_t CameraAnimation(uint32_t namespaceID, int number) {
@@ -273,7 +285,7 @@ int cXObject::TryCameraControl(StackElem* frame, const uint8_t* operands) {
   if (sCameraAnimPending != 0) {
     if (GetITukInstance() == nullptr) return kTreeTrue;
     if (!CameraAnimLoaded(sCameraAnimPending)) return kTreeYield;
-    sCameraAnimPending = 0;
+    ReleasePendingCameraAnim();
   }
   void* camera = hooks.currentCamera != nullptr ? hooks.currentCamera() : nullptr;
   CameraDirector* director =

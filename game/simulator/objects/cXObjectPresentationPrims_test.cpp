@@ -328,11 +328,13 @@ TEST_F(PresentationPrimTest, CameraBlendTimes) {
 
 TEST_F(PresentationPrimTest, CameraAnimationRunsThroughItsStates) {
   static bool s_loaded = false;
-  static std::vector<uint32_t> s_loads;
+  static std::vector<uint32_t> s_loads, s_releases;
   s_loaded = false;
   s_loads.clear();
+  s_releases.clear();
   cXObject::sPresentationHooks.cameraAnimLoaded = [](uint32_t) { return s_loaded; };
   cXObject::sPresentationHooks.loadCameraAnim = [](uint32_t a) { s_loads.push_back(a); };
+  cXObject::sPresentationHooks.releaseCameraAnim = [](uint32_t a) { s_releases.push_back(a); };
   int instance = 0;
   m_me->SetBaseITukInstance(&instance);
   const auto cut = Camera(0, 9, 2, 0, 0, 0);
@@ -341,10 +343,12 @@ TEST_F(PresentationPrimTest, CameraAnimationRunsThroughItsStates) {
   EXPECT_EQ(cXObject::sCameraAnimPending, 0xCA02u);
   EXPECT_EQ(s_loads, std::vector<uint32_t>{0xCA02});
   EXPECT_EQ(Run(40, cut), kTreeYield);
+  EXPECT_TRUE(s_releases.empty());
   s_loaded = true;
-  // Loaded: the cut with a dummy waits for the director (state 3).
+  // Loaded: the load's reference is let go; the cut with a dummy waits for the director (state 3).
   EXPECT_EQ(Run(40, cut), kTreeYield);
   EXPECT_EQ(cXObject::sCameraAnimPending, 0u);
+  EXPECT_EQ(s_releases, std::vector<uint32_t>{0xCA02});
   EXPECT_EQ(Frame()->GetPrimState(), 3);
   EXPECT_NE(m_director.GetDummy(), nullptr);
   // Holding: ready to start (state 1); the animation starts with the letterbox (state 2).
