@@ -554,6 +554,8 @@ void ObjectModule::KillOutOfWorldObject(short id, bool single) {
   const bool wasSelected = flow->GetSelectedPerson() == object;
   if (wasSelected) flow->AdvanceSelectedPerson();
   CleanupPeople(object);
+  // No person goes on looking at it.
+  ClearAwarenessOfObject(object);
   object->Cleanup(nullptr);
   std::vector<short> contents;
   for (int n = 0; n < object->CountObjectSlots(); ++n)
@@ -725,6 +727,11 @@ void ObjectModule::KillBoundedObjects(const EBound3& box, bool inside, bool desp
         cXObject::sPrimitiveHooks.teleportPerson(o, centre);
     }
   }
+}
+
+void ObjectModule::ClearAwarenessOfObject(cXObject* object) {
+  for (cXObject* person : m_persons)
+    if (person->IsInitDone()) person->SetAwareOfObjectKilled(object);
 }
 
 void ObjectModule::CleanupPeople(cXObject* object) {

@@ -174,8 +174,8 @@ class ObjectModule {
   bool IsKillingAllObjects() const { return m_killingAll; }
   // Every person other than the object gives up its use of it (the person's Cleanup(object)).
   void CleanupPeople(cXObject* object);
-  // PENDING(AwarenessManager): every initialised person is told the object was killed.
-  void ClearAwarenessOfObject(cXObject* object) { (void)object; }
+  // Every person whose initialisation is done is told the object was killed.
+  void ClearAwarenessOfObject(cXObject* object);
   // The viewable-region manager deletes the object later; without one the manager destroys the
   // objects it made itself after the tick.
   void AddObjectsToDeleteList(cXObject* object);

@@ -220,6 +220,37 @@ TEST_F(ObjectModuleLiveTest, KillingRemovesTheObjectAndItsContents) {
   EXPECT_EQ(Commands(131).size(), 2u);
 }
 
+// A person that records the killed objects it is told of.
+class AwareTestPerson : public cXObject {
+ public:
+  explicit AwareTestPerson(ObjSelector* selector) : cXObject(selector) {}
+  bool IsPerson() const override { return true; }
+  void SetAwareOfObjectKilled(cXObject* object) override { m_killed.push_back(object); }
+  std::vector<cXObject*> m_killed;
+};
+
+// A killed object is no longer looked at: every person whose initialisation is done is told of
+// it; a person not yet initialised is not.
+TEST_F(ObjectModuleLiveTest, KillingAnObjectTellsTheInitialisedPersonsOfIt) {
+  // Made on the heap: an initialised object goes only through DestroyObject.
+  auto* ready = new AwareTestPerson(Selector(1));
+  auto* fresh = new AwareTestPerson(Selector(1));
+  m_objects->AddObject(ready, 0, true);
+  m_objects->AddObject(fresh, 0, true);
+  ready->Initialize();
+  ASSERT_TRUE(ready->IsInitDone());
+  ASSERT_FALSE(fresh->IsInitDone());
+  const short lamp = New(1);
+  cXObject* killed = Obj(lamp);
+  m_objects->KillObject(lamp);
+  EXPECT_EQ(ready->m_killed, std::vector<cXObject*>{killed});
+  EXPECT_TRUE(fresh->m_killed.empty());
+  for (cXObject* person : {static_cast<cXObject*>(ready), static_cast<cXObject*>(fresh)}) {
+    m_objects->RemoveObject(person);
+    person->DestroyObject();
+  }
+}
+
 // A killed object's ID leaves every remaining object's relationship matrix; other keys stay.
 TEST_F(ObjectModuleLiveTest, KillingAnObjectRemovesItsKeyFromTheOthersMatrices) {
   const short keeper = New(1);

@@ -648,6 +648,8 @@ class cXObject : public TreeTuk {
   // With a person: nothing (persons clean up their own use). Without: the cleanup tree, or a
   // reset in place.
   virtual void Cleanup(cXObject* person);
+  // A person is told that an object it may be aware of was killed; other objects ignore it.
+  virtual void SetAwareOfObjectKilled(cXObject* object) { (void)object; }
   virtual void PostInit() {}
   virtual void PreSave() {}
 

@@ -139,7 +139,7 @@ class cXPerson : public cXObject {
   RuqTukDescription* GetTukDescription() const { return m_description; }
   void SetTukDescription(RuqTukDescription* description) { m_description = description; }
   const void* GetServiceNPC() const;
-  void SetAwareOfObjectKilled(cXObject* object);
+  void SetAwareOfObjectKilled(cXObject* object) override;
   cXObject* IgnoringObject() const { return m_ignoring; }
   void SetIgnoringObject(cXObject* object) { m_ignoring = object; }
   void ClearIgnoringObject() { m_ignoring = nullptr; }
