@@ -231,6 +231,13 @@ void RuqTukDescription::SaveCurrentDressSet() {
   }
 }
 
+void RuqTukDescription::SetDressSetTexture(int index, int color) {
+  // A description whose table has no row for the part (index none) keeps its dress sets.
+  if (index < 0 || index >= Character::kBodyPartCount) return;
+  m_dressSets[ClampDressSet(m_currentDressSet)].texture[index] = static_cast<uint8_t>(color);
+  MakeDressSetsConsistent(index);
+}
+
 void RuqTukDescription::MakeDressSetsConsistent(int index) {
   if (index < 0 || index >= Character::kBodyPartCount) return;
   const TukBodyPart* part = m_table[index];
@@ -278,8 +285,7 @@ const char* RuqTukDescription::GetSkinColorName() const {
 void RuqTukDescription::SetEyesColor(int color) {
   const int index = GetBodyPartIndex(Character::kEyes);
   if (TukBodyPart* eyes = GetBodyPart(Character::kEyes)) eyes->TextureIndex() = uint8_t(color);
-  m_dressSets[ClampDressSet(m_currentDressSet)].texture[index] = static_cast<uint8_t>(color);
-  MakeDressSetsConsistent(index);
+  SetDressSetTexture(index, color);
 }
 
 int RuqTukDescription::GetEyesColor() const { return GetTextureIndex(Character::kEyes); }
@@ -289,8 +295,7 @@ void RuqTukDescription::SetHairColor(int color) {
        {Character::kHair, Character::kFacialFeature, Character::kEyebrows}) {
     const int index = GetBodyPartIndex(kind);
     if (TukBodyPart* part = GetBodyPart(kind)) part->TextureIndex() = uint8_t(color);
-    m_dressSets[ClampDressSet(m_currentDressSet)].texture[index] = static_cast<uint8_t>(color);
-    MakeDressSetsConsistent(index);
+    SetDressSetTexture(index, color);
   }
 }
 

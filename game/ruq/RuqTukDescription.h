@@ -118,6 +118,9 @@ class RuqTukDescription {
   void LoadCurrentDressSet();
   void SaveCurrentDressSet();
   void MakeDressSetsConsistent(int index);
+  // Writes a texture index of the current dress set (none for an index outside the table) and
+  // copies it to the other sets.
+  void SetDressSetTexture(int index, int color);
 
   // ---- Looks.
   virtual float GetMorphTargetValue(int region) const;

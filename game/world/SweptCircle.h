@@ -14,7 +14,9 @@ struct Intersection {
   EVec2 normal;  // unit contact normal, pointing against the step
   float time;    // fraction of the step at contact
 
-  Intersection() { Reset(); }
+  // No contact: the point and the normal are zero until a hit is copied in, so a step that ends
+  // exactly at its end (time 1, never copied) reads no stale normal.
+  Intersection() : point(0.0f, 0.0f), normal(0.0f, 0.0f) { Reset(); }
   // The end of the step: only earlier hits replace it.
   void Reset() { time = 1.0f; }
   // Copies other when this record's time is greater; whether it did.
