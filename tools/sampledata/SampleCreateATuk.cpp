@@ -58,6 +58,48 @@ std::string UpDown(const std::string& variable, const std::string& count, const 
          SampleCall("cs1Highlight") + "BranchAlways " + done + "\n";
 }
 
+// The panels' line: the number of traits, the two slider values, or the grid item and count.
+std::string PanelInfo() {
+  return UnlessIs("mtype", 1, "cs1InfoNotTraits") +
+         SampleShowText("panel.info", Str("Traits ") + SampleGetExtern("CS1_myTraits_num") + "StringAdd\n" +
+                                          Str(", A: set ") + "StringAdd\n" + Var("sel2") + "StringAdd\n") +
+         "BranchAlways cs1InfoDone\ncs1InfoNotTraits:\n" + UnlessIs("mtype", 2, "cs1InfoNotBody") +
+         SampleShowText("panel.info", Str("Weight ") + SampleGetExtern("CS1_bodyMorph_value_0") + "StringAdd\n" +
+                                          Str(" Muscle ") + "StringAdd\n" +
+                                          SampleGetExtern("CS1_bodyMorph_value_1") + "StringAdd\n") +
+         "BranchAlways cs1InfoDone\ncs1InfoNotBody:\n" + UnlessIs("mtype", 3, "cs1InfoNotGrid") +
+         SampleShowText("panel.info", Str("Item ") + Var("sel2") + "StringAdd\n" + Str(" of ") + "StringAdd\n" +
+                                          SampleGetExtern("CS1_grid1_totalNumber") + "StringAdd\n") +
+         "BranchAlways cs1InfoDone\ncs1InfoNotGrid:\n";
+}
+
+// The panels' highlight: a category entry of the traits panel, a slider, or a grid item.
+std::string PanelHighlight() {
+  return UnlessIs("mtype", 1, "cs1HiNotTraits") + SampleSetExtern("CS1_Highlight", Named("traits_cat_", "sel2")) +
+         "BranchAlways cs1HiDone\ncs1HiNotTraits:\n" + UnlessIs("mtype", 2, "cs1HiNotBody") +
+         SampleSetExtern("CS1_Highlight", Named("bodyMorph_", "sel2")) + "BranchAlways cs1HiDone\ncs1HiNotBody:\n" +
+         UnlessIs("mtype", 3, "cs1HiDone") + SampleSetExtern("CS1_Highlight", Named("grid1_", "sel2"));
+}
+
+// The panels' keys: the traits panel moves over its eight category entries and A gives that set;
+// the body panel moves between the two sliders and A moves the slider 50 on (past 100 back to
+// -100); a grid panel moves over its first page and A chooses the item.
+std::string PanelKeys() {
+  const std::string value = "PushStringGetVar \"extern\"\n" + Named("CS1_bodyMorph_value_", "sel2");
+  return UnlessIs("mtype", 1, "cs1TwoNotTraits") + UpDown("sel2", Int(8), "cs1Traits", "cs1TraitsNotOn", "cs1KeyDone") +
+         "cs1TraitsNotOn:\n" + UnlessKeys(88, 88, "cs1KeyDone") +
+         SampleSetExtern("CS1_Choice", Named("traits_cat_", "sel2")) + SampleCall("cs1Draw") +
+         "BranchAlways cs1KeyDone\ncs1TwoNotTraits:\n" + UnlessIs("mtype", 2, "cs1TwoNotBody") +
+         UpDown("sel2", Int(2), "cs1Body", "cs1BodyNotOn", "cs1KeyDone") + "cs1BodyNotOn:\n" +
+         UnlessKeys(88, 88, "cs1KeyDone") + SampleSet("bv", value + "GetMember\nToNumber\n" + Int(50) + "Add2\n") +
+         Var("bv") + Int(100) + "Greater\nBranchIfFalse cs1BodyKeep\n" + SampleSet("bv", Int(0) + Int(100) + "Subtract\n") +
+         "cs1BodyKeep:\n" + value + Var("bv") + "SetMember\n" + SampleCall("cs1Draw") +
+         "BranchAlways cs1KeyDone\ncs1TwoNotBody:\n" + UnlessIs("mtype", 3, "cs1TwoNotGrid") +
+         UpDown("sel2", Var("gcount"), "cs1Grid", "cs1GridNotOn", "cs1KeyDone") + "cs1GridNotOn:\n" +
+         UnlessKeys(88, 88, "cs1KeyDone") + SampleSetExtern("CS1_Choice", Named("grid1_", "sel2")) +
+         SampleCall("cs1Draw") + "BranchAlways cs1KeyDone\ncs1TwoNotGrid:\n";
+}
+
 std::string Functions() {
   std::string s;
   s += "DefineFunction \"cs1Draw\"\n";
@@ -80,7 +122,7 @@ std::string Functions() {
   // The panel's line: the chosen lifetime wish, or what A does.
   s += UnlessIs("level", 2, "cs1InfoNone") + UnlessIs("mtype", 4, "cs1InfoNotWish") +
        SampleShowText("panel.info", SamplePushText("getloc:CS1_lifeTimeWish_") + Var("sel2") + "StringAdd\n") +
-       "BranchAlways cs1InfoDone\ncs1InfoNotWish:\n" + UnlessIs("mtype", 6, "cs1InfoNotBasic") +
+       "BranchAlways cs1InfoDone\ncs1InfoNotWish:\n" + PanelInfo() + UnlessIs("mtype", 6, "cs1InfoNotBasic") +
        SampleShowText("panel.info", Str("A: a random Tuk")) + "BranchAlways cs1InfoDone\ncs1InfoNotBasic:\n" +
        UnlessIs("mtype", 7, "cs1InfoNone") + SampleShowText("panel.info", Str("A: this Tuk is done")) +
        "BranchAlways cs1InfoDone\ncs1InfoNone:\n" + SampleShowText("panel.info", Str("")) + "cs1InfoDone:\n";
@@ -89,14 +131,17 @@ std::string Functions() {
   s += "DefineFunction \"cs1Highlight\"\n" + UnlessIs("level", 0, "cs1HiNotZero") +
        SampleSetExtern("CS1_Highlight", Named("lvl0_", "sel0")) + "BranchAlways cs1HiDone\ncs1HiNotZero:\n" +
        UnlessIs("level", 1, "cs1HiTwo") + SampleSetExtern("CS1_Highlight", Named("lvl1_", "sel1")) +
-       "BranchAlways cs1HiDone\ncs1HiTwo:\n" + UnlessIs("mtype", 4, "cs1HiDone") +
-       SampleSetExtern("CS1_Highlight", Named("wish_", "sel2")) + "cs1HiDone:\n" + SampleCall("cs1Draw") +
+       "BranchAlways cs1HiDone\ncs1HiTwo:\n" + UnlessIs("mtype", 4, "cs1HiNotWish") +
+       SampleSetExtern("CS1_Highlight", Named("wish_", "sel2")) + "BranchAlways cs1HiDone\ncs1HiNotWish:\n" +
+       PanelHighlight() + "cs1HiDone:\n" + SampleCall("cs1Draw") +
        "EndFunction\n";
   // Into the panel of the current level-1 row: it is told the movie shows it.
   s += "DefineFunction \"cs1EnterPanel\"\n" + SampleSet("level", Int(2)) + SampleSet("sel2", Int(0)) +
        SampleSet("mtype", SampleGetExtern("CS1_menuType") + "ToNumber\n") +
        "PushStringGetVar \"extern\"\n" + Str("CS1_") + Var("mtype") + "StringAdd\n" + Str("_ready") +
        "StringAdd\n" + Str("1") + "SetMember\n" +
+       SampleSet("gcount", SampleGetExtern("CS1_grid1_totalNumber") + "ToNumber\n") + Var("gcount") + Int(9) +
+       "Greater\nBranchIfFalse cs1GridFits\n" + SampleSet("gcount", Int(9)) + "cs1GridFits:\n" +
        "EndFunction\n";
   // A key of the player.
   s += "DefineFunction \"onKey\" code\n" + Var("inputOn") + "Not\nBranchIfTrue cs1KeyDone\n" +
@@ -122,7 +167,7 @@ std::string Functions() {
        "cs1TwoBackDone:\n" + SampleCall("cs1Highlight") + "BranchAlways cs1KeyDone\ncs1TwoNotB:\n" +
        UnlessIs("mtype", 4, "cs1TwoNotWish") + UpDown("sel2", Int(4), "cs1Wish", "cs1WishNotOn", "cs1KeyDone") +
        "cs1WishNotOn:\n" + UnlessKeys(88, 88, "cs1KeyDone") + SampleSetExtern("CS1_Choice", Named("wish_", "sel2")) +
-       SampleCall("cs1Draw") + "BranchAlways cs1KeyDone\ncs1TwoNotWish:\n" + UnlessKeys(88, 88, "cs1KeyDone") +
+       SampleCall("cs1Draw") + "BranchAlways cs1KeyDone\ncs1TwoNotWish:\n" + PanelKeys() + UnlessKeys(88, 88, "cs1KeyDone") +
        UnlessIs("mtype", 6, "cs1TwoNotBasic") + SampleSetExtern("CS1_Choice", Str("basicRandom_0")) +
        SampleCall("cs1Draw") + "BranchAlways cs1KeyDone\ncs1TwoNotBasic:\n" + UnlessIs("mtype", 7, "cs1KeyDone") +
        SampleSetExtern("CS1_Choice", Str("validate")) + "cs1KeyDone:\nEndFunction\n";
@@ -130,7 +175,11 @@ std::string Functions() {
   for (const char* name : {"Engine_updateMenuLvl1_Flash", "Engine_updateMenuType_Flash", "Engine_updateFirstName_Flash",
                            "Engine_updateLastName_Flash", "Engine_updateBasicValues_Flash",
                            "Engine_updateLifeTimeWishList_Flash", "Engine_updateLifeTimeWishListProperties_Flash",
-                           "Engine_updateSelectedLifeTimeWish_Flash", "Engine_setLvl1Enable_Flash"})
+                           "Engine_updateSelectedLifeTimeWish_Flash", "Engine_setLvl1Enable_Flash",
+                           "Engine_updateTraitsFilter_Flash", "Engine_updateTraitsList_Flash",
+                           "Engine_updateTraitsListProperties_Flash", "Engine_setSlider_Flash",
+                           "Engine_updateBodyValues_Flash", "Engine_updateGrid1Cat_Flash", "Engine_updateGrid1List_Flash",
+                           "Engine_updateGrid1ListProperties_Flash", "Engine_updateColorChoice_Flash"})
     s += "DefineFunction \"" + std::string(name) + "\"\n" + SampleCall("cs1Draw") + "EndFunction\n";
   return s;
 }

@@ -53,6 +53,8 @@ void CreateATukLayout::Init(unsigned kind) {
 Level2Base* CreateATukLayout::GetLevel2(stLevelLayout* row) {
   if (row == nullptr) return nullptr;
   switch (row->menuType) {
+    case kTypeTraits: return &m_trait;
+    case kTypeBody: return &m_body;
     case kTypeGrid: return GetGrid1Level2(row);
     case kTypeWish: return &m_wish;
     case kTypeRandomize: return &m_randomize;
@@ -62,6 +64,32 @@ Level2Base* CreateATukLayout::GetLevel2(stLevelLayout* row) {
   }
 }
 
-Level2Base* CreateATukLayout::GetGrid1Level2(stLevelLayout*) { return nullptr; }
+Level2Base* CreateATukLayout::GetGrid1Level2(stLevelLayout* row) {
+  if (row == nullptr) return nullptr;
+  static constexpr int kFaceRegions[4] = {6, 3, 4, 5};
+  const uint32_t sub = row->subPanelKind;
+  if (sub <= 3) {
+    m_face.SetFaceRegion(kFaceRegions[sub]);
+    return &m_face;
+  }
+  if (sub == 4) {
+    m_cloth.SetMakeUpInfo();
+    return &m_cloth;
+  }
+  if (sub == 5) {
+    m_cloth.SetTattooInfo();
+    return &m_cloth;
+  }
+  if (sub >= 6 && sub <= 10) {
+    m_cloth.SetDressSetInfo(int(sub - 6));
+    return &m_cloth;
+  }
+  if (sub >= 11 && sub <= 13) {
+    m_cloth.SetLookInfo(int(sub - 11) + CSClothTarget::kModeHairStyle);
+    return &m_cloth;
+  }
+  if (sub == 14) return &m_hairColor;
+  return nullptr;
+}
 
 }  // namespace UI

@@ -4,7 +4,12 @@
 #pragma once
 
 #include "ui/core/LevelLayoutBase.h"
+#include "ui/targets/creation/CSBodyMorphingTarget.h"
+#include "ui/targets/creation/CSClothTarget.h"
+#include "ui/targets/creation/CSFaceTarget.h"
+#include "ui/targets/creation/CSHairColorTarget.h"
 #include "ui/targets/creation/CSInfoTarget.h"
+#include "ui/targets/creation/CSTraitTarget.h"
 #include "ui/targets/creation/CSWishTarget.h"
 
 namespace UI {
@@ -29,18 +34,26 @@ class CreateATukLayout : public LevelLayoutBase {
 
   void Init(unsigned kind) override;
   Level2Base* GetLevel2(stLevelLayout* row) override;
-  // The grid panel of a sub-type; none until the grid panels exist.
+  // The grid panel of a sub-type, prepared for it: face regions, make-up, tattoos, the five dress
+  // sets, hair style, eyebrows, beard and hair colour; none for another sub-type.
   Level2Base* GetGrid1Level2(stLevelLayout* row);
 
   CSInfoTarget& GetInfoPanel() { return m_info; }
   CSRandomizeTarget& GetRandomizePanel() { return m_randomize; }
   CSWishTarget& GetWishPanel() { return m_wish; }
   CSValidateTarget& GetValidatePanel() { return m_validate; }
+  CSTraitTarget& GetTraitPanel() { return m_trait; }
+  CSBodyMorphingTarget& GetBodyPanel() { return m_body; }
+  CSClothTarget& GetClothPanel() { return m_cloth; }
+  CSHairColorTarget& GetHairColorPanel() { return m_hairColor; }
+  CSFaceTarget& GetFacePanel() { return m_face; }
 
  private:
-  // PENDING(UI::CSTraitTarget), PENDING(UI::CSBodyMorphingTarget), PENDING(UI::CSClothTarget),
-  // PENDING(UI::CSHairColorTarget), PENDING(UI::CSFaceTarget): the traits, body, clothing,
-  // hair-colour and face panels; their rows open nothing until they exist.
+  CSTraitTarget m_trait;
+  CSBodyMorphingTarget m_body;
+  CSClothTarget m_cloth;
+  CSHairColorTarget m_hairColor;
+  CSFaceTarget m_face;
   CSInfoTarget m_info;
   CSRandomizeTarget m_randomize;
   CSWishTarget m_wish;

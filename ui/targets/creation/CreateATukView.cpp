@@ -211,6 +211,16 @@ TukBodyPart* CreateATukView::GetBodyPart(Character::eBodyPart part) const {
   return d != nullptr ? d->GetBodyPart(part) : nullptr;
 }
 
+int CreateATukView::GetClothSet(Character::eBodyPart part, std::vector<Tuk::ClothingSetIndexInfo>& list,
+                                int dressSet, bool outfit) const {
+  TukBodyPart* body = GetBodyPart(part);
+  if (body == nullptr) return 0;
+  std::vector<Tuk::ClothingSetIndexInfo> found;
+  body->GetValidClothingSetIndexes(found, dressSet, outfit);
+  list.insert(list.end(), found.begin(), found.end());
+  return int(found.size());
+}
+
 int CreateATukView::GetMorphingCount(int region) const {
   const TukBodyPart* head = GetBodyPart(Character::kHead);
   if (head == nullptr) return 0;

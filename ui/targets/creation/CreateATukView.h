@@ -20,6 +20,9 @@ class RuqTukDescription;
 class RuqTukRenderer;
 class RuqTukState;
 class TukBodyPart;
+namespace Tuk {
+struct ClothingSetIndexInfo;
+}  // namespace Tuk
 namespace Simulation {
 class TraitManager;
 class WishesManager;
@@ -66,6 +69,10 @@ class CreateATukView : public RuqListener {
   int GetSkinTone() const;
   int GetCurrentDressSetInfo() const;
   TukBodyPart* GetBodyPart(Character::eBodyPart part) const;
+  // Appends the clothing sets of the body part that the person may wear in the dress set (full-body
+  // outfits only, or none of them, by `outfit` where the part tells them apart); gives how many.
+  int GetClothSet(Character::eBodyPart part, std::vector<Tuk::ClothingSetIndexInfo>& list, int dressSet,
+                  bool outfit) const;
   int GetMorphingCount(int region) const;
   float GetMorphingValue(int region) const;
   int GetCurrentMorphingRegion() const { return m_morphRegion; }
