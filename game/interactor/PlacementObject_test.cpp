@@ -209,6 +209,45 @@ TEST_F(PlacementRulesTest, AMultiTileObjectWhosePartsDifferByATenthIsNotLevel) {
   hand.Reset();
 }
 
+// An object made out of the world carries the out-of-world mark while in hand, also while it is
+// placed for display at the cursor; the drop that puts it down for good takes the mark off it and
+// off every part of a group. A refused drop leaves it marked.
+TEST_F(PlacementRulesTest, ADroppedObjectIsNoLongerMarkedOutOfTheWorld) {
+  struct Case {
+    int32_t guid;
+    int x, y;
+    bool drops;
+  } cases[] = {
+      {kToolVaseGuid, 6, 6, true},
+      {kToolSofaGuid, 10, 10, true},
+      {kToolVaseGuid, 0, 0, false},  // the world's edge row: no placement there
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.guid << " at " << c.x << ", " << c.y);
+    PlacementObject hand;
+    ASSERT_TRUE(hand.CreateNewPlacementObjectFromGuid(unsigned(c.guid), 0, true));
+    PrepareHand(hand);
+    cXObject* object = hand.GetObjectInHand();
+    auto marks = [object]() {
+      int marked = 0;
+      object->AnyGroupPart([&marked](cXObject* part) {
+        marked += part->GetMiscFlag(cXObject::kMiscOutOfWorld) ? 1 : 0;
+        return false;
+      });
+      return marked;
+    };
+    const int parts = object->IsReallyMultiTile() ? 2 : 1;
+    EXPECT_EQ(marks(), parts);
+    FTilePt at = Centre(c.x, c.y);
+    PlacementData data;
+    if (hand.IsLegalToPlaceAtLocation(at, data)) hand.Place(at, data);
+    EXPECT_EQ(marks(), parts) << "placed for display only";
+    EXPECT_EQ(hand.Drop(nullptr), c.drops);
+    EXPECT_EQ(marks(), c.drops ? 0 : parts);
+    if (!c.drops) hand.Destroy();
+  }
+}
+
 TEST_F(PlacementRulesTest, ATableHoldingSomethingCannotBeDestroyed) {
   cXObject* table = MakeAt(kToolTableGuid, 5, 5);
   ASSERT_NE(table, nullptr);
