@@ -233,6 +233,14 @@ bool FinalUserPlaceObject(cXObject* object, PlacementData* data) {
     return false;
   cXObject* container = working.onSlot ? GetObjectFromInt16(working.containerId) : nullptr;
   object->UserPlace(location, object->GetLevel(), container, working.onSlot ? working.slot : 0);
+  // The picture shows the object where it now stands.
+  OrientObjectInstance(object);
+  // The object now stands in the world for good: it (every part of a group) is no longer the
+  // out-of-world object it was made as or picked up into.
+  object->AnyGroupPart([](cXObject* part) {
+    part->SetMiscFlag(cXObject::kMiscOutOfWorld, false);
+    return false;
+  });
   ShadeModelToShowValidState(object, true);
   UpdateAllObjectsInWorldAfterFirstPickupOrFinalPlace(object);
   return true;
@@ -286,6 +294,14 @@ void GetObjectInstancesList(cXObject* object, TNodeList<ITukInstance*>& list) {
   } else {
     add(object);
   }
+}
+
+void OrientObjectInstance(cXObject* object) {
+  if (object == nullptr) return;
+  object->AnyGroupPart([](cXObject* part) {
+    if (IBaseTukInstance* instance = part->GetBaseTukInstance()) instance->SetObjOrient();
+    return false;
+  });
 }
 
 void ShadeModelToShowValidState(cXObject* object, bool valid) {

@@ -81,6 +81,9 @@ void SetDirection(int direction, cXObject* object);
 void GetObjectInstancesList(cXObject* object, TNodeList<ITukInstance*>& list);
 // Shades the object (and what it holds on slot 0) valid or invalid.
 void ShadeModelToShowValidState(cXObject* object, bool valid);
+// Brings the render instance of the object (of every part of a group) to the object's current
+// direction and location; objects without one are left alone.
+void OrientObjectInstance(cXObject* object);
 // The spread of the elevations of a multi-tile object's parts on level 1; 0 for other objects.
 float ComputeZSpanOnFirstLevel(cXObject* object);
 

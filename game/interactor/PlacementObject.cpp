@@ -229,6 +229,8 @@ void PlacementObject::Place(const FTilePt& location, PlacementData& data) {
     m_object->Place(location, m_object->GetLevel(), container, data.onSlot ? data.slot : 0);
   }
   if (m_grid != nullptr) m_grid->Place(location, m_grid->GetLevel(), nullptr, 0);
+  // The object in hand shows at the cursor's tile.
+  OrientObjectInstance(m_object);
 }
 
 bool PlacementObject::Drop(PlacementData* data) {
@@ -290,7 +292,7 @@ void PlacementObject::Rotate(int direction) {
   if (m_grid != nullptr && m_grid->CanPlace(location, m_grid->GetLevel(), nullptr, 0))
     m_grid->Place(location, m_grid->GetLevel(), nullptr, 0);
   AssignOffsetsToGridObject(m_grid, m_object);
-  if (IBaseTukInstance* instance = m_object->GetBaseTukInstance()) instance->SetObjOrient();
+  OrientObjectInstance(m_object);
 }
 
 bool PlacementObject::IsObjectHorizontal() const {
@@ -350,6 +352,8 @@ bool PlacementObject::Destroy() {
     PlacementGuard guard;
     destroyed = DestroyObject(m_object);
     m_object = nullptr;
+    // The grid forgets the deleted object even when it had no footprint.
+    BluePrintGrid::SetObjectInHand(nullptr);
   }
   if (m_grid != nullptr) DestroyGridObject(m_grid);
   return destroyed;
@@ -397,6 +401,7 @@ void PlacementObject::ResetLocation() {
     PlacementGuard guard;
     m_object->Place(m_pickupPos, m_pickupLevel, container, data.onSlot ? data.slot : 0);
   }
+  OrientObjectInstance(m_object);
   UpdateAllObjectsInWorldAfterFirstPickupOrFinalPlace(m_object);
   ShadeModelToShowValidState(m_object, true);
 }

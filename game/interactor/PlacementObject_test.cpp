@@ -5,8 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <vector>
+
+#include "game/interactor/BluePrintGrid.h"
 #include "game/interactor/InteractorModule.h"
 #include "game/interactor/ObjectToolTestBits.h"
+#include "game/simulator/objects/IBaseTukInstance.h"
 #include "game/simulator/objects/Slot.h"
 
 namespace InteractorModule {
@@ -209,6 +214,127 @@ TEST_F(PlacementRulesTest, AMultiTileObjectWhosePartsDifferByATenthIsNotLevel) {
   hand.Reset();
 }
 
+// An object made out of the world carries the out-of-world mark while in hand, also while it is
+// placed for display at the cursor; the drop that puts it down for good takes the mark off it and
+// off every part of a group. A refused drop leaves it marked.
+TEST_F(PlacementRulesTest, ADroppedObjectIsNoLongerMarkedOutOfTheWorld) {
+  struct Case {
+    int32_t guid;
+    int x, y;
+    bool drops;
+  } cases[] = {
+      {kToolVaseGuid, 6, 6, true},
+      {kToolSofaGuid, 10, 10, true},
+      {kToolVaseGuid, 0, 0, false},  // the world's edge row: no placement there
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.guid << " at " << c.x << ", " << c.y);
+    PlacementObject hand;
+    ASSERT_TRUE(hand.CreateNewPlacementObjectFromGuid(unsigned(c.guid), 0, true));
+    PrepareHand(hand);
+    cXObject* object = hand.GetObjectInHand();
+    auto marks = [object]() {
+      int marked = 0;
+      object->AnyGroupPart([&marked](cXObject* part) {
+        marked += part->GetMiscFlag(cXObject::kMiscOutOfWorld) ? 1 : 0;
+        return false;
+      });
+      return marked;
+    };
+    const int parts = object->IsReallyMultiTile() ? 2 : 1;
+    EXPECT_EQ(marks(), parts);
+    FTilePt at = Centre(c.x, c.y);
+    PlacementData data;
+    if (hand.IsLegalToPlaceAtLocation(at, data)) hand.Place(at, data);
+    EXPECT_EQ(marks(), parts) << "placed for display only";
+    EXPECT_EQ(hand.Drop(nullptr), c.drops);
+    EXPECT_EQ(marks(), c.drops ? 0 : parts);
+    if (!c.drops) hand.Destroy();
+  }
+}
+
+// A render instance that remembers the tile and direction of its object each time it is oriented.
+class OrientRecordingInstance : public IBaseTukInstance {
+ public:
+  explicit OrientRecordingInstance(cXObject* object) : m_object(object) {}
+  void SetObjOrient() override {
+    const FTilePt at = m_object->GetLocation();
+    seen.push_back({at.x.Integer(), at.y.Integer(), m_object->GetData(kDataDirection)});
+  }
+  void SetCursFlags(unsigned short flags) override { m_flags = flags; }
+  unsigned short GetCursFlags() override { return m_flags; }
+  ITukInstance* GetTukInstance() override { return nullptr; }
+  struct Seen {
+    int x, y, direction;
+    bool operator==(const Seen&) const = default;
+  };
+  std::vector<Seen> seen;
+
+ private:
+  cXObject* m_object;
+  unsigned short m_flags = 0;
+};
+
+// The picture follows the object in hand: its render instance (each part's) is brought to the
+// object's tile whenever the object is placed at the cursor, turned, put down for good or put
+// back where it was taken from. Without that the instance stays where the object was made, out
+// of the world, and the player never sees it.
+TEST_F(PlacementRulesTest, TheObjectsPictureFollowsItWhereverTheHandPutsIt) {
+  // Made in hand, placed at the cursor, turned, put down.
+  {
+    PlacementObject hand;
+    ASSERT_TRUE(hand.CreateNewPlacementObjectFromGuid(unsigned(kToolVaseGuid), 0, true));
+    PrepareHand(hand);
+    cXObject* vase = hand.GetObjectInHand();
+    auto* instance = new OrientRecordingInstance(vase);
+    vase->SetBaseTukInstance(instance);  // the object owns its instance
+    using Seen = OrientRecordingInstance::Seen;
+    FTilePt at = Centre(6, 7);
+    PlacementData data;
+    ASSERT_TRUE(hand.IsLegalToPlaceAtLocation(at, data));
+    hand.Place(at, data);
+    ASSERT_FALSE(instance->seen.empty());
+    EXPECT_EQ(instance->seen.back(), (Seen{6, 7, 0}));
+    at = Centre(9, 4);
+    ASSERT_TRUE(hand.IsLegalToPlaceAtLocation(at, data));
+    hand.Place(at, data);
+    EXPECT_EQ(instance->seen.back(), (Seen{9, 4, 0}));
+    hand.Rotate(PlacementObject::kRotateClockwise);
+    EXPECT_EQ(instance->seen.back(), (Seen{9, 4, 2}));
+    instance->seen.clear();
+    ASSERT_TRUE(hand.Drop(nullptr));
+    ASSERT_FALSE(instance->seen.empty());
+    EXPECT_EQ(instance->seen.back(), (Seen{9, 4, 2}));
+  }
+  // A two-tile sofa taken from the lot: every part's picture follows it, and back home on reset.
+  cXObject* sofa = MakeAt(kToolSofaGuid, 8, 8);
+  ASSERT_NE(sofa, nullptr);
+  cXObject* lead = sofa->GetLeadObject();
+  std::vector<OrientRecordingInstance*> parts;
+  lead->AnyGroupPart([&parts](cXObject* part) {
+    parts.push_back(new OrientRecordingInstance(part));
+    part->SetBaseTukInstance(parts.back());
+    return false;
+  });
+  ASSERT_EQ(parts.size(), 2u);
+  const FTilePt home = lead->GetLocation();
+  PlacementObject hand;
+  ASSERT_TRUE(hand.GrabExistingObjectInstanceFromId(lead->GetObjectID()));
+  PrepareHand(hand);
+  FTilePt at = Centre(14, 14);
+  PlacementData data;
+  ASSERT_TRUE(hand.IsLegalToPlaceAtLocation(at, data));
+  hand.Place(at, data);
+  for (OrientRecordingInstance* part : parts) {
+    ASSERT_FALSE(part->seen.empty());
+    EXPECT_LE(std::abs(part->seen.back().x - 14) + std::abs(part->seen.back().y - 14), 1);
+  }
+  EXPECT_EQ(parts[0]->seen.back(), (OrientRecordingInstance::Seen{14, 14, 0}));
+  hand.Reset();
+  EXPECT_EQ(parts[0]->seen.back().x, home.x.Integer());
+  EXPECT_EQ(parts[0]->seen.back().y, home.y.Integer());
+}
+
 TEST_F(PlacementRulesTest, ATableHoldingSomethingCannotBeDestroyed) {
   cXObject* table = MakeAt(kToolTableGuid, 5, 5);
   ASSERT_NE(table, nullptr);
@@ -251,6 +377,62 @@ TEST_F(PlacementRulesTest, GrabbingTakesTheLeadPartAndResetPutsItBackWhereItWas)
   EXPECT_FALSE(hand.ObjectIsInHand());
   EXPECT_EQ(hand.GetGridObject(), nullptr);
   EXPECT_EQ(sofa->GetLeadObject()->GetLocation(), home);
+}
+
+// A catalogue without the footprint's grid tile: an object is still taken in hand, with no
+// footprint.
+class NoFootprintTest : public ObjectToolTest {
+ protected:
+  void SetUp() override {
+    ObjectToolTest::SetUp();
+    ObjectDatabaseWriter db;
+    db.Namespace("global");
+    db.Namespace("template_person");
+    db.Namespace("pvn7_baby");
+    db.Namespace("toolvase").AddObject(
+        1, kToolVaseGuid, ObjDbDefinitionRecord({{ObjDefFields::kObjectType, 1}}));
+    m_catalogue.reset();
+    m_catalogue = std::make_unique<InstalledObjectCatalogue>(db);
+  }
+};
+
+// The blueprint grid is told of the object in hand; whichever way the object leaves the hand
+// (deleted, put down, put back), the grid forgets it, also when it had no footprint. (Deleting
+// it once left the grid pointing at the deleted object, which the next grid draw read.)
+TEST_F(NoFootprintTest, TheGridForgetsTheObjectInHandWheneverItLeavesTheHand) {
+  enum Way { kDestroyed, kDropped, kPutBack };
+  for (Way way : {kDestroyed, kDropped, kPutBack}) {
+    SCOPED_TRACE(int(way));
+    PlacementObject hand;
+    if (way == kPutBack) {
+      cXObject* vase = MakeAt(kToolVaseGuid, 4, 4);
+      ASSERT_NE(vase, nullptr);
+      ASSERT_TRUE(hand.GrabExistingObjectInstanceFromId(vase->GetObjectID()));
+    } else {
+      ASSERT_TRUE(hand.CreateNewPlacementObjectFromGuid(unsigned(kToolVaseGuid), 0, true));
+    }
+    PrepareHand(hand);
+    EXPECT_EQ(hand.GetGridObject(), nullptr);
+    EXPECT_EQ(BluePrintGrid::GetObjectInHand(), hand.GetObjectInHand());
+    switch (way) {
+      case kDestroyed:
+        EXPECT_TRUE(hand.Destroy());
+        break;
+      case kDropped: {
+        FTilePt at = Centre(7, 7);
+        PlacementData data;
+        ASSERT_TRUE(hand.IsLegalToPlaceAtLocation(at, data));
+        hand.Place(at, data);
+        EXPECT_TRUE(hand.Drop(nullptr));
+        break;
+      }
+      case kPutBack:
+        hand.Reset();
+        break;
+    }
+    EXPECT_FALSE(hand.ObjectIsInHand());
+    EXPECT_EQ(BluePrintGrid::GetObjectInHand(), nullptr);
+  }
 }
 
 // A carried building shell hides the objects standing in rooms while it is out of the world; they

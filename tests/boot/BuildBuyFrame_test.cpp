@@ -5,7 +5,10 @@
 // rewrites it, look at it before accepting it); A on the first plant hands it to the place tool
 // (player 0's interactor becomes type 7). The run happens in a process of its own.
 // The pointer then leads the fern over the lot's grass and A puts it down: the household pays its
-// price (40) and the fern stands in the world.
+// price (40) and the fern stands in the world. B leaves the place tool and goes back up to the
+// menu bar; "Build", its walls and the wall item start the wall tool (type 4), and the pointer
+// drags a wall: the frame shows the ferns standing where they were put and the wall's translucent
+// preview, and equals its reviewed golden picture "build_buy_placed_wall".
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -76,7 +79,20 @@ struct PlaceSpot {
 };
 constexpr PlaceSpot kPlaceSpots[] = {{920, "-0.3 0.4"}, {940, "0.3 0.4"}, {960, "-0.6 0.3"},
                                      {980, "0.6 0.3"},  {1000, "-0.3 0.5"}};
-constexpr int kRoadEnd = 1030;
+// Back up to the bar (B four times), left to "Build", A on it, its walls and the wall item;
+// the pointer anchors a wall and drags it.
+constexpr int kBackFrames[] = {1040, 1060, 1080, 1100};
+constexpr int kBuildLeftFrame = 1140;
+constexpr int kBuildPressFrames[] = {1160, 1180, 1200};
+struct WallSpot {
+  int frame;
+  const char* pointer;
+  bool press;
+};
+constexpr WallSpot kWallSpots[] = {{1220, "0.2 0.2", false}, {1235, "0.2 0.2", true},
+                                   {1245, "0.6 0.5", false}};
+constexpr int kWallFrame = 1290;
+constexpr int kRoadEnd = 1300;
 
 std::map<int, std::vector<uint8_t>> g_shown;
 int g_width = 0;
@@ -112,9 +128,9 @@ void BuildBuyCapture(const VIHostRetrace& retrace, void*) {
     const Family* family = record != nullptr ? record->GetFamily() : nullptr;
     g_funds[frame] = family != nullptr ? family->GetFunds() : -1;
     g_tool[frame] = int(InteractorModule::InteractorManager::GetSingleton().GetPlayerInteractorType(0));
-    if (frame == kRoadEnd - 1) g_fernsPlaced = FernsInTheWorld();
+    if (frame == kBackFrames[0] - 1) g_fernsPlaced = FernsInTheWorld();
   }
-  if (frame != kCatalogFrame || retrace.frameBuffer == nullptr) return;
+  if ((frame != kCatalogFrame && frame != kWallFrame) || retrace.frameBuffer == nullptr) return;
   std::vector<uint8_t> rgb;
   if (GXHostXfbToRgb(retrace.frameBuffer, retrace.width, retrace.height, rgb)) {
     g_shown[frame] = std::move(rgb);
@@ -143,6 +159,18 @@ void BuildBuyCapture(const VIHostRetrace& retrace, void*) {
       script += std::to_string(spot.frame) + " remote0 pointer " + spot.pointer + "\n" +
                 std::to_string(spot.frame + 12) + " remote0 down A\n" +
                 std::to_string(spot.frame + 14) + " remote0 up A\n";
+    auto press = [&script](int frame, const char* button) {
+      script += std::to_string(frame) + " remote0 down " + button + "\n" +
+                std::to_string(frame + 2) + " remote0 up " + button + "\n";
+    };
+    for (int frame : kBackFrames) press(frame, "B");
+    script += std::to_string(kBuildLeftFrame) + " remote0 stick -1 0\n" +
+              std::to_string(kBuildLeftFrame + 3) + " remote0 stick 0 0\n";
+    for (int frame : kBuildPressFrames) press(frame, "A");
+    for (const WallSpot& spot : kWallSpots) {
+      script += std::to_string(spot.frame) + " remote0 pointer " + spot.pointer + "\n";
+      if (spot.press) press(spot.frame, "A");
+    }
     std::fputs(script.c_str(), file);
     std::fclose(file);
   }
@@ -170,24 +198,33 @@ void BuildBuyCapture(const VIHostRetrace& retrace, void*) {
   report += "; tools " + std::to_string(g_tool.count(kCatalogFrame) ? g_tool[kCatalogFrame] : -1) +
             " then " + std::to_string(g_tool.count(kTakeFrame + 20) ? g_tool[kTakeFrame + 20] : -1);
   const int fundsBefore = g_funds.count(kCatalogFrame) ? g_funds[kCatalogFrame] : -1;
-  const int fundsAfter = g_funds.count(kRoadEnd - 1) ? g_funds[kRoadEnd - 1] : -1;
+  const int fundsAfter = g_funds.count(kBackFrames[0] - 1) ? g_funds[kBackFrames[0] - 1] : -1;
   report += "; funds " + std::to_string(fundsBefore);
   if (g_fernsPlaced >= 1 && fundsBefore - fundsAfter == 40 * g_fernsPlaced)
     report += "; each fern placed paid 40";
   else
     report += "; ferns placed " + std::to_string(g_fernsPlaced) + ", funds then " +
               std::to_string(fundsAfter);
+  report += "; wall tool " + std::to_string(g_tool.count(kWallFrame) ? g_tool[kWallFrame] : -1);
+  const auto wall = g_shown.find(kWallFrame);
+  const ::testing::AssertionResult wallGolden =
+      wall != g_shown.end()
+          ? gxgolden::MatchesGolden(gxgolden::GoldenDirBeside(__FILE__), "build_buy_placed_wall",
+                                    wall->second, g_width, g_height)
+          : ::testing::AssertionFailure() << "frame " << kWallFrame << " not shown";
+  report += std::string(", ") + (wallGolden ? "golden" : wallGolden.message());
   std::fprintf(stderr, "%s\n", report.c_str());
   std::_Exit(0);
 }
 
 // While the catalogue shows, the idle build/buy tool (13) is player 0's; after A the place tool (7).
 // The household has its 20,000; at least one fern is put down and stands in the world, and the
-// funds fall by 40 for each.
+// funds fall by 40 for each. Later the wall tool (4) drags a wall in view of the ferns.
 TEST(BuildBuyFrameDeathTest, TheBuyCatalogueShowsThePlantsAndAChoiceTakesOneInHand) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(BuildBuyRun(), testing::ExitedWithCode(0),
-              "status 0; catalog golden; tools 13 then 7; funds 20000; each fern placed paid 40\n$");
+              "status 0; catalog golden; tools 13 then 7; funds 20000; each fern placed paid 40; "
+              "wall tool 4, golden\n$");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/gfxres/ShaderWriter.h"
 #include "tools/kelmovie/KelGeometryWriter.h"
 #include "tools/sampledata/SampleData.h"
 #include "tools/sampledata/SampleMovieBits.h"
@@ -509,8 +510,38 @@ const std::vector<SampleText>& SampleBuildBuyTexts() {
   return texts;
 }
 
+namespace {
+
+// A translucent colour for the build tools' previews (blended over what stands behind).
+std::vector<uint8_t> PreviewShader(const char* name, float r, float g, float b, float a) {
+  ShaderFile shader;
+  shader.name = name;
+  const float colour[4] = {r, g, b, a};
+  for (int i = 0; i < 4; ++i) shader.colour0[i] = shader.colour1[i] = colour[i];
+  shader.passes[0].renderStates = 0x0048;
+  shader.passes[0].blendMode = 0x44;
+  return WriteShaderFile(shader);
+}
+
+}  // namespace
+
 void SampleAddBuildBuyScreens(std::vector<SampleResource>* out) {
   SampleAddMovieBundle(out, "BAB", SampleBuildBuyMovieSource(), SampleBuildBuyGeometry());
   SampleAddMovieBundle(out, "BBI", SampleBuildBuyInstructionsMovieSource(),
                        SampleBuildBuyInstructionsGeometry());
+  // The wall tool's and the painters' previews: a wall or room being built (blue), a fence
+  // (green), an illegal selection (red), and the faces and floors a removal takes away.
+  struct Preview {
+    const char* name;
+    float r, g, b, a;
+  };
+  static const Preview kPreviews[] = {
+      {"WALLCONSTRUCTIONSHD", 0.35f, 0.55f, 1.0f, 0.6f},
+      {"BUILD_WALL_GREEN", 0.3f, 0.9f, 0.35f, 0.6f},
+      {"BUILD_WALL_RED", 1.0f, 0.25f, 0.2f, 0.6f},
+      {"TUKS_WALL_PAPER_SELL", 1.0f, 0.35f, 0.3f, 0.5f},
+      {"TUKS_FLOOR_SELL", 1.0f, 0.35f, 0.3f, 0.5f},
+  };
+  for (const Preview& p : kPreviews)
+    out->push_back({"shaders", p.name, PreviewShader(p.name, p.r, p.g, p.b, p.a)});
 }
