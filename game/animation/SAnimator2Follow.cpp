@@ -622,10 +622,18 @@ bool SAnimator2::moveTowardsDestination(float& remaining, const EVec2& target) {
       remaining *= (step - dist / 2.0f) / step;
     }
   } else {
-    remaining = 0.0f;
+    // Along the animation's direction while it still turns towards the point (the momentum
+    // walk); straight at the point when the turn towards it is done within this step: at a
+    // game speed of twice normal or more every turn is done in its frame, and a step along the
+    // direction of the point just passed would leave the route by up to a frame's walk.
     EVec2 along = u;
-    if (IsSmoothRouteEnabled() && (m_flags & kFlagSegmentDirection) == 0)
-      along = EVec2(std::cos(m_direction), std::sin(-m_direction));
+    if (IsSmoothRouteEnabled() && (m_flags & kFlagSegmentDirection) == 0) {
+      float turn = std::atan2(-u.y, u.x) - m_direction;
+      FollowWrapAngle(turn);
+      const bool turnsAtOnce = rate >= 2.0f || remaining * GetTurnRate() >= std::fabs(turn);
+      if (!turnsAtOnce) along = EVec2(std::cos(m_direction), std::sin(-m_direction));
+    }
+    remaining = 0.0f;
     ok = UpdatePos(here + along * step);
   }
   m_motionParam = m_followMode == kFollowMiddle && v > 0.0f ? speed / v : 0.0f;

@@ -305,6 +305,51 @@ TEST_F(FollowTest, DirectControlTurnsFirstThenWalksOrRunsAndARunStopsThroughTheR
   _dt = saved;
 }
 
+// Along a smoothed route with right-angle corners, the drawn Tuk (the animator's position) stays
+// with the Tuk's location (the route point nearest to it) at every frame. At normal speed the walk
+// swings out after a corner on the turning circle of its lowest moving turn rate (1.25 pi a
+// second), which the route smoother checked is free; from twice the normal speed on every turn is
+// done in its frame and the drawn Tuk keeps to the route itself, up to the location's rounding to
+// whole sixteenths (it used to walk the rest of the frame after a corner on along the old heading,
+// 15 sixteenths off the route walking and 50 running at the fastest speed).
+TEST_F(FollowTest, TheDrawnTukStaysWithItsLocationAlongACorneredRoute) {
+  struct Case {
+    int style;
+    float multiplier;
+  };
+  const std::vector<Case> cases = {{SAnimator2::kStyleWalk, 1.0f}, {SAnimator2::kStyleRun, 1.0f},
+                                   {SAnimator2::kStyleWalk, 2.0f}, {SAnimator2::kStyleRun, 5.0f},
+                                   {SAnimator2::kStyleWalk, 30.0f}, {SAnimator2::kStyleRun, 30.0f}};
+  // Blocks inside the corners keep them when the route is smoothed (the grid holds on to them).
+  const std::vector<PenaltyRect> blocks = {
+      PenaltyRect(6 * 16, 6 * 16, 9 * 16, 9 * 16, PenaltyRect::kImpassable),
+      PenaltyRect(11 * 16, 2 * 16, 14 * 16, 5 * 16, PenaltyRect::kImpassable)};
+  cXPerson::GetStaticCollisionGrid()->AddRectsToBuckets(blocks);
+  const TileList route = {FollowTiles(2, 5),  FollowTiles(5, 5),  FollowTiles(10, 5), FollowTiles(10, 10),
+                          FollowTiles(15, 10), FollowTiles(15, 1), FollowTiles(18, 1), FollowTiles(18, 2)};
+  const float rounding = std::sqrt(0.5f);  // the location is the nearest whole sixteenth
+  for (const Case& c : cases) {
+    anim.EndFollow();
+    tuk.SetData(17, short(c.style));
+    Begin(route);
+    ASSERT_GE(tuk.GetPath().size(), 5u) << "the corners stay";
+    anim.SetTimeMultiplier(c.multiplier);
+    const float v = anim.GetMovementVelocityFromStyle(c.style);
+    const float bound = c.multiplier >= 2.0f ? rounding + 0.01f : 1.5f * v / (1.25f * kFollowTestPi);
+    float worst = 0.0f;
+    int frames = 0;
+    for (; frames < 3000 && anim.FollowOneStep() == 2; ++frames) {
+      anim.moveAnimation(kFollowFrame * c.multiplier);
+      const float dx = anim.GetPosX() - float(tuk.GetLocation().x.Raw());
+      const float dy = anim.GetPosY() - float(tuk.GetLocation().y.Raw());
+      worst = std::max(worst, std::sqrt(dx * dx + dy * dy));
+    }
+    EXPECT_LE(worst, bound) << c.style << " x" << c.multiplier;
+    EXPECT_EQ(anim.FollowOneStep(), 1) << c.style << " x" << c.multiplier;
+    EXPECT_EQ(tuk.GetLocation(), tuk.GetPath()[tuk.GetPath().size() - 2]);
+  }
+}
+
 // The walk animation's speed is measured from node 1's forward travel; an animation of one frame
 // (mended fault: no frame before its last to read, no time to divide by) keeps the default.
 class WalkSpeedTest : public animtest::AnimControllerTest {};
@@ -337,3 +382,4 @@ TEST_F(WalkSpeedTest, NodeOnesForwardTravelGivesTheSpeedAndOneFrameIsNotMeasured
 }
 
 }  // namespace
+

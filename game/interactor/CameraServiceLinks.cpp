@@ -99,8 +99,12 @@ void InstallCameraServiceLinks() {
   s.personPersonData = [](int field) {
     return CamLinkPerson() != nullptr ? int(CamLinkPerson()->GetPersonData(field)) : 0;
   };
-  // PENDING(cXPerson): the walk-run style and social mode of the person.
-  s.personWalkRunStyle = [] { return 0; };
+  // The person's walk-run style is the one its animator walks with.
+  s.personWalkRunStyle = [] {
+    SAnimator2* animator = CamLinkAnimator();
+    return animator != nullptr ? animator->GetWalkRunStyle() : 0;
+  };
+  // PENDING(cXPerson): the social mode of the person.
   s.personInSocialMode = [] { return false; };
   s.personTeleportPending = [] {
     return CamLinkPerson() != nullptr && CamLinkPerson()->IsTeleportPending();
@@ -124,8 +128,10 @@ void InstallCameraServiceLinks() {
     SAnimator2* animator = CamLinkAnimator();
     return animator != nullptr && animator->IsRouting();
   };
-  // PENDING(SAnimator2): the movement velocity of a walk style.
-  s.animatorMovementVelocity = [](int) { return 0.0f; };
+  s.animatorMovementVelocity = [](int style) {
+    SAnimator2* animator = CamLinkAnimator();
+    return animator != nullptr ? animator->GetMovementVelocityFromStyle(style) : 0.0f;
+  };
 
   s.hasPlayerInteractor = [] { return CamLinkInteractor() != nullptr; };
   s.interactorType = [] {
@@ -172,6 +178,9 @@ void InstallCameraServiceLinks() {
   };
   s.simulatorReleasePause = [] {
     if (cSimulator* simulator = GetSimulator()) simulator->ReleasePause();
+  };
+  s.simulatorSpeedMultiplier = [] {
+    return GetSimulator() != nullptr ? GetSimulator()->GetSpeedMultiplier() : 1.0f;
   };
   s.gameSeconds = [] { return int32_t(GameTime::Now().GetSecondsSinceEpoch()); };
 

@@ -78,6 +78,12 @@ bool CamSimulatorPaused() {
   return s.simulatorExists != nullptr && s.simulatorExists() && s.simulatorPaused != nullptr &&
          s.simulatorPaused();
 }
+// The game speed's factor when it runs faster than normal, else 1.
+float CamGameSpeedAboveNormal() {
+  const CameraServices& s = Svc();
+  const float speed = s.simulatorSpeedMultiplier != nullptr ? s.simulatorSpeedMultiplier() : 1.0f;
+  return speed > 1.0f ? speed : 1.0f;
+}
 EHouse* CamHouse() { return Svc().currentHouse != nullptr ? Svc().currentHouse() : nullptr; }
 
 float Blend(float t, float a, float b) { return a + t * (b - a); }
@@ -425,7 +431,10 @@ void ETuksCam::FollowTukStiffWithPrediction() {
                          (world != nullptr && (m_lastTukPos.x >= float(world->GetYSize()) ||
                                                m_lastTukPos.y >= float(world->GetXSize())));
     if (outside) m_lastTukPos = pos;
-    const float dt = ClampedDt();
+    // The velocity in the person's own time: at a fast game speed the person covers its route
+    // in a few frames, and a lead from the raw screen speed would put the view tiles ahead of it
+    // (30 times the lead of the normal speed at the fastest). The lead is that of normal speed.
+    const float dt = ClampedDt() * CamGameSpeedAboveNormal();
     if (dt > 0.0f) velocity = (pos - m_lastTukPos) / dt;
     smoothed = velocity * p.velocitySmoothing + m_tukVelocity * (1.0f - p.velocitySmoothing);
     const float gain = 0.1f * p.predictionGain * (1.0f + p.predictionZoomFactor * GetActualZoomRatio());

@@ -171,6 +171,41 @@ TEST_F(CameraTest, FollowedPersonInsideTheDeadZoneDoesNotMoveASettledCamera) {
   EXPECT_NEAR(m_cam->GetTarget().z, 1.52f, 1e-4f);
 }
 
+// The follow's lead ahead of a walking person is measured in the person's own time: at a fast
+// game speed the person crosses the lot in a few frames, and the lead stays the one of normal
+// speed instead of growing with the speed (30 times at the fastest, tiles ahead of the person).
+TEST_F(CameraTest, TheLeadAheadOfAWalkingPersonDoesNotGrowWithTheGameSpeed) {
+  struct Case {
+    float speed;
+    float leadRatio;  // the lead against normal speed's
+  };
+  float normalLead = 0.0f;
+  for (const Case& c : {Case{1.0f, 1.0f}, Case{5.0f, 1.0f}, Case{30.0f, 1.0f}, Case{0.5f, 0.5f}}) {
+    World() = CameraTestWorld();
+    ETuksCam::s_params = TuksCameraParameters();
+    m_cam = std::make_unique<ETuksCam>();
+    World().person = World().animator = true;
+    World().routing = true;
+    World().speed = c.speed;
+    World().personPos = EVec3(10.0f, 10.0f, 0.0f);
+    m_cam->Reset();
+    Frames(2);
+    // A walk of 1.8 units a second of game time, along +x, for 40 frames.
+    for (int f = 0; f < 40; ++f) {
+      World().personPos.x += 1.8f * c.speed * _dt;
+      Frames(1);
+    }
+    const float lead = m_cam->GetTargetPrediction().x;
+    if (c.speed == 1.0f) {
+      normalLead = lead;
+      EXPECT_GT(lead, 0.05f);
+      EXPECT_LT(lead, 1.0f);
+    }
+    EXPECT_NEAR(lead, normalLead * c.leadRatio, 1e-3f) << c.speed;
+    EXPECT_NEAR(m_cam->GetTargetPrediction().y, 0.0f, 1e-4f);
+  }
+}
+
 TEST_F(CameraTest, SetPosGivesBackItsParametersAndTheEyeDoesNotJump) {
   // Blueprint mode places the eye from the actual orbit and keeps the tilt it is given.
   m_cam->SetMode(Cam::kCamModeBlueprint);

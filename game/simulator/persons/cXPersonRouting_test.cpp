@@ -786,6 +786,8 @@ TEST_F(PersonRoutingTest, APersonWithoutARecordIsAnAdultAndAnswersFalse) {
 }
 
 TEST_F(PersonRoutingTest, ATeleportWaitsForTheQueueAndASecondIsRefused) {
+  auto* animator = new SAnimator2;
+  tuk->SetSAnimator(animator);
   Interaction a(tuk, lamp, 0, 20);
   a.SetIconObject(lamp);
   ASSERT_TRUE(tuk->AddAction(&a, false));
@@ -804,6 +806,10 @@ TEST_F(PersonRoutingTest, ATeleportWaitsForTheQueueAndASecondIsRefused) {
   expected.CenterOnTile();
   EXPECT_EQ(tuk->GetLocation(), expected);
   EXPECT_TRUE(tuk->GetTeleportOnNextInteraction());
+  // The animator (what is drawn, and what the camera follows) arrives with the Tuk.
+  const EVec3 drawn = animator->GetEngineFormatPos();
+  EXPECT_FLOAT_EQ(drawn.x, expected.y.ToFloat());
+  EXPECT_FLOAT_EQ(drawn.y, expected.x.ToFloat());
 }
 
 TEST_F(PersonRoutingTest, ATeleportToATileWhereNothingCanStandIsDropped) {

@@ -2,6 +2,7 @@
 // opportunities aimed at it and when it was last seen.
 #include <vector>
 
+#include "game/animation/SAnimator2.h"
 #include "game/level/lots/AbstractLot.h"
 #include "game/simulator/needs/MoodletManager.h"
 #include "game/simulator/objects/FindGoodLocationParams.h"
@@ -88,7 +89,12 @@ bool cXPerson::DoTeleport() {
     SetMiscFlag(kMiscNoRelease, was);
     Reset(true);
   }
-  // PENDING(SAnimator2): the animator teleports to the tile. The record leaves its conversation.
+  // The animator goes to the tile with the person, so the drawn Tuk and the camera arrive with it.
+  if (SAnimator2* animator = GetSAnimator()) {
+    const EVec2 at = tile.ToWorldSpace2Inverted();
+    animator->Teleport(at.x * 16.0f, at.y * 16.0f, true);
+  }
+  // The record leaves its conversation.
   if (m_neighbor != nullptr) m_neighbor->SetIsSleeping(false);
   if (m_neighbor != nullptr && m_neighbor->GetSocialManager() != nullptr)
     m_neighbor->GetSocialManager()->LeaveConversation(true);

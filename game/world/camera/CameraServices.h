@@ -68,6 +68,8 @@ struct CameraServices {
   uint32_t (*simulatorPauseCount)() = nullptr;
   void (*simulatorIncPause)() = nullptr;
   void (*simulatorReleasePause)() = nullptr;
+  // The game speed's factor on the simulation's time (1 at normal speed, 30 at the fastest).
+  float (*simulatorSpeedMultiplier)() = nullptr;
   // GameTime::Now in seconds.
   int32_t (*gameSeconds)() = nullptr;
 

@@ -33,6 +33,7 @@ struct CameraTestWorld {
   bool teleportPending = false;
   bool paused = false;
   uint32_t pauses = 0;
+  float speed = 1.0f;  // the game speed's factor
   int32_t now = 1000;
   bool authorMode = false;
   bool liveRunning = true;
@@ -78,6 +79,7 @@ inline void InstallCameraTestServices() {
     if (W::Get().pauses > 0) --W::Get().pauses;
     ++W::Get().releasePauses;
   };
+  s.simulatorSpeedMultiplier = [] { return W::Get().speed; };
   s.gameSeconds = [] { return W::Get().now; };
   s.activeDirector = [] { return W::Get().active; };
   s.setActiveDirector = [](CameraDirector* d) { W::Get().active = d; };
