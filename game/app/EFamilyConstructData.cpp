@@ -91,7 +91,9 @@ void EFamilyConstructData::SaveAllFamilyRelationships() {
                             : nullptr;
       if (other == nullptr) return;
       if (relation == ENeighborhoodCustomChar::kParent) {
-        other->SetParentTo(record);
+        // The slot's person is the parent of the other (the relations screen lists a parent's
+        // children under it).
+        record->SetParentTo(other);
       } else if (relation == ENeighborhoodCustomChar::kSibling) {
         record->SetSiblingTo(other);
       } else if (relation == ENeighborhoodCustomChar::kSpouse) {

@@ -128,4 +128,19 @@ TEST_F(FamilyDataTest, ExistingFamilyStoreWritesGenderFlagAndData) {
   EXPECT_EQ(records[1]->GetNeighborPersonData(33), 12);
 }
 
+// A slot's parent relation names its child: the slot's person becomes the parent, not the child.
+TEST_F(FamilyDataTest, AParentRelationMakesTheSlotsPersonTheParent) {
+  MakeFamily(2);
+  for (int i = 0; i < 2; ++i) {
+    data->GetSlot(i).SetTukInSlot(true);
+    data->GetSlot(i).SetGUID(201 + i);
+  }
+  data->GetSlot(0).AddRelation(1, ENeighborhoodCustomChar::kParent);
+  data->SaveAllFamilyRelationships();
+  EXPECT_EQ(records[0]->GetChildrenGUIDs().count(202), 1u);
+  EXPECT_EQ(records[1]->GetFatherGUID(), 201);
+  EXPECT_TRUE(records[1]->GetChildrenGUIDs().empty());
+  EXPECT_EQ(records[0]->GetFatherGUID(), 0);
+}
+
 }  // namespace

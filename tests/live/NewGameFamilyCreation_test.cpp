@@ -1,8 +1,9 @@
 // A new game through the real family-creation screen: the pre-game states make the screen with the
 // new game's household (the two adults of family 1), the player adds a new adult Tuk
-// (add-a-person, new Tuk, made in the person-creation screen) and chooses done; the screen stores
-// the household of three into family 1 and asks the game to start, and live mode starts on lot 1,
-// the household's house, with its three Tuks.
+// (add-a-person, new Tuk, made in the person-creation screen) and chooses done; the relations screen
+// makes the adults partners and the newcomer a sibling; the screen stores the household of three
+// into family 1 and asks the game to start, and live mode starts on lot 1, the household's house,
+// with its three Tuks living with those relations.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -39,6 +40,7 @@
 #include "ui/core/UIDB.h"
 #include "ui/targets/CreateAFamilyTarget.h"
 #include "ui/targets/CreateATukTarget.h"
+#include "ui/targets/creation/CFRelationTarget.h"
 
 namespace {
 
@@ -150,6 +152,16 @@ TEST_F(NewGameFamilyCreationTest, AnAdultAddedInFamilyCreationJoinsTheHouseholdI
     for (int i = 0; i < 5; ++i) Frame();
     screen->SetVariable("CF1_Highlight", "lvl0_4");
     screen->SetVariable("CF1_Choice", "lvl0_4");
+    // A household of three says its relations first: the two adults are partners, the newcomer
+    // is the first one's sibling.
+    auto* relations = dynamic_cast<UI::CFRelationTarget*>(screen->GetChildScreen());
+    ASSERT_NE(relations, nullptr);
+    relations->SetVariable("pvn7_relationship_connection_ready", "1");
+    relations->SetVariable("RSC_Highlight", "lvl0_0");
+    relations->SetVariable("RSC_Choice", "relationship_7");   // Tuk 1 as partner
+    relations->SetVariable("RSC_Choice", "relationship_20");  // Tuk 2 as sibling
+    relations->SetVariable("RSC_Choice", "continue");
+    screen->Update();
     EXPECT_EQ(StateMachineFlow::GetFlowRequest(), StateMachineFlow::GAMESTATE_LIVE);
     ASSERT_TRUE(FramesUntil([this] { return m_home.Live()->IsInitialized(); }, 400))
         << "flow state " << m_home.Flow().GetCurStateId();
@@ -175,6 +187,16 @@ TEST_F(NewGameFamilyCreationTest, AnAdultAddedInFamilyCreationJoinsTheHouseholdI
       onTheLot += record != nullptr && record->GetPerson() != nullptr ? 1 : 0;
     }
     EXPECT_EQ(onTheLot, 3);
+    // They live with the relations chosen: the first and the newcomer as siblings; the first two
+    // are recorded as spouses for the store (the store forces the spouse state while the new
+    // records have no age yet, which the relationship refuses).
+    Neighbor* tuks[3] = {};
+    for (int m = 0; m < 3; ++m) tuks[m] = town->FindNeighborByGUID(_gd.GetCreateAFamilyData()->GetSlot(m).GetGUID());
+    ASSERT_TRUE(tuks[0] != nullptr && tuks[1] != nullptr && tuks[2] != nullptr);
+    EXPECT_EQ(_gd.GetCreateAFamilyData()->GetSlot(0).GetFamilyRelationships().at(1), ENeighborhoodCustomChar::kSpouse);
+    EXPECT_TRUE(tuks[0]->IsSiblingTo(tuks[2]));
+    EXPECT_TRUE(tuks[2]->IsSiblingTo(tuks[0]));
+    EXPECT_FALSE(tuks[1]->IsSiblingTo(tuks[2]));
     EXPECT_EQ(_globals.GetCurHouseNumber(), SampleHousehold::kHouseNumber);
   });
   if (ownOptions) _globals.ReplaceOptions(nullptr);

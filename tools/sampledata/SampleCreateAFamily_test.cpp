@@ -40,6 +40,9 @@
 #include "ui/targets/CreateAFamilyTarget.h"
 #include "ui/targets/CreateATukTarget.h"
 #include "ui/targets/NewTrcTarget.h"
+#include "ui/targets/creation/CFRelationTarget.h"
+#include "ui/targets/creation/CreateAFamilyView.h"
+#include "ui/targets/creation/CreateATukFromParentsTarget.h"
 
 namespace {
 
@@ -73,6 +76,8 @@ class SampleCreateAFamilyTest : public ::testing::Test {
     m_bundles.Add("pvn7_root", SampleMovieSource("pvn7_root"));
     m_bundles.Add("CF1", SampleCreateAFamilyMovieSource());
     m_bundles.Add("CS1", SampleCreateATukMovieSource());
+    m_bundles.Add("RSC", SampleRelationsMovieSource());
+    m_bundles.Add("GEN", SampleGeneticsMovieSource());
     // The lifetime wishes the person-creation screen chooses from.
     const std::vector<uint8_t> wishes = WriteWishData(SampleWishData());
     m_wishBody.assign((wishes.size() + 3) / 4, 0);
@@ -232,6 +237,75 @@ TEST_F(SampleCreateAFamilyTest, NoChoiceWhileTheScreenIsDeniedTheRemote) {
   Press(kKeyA);
   EXPECT_EQ(Movie("level"), "1");
   EXPECT_EQ(m_screen->GetLevel(), 1);
+}
+
+// The relations movie under the real relations screen: the list of two adults and "continue", A
+// on the first opens the grid on its first usable cell (the other as partner), A there makes them
+// partners and the cell shows its mark, B goes back and "continue" continues.
+TEST_F(SampleCreateAFamilyTest, TheRelationsMovieMakesPartnersAndContinues) {
+  RuqTukDescription man(Character::kAdultMale), woman(Character::kAdultFemale);
+  auto relations = std::make_unique<UI::CFRelationTarget>();
+  relations->AddTukToList(&man, nullptr);
+  relations->AddTukToList(&woman, nullptr);
+  for (int i = 0; i < 30 && UIRootMovieVariable("RSC.count0") != "3"; ++i) Frames(1);
+  ASSERT_EQ(UIRootMovieVariable("RSC.count0"), "3") << "the relations movie never came up";
+  EXPECT_TRUE(relations->IsFlashReady());
+  EXPECT_EQ(UIRootMovieVariable("RSC.item2._visible"), "false");
+  EXPECT_EQ(UIRootMovieVariable("RSC.c7._visible"), "true");
+  EXPECT_EQ(UIRootMovieVariable("RSC.c8._visible"), "false");
+  EXPECT_EQ(UIRootMovieVariable("RSC.c7.off._visible"), "false");
+  EXPECT_EQ(UIRootMovieVariable("RSC.c6.off._visible"), "true");
+  Press(kKeyA);
+  EXPECT_EQ(UIRootMovieVariable("RSC.level"), "1");
+  EXPECT_EQ(UIRootMovieVariable("RSC.ckind"), "1");
+  EXPECT_EQ(UIRootMovieVariable("RSC.crow"), "1");
+  EXPECT_EQ(UIRootMovieVariable("RSC.c7.on._visible"), "false");
+  Press(kKeyA);
+  EXPECT_EQ(relations->GetTuksList().GetNthNode(0)->partner, relations->GetTuksList().GetNthNode(1));
+  EXPECT_EQ(UIRootMovieVariable("RSC.c7.on._visible"), "true");
+  Press(kKeyB);
+  EXPECT_EQ(UIRootMovieVariable("RSC.level"), "0");
+  Press(kKeyDown);
+  Press(kKeyDown);
+  EXPECT_EQ(UIRootMovieVariable("RSC.sel0"), "2");
+  EXPECT_FALSE(relations->ToExit());
+  Press(kKeyA);
+  EXPECT_TRUE(relations->ToExit());
+  EXPECT_TRUE(relations->IsContinue());
+}
+
+// The person-from-parents movie under the real screen: the father's and the mother's rows come up,
+// choosing both opens the baby's rows, make adds the child and unlocks done, done closes.
+TEST_F(SampleCreateAFamilyTest, TheGeneticsMovieMakesAChild) {
+  auto ownView = std::make_unique<UI::CreateAFamilyView>();
+  UI::CreateAFamilyView& view = *ownView;
+  view.SaveNewTuk(RuqTukDescription(Character::kAdultMale), 0, true);
+  view.SaveNewTuk(RuqTukDescription(Character::kAdultFemale), 1, true);
+  auto genetics = std::make_unique<UI::CreateATukFromParentsTarget>(&view);
+  for (int i = 0; i < 30 && UIRootMovieVariable("GEN.males") != "1"; ++i) Frames(1);
+  ASSERT_EQ(UIRootMovieVariable("GEN.males"), "1") << "the genetics movie never came up";
+  EXPECT_EQ(UIRootMovieVariable("GEN.b2_0._visible"), "false");
+  Press(kKeyA);  // the father
+  Press(kKeyDown);
+  Press(kKeyA);  // the mother
+  EXPECT_EQ(UIRootMovieVariable("GEN.babyOpen"), "true");
+  EXPECT_EQ(UIRootMovieVariable("GEN.b2_1._visible"), "true");
+  Press(kKeyDown);
+  Press(kKeyDown);
+  Press(kKeyDown);
+  Press(kKeyA);  // make
+  EXPECT_EQ(view.GetNumberOfCreatedTuks(), 3);
+  EXPECT_EQ(UIRootMovieVariable("GEN.unlocked"), "true");
+  // While the child's clothes are being put on the screen takes no keys; here no loader runs, so
+  // the view is told the change is over.
+  Press(kKeyDown);
+  EXPECT_EQ(UIRootMovieVariable("GEN.row"), "4");
+  view.SetState(UI::CreateAFamilyView::kStateReady);
+  Frames(1);
+  Press(kKeyDown);
+  Press(kKeyA);  // done
+  EXPECT_TRUE(genetics->ToExit());
+  genetics.reset();
 }
 
 }  // namespace

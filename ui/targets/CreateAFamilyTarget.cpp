@@ -18,6 +18,9 @@
 #include "base/memory/FPHeap.h"
 #include "ui/targets/CreateATukTarget.h"
 #include "ui/targets/NewTrcTarget.h"
+#include "ui/targets/creation/CFNPCRelationEditorTarget.h"
+#include "ui/targets/creation/CFRelationTarget.h"
+#include "ui/targets/creation/CreateATukFromParentsTarget.h"
 
 namespace UI {
 
@@ -314,13 +317,11 @@ void CreateAFamilyTarget::Invoke(Call call) {
       ExitCreateATuk();
       break;
     case Call::kExitCreateNewTukFromParents:
-    case Call::kExitRelationship:
       m_child.reset();
       LoadMainScreen();
       break;
-    case Call::kEnterCreateNewTukFromParents:
-      // PENDING(UI::CreateATukFromParentsTarget): a person from two parents.
-      break;
+    case Call::kExitRelationship: ExitRelationship(); break;
+    case Call::kEnterCreateNewTukFromParents: EnterCreateNewTukFromParents(); break;
     case Call::kNone:
       break;
   }
@@ -379,9 +380,46 @@ void CreateAFamilyTarget::EnterRelationship() {
     SpawnOkDialog(kDialogNeedAdult);
     return;
   }
-  // PENDING(UI::CFRelationTarget): a household of two or more sets its relations first; until
-  // that screen exists every household goes straight to the game.
-  GotoGame();
+  if (m_view.GetNumberOfCreatedTuks() < 2) {
+    GotoGame();
+    return;
+  }
+  SetMode(kModeRelations);
+  UnloadMainScreen();
+  auto* relations = new CFRelationTarget();
+  m_child.reset(relations);
+  for (int slot = 0; slot < CreateAFamilyView::kNumSlots; ++slot) {
+    const RuqTukState* state = m_view.GetTukState(slot);
+    if (state != nullptr && state->GetTukDescription() != nullptr)
+      relations->AddTukToList(state->GetTukDescription(), m_view.GetTukFaceShader(slot));
+  }
+}
+
+void CreateAFamilyTarget::ExitRelationship() {
+  auto* relations = dynamic_cast<CFRelationTarget*>(m_child.get());
+  const bool toContinue = relations != nullptr && relations->IsContinue();
+  if (toContinue) m_view.SaveRelationsToFamilySlots(relations->GetTuksList());
+  m_child.reset();
+  if (toContinue)
+    GotoGame();
+  else
+    LoadMainScreen();
+}
+
+void CreateAFamilyTarget::EnterCreateNewTukFromParents() {
+  SetMode(kModeFromParents);
+  UnloadMainScreen();
+  m_view.ChangeCameraFocus(CreateAFamilyView::kFocusFromParents);
+  UIDB::UIDBSetInt("RUQ_mode", 8);
+  m_child.reset();
+  m_child.reset(new CreateATukFromParentsTarget(&m_view));
+}
+
+void CreateAFamilyTarget::EnterNPCRelationshipEditor() {
+  SetMode(kModeRelations);
+  UnloadMainScreen();
+  m_child.reset();
+  m_child.reset(new CFNPCRelationEditorTarget());
 }
 
 void CreateAFamilyTarget::GotoGame() {
@@ -451,6 +489,7 @@ void CreateAFamilyTarget::LoadMainScreen() {
   if (UIScreenManager* screens = UIScreenManager::Get()) screens->LoadUIScreen(kScreen);
   m_screenLoaded = true;
   FirstUpdate();
+  if (_globals.GetCheatRecord().enable_caf_relation_editing) EnterNPCRelationshipEditor();
 }
 
 void CreateAFamilyTarget::RefreshMainScreen() {

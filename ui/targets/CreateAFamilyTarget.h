@@ -88,6 +88,10 @@ class CreateAFamilyTarget : public LevelTargetBase {
   void CallExitFunc();
   void Invoke(Call call);
   void EnterRelationship();
+  void ExitRelationship();
+  void EnterCreateNewTukFromParents();
+  // The relation editor for the default neighbourhood's families, in place of the main screen.
+  void EnterNPCRelationshipEditor();
   void EnterDeleteTuk();
   void EnterCreateNewTuk();
   void EnterEditTuk();

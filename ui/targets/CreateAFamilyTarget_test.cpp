@@ -17,9 +17,12 @@
 #include "game/ruq/RuqTukDescription.h"
 #include "game/ruq/creation/RuqCreationViews.h"
 #include "game/statemachine/StateMachineFlow.h"
+#include "platform/os/os.h"
 #include "ui/core/UIDB.h"
 #include "ui/targets/CreateATukTarget.h"
 #include "ui/targets/NewTrcTarget.h"
+#include "ui/targets/creation/CFRelationTarget.h"
+#include "ui/targets/creation/CreateATukFromParentsTarget.h"
 
 namespace UI {
 namespace {
@@ -116,9 +119,15 @@ TEST_F(CreateAFamilyTargetTest, FromParentsIsOfferedOnlyWithAnAdultManAndAnAdult
     target.SetVariable("CF1_Back", "lvl1_0");
     EXPECT_EQ(target.GetLevel(), 0);
     EXPECT_EQ(Ask(target, "CF1_lvl1_maxItems"), "0");
-    // Done from there goes to the game: the household has adults.
+    // Done from there goes to the game through the relations screen: the household has adults.
     target.SetVariable("CF1_Highlight", "lvl0_5");
     target.SetVariable("CF1_Choice", "lvl0_5");
+    EXPECT_EQ(target.GetMode(), CreateAFamilyTarget::kModeRelations);
+    auto* relations = dynamic_cast<CFRelationTarget*>(target.GetChildScreen());
+    ASSERT_NE(relations, nullptr);
+    EXPECT_EQ(relations->GetTuksList().Size(), 4u);
+    relations->SetVariable("RSC_Choice", "continue");
+    target.Update();
     EXPECT_EQ(StateMachineFlow::GetFlowRequest(), StateMachineFlow::GAMESTATE_LIVE);
   });
 }
@@ -165,6 +174,82 @@ TEST_F(CreateAFamilyTargetTest, DoneNeedsAnAdultAndOneAdultGoesStraightToTheGame
     EXPECT_EQ(StateMachineFlow::GetFlowRequest(), StateMachineFlow::GAMESTATE_LIVE);
     EXPECT_EQ(UIDB::UIDBGetInt("MEM_result"), 1);
     EXPECT_TRUE(_gd.GetCreateAFamilyData()->GetSlot(0).IsTukInSlot());
+  });
+}
+
+TEST_F(CreateAFamilyTargetTest, ATwoAdultFamilySetsItsRelationsBeforeTheGame) {
+  m_world.Run([] {
+    EFamilyConstructData* data = _gd.GetCreateAFamilyData();
+    // A relation left from an earlier family must not reach this one.
+    data->GetSlot(2).AddRelation(0, ENeighborhoodCustomChar::kSibling);
+    CreateAFamilyTarget target;
+    target.GetView().SaveNewTuk(Person(Character::kAdultMale, "Ada"), 0, true);
+    target.GetView().SaveNewTuk(Person(Character::kAdultFemale, "Bo"), 1, true);
+    target.GetView().SaveNewTuk(Person(Character::kChildFemale, "Cy"), 2, true);
+    target.LoadMainScreen();
+    target.SetVariable("CF1_Highlight", "lvl0_4");
+    target.SetVariable("CF1_Choice", "lvl0_4");  // done
+    ASSERT_EQ(target.GetMode(), CreateAFamilyTarget::kModeRelations);
+    EXPECT_FALSE(target.IsScreenLoaded());
+    auto* relations = dynamic_cast<CFRelationTarget*>(target.GetChildScreen());
+    ASSERT_NE(relations, nullptr);
+    // Back returns to the family's list and changes nothing.
+    relations->SetVariable("RSC_Choice", "-1");
+    target.Update();
+    EXPECT_EQ(target.GetMode(), CreateAFamilyTarget::kModeMain);
+    EXPECT_EQ(target.GetChildScreen(), nullptr);
+    EXPECT_EQ(StateMachineFlow::GetFlowRequest(), StateMachineFlow::GAMESTATE_NONE);
+    target.SetVariable("CF1_Highlight", "lvl0_4");
+    target.SetVariable("CF1_Choice", "lvl0_4");
+    relations = dynamic_cast<CFRelationTarget*>(target.GetChildScreen());
+    ASSERT_NE(relations, nullptr);
+    relations->SetVariable("pvn7_relationship_connection_ready", "1");
+    relations->SetVariable("RSC_Highlight", "lvl0_0");
+    relations->SetVariable("RSC_Choice", "relationship_7");   // Bo, partner
+    relations->SetVariable("RSC_Choice", "relationship_14");  // Cy, child
+    relations->SetVariable("RSC_Choice", "continue");
+    target.Update();
+    EXPECT_EQ(target.GetChildScreen(), nullptr);
+    EXPECT_EQ(StateMachineFlow::GetFlowRequest(), StateMachineFlow::GAMESTATE_LIVE);
+    using Map = ENeighborhoodCustomChar::RelationMap;
+    EXPECT_EQ(data->GetSlot(0).GetFamilyRelationships(),
+              (Map{{1, ENeighborhoodCustomChar::kSpouse}, {2, ENeighborhoodCustomChar::kParent}}));
+    // Her partner's child is not hers unless the player says so.
+    EXPECT_EQ(data->GetSlot(1).GetFamilyRelationships(), (Map{{0, ENeighborhoodCustomChar::kSpouse}}));
+    EXPECT_EQ(data->GetSlot(2).GetFamilyRelationships(), Map{});
+  });
+}
+
+TEST_F(CreateAFamilyTargetTest, FromTwoParentsOpensTheGeneticsScreenAndComesBack) {
+  m_world.Run([] {
+    CreateAFamilyTarget target;
+    target.GetView().SaveNewTuk(Person(Character::kAdultMale, "Ada"), 0, true);
+    target.GetView().SaveNewTuk(Person(Character::kAdultFemale, "Bo"), 1, true);
+    target.LoadMainScreen();
+    target.SetVariable("CF1_Highlight", "lvl0_2");  // add-a-person
+    target.SetVariable("CF1_Choice", "lvl0_2");
+    target.SetVariable("CF1_Highlight", "lvl1_1");
+    target.SetVariable("CF1_Choice", "lvl1_1");  // from two parents
+    EXPECT_EQ(target.GetMode(), CreateAFamilyTarget::kModeFromParents);
+    EXPECT_EQ(UIDB::UIDBGetInt("RUQ_mode"), 8);
+    auto* genetics = dynamic_cast<CreateATukFromParentsTarget*>(target.GetChildScreen());
+    ASSERT_NE(genetics, nullptr);
+    for (const char* control : {"lvl0_0", "lvl1_0", "lvl4_0"}) {
+      genetics->SetVariable("GEN_Highlight", control);
+      genetics->SetVariable("GEN_Choice", control);
+    }
+    // The child's clothes are put on by the loader; done waits for it.
+    for (int i = 0; i < 200 && target.GetView().GetCurrentState() == CreateAFamilyView::kStateLoading; ++i) {
+      genetics->Update();
+      OSSleepMilliseconds(10);
+    }
+    ASSERT_EQ(target.GetView().GetCurrentState(), CreateAFamilyView::kStateReady);
+    genetics->SetVariable("GEN_Choice", "lvl5_0");
+    target.Update();
+    EXPECT_EQ(target.GetChildScreen(), nullptr);
+    EXPECT_EQ(target.GetMode(), CreateAFamilyTarget::kModeMain);
+    EXPECT_EQ(target.GetView().GetNumberOfCreatedTuks(), 3);
+    EXPECT_EQ(target.GetLevel0Count(), 5);
   });
 }
 

@@ -50,6 +50,12 @@ ETexture* ObjSelector::GetThumbnailTexture() const {
   return pass != nullptr ? pass->GetTexture() : nullptr;
 }
 
+ERShader* ObjSelector::GetThumbnail() const {
+  if (m_thumbnail == nullptr) return nullptr;
+  m_thumbnail->AddRef();
+  return m_thumbnail;
+}
+
 void ObjSelector::DestroyThumbnail() {
   if (m_thumbnail == nullptr) return;
   if (m_thumbnail->GetNumRefs() != 0) m_thumbnail->DelRef();

@@ -175,6 +175,8 @@ class ObjSelector {
   void SetThumbnail(ETexture* texture);
   // The texture the held picture shows, or null.
   ETexture* GetThumbnailTexture() const;
+  // The held picture with one more reference, which the caller gives back; null without one.
+  ERShader* GetThumbnail() const;
   // Releases the held picture.
   void DestroyThumbnail();
 

@@ -15,7 +15,8 @@ class RuqTukDescription;
 
 class ENeighborhoodCustomChar {
  public:
-  // Relations to the other people of the family being made.
+  // Relations to the other people of the family being made, keyed by the other's slot: kParent
+  // means this person is the other's parent.
   enum eConstructRelationType : int32_t { kParent = 0, kSpouse = 1, kSibling = 2 };
   using RelationMap = std::map<uint32_t, eConstructRelationType>;
 

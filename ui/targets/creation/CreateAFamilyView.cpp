@@ -23,6 +23,7 @@
 #include "ui/core/UISimulatorSupport.h"
 #include "ui/core/UIStrings.h"
 #include "ui/targets/creation/CreateATukView.h"
+#include "ui/targets/creation/FamilyTree.h"
 
 namespace UI {
 
@@ -391,6 +392,24 @@ bool CreateAFamilyView::SaveData2Neighborhood() {
     if (hood != nullptr && file != nullptr) hood->Save(file, GetSaveFileVersion());
   }
   return true;
+}
+
+void CreateAFamilyView::SaveRelationsToFamilySlots(const FamilyList& list) {
+  for (int slot = 0; slot < kNumSlots; ++slot)
+    if (ENeighborhoodCustomChar* record = Record(slot)) record->GetFamilyRelationships().clear();
+  for (size_t i = 0; i < list.Size(); ++i) {
+    const FamilyNode* node = list.GetNthNode(i);
+    ENeighborhoodCustomChar* record = Record(int(i));
+    if (node == nullptr || record == nullptr) continue;
+    if (node->partner != nullptr)
+      record->AddRelation(uint32_t(node->partner->identifier), ENeighborhoodCustomChar::kSpouse);
+    if (node->children != nullptr)
+      for (auto it = node->children->Begin(); it != node->children->End(); ++it)
+        record->AddRelation(uint32_t((*it)->identifier), ENeighborhoodCustomChar::kParent);
+    if (node->siblings != nullptr)
+      for (auto it = node->siblings->Begin(); it != node->siblings->End(); ++it)
+        if (*it != node) record->AddRelation(uint32_t((*it)->identifier), ENeighborhoodCustomChar::kSibling);
+  }
 }
 
 }  // namespace UI

@@ -22,6 +22,8 @@ class RuqTukState;
 
 namespace UI {
 
+class FamilyList;
+
 class CreateAFamilyView : public RuqListener {
  public:
   static constexpr int kNumSlots = 6;
@@ -73,6 +75,10 @@ class CreateAFamilyView : public RuqListener {
   void SetupTuks();
   // Hands the family to the game; false when no slot holds a person.
   bool SaveData2Neighborhood();
+  // Writes the relations screen's choices into the game data's records: node i is slot i; its
+  // partner, its children and its other siblings, each keyed by the other's slot. Relations left
+  // from an earlier family are dropped first.
+  void SaveRelationsToFamilySlots(const FamilyList& list);
   void SaveTuk2FamilySlot(int slot);
   int PickFreeTukPositionNum(const RuqTukRenderer* renderer) const;
   void DeallocateMorphResources(int slot);
