@@ -169,7 +169,8 @@ bool GameData::SaveTukDescriptionToNeighbor(Neighbor* record, RuqTukDescription*
     // The selector's description copies the given one and the record takes its person type.
     own->CopyFrom(*description);
     record->SetTukType(own->GetTukType());
-    // PENDING(Neighbor): CopyDataFromTukDescription, the record's data from the description.
+    // Traits, lifetime wish, age and weight: the relations stored after this need the age.
+    record->CopyDataFromTukDescription(own);
     return true;
   }
   // Without one, the selector gets (and owns) a copy made through the description service.

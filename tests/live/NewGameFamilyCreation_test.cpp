@@ -187,13 +187,15 @@ TEST_F(NewGameFamilyCreationTest, AnAdultAddedInFamilyCreationJoinsTheHouseholdI
       onTheLot += record != nullptr && record->GetPerson() != nullptr ? 1 : 0;
     }
     EXPECT_EQ(onTheLot, 3);
-    // They live with the relations chosen: the first and the newcomer as siblings; the first two
-    // are recorded as spouses for the store (the store forces the spouse state while the new
-    // records have no age yet, which the relationship refuses).
+    // They live with the relations chosen: the first two as spouses (the records take their age
+    // from the descriptions before the relations are stored), the first and the newcomer as
+    // siblings.
     Neighbor* tuks[3] = {};
     for (int m = 0; m < 3; ++m) tuks[m] = town->FindNeighborByGUID(_gd.GetCreateAFamilyData()->GetSlot(m).GetGUID());
     ASSERT_TRUE(tuks[0] != nullptr && tuks[1] != nullptr && tuks[2] != nullptr);
     EXPECT_EQ(_gd.GetCreateAFamilyData()->GetSlot(0).GetFamilyRelationships().at(1), ENeighborhoodCustomChar::kSpouse);
+    EXPECT_TRUE(tuks[0]->IsMarriedTo(tuks[1]));
+    EXPECT_TRUE(tuks[1]->IsMarriedTo(tuks[0]));
     EXPECT_TRUE(tuks[0]->IsSiblingTo(tuks[2]));
     EXPECT_TRUE(tuks[2]->IsSiblingTo(tuks[0]));
     EXPECT_FALSE(tuks[1]->IsSiblingTo(tuks[2]));

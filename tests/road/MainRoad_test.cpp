@@ -501,7 +501,7 @@ TEST(MainRoadTest, TheFlowLoadsSlotOneAndTheHouseholdLivesOnItsOwn) {
   // Per Tuk and need: the value at the end of the last interaction for it; what fell between two
   // interactions and what an interaction raised.
   std::map<std::pair<int, uint32_t>, int> lastEnd, lastStart;
-  std::map<int, std::set<uint32_t>> fell, restored;
+  std::map<int, std::set<uint32_t>> fell, restored, served;
   std::map<int, std::set<std::string>> used;
   for (const RoadReport& r : reports) {
     const auto key = std::make_pair(r.tuk, r.need);
@@ -512,6 +512,7 @@ TEST(MainRoadTest, TheFlowLoadsSlotOneAndTheHouseholdLivesOnItsOwn) {
     } else {
       auto start = lastStart.find(key);
       if (start != lastStart.end() && r.value > start->second) restored[r.tuk].insert(r.need);
+      served[r.tuk].insert(r.need);
       lastEnd[key] = r.value;
       used[r.tuk].insert(r.object);
     }
@@ -520,8 +521,9 @@ TEST(MainRoadTest, TheFlowLoadsSlotOneAndTheHouseholdLivesOnItsOwn) {
                                     SampleHousehold::kEnergy, SampleHousehold::kHygiene,
                                     SampleHousehold::kFun};
   // The worker leaves for its work day at 8:00, an hour and a half after the move: by then each of
-  // its needs has been served, but not every one twice. The Tuk at home shows every need falling
-  // between two interactions as well.
+  // its needs has been served by an interaction, but not every one twice (one may be served while
+  // still nearly full, as a shower taken right after the other Tuk's, and so rise by nothing). The
+  // Tuk at home has every need raised and shows each falling between two interactions as well.
   int worker = 0;
   ASSERT_EQ(std::sscanf(work.front().c_str() + 17, "work start Tuk %d", &worker), 1) << work.front();
   ASSERT_EQ(used.size(), 2u);
@@ -530,8 +532,9 @@ TEST(MainRoadTest, TheFlowLoadsSlotOneAndTheHouseholdLivesOnItsOwn) {
     for (uint32_t need : needs) {
       if (tuk != worker) {
         EXPECT_TRUE(fell[tuk].count(need)) << "Tuk " << tuk << " need " << std::hex << need;
+        EXPECT_TRUE(restored[tuk].count(need)) << "Tuk " << tuk << " need " << std::hex << need;
       }
-      EXPECT_TRUE(restored[tuk].count(need)) << "Tuk " << tuk << " need " << std::hex << need;
+      EXPECT_TRUE(served[tuk].count(need)) << "Tuk " << tuk << " need " << std::hex << need;
     }
     EXPECT_FALSE(fell[tuk].empty()) << "Tuk " << tuk;
     EXPECT_GE(objects.size(), 5u) << "Tuk " << tuk;

@@ -200,7 +200,7 @@ std::string SampleTownViewMovieSource() {
   s += TownPlace(3, kTvHelpClip, "help", 0, 452);
   s += TownPlace(4, kTvHiliteClip, "hl", 0, 0);
   for (int i = 0; i < kTownFlags; ++i)
-    s += TownPlace(10 + i, kTvFlag, "f" + std::to_string(i), 0, 0);
+    s += TownPlace(10 + i, kTvFlag, std::string("f").append(std::to_string(i)), 0, 0);
   s += TownPlace(40, kTvPieClip, "pie", 240, 200);
   s += TownKeys(41, kTvEmpty);
   s += "action\n" + TvFunctions() + SampleSet("opened", TownInt(0)) +
