@@ -27,6 +27,7 @@
 #include "game/weather/WeatherManager.h"
 #include "game/world/CameraWallFade.h"
 #include "game/world/EIFloor.h"
+#include "game/world/PlumbBob.h"
 #include "game/world/ERoom.h"
 #include "game/world/instances/EIObjectMan.h"
 
@@ -228,6 +229,10 @@ void EHouse::Cleanup() {
     if (TrafficManager* traffic = TrafficManager::GetInstance()) traffic->DestroyTraffic();
   m_trafficMade = false;
   // PENDING(StreamerMgr): every streaming load request is cancelled here.
+  // The plumb bob floats over a person of this house: it lets its model go with the house's
+  // instances, before the model manager can shut down under it. The next live-mode start makes a
+  // new one.
+  PlumbBob::ShutdownAll();
   if (m_objectManager != nullptr) m_objectManager->RemoveObjectsFromHouse(m_pLevel);
   CleanUpRoomLights();
   DestroyWalls();

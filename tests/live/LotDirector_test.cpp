@@ -30,6 +30,7 @@
 #include "engine/resource/ERQuickdata.h"
 #include "engine/resource/EResourceLoader.h"
 #include "engine/resource/ResourceTestSupport.h"
+#include "game/animation/SAnimator2.h"
 #include "game/app/EGlobal.h"
 #include "game/app/GameData.h"
 #include "game/level/ELevelManager.h"
@@ -62,53 +63,12 @@
 #include "tools/sampledata/SampleCharacters.h"
 #include "tools/sampledata/SampleData.h"
 #include "tools/sampledata/SampleFurniture.h"
+#include "tools/sampledata/SamplePlumbBob.h"
 
 namespace {
 
 constexpr int kDirectorWidth = 640;
 constexpr int kDirectorHeight = 480;
-// The plumb bob: a white box 0.14 wide and 0.2 high, lit by its lights' colour.
-std::vector<uint8_t> PlumbBobModel() {
-  const float x0 = -0.07f, y0 = -0.07f, z0 = 0.0f, x1 = 0.07f, y1 = 0.07f, z1 = 0.2f;
-  const float faces[6][4][3] = {{{x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}},
-                                {{x0, y0, z0}, {x1, y0, z0}, {x1, y1, z0}, {x0, y1, z0}},
-                                {{x0, y0, z0}, {x1, y0, z0}, {x1, y0, z1}, {x0, y0, z1}},
-                                {{x0, y1, z0}, {x1, y1, z0}, {x1, y1, z1}, {x0, y1, z1}},
-                                {{x0, y0, z0}, {x0, y1, z0}, {x0, y1, z1}, {x0, y0, z1}},
-                                {{x1, y0, z0}, {x1, y1, z0}, {x1, y1, z1}, {x1, y0, z1}}};
-  ModelStripSet set;
-  set.flags = 0x004;  // the strips carry colours
-  set.shaderId = EResourceManager::CalcId("PLUMBBOB_WHITE");
-  for (const auto& face : faces)
-    for (const auto& order : {std::array<int, 4>{0, 1, 3, 2}, std::array<int, 4>{0, 3, 1, 2}}) {
-      ModelStrip strip;
-      for (int i : order) {
-        strip.positions.insert(strip.positions.end(), {face[i][0], face[i][1], face[i][2], 1.0f});
-        strip.colours.insert(strip.colours.end(), {255, 255, 255, 255});
-      }
-      set.strips.push_back(strip);
-    }
-  ModelFile model;
-  model.name = "ACCESSORYPLUMBBOB";
-  ModelSubModel sub;
-  sub.stripSets = {set};
-  model.subModels = {sub};
-  const float box[6] = {x0, y0, z0, x1, y1, z1};
-  for (int i = 0; i < 6; ++i) model.boundBox[i] = model.secondBoundBox[i] = box[i];
-  model.boundSphere[2] = 0.1f;
-  model.boundSphere[3] = 0.15f;
-  return WriteModelFile(model);
-}
-
-// A lit shader whose material is white: the lights' colour shows on it.
-std::vector<uint8_t> PlumbBobShader() {
-  ShaderFile shader;
-  shader.name = "PLUMBBOB_WHITE";
-  shader.surfaceFlags = 0x2000;
-  for (int i = 0; i < 4; ++i) shader.colour0[i] = shader.colour1[i] = 1.0f;
-  return WriteShaderFile(shader);
-}
-
 class LotDirectorTest : public LiveHouseholdTest {
  protected:
   void SetUp() override {
@@ -118,8 +78,7 @@ class LotDirectorTest : public LiveHouseholdTest {
     for (LevelResource& r : GlobalLevelResources())
       resources.push_back({r.type, r.name, std::move(r.bytes)});
     SampleFurniture::AddResources(&resources);
-    resources.push_back({"models", "ACCESSORYPLUMBBOB", PlumbBobModel()});
-    resources.push_back({"shaders", "PLUMBBOB_WHITE", PlumbBobShader()});
+    SamplePlumbBob::AddResources(&resources);
     SampleCharacters::AddResources(&resources);
     SampleAddAnimations(&resources);
     std::map<std::string, std::vector<std::pair<uint32_t, std::vector<uint8_t>>>> types;
@@ -298,9 +257,9 @@ TEST_F(LotLetterboxTest, AScriptedShotShowsTheLetterboxUntilItHandsTheCameraBack
       const std::vector<uint8_t> played = FrameAt(8, 0, middle, false, director);
       EXPECT_FALSE(Black(played, 320, 10));
       EXPECT_FALSE(Black(played, 320, 470));
-      // The plumb bob that live mode started lets its model go before the managers do.
-      PlumbBob::ShutdownAll();
+      // The plumb bob that live mode started goes with the house, before the managers.
       _globals.GetCurHouse()->Cleanup();
+      EXPECT_FALSE(PlumbBob::IsRunning());
       _globals.ClearCurHouse();
     }
     _resLoader.Shutdown();
@@ -326,11 +285,20 @@ TEST_F(LotPlumbBobTest, TheSelectedTukWearsThePlumbBobInItsMoodColour) {
       PlumbBob* bob = PlumbBob::GetPlumbob();
       ASSERT_NE(bob, nullptr);
       ASSERT_NE(bob->GetModelObject()->GetModel(), nullptr) << "the sample plumb bob model";
-      // Over the selected Tuk's tile at the height of its spine, 1.1 above its feet (the sample
-      // skeleton names no spine bone for the animator to answer with).
+      // Over the selected Tuk's tile at the height of its spine bone, as the Tuk tool places it:
+      // the sample skeleton's head, which the animator answers for from the node matrices of the
+      // Tuk's last draw.
       cXPerson* tuk = _globals.GetSelectedPerson();
       ASSERT_NE(tuk, nullptr);
-      const EVec3 target = tuk->GetLocationVec() + EVec3(0.0f, 0.0f, 1.1f);
+      SAnimator2* animator = tuk->GetSAnimator();
+      ASSERT_NE(animator, nullptr);
+      FrameAt(8, 0, middle);
+      EVec3 spine(0.0f);
+      ASSERT_TRUE(animator->GetBonePos(SAnimator::kBoneSpine, spine)) << "the skeleton's head";
+      const EVec3 feet = tuk->GetLocationVec();
+      EXPECT_NEAR(spine.z - feet.z, kSampleAdultHeadHeight, 0.05f) << "the head over the feet";
+      EVec3 target = feet;
+      target.z = feet.z + spine.z;
       bob->SetRotating(true);
       bob->ClearFrameUpdateCount();
       bob->SetState(3);
@@ -348,8 +316,10 @@ TEST_F(LotPlumbBobTest, TheSelectedTukWearsThePlumbBobInItsMoodColour) {
       EXPECT_TRUE(gxgolden::MatchesGolden(gxgolden::GoldenDirBeside(__FILE__), "lot_plumbbob", worn,
                                           kDirectorWidth, kDirectorHeight));
       PlumbBob::s_plumbBobParms = PlumbBobParms();
-      PlumbBob::ShutdownAll();
+      // The house's clean-up shuts the plumb bob down: it lets its model go before the managers
+      // shut down (a model still held then would be lost to the leak check).
       _globals.GetCurHouse()->Cleanup();
+      EXPECT_FALSE(PlumbBob::IsRunning());
       _globals.ClearCurHouse();
     }
     _resLoader.Shutdown();

@@ -1,6 +1,7 @@
 #include "tools/sampledata/SampleAnimations.h"
 
 #include <string>
+#include <vector>
 
 #include "engine/anim/EAnimDef.h"
 #include "engine/resource/EResourceManager.h"
@@ -18,18 +19,30 @@ namespace {
 
 // The Tuks' skeleton stands in the world's axes, z up (the body's boxes on the root are z up too):
 // the view's test of a person takes the box round its skeleton's nodes, which must span the body.
+// The root, the spine and the two hands come first (the animations move those four); the grown-up
+// animator names its bones by the node numbers of the full skeleton, so the skeleton runs to node
+// 57, the nodes that no animation moves standing still on the spine, but for the ones the animator
+// asks for: the head (27), over which the plumb bob floats, the chest (12) and the two carrying
+// hands (17 and 56), each where its part of the body stands.
 CharacterFile SampleAdultSkeletonFile() {
   CharacterFile skeleton;
   skeleton.name = kSampleAdultSkeleton;
-  const struct {
-    const char* name;
+  struct SkeletonNode {
+    std::string name;
     int parent;
     EVec3 position;
-  } nodes[] = {{"root", -1, EVec3(0.0f, 0.0f, 0.0f)},
-               {"spine", 0, EVec3(0.0f, 0.0f, 1.0f)},
-               {"l_hand", 1, EVec3(-0.3f, 0.0f, 1.2f)},
-               {"r_hand", 1, EVec3(0.3f, 0.0f, 1.2f)}};
-  for (const auto& n : nodes) {
+  };
+  std::vector<SkeletonNode> nodes = {{"root", -1, EVec3(0.0f, 0.0f, 0.0f)},
+                                     {"spine", 0, EVec3(0.0f, 0.0f, 1.0f)},
+                                     {"l_hand", 1, EVec3(-0.3f, 0.0f, 1.2f)},
+                                     {"r_hand", 1, EVec3(0.3f, 0.0f, 1.2f)}};
+  for (int n = int(nodes.size()); n < kSampleAdultSkeletonNodes; ++n)
+    nodes.push_back({"node_" + std::to_string(n), 1, EVec3(0.0f, 0.0f, 1.0f)});
+  nodes[size_t(kSampleAdultHeadNode)] = {"head", 1, EVec3(0.0f, 0.0f, kSampleAdultHeadHeight)};
+  nodes[12] = {"chest", 1, EVec3(0.0f, 0.0f, 1.3f)};
+  nodes[17] = {"l_carry", 1, EVec3(-0.3f, 0.0f, 1.2f)};
+  nodes[56] = {"r_carry", 1, EVec3(0.3f, 0.0f, 1.2f)};
+  for (const SkeletonNode& n : nodes) {
     CharacterFile::Node node;
     node.name = n.name;
     node.firstWord = n.parent;

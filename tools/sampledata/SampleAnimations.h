@@ -1,8 +1,9 @@
 // The sample set's person animations: the Tuks' skeleton, their standing idle, their locomotion
 // (walk, run, turns, sidesteps and the stop from a run) and the shower's animation, with its note
 // track.
-// - "AURIG_CONSOLE": the grown-up Tuks' skeleton (a root, a spine and two hands), to which every
-//   person's animation controller is bound when the person is made;
+// - "AURIG_CONSOLE": the grown-up Tuks' skeleton (a root, a spine and two hands, which the
+//   animations move, and the nodes the grown-up animator names up to node 57, among them the head),
+//   to which every person's animation controller is bound when the person is made;
 // - "a_stand_idle": the grown-ups' standing idle (entry 0 of the adults' standard animation table
 //   of the "global" namespace), which a Tuk plays when it stands after a walk;
 // - the locomotion cycles of that table: "a_walk" (entry 20, a looped second of two steps) and
@@ -29,6 +30,11 @@
 struct SampleResource;
 
 constexpr const char* kSampleAdultSkeleton = "AURIG_CONSOLE";
+// The skeleton's node count, its head's node (the animator's spine bone, over which the plumb bob
+// floats) and the head's height above the feet.
+constexpr int kSampleAdultSkeletonNodes = 58;
+constexpr int kSampleAdultHeadNode = 27;
+constexpr float kSampleAdultHeadHeight = 1.6f;
 constexpr const char* kSampleShowerAnim = "a_shower_wash";
 // The pose of the arms that carry a plate (standard animation 38 and the fridge's carry).
 constexpr const char* kSampleCarryAnim = "a_carry_arms";

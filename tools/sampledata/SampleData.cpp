@@ -23,6 +23,7 @@
 #include "tools/sampledata/SampleAnimations.h"
 #include "tools/sampledata/SampleCharacters.h"
 #include "tools/sampledata/SampleFurniture.h"
+#include "tools/sampledata/SamplePlumbBob.h"
 #include "tools/sampledata/SampleShell.h"
 #include "tools/sampledata/SampleHousehold.h"
 #include "tools/sampledata/SampleHud.h"
@@ -443,6 +444,7 @@ std::vector<SampleResource> SampleResources() {
   SampleObjectCatalogue(&out);
   SampleFurniture::AddResources(&out);
   SampleShell::AddResources(&out);
+  SamplePlumbBob::AddResources(&out);
   for (const char* name : kSampleDatasets) {
     DatasetWriter dataset;
     out.push_back({"datasets", name, dataset.Write(name)});
