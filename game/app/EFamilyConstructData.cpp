@@ -164,10 +164,11 @@ bool GameData::SaveTukDescriptionToNeighbor(Neighbor* record, RuqTukDescription*
   if (record == nullptr || record->GetSelector() == nullptr || description == nullptr) return false;
   ObjSelector* selector = record->GetSelector();
   if (RuqTukDescription* own = selector->GetTukDescription()) {
-    // The selector's description copies the given one and the record takes its person type.
+    // The selector's description copies the given one and the record takes its person type and
+    // its data (traits, lifetime wish, age) from it.
     own->CopyFrom(*description);
     record->SetTukType(own->GetTukType());
-    // PENDING(Neighbor): CopyDataFromTukDescription, the record's data from the description.
+    record->CopyDataFromTukDescription(own);
     return true;
   }
   // Without one, the selector gets (and owns) a copy made through the description service.
