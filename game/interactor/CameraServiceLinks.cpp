@@ -99,9 +99,15 @@ void InstallCameraServiceLinks() {
   s.personPersonData = [](int field) {
     return CamLinkPerson() != nullptr ? int(CamLinkPerson()->GetPersonData(field)) : 0;
   };
-  // PENDING(cXPerson): the walk-run style and social mode of the person.
-  s.personWalkRunStyle = [] { return 0; };
-  s.personInSocialMode = [] { return false; };
+  // The walk-run style the person's animator moves in, and whether the person is held in a
+  // conversation's social mode.
+  s.personWalkRunStyle = [] {
+    SAnimator2* animator = CamLinkAnimator();
+    return animator != nullptr ? animator->GetWalkRunStyle() : 0;
+  };
+  s.personInSocialMode = [] {
+    return CamLinkPerson() != nullptr && CamLinkPerson()->IsInSocialMode();
+  };
   s.personTeleportPending = [] {
     return CamLinkPerson() != nullptr && CamLinkPerson()->IsTeleportPending();
   };
