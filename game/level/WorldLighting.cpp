@@ -23,8 +23,8 @@ void OutsideLightLocation(uint32_t, bool, short& room, short& group) {
   room = 0;
   group = 0;
   const RoomManager* rooms = RoomManager::GetRoomManager();
-  if (const Room* outside = rooms != nullptr ? rooms->GetRoom(static_cast<unsigned char>(0)) : nullptr)
-    group = short(outside->GetLightingGroup() & 0xFF);
+  const Room* outside = rooms != nullptr ? rooms->GetRoom(static_cast<unsigned char>(0)) : nullptr;
+  if (outside != nullptr) group = short(outside->GetLightingGroup() & 0xFF);
 }
 
 EVec3 ReadLightingVector(const VECTOR<BE<float>>& v) {

@@ -243,8 +243,10 @@ void FBA::GetBabiesNeeds(Sorter& needs) const {
     if (c == nullptr) continue;
     for (uint32_t i = 0; i < Simulation::kBabyMotiveCount; ++i) {
       const auto kind = Simulation::CommodityKind(Simulation::kFirstBabyMotive + i);
-      if (c->HasCommodity(kind))
-        needs.Add(uint32_t(kind), ComputeScore(c->GetCommodity(kind), uint32_t(kind), Neighbor::kBaby));
+      if (c->HasCommodity(kind)) {
+        const float score = ComputeScore(c->GetCommodity(kind), uint32_t(kind), Neighbor::kBaby);
+        needs.Add(uint32_t(kind), score);
+      }
     }
   }
 }
