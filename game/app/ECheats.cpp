@@ -13,6 +13,7 @@
 #include "game/app/EGlobal.h"
 #include "game/app/OptionsRecon.h"
 #include "game/simulator/persons/GameTime.h"
+#include "game/simulator/persons/cXPerson.h"
 #include "game/simulator/vm/TreeTuk.h"
 
 // ---- ECheatLookup -------------------------------------------------------------------------------
@@ -379,7 +380,7 @@ void ECheats::Init(EGlobal& globals) {
            "error.  Used to track large loops.",
            false, true);
   Register("use_scaled_interaction_choices", kCheatBool,
-           &gZEMClassStatics.sUseScalingInteractionRange,
+           &cXPerson::sUseScalingInteractionRange,
            "Turns on smart range adjustments for tuks.  When in good mood, picks from top 10 "
            "choices.  When in bad mood, picks from the top few.",
            false, true);

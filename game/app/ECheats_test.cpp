@@ -16,6 +16,7 @@
 #include "game/app/EGlobal.h"
 #include "game/simulator/persons/FBA.h"
 #include "game/simulator/persons/GameTime.h"
+#include "game/simulator/persons/cXPerson.h"
 #include "game/simulator/vm/TreeTuk.h"
 
 namespace {
@@ -267,6 +268,10 @@ TEST_F(ECheatsTest, MenuItemsShowAndStepTheirValues) {
   EXPECT_EQ(TreeTuk::sMaxIterations, stepLimit - 1);
   TreeTuk::sMaxIterations = stepLimit;
   EXPECT_EQ(item("tree_tuk_prim_threshhold")->GetType(), kCheatFloat);
+  // The scaled interaction choices are the person class's own switch, on until turned off.
+  EXPECT_EQ(item("use_scaled_interaction_choices")->GetVariable(),
+            &cXPerson::sUseScalingInteractionRange);
+  EXPECT_TRUE(cXPerson::sUseScalingInteractionRange);
 
   // The label is the name, cut to the buffer and terminated in its last position.
   char label[8];

@@ -166,10 +166,10 @@ bool GameData::SaveTukDescriptionToNeighbor(Neighbor* record, RuqTukDescription*
   if (record == nullptr || record->GetSelector() == nullptr || description == nullptr) return false;
   ObjSelector* selector = record->GetSelector();
   if (RuqTukDescription* own = selector->GetTukDescription()) {
-    // The selector's description copies the given one and the record takes its person type.
+    // The selector's description copies the given one and the record takes its person type and
+    // its data (traits, lifetime wish, age) from it.
     own->CopyFrom(*description);
     record->SetTukType(own->GetTukType());
-    // Traits, lifetime wish, age and weight: the relations stored after this need the age.
     record->CopyDataFromTukDescription(own);
     return true;
   }

@@ -10,6 +10,7 @@
 #include "game/app/GameData.h"
 #include "game/ruq/RuqTukDescription.h"
 #include "game/simulator/files/BString2.h"
+#include "game/simulator/needs/LifeSpan.h"
 #include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/objects/ResFile.h"
 #include "game/simulator/persons/FamilyImpl.h"
@@ -141,6 +142,24 @@ TEST_F(FamilyDataTest, AParentRelationMakesTheSlotsPersonTheParent) {
   EXPECT_EQ(records[1]->GetFatherGUID(), 201);
   EXPECT_TRUE(records[1]->GetChildrenGUIDs().empty());
   EXPECT_EQ(records[0]->GetFatherGUID(), 0);
+}
+
+// A record whose selector already holds a description takes the given description's person type
+// and data: its age from the description's age stage and the life span's maximum age.
+TEST_F(FamilyDataTest, SavedDescriptionFillsTheRecordsAgeData) {
+  Family* family = MakeFamily(1);
+  (void)family;
+  RuqTukDescription own;
+  kinds[0]->selector.SetTukDescription(&own);
+  RuqTukDescription given;
+  given.SetAge(Character::kElder);
+  ASSERT_TRUE(gd.SaveTukDescriptionToNeighbor(records[0], &given));
+  const LifeSpan* span = LifeSpan::GetSingleton();
+  EXPECT_EQ(records[0]->GetNeighborPersonData(PersistentData::kAgeInDays),
+            span->GetStartingAge(Character::kElder));
+  EXPECT_EQ(records[0]->GetNeighborPersonData(PersistentData::kMaximumAge),
+            span->GetMaximumAge());
+  kinds[0]->selector.SetTukDescription(nullptr);
 }
 
 }  // namespace

@@ -139,15 +139,14 @@ ZEMCheats* GetZEMCheats();
 void SetZEMCheats(ZEMCheats* cheats);
 
 // Six debug options are class statics of the behaviour machine and of the person class; the step
-// limit is the interpreter's own `TreeTuk::sMaxIterations`.
+// limit is the interpreter's own `TreeTuk::sMaxIterations` and the scaled interaction choices the
+// person's own `cXPerson::sUseScalingInteractionRange`.
 // PENDING(TreeTuk): sTestingTooLongInPrim, sTooLongInPrimTime, sTooLongInTickTime and
 // sTraceOnlyOnPrimBreak become TreeTuk's statics.
-// PENDING(cXPerson): sUseScalingInteractionRange becomes cXPerson's static.
 struct ZEMClassStatics {
   bool sTestingTooLongInPrim = false;
   float sTooLongInPrimTime = 20.0f;
   float sTooLongInTickTime = 50.0f;
   bool sTraceOnlyOnPrimBreak = true;
-  bool sUseScalingInteractionRange = true;
 };
 extern ZEMClassStatics gZEMClassStatics;

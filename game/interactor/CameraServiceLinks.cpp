@@ -99,13 +99,15 @@ void InstallCameraServiceLinks() {
   s.personPersonData = [](int field) {
     return CamLinkPerson() != nullptr ? int(CamLinkPerson()->GetPersonData(field)) : 0;
   };
-  // The person's walk-run style is the one its animator walks with.
+  // The walk-run style the person's animator moves in, and whether the person is held in a
+  // conversation's social mode.
   s.personWalkRunStyle = [] {
     SAnimator2* animator = CamLinkAnimator();
     return animator != nullptr ? animator->GetWalkRunStyle() : 0;
   };
-  // PENDING(cXPerson): the social mode of the person.
-  s.personInSocialMode = [] { return false; };
+  s.personInSocialMode = [] {
+    return CamLinkPerson() != nullptr && CamLinkPerson()->IsInSocialMode();
+  };
   s.personTeleportPending = [] {
     return CamLinkPerson() != nullptr && CamLinkPerson()->IsTeleportPending();
   };

@@ -77,10 +77,9 @@ bool PointerTukSleeps(const cXPerson* person) {
   return record != nullptr && record->IsSleeping();
 }
 
-// PENDING(cXPerson): cXPerson::IsInSocialMode, the Tuk held in a conversation's social mode.
+// The Tuk held in a conversation's social mode.
 bool PointerTukInSocialMode(const cXPerson* person) {
-  (void)person;
-  return false;
+  return person != nullptr && person->IsInSocialMode();
 }
 
 bool PointerDirectorInControl() {

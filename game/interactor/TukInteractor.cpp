@@ -283,7 +283,8 @@ void TukInteractor::OnCommandPressed(InteractorCommand command, float value) {
   (void)value;
   cXPerson* person = _globals.GetSelectedPerson();
   if (person == nullptr) return;
-  // PENDING(cXPerson): in a social mode (IsInSocialMode) presses of 0 and 20 are ignored.
+  // A Tuk held in a conversation's social mode ignores the select and switch presses.
+  if (person->IsInSocialMode() && (command == kCommandSelect || command == kCommandSwitch)) return;
   if (command == kCommandSelect) {
     m_selectPending = true;
   } else if (command == kCommandSwitch) {

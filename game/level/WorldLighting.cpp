@@ -9,18 +9,22 @@
 #include "engine/resource/ERBinary.h"
 #include "game/level/EIStaticModel.h"
 #include "game/level/ERLevel.h"
+#include "game/simulator/routing/Room.h"
+#include "game/simulator/routing/RoomManager.h"
 #include "game/weather/WeatherManager.h"
 
 LevelLightingTuning g_levelLightingTuning;
 
 namespace {
 
-// The sky lights stand outdoors: room 0, lighting group 0.
-// PENDING(RoomManager): the low byte of room 0's lighting group when the player lot's room manager
-// has a valid room 0.
+// The sky lights stand outdoors: room 0, lit with room 0's lighting group (low byte) when the
+// player lot's room manager has a room 0, else group 0.
 void OutsideLightLocation(uint32_t, bool, short& room, short& group) {
   room = 0;
   group = 0;
+  const RoomManager* rooms = RoomManager::GetRoomManager();
+  const Room* outside = rooms != nullptr ? rooms->GetRoom(static_cast<unsigned char>(0)) : nullptr;
+  if (outside != nullptr) group = short(outside->GetLightingGroup() & 0xFF);
 }
 
 EVec3 ReadLightingVector(const VECTOR<BE<float>>& v) {

@@ -14,6 +14,8 @@
 #include "game/level/EIStaticModel.h"
 #include "game/level/ERLevel.h"
 #include "game/level/LevelTestSupport.h"
+#include "game/simulator/routing/Room.h"
+#include "game/simulator/routing/RoomManager.h"
 #include "game/weather/WeatherManager.h"
 #include "tools/levelres/WeatherBinWriter.h"
 
@@ -144,6 +146,32 @@ TEST_F(WorldLightingTest, NoCurrentLevelChangesNothingOutdoors) {
   WorldLighting lighting;
   lighting.UpdateLightingAtMinute(1300, 1);
   EXPECT_FALSE(lighting.AreOutdoorLightsOn());
+}
+
+// The sun, moon and ambient stand outdoors in room 0, lit with room 0's lighting group of the
+// player lot's rooms (group 0 without rooms or without a room 0).
+TEST_F(WorldLightingTest, TheSkyLightsTakeTheOutsideRoomsLightingGroup) {
+  WorldLighting lighting;
+  RoomManager rooms;
+  RoomManager* saved = RoomManager::GetRoomManager();
+  short room = -1, group = -1;
+  RoomManager::SetPlayerLotInstance(nullptr);
+  lighting.GetSun()->GetLocationId(room, group);
+  EXPECT_EQ(room, 0);
+  EXPECT_EQ(group, 0);
+  RoomManager::SetPlayerLotInstance(&rooms);
+  lighting.GetMoon()->GetLocationId(room, group);
+  EXPECT_EQ(group, 0);
+  Room* outside = rooms.GetNewRoom(static_cast<unsigned char>(0));
+  ASSERT_NE(outside, nullptr);
+  outside->SetLightingGroup(7);
+  for (EIDirLight* light : {lighting.GetSun(), lighting.GetMoon()}) {
+    room = group = -1;
+    light->GetLocationId(room, group);
+    EXPECT_EQ(room, 0);
+    EXPECT_EQ(group, 7);
+  }
+  RoomManager::SetPlayerLotInstance(saved);
 }
 
 TEST_F(WorldLightingTest, ATableAndTheSampleSkiesGiveTheColoursOfTheHour) {

@@ -14,6 +14,8 @@
 #include "game/simulator/objects/TileCoordinates.h"
 #include "game/simulator/objects/TransportHooks.h"
 #include "game/simulator/objects/cXObject.h"
+#include "game/simulator/routing/Room.h"
+#include "game/simulator/routing/RoomManager.h"
 #include "game/simulator/routing/cFixedWorld.h"
 #include "game/world/CameraManager.h"
 #include "game/level/ERLevel.h"
@@ -1041,8 +1043,15 @@ void ETuksCam::UpdateWin() {
   m_win.SetProjection(GetFov() / aspect, aspect, GetNearPlane(), m_pParams->farPlane);
   SetWinPos();
   m_roomId = CalRoomId(m_eye);
-  // PENDING(RoomManager): the room's lighting group replaces the room id; PENDING(EHouse): the
-  // active wall manager tells whether the eye's room has opaque walls and roof.
+  // A room the room manager at the eye knows is lit as its lighting group.
+  if (m_roomId < kCamInvalidRoom) {
+    const cFixedWorld* world = GetFixedWorld();
+    RoomManager* rooms = world != nullptr ? world->GetRoomManagerFromPosition(m_eye) : nullptr;
+    if (const Room* room = rooms != nullptr ? rooms->GetRoom(m_roomId) : nullptr)
+      m_roomId = room->GetLightingGroup();
+  }
+  // PENDING(EHouse): the active wall manager tells whether the eye's room has opaque walls and
+  // roof.
   m_eyeInOpaqueRoom = false;
   const bool fromPointer = m_mode == kCamModeCursor && m_prevMode == kCamModePointer;
   if (m_mode != kCamModePointer && !fromPointer && !DirectorInControl()) CalcTukArea();

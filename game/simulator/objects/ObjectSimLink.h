@@ -31,6 +31,11 @@ class ObjectSimLink {
   virtual CCollisionGrid* GetRouteCollisionGrid() { return nullptr; }
   // The object a routing person overlaps and walks through (null: none); default nothing kept.
   virtual void SetIgnoringObject(cXObject* person, cXObject* object) {}
+  // The object the person ignores in intersection tests (cXPerson::IgnoringObject); default none.
+  virtual cXObject* GetIgnoringObject(const cXObject* person) { return nullptr; }
+  // Whether the person has a person description (cXPerson::GetTukDescription); default: every
+  // person has one.
+  virtual bool HasPersonDescription(const cXObject* person) { return true; }
   // The simulator's input listeners (cSimulator::AddListener, RemoveListener,
   // RemoveAllForListener): the object's simulation-event tree runs when the person is the
   // player's and the player gives the command. Adding answers true when registered or already

@@ -24,8 +24,7 @@ class PersonRelations {
   virtual float GetLiking(Neighbor* a, Neighbor* b) = 0;
   virtual void UpdateLiking(Neighbor* a, Neighbor* b, float change) = 0;
   // Neighbor::CountRelationshipsOfType(type, false): how many relationships of the type (1 to 9)
-  // the person's record has. PENDING(Neighbor): the count; until the persons layer answers it,
-  // none.
+  // the person's record has; without the persons layer, none.
   virtual int CountRelationshipsOfType(Neighbor* person, int type) {
     (void)person, (void)type;
     return 0;

@@ -9,6 +9,7 @@
 #include "game/simulator/objects/ObjDefinitionFields.h"
 #include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/objects/ObjectDataBehaviorConstants.h"
+#include "game/simulator/objects/ObjectSimLink.h"
 #include "game/simulator/objects/SyncAudioService.h"
 #include "game/simulator/routing/WallRenderServices.h"
 #include "game/simulator/vm/XObjLang.h"
@@ -531,8 +532,8 @@ int cXObject::PersonOperand(short owner, short data, const short** ref, short* r
     case kOwnerStackObjIsNotPerson: {
       cXObject* object = GetStackObj();
       if (object == nullptr) return OperandError(kErrNoStackObject);
-      // PENDING(cXPerson): a person without a person description also raises 28.
-      if (!object->IsPerson()) return OperandError(kErrNotAPerson);
+      if (!object->IsPerson() || !GetObjectSimLink()->HasPersonDescription(object))
+        return OperandError(kErrNotAPerson);
       *result = owner == kOwnerStackObjIsPerson ? 9 : 0;
       return 1;
     }

@@ -537,6 +537,41 @@ TEST_F(cXObjectOperandsTest, PersonRecordsAndTheWorldReadThroughTheirOwners) {
   EXPECT_EQ(m_me.GetError(), cXObject::kErrNotAPerson);
 }
 
+// Owners 43 and 44 ask whether the stack object is a person with a person description.
+TEST_F(cXObjectOperandsTest, ThePersonTestOwnersNeedAPersonWithADescription) {
+  struct DescriptionLink : ObjectSimLink {
+    bool HasPersonDescription(const cXObject*) override { return described; }
+    bool described = true;
+  } link;
+  ObjectSimLink* previous = SetObjectSimLink(&link);
+  const struct {
+    short owner, stackObject;
+    bool described;
+    short value, error;
+  } cases[] = {
+      {43, kTuk, true, 9, 0},
+      {44, kTuk, true, 0, 0},
+      {43, kTuk, false, 0, cXObject::kErrNotAPerson},
+      {44, kTuk, false, 0, cXObject::kErrNotAPerson},
+      {43, kChair, true, 0, cXObject::kErrNotAPerson},
+      {43, kNobody, true, 0, cXObject::kErrNoStackObject},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "owner " << c.owner << " object " << c.stackObject
+                                    << " described " << c.described);
+    link.described = c.described;
+    SetStackObject(c.stackObject);
+    m_me.SetTemp(7, -1);
+    EXPECT_EQ(Run(ExpressionOperands(8, 7, kAssign, c.owner, 0)),
+              c.error == 0 ? kTreeTrue : kTreeError);
+    EXPECT_EQ(m_me.GetError(), c.error);
+    if (c.error == 0) {
+      EXPECT_EQ(m_me.GetTemp(7), c.value);
+    }
+  }
+  SetObjectSimLink(previous);
+}
+
 TEST_F(cXObjectOperandsTest, OpcodesWithoutPrimitiveRaiseUnknownPrimitive) {
   const auto block = ExpressionOperands(8, 0, kAssign, 7, 4);
   for (int code : {3, 17, 38, 45, 80, 83, 255, 4096, -1}) {

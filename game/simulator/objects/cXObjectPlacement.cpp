@@ -268,6 +268,8 @@ bool cXObject::TestIntersection(const FTilePt& point, int level, bool strict) {
   FTileRect mine;
   ComputeRect(point, &mine);
   ObjectModule* objects = PlaceModule();
+  // A person walks through the one object its routing lets it overlap.
+  const cXObject* ignored = IsPerson() ? GetObjectSimLink()->GetIgnoringObject(this) : nullptr;
   const int cx = point.x.Integer(), cy = point.y.Integer();
   for (int d = 0; d < 9 && objects != nullptr; ++d) {
     const CTilePt tile(cx + sXDirTable[d], cy + sYDirTable[d], level);
@@ -276,8 +278,7 @@ bool cXObject::TestIntersection(const FTilePt& point, int level, bool strict) {
     ForStack(objects->GetObjectFromID(objects->GetTileObjectID(tile)), [&](cXObject* other) {
       if (IsPartOfMe(other) || other->GetLevel() != level) return true;
       if (IsPerson()) {
-        // PENDING(cXPerson): the object the person ignores is skipped too.
-        if (other->CanIntersectPeople()) return true;
+        if (other->CanIntersectPeople() || other == ignored) return true;
       } else if (other->IsPerson()) {
         if (other->IsGhost()) return true;
         if (!strict && CanIntersectPeople()) return true;

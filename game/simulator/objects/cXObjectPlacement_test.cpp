@@ -4,6 +4,7 @@
 
 #include "game/simulator/objects/HierarchySite.h"
 #include "game/simulator/objects/LiveObjectTestSupport.h"
+#include "game/simulator/objects/ObjectSimLink.h"
 #include "game/simulator/routing/TileWorldServices.h"
 #include "game/simulator/routing/cFixedWorld.h"
 
@@ -165,6 +166,47 @@ TEST_F(cXObjectPlacementTest, ASpawnedVisitorKeepsToTheLotsRules) {
   }
   cXObject::sPrimitiveHooks = savedPrimitives;
   cXObject::sPresentationHooks = savedPresentation;
+}
+
+// A live person as the intersection test sees it.
+class PlacementTestPerson : public cXObject {
+ public:
+  using cXObject::cXObject;
+  bool IsPerson() const override { return true; }
+};
+
+// A spawned visitor's footprint is kept off the objects around it, except the one object its
+// routing walks through.
+TEST_F(cXObjectPlacementTest, AVisitorWalksThroughTheObjectItIgnores) {
+  // The test's link answers the ignored object and passes the live-object manager on.
+  struct IgnoringLink : ObjectSimLink {
+    ObjectModule* GetObjectModule() override { return previous->GetObjectModule(); }
+    cXObject* GetIgnoringObject(const cXObject*) override { return ignored; }
+    ObjectSimLink* previous = nullptr;
+    cXObject* ignored = nullptr;
+  } link;
+  link.previous = GetObjectSimLink();
+  ObjectSimLink* previousLink = SetObjectSimLink(&link);
+  const PrimitiveHooks savedPrimitives = cXObject::sPrimitiveHooks;
+  cXObject::sPrimitiveHooks.isSpawnedVisitor = [](const cXObject*) { return true; };
+  cXObject* table = Placeable(1, 1);
+  cXObject* chair = Placeable(1, 2);
+  table->Place(FTilePt(FInt(88), FInt(88)), 1, nullptr, -1);  // tile (5, 5), centred
+  cXObject* tuk = Make<PlacementTestPerson>(3, 3);
+  tuk->SetData(42, 0x3);
+  tuk->SetData(4, 0x3);
+  tuk->SetLocation(FTilePt(5, 8), 1);
+  EXPECT_FALSE(Test(tuk, FTilePt(FInt(88), FInt(88)), 1));
+  EXPECT_EQ(gPlacementError, 11);
+  EXPECT_EQ(gPlacementConflict, table);
+  link.ignored = chair;  // another object: the table still stands in the way
+  EXPECT_FALSE(Test(tuk, FTilePt(FInt(88), FInt(88)), 1));
+  link.ignored = table;
+  EXPECT_TRUE(Test(tuk, FTilePt(FInt(88), FInt(88)), 1));
+  // The ignored object is the person's own: an object placed there still meets the table.
+  EXPECT_FALSE(Test(chair, FTilePt(FInt(88), FInt(88)), 1));
+  cXObject::sPrimitiveHooks = savedPrimitives;
+  SetObjectSimLink(previousLink);
 }
 
 TEST_F(cXObjectPlacementTest, FootprintsConflictBelowAnElevationDifferenceOf32) {

@@ -222,8 +222,12 @@ int cXObject::TrySnap(const FTilePt& location, int level, cXObject* container, i
       gPlacementError = kSnapPlaceOffLot;
       return 0;
     }
-    // PENDING(cXObject): IsWallBlockInDirection between the object's own tile and a different
-    // target tile (walls: adjacency, segments and blocking); until it comes nothing blocks.
+    // From inside the world, a wall between the object's own tile and another target tile
+    // blocks the move.
+    const CTilePt own(GetLocation(), GetLevel());
+    if (IsInWorld() && (own.GetX() != tile.GetX() || own.GetY() != tile.GetY()) &&
+        IsWallBlockInDirection(own, tile))
+      return 0;
   }
   if (!CanPlace(location, level, container, slot)) return 0;
   if (container != nullptr && useFootprint) {

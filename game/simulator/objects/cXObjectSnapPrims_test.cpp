@@ -174,6 +174,35 @@ TEST_F(SnapPrimsTest, ASpotOutsideTheWorldReportsStateTwo) {
   EXPECT_EQ(tuk->GetCTilePt(), CTilePt(5, 5, 1));
 }
 
+// Walled in on its own tile, the person cannot be snapped onto a neighbouring tile unless walls
+// are ignored; a tile that is not a neighbour is not asked about walls.
+TEST_F(SnapPrimsTest, AWallBetweenTheOwnAndTheTargetTileBlocksTheSnap) {
+  const ObjectWorldHooks saved = cXObject::sWorldHooks;
+  cXObject::sWorldHooks.tileWallSegments = [](const CTilePt& t, int* segments) {
+    *segments = t.GetX() == 5 && t.GetY() == 5 ? 0xF : 0;
+    return true;
+  };
+  // Any side segment stands between two neighbours.
+  cXObject::sWorldHooks.wallSegsBetweenTiles = [](const CTilePt&, const CTilePt&, int* a, int* b) {
+    *a = *b = 0xF;
+    return true;
+  };
+  struct Case {
+    int x;
+    bool ignoreWalls;
+    int result;
+  };
+  for (const Case& c : {Case{6, false, 0}, Case{6, true, 1}, Case{7, false, 1}}) {
+    SCOPED_TRACE(testing::Message() << "to x " << c.x << " ignoring walls " << c.ignoreWalls);
+    tuk->Place(FTilePt(FInt(88), FInt(88)), 1, nullptr, -1);  // back on (5, 5)
+    EXPECT_EQ(tuk->TrySnap(FTilePt(FInt(c.x * 16 + 8), FInt(88)), 1, nullptr, 0, c.ignoreWalls, 0,
+                           false),
+              c.result);
+    EXPECT_EQ(tuk->GetCTilePt(), CTilePt(c.result == 1 ? c.x : 5, 5, 1));
+  }
+  cXObject::sWorldHooks = saved;
+}
+
 TEST_F(SnapPrimsTest, ThePlacingFormChecksTheSlotBeforeMovingAnything) {
   EXPECT_EQ(tuk->TrySnap(FTilePt(0, 0), 1, table, 3, true, 0, false), -1);
   EXPECT_EQ(tuk->GetError(), 32);

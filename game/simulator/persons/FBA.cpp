@@ -206,7 +206,7 @@ void FBA::ComputeNeeds() {
   if (c == nullptr) return;
   ComputeDirtinessNeed();
   ScoreSorter<unsigned int, float> needs(3);
-  // PENDING(Neighbor): the babies in the person's care add their baby motives (type 0).
+  GetBabiesNeeds(needs);
   const int type = record->GetTukType();
   const bool bedtime = ShouldBeInBed();
   const Simulation::Careers::CareerManager* career = record->GetCareerManager();
@@ -230,6 +230,25 @@ void FBA::ComputeNeeds() {
     if (c->HasCommodity(kind)) needs.Add(kind, ComputeScore(c->GetCommodity(kind), kind, type));
   }
   if (!needs.IsEmpty()) m_currentCommodity = needs.GetRandom();
+}
+
+void FBA::GetBabiesNeeds(Sorter& needs) const {
+  const cXPerson* person = Person();
+  const Neighbor* record = person != nullptr ? person->GetNeighbor() : nullptr;
+  if (record == nullptr) return;
+  std::vector<Neighbor*> babies;
+  record->GetBabiesIAmCurrentlyResponsibleFor(babies);
+  for (const Neighbor* baby : babies) {
+    const Simulation::CommodityManager* c = baby->GetCommodityManager();
+    if (c == nullptr) continue;
+    for (uint32_t i = 0; i < Simulation::kBabyMotiveCount; ++i) {
+      const auto kind = Simulation::CommodityKind(Simulation::kFirstBabyMotive + i);
+      if (c->HasCommodity(kind)) {
+        const float score = ComputeScore(c->GetCommodity(kind), uint32_t(kind), Neighbor::kBaby);
+        needs.Add(uint32_t(kind), score);
+      }
+    }
+  }
 }
 
 // --- Finding an interaction.
@@ -499,7 +518,18 @@ bool FBA::FindBestInteraction(Interaction& found) {
     m_lastObject = 0;
     return FindBestSocialInteraction(found);
   }
-  // PENDING(Neighbor): a baby motive is served on the baby in the person's care.
+  // A baby motive is served on the baby in the person's care that has it.
+  if (Simulation::IsBabyMotive(Simulation::CommodityKind(m_currentCommodity))) {
+    float value = 0.0f;
+    const Neighbor* baby = FindBabyFromCommodity(own, m_currentCommodity, value);
+    cXObject* babyPerson = baby != nullptr ? baby->GetPerson() : nullptr;
+    if (babyPerson == nullptr) return false;
+    m_sorter.Clear();
+    if (!PoolObject(babyPerson, m_currentCommodity) || m_sorter.IsEmpty()) return false;
+    const unsigned key = m_sorter.GetRandom();
+    found = Interaction(person, babyPerson, int(GetIndexFromInteractionKey(key)), 0);
+    return true;
+  }
   if (GatherInteractions(person->GetCurrentLot(), false)) {
     const unsigned key = m_sorter.GetRandom();
     const ObjectModule* objects = Globs::pObjectModule;
@@ -549,7 +579,13 @@ int FBA::TryFindBestAction(StackElem* frame) {
   ComputeNeeds();
   Interaction found;
   if (!FindBestInteraction(found)) return 0;
-  // PENDING(Neighbor): a toddler depending on the person keeps it on its current lot.
+  // A toddler in the person's care with nobody else to look after it keeps the person on its
+  // current lot.
+  if (const Neighbor* record = person->GetNeighbor();
+      record != nullptr && found.GetStackObject() != nullptr &&
+      record->IsToddlerDependingOnMe(true, true) &&
+      !StandsOn(found.GetStackObject(), person->GetCurrentLot()))
+    return 0;
   if (found.GetEntry() == nullptr || found.GetStackObject() == nullptr) return 0;
   if (frame != nullptr &&
       !LoadFrame(frame, found.GetStackObject()->GetObjectID(), found.GetStackVars()))

@@ -127,6 +127,8 @@ class FBA {
   void ComputeNeeds();
   float ComputeScore(float value, uint32_t kind, int tukType) const;
   void ComputeDirtinessNeed();
+  // Every baby motive of every baby the person is responsible for, scored as a baby's.
+  void GetBabiesNeeds(Sorter& needs) const;
 
   // --- Finding an interaction.
   // The find-best-action primitive: 1 when an interaction was found and loaded into the frame

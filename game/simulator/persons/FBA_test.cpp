@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "base/file/ENgcFile.h"
@@ -17,7 +18,9 @@
 #include "game/simulator/objects/GameFlowService.h"
 #include "game/simulator/objects/ObjectModule.h"
 #include "game/simulator/persons/FamilyImpl.h"
+#include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/HouseholdServices.h"
+#include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/persons/cXPersonTestBits.h"
 #include "game/simulator/vm/TreeStack.h"
 #include "platform/dvd/DVDTestDisc.h"
@@ -330,29 +333,48 @@ TEST_F(AutonomyTest, BasicNeedsAndWorkAreNeverInterrupted) {
 // A need changes mid-action only when the new need's urgency lies above 1.25 times the old one's.
 // The old need is a baby motive of the person's record (a need served on the baby in its care,
 // which the choice of a new need leaves out); the new one is hunger, the only need with a score.
+// Commodity tuning read from a test disc while it lives: every kind given weighs 8 on a desire
+// curve from (-128, 0) to (128, 1) for every person kind.
+class LinearTuning {
+ public:
+  LinearTuning(std::initializer_list<uint32_t> kinds) {
+    QuickdataImageBuilder b;
+    std::vector<QdRow> rows;
+    for (uint32_t kind : kinds) {
+      ByteWriter curve;
+      curve.U32(4).F32(-128.0f).F32(0.0f).F32(128.0f).F32(1.0f);
+      const uint32_t id = b.AddBlob(curve.take());
+      rows.push_back({"motive " + std::to_string(kind),
+                      ByteWriter().U32(kind).U8(4).U8(0).U16(8).F32(10.0f).F32(0).F32(0).U32(0)
+                          .U32(0).take(),
+                      {{20u, QdTarget::Blob(id, 4)}}});
+    }
+    b.AddTable("CommodityTuningData", 28, rows);
+    m_disc.Write("tuning.bin", b.Build());
+    m_file =
+        ENgcFile::Creator(nullptr, "tuning.bin", "r", EFile::kDeviceDisc, EFile::kAccessAny, 0, 0);
+    m_loaded = m_file != nullptr && m_db.Load(m_file, 0);
+    if (m_loaded) Simulation::CommodityTuning::Initialize(&m_db);
+  }
+  ~LinearTuning() {
+    Simulation::CommodityTuning::Clear();
+    if (m_file != nullptr) m_file->Destroy();
+  }
+  bool Loaded() const { return m_loaded; }
+
+ private:
+  DVDTestDisc m_disc;
+  ERQuickdata m_db;
+  EFile* m_file = nullptr;
+  bool m_loaded = false;
+};
+
 // Both weigh 8 on a desire curve from (-128, 0) to (128, 1), so the old need at 0 scores 4, and
 // hunger at -32 scores exactly 5 = 4 x 1.25 (every value exact in floating point).
 TEST_F(AutonomyTest, ANeedChangesOnlyPastAQuarterMoreUrgency) {
   constexpr uint32_t kBabyHunger = 0x01000011, kHunger = 0x01000001;
-  QuickdataImageBuilder b;
-  std::vector<QdRow> rows;
-  for (uint32_t kind : {kBabyHunger, kHunger}) {
-    ByteWriter curve;
-    curve.U32(4).F32(-128.0f).F32(0.0f).F32(128.0f).F32(1.0f);
-    const uint32_t id = b.AddBlob(curve.take());
-    rows.push_back({kind == kHunger ? "hunger" : "baby hunger",
-                    ByteWriter().U32(kind).U8(4).U8(0).U16(8).F32(10.0f).F32(0).F32(0).U32(0).U32(0)
-                        .take(),
-                    {{20u, QdTarget::Blob(id, 4)}}});
-  }
-  b.AddTable("CommodityTuningData", 28, rows);
-  DVDTestDisc disc;
-  disc.Write("tuning.bin", b.Build());
-  EFile* file =
-      ENgcFile::Creator(nullptr, "tuning.bin", "r", EFile::kDeviceDisc, EFile::kAccessAny, 0, 0);
-  ERQuickdata db;
-  ASSERT_TRUE(file != nullptr && db.Load(file, 0));
-  Simulation::CommodityTuning::Initialize(&db);
+  LinearTuning tuning({kBabyHunger, kHunger});
+  ASSERT_TRUE(tuning.Loaded());
 
   tuk->Initialize();
   tuk->SetLocation(FTilePt(10, 10), 1);
@@ -385,8 +407,6 @@ TEST_F(AutonomyTest, ANeedChangesOnlyPastAQuarterMoreUrgency) {
       EXPECT_EQ(found.GetStackObject(), fridge);
     }
   }
-  Simulation::CommodityTuning::Clear();
-  file->Destroy();
   world.objects.RemoveObject(fridge);
   fridge->DestroyObject();
   tuk.release()->DestroyObject();
@@ -433,6 +453,66 @@ TEST_F(AutonomyTest, TheLotsObjectsPoolTheNeedAndTheDrawPicksOne) {
   EXPECT_TRUE(Fba().GetSorter().IsEmpty());
   world.objects.RemoveObject(toy);
   toy->DestroyObject();
+  tuk.release()->DestroyObject();
+}
+
+// A baby in the person's care brings its baby motives into the person's needs, scored as a
+// baby's, and a baby motive is served on that baby's own person object.
+TEST_F(AutonomyTest, ABabysNeedIsServedOnTheBabyInTheCarersCare) {
+  LinearTuning tuning({0x01000011});
+  ASSERT_TRUE(tuning.Loaded());
+  tuk->Initialize();
+  tuk->SetLocation(FTilePt(10, 10), 1);
+  tuk->SetPersonData(17, 1);
+  Neighborhood town;
+  Neighborhood* savedTown = Globs::pNeighborhood;
+  Globs::pNeighborhood = &town;
+  auto* baby = new Neighbor;
+  baby->SetGUID(601);
+  baby->SetTukType(Neighbor::kBaby);
+  baby->InitializeManagers();
+  town.GetNeighborList().Slots().push_back(baby);
+  baby->SetID(static_cast<short>(town.GetSlotCount()));
+  cXObject* babyTuk = new cXObject(&sink.selector);
+  babyTuk->SetObjectID(4);
+  babyTuk->Initialize();
+  world.objects.AddObject(babyTuk);
+  baby->SetPerson(babyTuk);
+  sink.table.Add(5, "feed")->Advertise(0x01000011, 40);
+  const auto hunger = Simulation::CommodityKind(0x01000011);
+  ASSERT_NE(baby->GetCommodityManager(), nullptr);
+  if (!baby->GetCommodityManager()->HasCommodity(hunger))
+    baby->GetCommodityManager()->AddCommodity(hunger);
+  baby->GetCommodityManager()->SetCommodity(hunger, -90.0f);
+
+  // Not in the person's care: neither its need nor its object is the person's.
+  FBA::Sorter needs(3);
+  Fba().GetBabiesNeeds(needs);
+  EXPECT_TRUE(needs.IsEmpty());
+  Fba().SetCurrentCommodity(0x01000011);
+  Interaction found;
+  EXPECT_FALSE(Fba().FindBestInteraction(found));
+
+  record.AddBabyUnderCare(baby);
+  Fba().GetBabiesNeeds(needs);
+  const float score = Fba().ComputeScore(-90.0f, 0x01000011, Neighbor::kBaby);
+  ASSERT_GT(score, 0.0f);
+  EXPECT_EQ(needs.Size(), 1u);
+  EXPECT_FLOAT_EQ(needs.Total(0x01000011), score);
+  Fba().SetCurrentCommodity(0x01000011);
+  ASSERT_TRUE(Fba().FindBestInteraction(found));
+  EXPECT_EQ(found.GetStackObject(), babyTuk);
+  EXPECT_EQ(found.GetPerson(), tuk.get());
+  EXPECT_EQ(found.GetTreeTabEntryIndex(), 5);
+  // A baby that has no such need serves nothing.
+  baby->GetCommodityManager()->RemoveCommodity(hunger);
+  EXPECT_FALSE(Fba().FindBestInteraction(found));
+
+  record.ClearBabiesUnderCare();
+  baby->SetPerson(nullptr);
+  world.objects.RemoveObject(babyTuk);
+  babyTuk->DestroyObject();
+  Globs::pNeighborhood = savedTown;
   tuk.release()->DestroyObject();
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/utility/StringBuffer.h"
 #include "game/ruq/RuqTukDescription.h"
 #include "game/simulator/goals/CareerDataManager.h"
 #include "game/simulator/goals/CareerManager.h"
@@ -43,7 +44,11 @@ Neighbor::Neighbor(short id, ObjSelector* selector) : m_id(id), m_selector(selec
   SetUpRecord();
   if (selector != nullptr) {
     m_guid = selector->GetGUID();
-    // PENDING(ObjSelector): the selector's short file name.
+    // The selector's short file name, at most 64 characters.
+    char name[kShortFileNameLength + 1] = {};
+    StringBuffer buffer(name, sizeof(name));
+    selector->GetShortFilename(&buffer);
+    m_shortFileName = buffer.c_str();
   }
   // The person kind: the description's own when the selector has one, else an adult.
   // PENDING(ServiceNpcFactory): a service person's selector gives its row's kind (0 to 6) first.

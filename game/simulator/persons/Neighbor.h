@@ -301,6 +301,8 @@ class Neighbor {
   short GetFriendCount();
   ObjSelector* GetSelector() const { return m_selector; }
   void SetSelector(ObjSelector* selector) { m_selector = selector; }
+  // The selector's short file name the record keeps: at most this many characters.
+  static constexpr int kShortFileNameLength = 64;
   const std::string& GetShortFileName() const { return m_shortFileName; }
   void SetShortFileName(const std::string& name) { m_shortFileName = name; }
   int32_t GetPersistentWord() const { return m_persistentWord; }

@@ -6,6 +6,7 @@
 #include "game/ruq/RuqTukDescription.h"
 #include "game/simulator/goals/CareerManager.h"
 #include "game/simulator/goals/LifetimeRewardManager.h"
+#include "game/simulator/goals/SpawnerManager.h"
 #include "game/simulator/goals/TownProgressionManager.h"
 #include "game/simulator/goals/WishesManager.h"
 #include "game/simulator/needs/CommodityManager.h"
@@ -382,10 +383,16 @@ void Neighbor::OnDeath() {
       services.selectedFamilyNumber != nullptr ? services.selectedFamilyNumber() : -1;
   if (m_family == nullptr || m_family->HasAdult() || m_family->GetNumber() == selectedFamily)
     return;
-  // PENDING(SpawnerManager): a member counts as spawned on the lot while it has a live person;
-  // a live person that is not spawned goes on the kill queue.
+  const SpawnerManager* spawner = GetSpawnerManager();
+  ObjectModule* objects = GetObjectModule();
   for (Neighbor* member : members) {
-    if (member->GetPersonObject() != nullptr && member->m_commodities != nullptr)
-      member->m_commodities->SetCommodity(Simulation::CommodityKind(kAgeHungerMotive), -100.0f);
+    cXObject* person = member->GetPersonObject();
+    if (person == nullptr) continue;
+    if (spawner == nullptr || spawner->IsTukSpawned(person)) {
+      if (member->m_commodities != nullptr)
+        member->m_commodities->SetCommodity(Simulation::CommodityKind(kAgeHungerMotive), -100.0f);
+    } else if (objects != nullptr) {
+      objects->AddToKillQueue(person->GetObjectID(), false);
+    }
   }
 }

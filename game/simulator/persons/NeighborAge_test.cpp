@@ -5,6 +5,8 @@
 
 #include "game/simulator/files/ReconBuffer.h"
 #include "game/simulator/goals/CareerManager.h"
+#include "game/simulator/goals/SpawnerManager.h"
+#include "game/simulator/needs/CommodityManager.h"
 #include "game/simulator/objects/ObjectFolder.h"
 #include "game/simulator/persons/DeadNeighborInfo.h"
 #include "game/simulator/persons/LifeEventsTestBits.h"
@@ -188,6 +190,40 @@ TEST_F(NeighborAgeTest, ADeathIsRememberedAndMourned) {
   EXPECT_EQ(shown.deaths, 1);
   EXPECT_EQ(stranger->GetWishesManager()->GetLastNotification().type, 50338u);
   EXPECT_EQ(stranger->GetWishesManager()->GetLastNotification().param, dying->GetID());
+}
+
+// A household that is not the player's and is left without an adult: a member spawned on the lot
+// starves there, a member whose live person is not spawned is taken off the lot.
+TEST_F(NeighborAgeTest, AHouseholdLeftWithoutAnAdultStarvesOnTheLotOrLeavesIt) {
+  SpawnerManager spawner;
+  const auto hunger = Simulation::CommodityKind(0x01000001);
+  // An adult dies and leaves a child whose live object is given; the child's hunger afterwards.
+  auto orphan = [&](cXObject* live) {
+    Neighbor* dying = Tuk(Neighbor::kAdult);
+    Neighbor* child = Tuk(Neighbor::kChild);
+    Household({dying, child});
+    dying->SetNeighborPersonData(PersistentData::kDying, 1);
+    child->SetPersonObject(live);
+    Simulation::CommodityManager* needs = child->GetCommodityManager();
+    if (!needs->HasCommodity(hunger)) needs->AddCommodity(hunger);
+    needs->SetCommodity(hunger, 40.0f);
+    world.objects.ClearKillQueue();
+    dying->OnDeath();
+    child->SetPersonObject(nullptr);
+    return needs->GetCommodity(hunger);
+  };
+  // Not spawned: the live object goes on the kill queue and the need is left alone.
+  cXObject away;
+  away.SetObjectID(7);
+  world.objects.AddObject(&away);
+  EXPECT_FLOAT_EQ(orphan(&away), 40.0f);
+  EXPECT_EQ(world.objects.GetKillQueue(), std::vector<short>{7});
+  world.objects.ClearKillQueue();
+  world.objects.RemoveObject(&away);
+  // Spawned on the lot: the child starves there.
+  spawner.SpawnInPlaceForTest(tuk.get());
+  EXPECT_FLOAT_EQ(orphan(tuk.get()), -100.0f);
+  EXPECT_TRUE(world.objects.GetKillQueue().empty());
 }
 
 TEST(PlayerDeadTukInfoTest, TheFourFieldsRoundTripInOrder) {

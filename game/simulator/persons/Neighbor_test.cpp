@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "game/simulator/goals/WishesManager.h"
 #include "game/simulator/needs/CommodityKind.h"
 #include "game/simulator/needs/CommodityManager.h"
 #include "game/simulator/needs/LifeSpan.h"
+#include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/objects/cXObject.h"
 
 namespace {
@@ -174,6 +176,32 @@ TEST(NeighborTest, OnlyAdultsWhoAreNotPregnantOrServicePersonsBurn) {
   tuk.SetNeighborPersonData(PersistentData::kAgeInDays, short(StartOf(Neighbor::kAgeChild)));
   tuk.ResetFlammability();
   EXPECT_FALSE(body.CanBurn());
+}
+
+// A record made for a selector takes its GUID and the short file name of its file, cut to 64
+// characters.
+TEST(NeighborTest, ARecordTakesItsSelectorsShortFileName) {
+  const std::string longName(70, 'k');
+  const struct {
+    const char* path;
+    std::string name;
+  } cases[] = {
+      {"people/tuks/adult_tuk.iff", "adult_tuk.iff"},
+      {"baby.iff", "baby.iff"},
+      {nullptr, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ObjSelector selector;
+    selector.SetPath(c.path);
+    Neighbor made(3, &selector);
+    EXPECT_EQ(made.GetShortFileName(), c.name);
+  }
+  const std::string path = "people/" + longName;
+  ObjSelector selector;
+  selector.SetPath(path.c_str());
+  Neighbor made(3, &selector);
+  EXPECT_EQ(made.GetShortFileName(), longName.substr(0, 64));
 }
 
 TEST(NeighborTest, ManagersAreMadeOnceAndDefaultsSet) {

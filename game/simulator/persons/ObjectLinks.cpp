@@ -2,6 +2,7 @@
 
 #include "game/simulator/needs/CommodityKind.h"
 #include "game/simulator/needs/CommodityManager.h"
+#include "game/simulator/needs/Skills.h"
 #include "game/simulator/objects/GameFlowService.h"
 #include "game/simulator/objects/InteractionService.h"
 #include "game/simulator/objects/ObjectModule.h"
@@ -113,6 +114,15 @@ bool NeighborSelector(short recordID, ObjSelector** selector) {
   return true;
 }
 
+// A skill data field of the person's record, from its skill manager.
+bool SkillData(cXObject* person, short skill, short field, short* out) {
+  const Neighbor* record = person != nullptr ? person->GetNeighbor() : nullptr;
+  const Simulation::Skills::SkillManager* skills =
+      record != nullptr ? record->GetSkillManager() : nullptr;
+  return skills != nullptr &&
+         skills->GetSkillData(Simulation::Skills::SkillNames(skill), field, out);
+}
+
 void SetRecordPersonData(cXObject* person, short field, short value) {
   if (Neighbor* record = person->GetNeighbor()) record->SetNeighborPersonData(field, value);
 }
@@ -173,6 +183,15 @@ class SimulatorObjectLink : public ObjectSimLink {
   void SetIgnoringObject(cXObject* person, cXObject* object) override {
     if (person != nullptr && person->IsPerson())
       static_cast<cXPerson*>(person)->SetIgnoringObject(object);
+  }
+  bool HasPersonDescription(const cXObject* person) override {
+    return person != nullptr && person->IsPerson() &&
+           static_cast<const cXPerson*>(person)->GetTukDescription() != nullptr;
+  }
+  cXObject* GetIgnoringObject(const cXObject* person) override {
+    return person != nullptr && person->IsPerson()
+               ? static_cast<const cXPerson*>(person)->IgnoringObject()
+               : nullptr;
   }
   bool AddListener(uint16_t listener, uint16_t person, uint32_t command,
                    uint16_t inputIndex) override {
@@ -258,8 +277,7 @@ ObjectLinks::ObjectLinks()
       m_previousLink(SetObjectSimLink(&s_simulatorObjectLink)),
       m_previousInteractions(SetInteractionService(&s_simulatorInteractions)),
       m_previousKindMap(TreeTableEntryQuickData::GetCommodityKindMap()) {
-  // PENDING(SkillManager): skill data joins these; rooms, careers, tokens and books add theirs
-  // from their own layers.
+  // Rooms, careers, tokens and books add theirs from their own layers.
   ObjectOperandHooks& hooks = cXObject::sOperandHooks;
   hooks.findObject = &FindLiveObject;
   hooks.getGlobal = &GetSimulatorGlobal;
@@ -271,6 +289,7 @@ ObjectLinks::ObjectLinks()
   hooks.neighborPersonData = &NeighborPersonData;
   hooks.neighborSelector = &NeighborSelector;
   hooks.setRecordPersonData = &SetRecordPersonData;
+  hooks.skillData = &SkillData;
   hooks.oldPersonDataField = &OldPersonDataField;
   hooks.queuedAction = &QueuedAction;
   hooks.neighborhoodVariable = &NeighborhoodVariable;

@@ -4,12 +4,17 @@
 
 #include <vector>
 
+#include "game/ruq/RuqTukDescription.h"
 #include "game/simulator/needs/CommodityKind.h"
+#include "game/simulator/needs/Skills.h"
+#include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/objects/ObjectSimLink.h"
 #include "game/simulator/objects/QueltVariableSet.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/persons/GameTime.h"
+#include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/SimulatorTestBits.h"
+#include "game/simulator/persons/cXPerson.h"
 
 namespace {
 
@@ -73,6 +78,63 @@ TEST(ObjectLinksTest, TheSimulatorLinksTheObjectsWhileItExists) {
   EXPECT_EQ(TreeTableEntryQuickData::GetCommodityKindMap(), kindsBefore);
   EXPECT_EQ(cXObject::sOperandHooks.findObject, hooksBefore.findObject);
   EXPECT_EQ(cXObject::sOperandHooks.getGlobal, hooksBefore.getGlobal);
+}
+
+// The objects ask the person, through the link, for its description (its selector's unless one
+// is set on the person) and for the object its routing walks through.
+TEST(ObjectLinksTest, TheObjectsReadAPersonsDescriptionAndIgnoredObject) {
+  ObjectLinksStartHourGuard hours;
+  SimulatorTestWorld world;
+  ObjectSimLink* link = GetObjectSimLink();
+  ObjSelector selector;
+  cXPerson tuk(&selector);
+  cXObject lamp;
+  EXPECT_EQ(tuk.GetTukDescription(), nullptr);
+  EXPECT_FALSE(link->HasPersonDescription(&tuk));
+  EXPECT_FALSE(link->HasPersonDescription(&lamp));
+  RuqTukDescription selectorLook, ownLook;
+  selector.SetTukDescription(&selectorLook);
+  EXPECT_EQ(tuk.GetTukDescription(), &selectorLook);
+  EXPECT_TRUE(link->HasPersonDescription(&tuk));
+  tuk.SetTukDescription(&ownLook);
+  EXPECT_EQ(tuk.GetTukDescription(), &ownLook);
+  tuk.SetTukDescription(nullptr);
+  EXPECT_EQ(tuk.GetTukDescription(), &selectorLook);
+  selector.SetTukDescription(nullptr);
+
+  EXPECT_EQ(link->GetIgnoringObject(&tuk), nullptr);
+  link->SetIgnoringObject(&tuk, &lamp);
+  EXPECT_EQ(tuk.IgnoringObject(), &lamp);
+  EXPECT_EQ(link->GetIgnoringObject(&tuk), &lamp);
+  EXPECT_EQ(link->GetIgnoringObject(&lamp), nullptr);
+  tuk.ClearIgnoringObject();
+  EXPECT_EQ(link->GetIgnoringObject(&tuk), nullptr);
+}
+
+// The skill data operands read the person's record's skills; a person without a record has none.
+TEST(ObjectLinksTest, SkillDataComesFromThePersonsRecord) {
+  ObjectLinksStartHourGuard hours;
+  SimulatorTestWorld world;
+  ASSERT_NE(cXObject::sOperandHooks.skillData, nullptr);
+  ObjSelector selector;
+  cXPerson tuk(&selector);
+  short out = -1;
+  EXPECT_FALSE(cXObject::sOperandHooks.skillData(&tuk, 0, 3, &out));
+  Neighbor record;
+  record.InitializeManagers();
+  ASSERT_NE(record.GetSkillManager(), nullptr);
+  tuk.SetNeighbor(&record);
+  const auto* skills = record.GetSkillManager();
+  for (short skill : {0, 5, 13}) {
+    SCOPED_TRACE(skill);
+    const auto name = Simulation::Skills::SkillNames(skill);
+    ASSERT_TRUE(cXObject::sOperandHooks.skillData(&tuk, skill, 3, &out));
+    EXPECT_EQ(out, skills->GetMaximumLevel(name));
+    ASSERT_TRUE(cXObject::sOperandHooks.skillData(&tuk, skill, 1, &out));
+    EXPECT_EQ(out, skills->GetCurrentLevel(name));
+  }
+  EXPECT_FALSE(cXObject::sOperandHooks.skillData(&tuk, 0, 9, &out)) << "no such field";
+  tuk.SetNeighbor(nullptr);
 }
 
 TEST(ObjectLinksTest, TheListenPrimitiveReachesTheSimulatorsListeners) {

@@ -385,6 +385,9 @@ class TownRelations : public PersonRelations {
   void UpdateLiking(Neighbor* a, Neighbor* b, float change) override {
     if (auto* r = Find(a, b, false)) r->GetLTR()->UpdateLiking(change);
   }
+  int CountRelationshipsOfType(Neighbor* person, int type) override {
+    return person != nullptr ? person->CountRelationshipsOfType(type, false) : 0;
+  }
 
  private:
   static Simulation::Socializing::Relationship* Find(Neighbor* a, Neighbor* b, bool create) {

@@ -228,8 +228,10 @@ TEST_F(PrimitiveLinksPersonTest, AMoodletFromAnObjectReachesThePersonsRecord) {
 #include "game/simulator/goals/WishesManager.h"
 #include "game/simulator/files/BString2.h"
 #include "game/simulator/objects/GameFlowService.h"
+#include "game/simulator/objects/PersonRelations.h"
 #include "game/simulator/objects/ObjectFolder.h"
 #include "game/simulator/objects/UIStringParser.h"
+#include "game/simulator/objects/RelMatrix.h"
 #include "game/simulator/persons/FamilyImpl.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/Neighborhood.h"
@@ -297,6 +299,27 @@ TEST_F(PrimitiveLinksManagerTest, ARelationshipPrimitiveChangesARealRelationship
   other.SetMotherGUID(501);
   EXPECT_EQ(Run(tuk, &cXObject::TryRelationship, {0, 0, 1, 0, 0, 7}), kTreeTrue);
   EXPECT_EQ(Run(tuk, &cXObject::TryRelationship, {0, 0, 1, 0, 0, 8}), kTreeFalse);
+}
+
+// The relationship count a tree asks for is the record's own count of that kind.
+TEST_F(PrimitiveLinksManagerTest, ARelationshipCountReadsTheRecord) {
+  PersonRelations* relations = cXObject::sPrimitiveHooks.relations;
+  ASSERT_NE(relations, nullptr);
+  // The relationship levels by value: 41 to 60 is a friend (level 6).
+  const short levels[20] = {-100, -61, -60, -21, -20, 20, 0, 0, 21, 40,
+                            41,   60,  61,  80,  81,  100, 90, 100, 1, 1};
+  Neighbor::GatherRelationshipLevelValues(levels, 20);
+  EXPECT_EQ(relations->CountRelationshipsOfType(&record, 6), 0);
+  record.GetRelations()->SetValue(townID, 0, 50);
+  for (int type : {1, 2, 6, 9}) {
+    SCOPED_TRACE(type);
+    EXPECT_EQ(relations->CountRelationshipsOfType(&record, type),
+              record.CountRelationshipsOfType(type, false));
+  }
+  EXPECT_EQ(relations->CountRelationshipsOfType(&record, 6), 1);
+  EXPECT_EQ(relations->CountRelationshipsOfType(nullptr, 6), 0);
+  Neighbor::GatherRelationshipLevelValues(nullptr, 0);
+  Neighbor::sRelationshipLevelsGathered = false;
 }
 
 TEST_F(PrimitiveLinksManagerTest, WishPrimitivesReachTheRecordsWishes) {

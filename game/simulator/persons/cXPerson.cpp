@@ -139,6 +139,11 @@ Simulation::CommodityManager* cXPerson::GetCommodityManager() {
   return m_neighbor != nullptr ? m_neighbor->GetCommodityManager() : nullptr;
 }
 
+RuqTukDescription* cXPerson::GetTukDescription() const {
+  if (m_description != nullptr) return m_description;
+  return GetSelector() != nullptr ? GetSelector()->GetTukDescription() : nullptr;
+}
+
 const void* cXPerson::GetServiceNPC() const {
   return GetSelector() != nullptr ? GetSelector()->GetServiceNPC() : nullptr;
 }
@@ -329,7 +334,8 @@ void cXPerson::JustBorn() {
     hour = SimulatorGlobal(cSimulator::kHour);
     minute = SimulatorGlobal(cSimulator::kMinute);
   } else {
-    const int age = m_description != nullptr ? m_description->GetAgeFromDescription(false) : 0;
+    const RuqTukDescription* description = GetTukDescription();
+    const int age = description != nullptr ? description->GetAgeFromDescription(false) : 0;
     year = static_cast<short>(SimulatorGlobal(cSimulator::kYear) - age);
     month = static_cast<short>(clib::rand() % 12 + 1);
     day = static_cast<short>(clib::rand() % 28 + 1);
@@ -415,7 +421,8 @@ void cXPerson::ReconStream(ReconBuffer* buffer, int version, bool flag) {
 
 void cXPerson::ApplyDamage(const Weather::DamageEvent& event, short level) {
   IBaseETuk* instance = GetTukInstance();
-  if (m_description == nullptr || instance == nullptr) return;
+  RuqTukDescription* description = GetTukDescription();
+  if (description == nullptr || instance == nullptr) return;
   Weather::Armor armor;
   CalcArmorAgainstDamage(event, armor);
   Weather::DamageEvent damage;
@@ -427,6 +434,6 @@ void cXPerson::ApplyDamage(const Weather::DamageEvent& event, short level) {
   }
   if (!any) return;
   const short id = m_neighbor != nullptr ? m_neighbor->GetID() : short(0);
-  const uint32_t changed = m_description->ApplyDamage(id, damage, 1);
+  const uint32_t changed = description->ApplyDamage(id, damage, 1);
   if ((changed & 0x3u) != 0) instance->UpdateTukModel();
 }

@@ -134,9 +134,9 @@ class cXPerson : public cXObject {
   void FlagNewFamilyMember() { m_newFamilyMember = true; }
   void InitializeAnimations() { m_animationRequest = 1; }
   int GetAnimationRequest() const { return m_animationRequest; }
-  // PENDING(ObjSelector): the description and service-person data come from the selector; until
-  // then the person holds its description.
-  RuqTukDescription* GetTukDescription() const { return m_description; }
+  // The person's description is its selector's; one set on the person itself (a stand-in look)
+  // comes first while it is set.
+  RuqTukDescription* GetTukDescription() const;
   void SetTukDescription(RuqTukDescription* description) { m_description = description; }
   const void* GetServiceNPC() const;
   void SetAwareOfObjectKilled(cXObject* object) override;
@@ -266,6 +266,8 @@ class cXPerson : public cXObject {
   void Cleanup(cXObject* obj) override;
   static Interaction* sImmediateAction;
   static cXPerson* sImmediatePerson;
+  // The debug option that scales the range of interactions a person picks from by its mood.
+  static bool sUseScalingInteractionRange;
 
   // --- Primitives.
   int TryElement(StackElem* frame, int code, const uint8_t* operands) override;

@@ -179,8 +179,9 @@ short cXPerson::OutfitFromDressSet(int dressSet) {
 }
 
 void cXPerson::UpdateOutfitPersonData() {
-  if (m_description == nullptr) return;
-  m_personData[kOutfit] = OutfitFromDressSet(m_description->GetCurrentDressSet());
+  const RuqTukDescription* description = GetTukDescription();
+  if (description == nullptr) return;
+  m_personData[kOutfit] = OutfitFromDressSet(description->GetCurrentDressSet());
 }
 
 void cXPerson::DoInitializeAnimations() {

@@ -225,8 +225,8 @@ int cXPerson::TryCommodityLookup(StackElem* frame, const uint8_t* operands) {
 
 int cXPerson::TrySetCommodityDelta(StackElem* frame, const uint8_t* operands) {
   const uint8_t flags = operands[3];
-  // PENDING(cXObject): an influence parameter is served by cXObject::TrySetCommodityDelta.
-  if ((flags & 0x06) != 0) return cXObject::TryElement(frame, 29, operands);
+  // An influence parameter is the object's own primitive.
+  if ((flags & 0x06) != 0) return cXObject::TrySetCommodityDelta(frame, operands);
   cXObject* targetObject = (flags & 0x80) != 0 ? GetObjectFromID(frame->GetStackObject()) : this;
   if (targetObject == nullptr || !targetObject->IsPerson()) return PrimitiveError(kErrNotAPerson);
   auto* target = static_cast<cXPerson*>(targetObject);

@@ -51,9 +51,9 @@ int cXPerson::InitRoute(const std::shared_ptr<XRoute>& leg) {
       if (chair != nullptr && GetContainer() == chair) {
         code = 1;
       } else {
-        // PENDING(cXObject): whether the object is a chair; any object with a sit tree serves.
-        const short tree =
-            chair != nullptr ? chair->GetTreeID(static_cast<ObjEntryPoint>(kSitEntry)) : short(0);
+        const short tree = chair != nullptr && chair->IsChair()
+                               ? chair->GetTreeID(static_cast<ObjEntryPoint>(kSitEntry))
+                               : short(0);
         if (tree != 0 && GosubObjectTree(chair, nullptr, tree, false, false)) {
           code = 3;
         } else {

@@ -236,8 +236,7 @@ int cXPerson::Routing_Initial(bool& stop, int& result) {
   }
   if (leg->IsPersonSittingOnChairGoal(this)) return kRouteSucceeded;
   cXObject* chair = GetContainer();
-  if (chair == nullptr) {
-    // PENDING(cXObject): the container's kind; any container is taken as the chair.
+  if (chair == nullptr || !chair->IsChair()) {
     RaiseError(kErrNoChair);
     result = kTreeError;
     stop = true;

@@ -8,6 +8,7 @@
 #include "game/simulator/needs/CommodityManager.h"
 #include "game/simulator/needs/MoodManager.h"
 #include "game/simulator/needs/MoodletManager.h"
+#include "game/simulator/objects/FindGoodLocationParams.h"
 #include "game/simulator/objects/ObjectModule.h"
 #include "game/simulator/objects/TreeTable.h"
 #include "game/simulator/persons/Globs.h"
@@ -60,6 +61,7 @@ void SetObjectDataBit(cXObject* object, int field, short bit, bool on) {
 
 Interaction* cXPerson::sImmediateAction = nullptr;
 cXPerson* cXPerson::sImmediatePerson = nullptr;
+bool cXPerson::sUseScalingInteractionRange = true;
 
 // --- The tick.
 
@@ -561,11 +563,9 @@ int cXPerson::executeInterruptOnIdlePrimitve(StackElem* elem, short* countdown,
 
 bool cXPerson::GosubObjectTree(cXObject* obj, short* params, short treeId, bool setIcon,
                                bool flag) {
-  // PENDING(cXObject): cXObject::GosubObjectTree; until it exists the object's tree is called on
-  // the person's stack with the object as the frame's stack object.
-  (void)flag;
-  if (obj == nullptr || !Gosub(obj->GetBehavior(), params, treeId, true, 4)) return false;
-  if (StackElem* top = GetCurElem()) top->SetStackObject(obj->GetObjectID());
+  // The object's tree is entered on the person's stack with the object as the frame's stack
+  // object; the person remembers the object it entered.
+  if (obj == nullptr || !cXObject::GosubObjectTree(obj, params, treeId, false, flag)) return false;
   m_objectRecords.push_back({obj, GetStackSize(), setIcon});
   if (setIcon && m_currentActionRunning && m_actionQueue.Count() > 0)
     m_actionQueue.SetIconObject(obj, 0);
@@ -652,15 +652,33 @@ void cXPerson::Cleanup(cXObject* obj) {
     RemoveAllFromRoutingQueue(this);
     m_personData[kRoutingFootprintA] = 0;
     m_personData[kUninterruptible] = 0;
+    // The person is placed again where it stood (picking it up takes it off the world).
+    FTilePt location = GetLocation();
+    const bool wasInWorld = IsInWorld();
     Pickup();
     if (!GetMiscFlag(kMiscNoPlace)) {
-      FTilePt location = GetLocation();
-      if (!IsInWorld()) {
+      if (!wasInWorld) {
         const int cx = sWorldHooks.worldSizeX / 2, cy = sWorldHooks.worldSizeY / 2;
         location = FTilePt(cx, cy);
       }
-      // PENDING(cXObject): FindGoodLocation when field 0 or 29 is set or the tile cannot be used.
       if (GetLevel() < 1) SetLevel(1);
+      // An idle state, water or a tile it cannot stand on sends it to a good location near by:
+      // in its room first, then anywhere.
+      if (m_personData[kIdleState] != 0 || m_personData[kWaterState] != 0 ||
+          !CanPlace(location, GetLevel(), nullptr, -1)) {
+        FindGoodLocationParams params;
+        params.SetStartLocation(location, GetLevel());
+        params.SetStayInRoom(true);
+        params.SetRoomNumber(m_currentRoom);
+        params.SetPreferEmptyTiles(false);
+        FTilePt found(0, 0);
+        bool placed = FindGoodLocation(params, &found);
+        if (!placed) {
+          params.SetStayInRoom(false);
+          placed = FindGoodLocation(params, &found);
+        }
+        if (placed) location = found;
+      }
       Place(location, GetLevel(), nullptr, -1);
       ForceLocation();
     }
@@ -669,7 +687,8 @@ void cXPerson::Cleanup(cXObject* obj) {
     SetData(kDataSuspended, 0);
     SetData(kDataCleanupCleared, 0);
     TreeTuk::Reset(GetBehavior(), GetMainTreeID());
-    // PENDING(cXObject): the person in slot 0 is let go (slot object ID 0).
+    // A person held in slot 0 is let go.
+    if (ObjectSlot* held = GetObjectSlot(0)) held->SetObjectID(0);
     RunTree(kEntryCleanup, 0, nullptr);
     CompleteCurrentAction();
     ForceLocation();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/animation/SAnimator2.h"
+#include "game/simulator/objects/Slot.h"
 #include "game/simulator/persons/cXPersonTestBits.h"
 
 namespace {
@@ -204,6 +205,29 @@ TEST_F(PersonActionsTest, AResetDuringAnImmediateActionMarksThePriority) {
   tuk->SetMiscFlag(0x40, true);
   tuk->Cleanup(nullptr);
   EXPECT_EQ(tuk->GetPersonData(cXPerson::kPriority), cXPerson::kResetDuringImmediate);
+}
+
+// A reset person is put back on the tile it stood on (one outside the world goes to the world's
+// centre tile), and a person it held in slot 0 is let go.
+TEST_F(PersonActionsTest, AResetPersonIsPlacedAgainWhereItStood) {
+  const ObjectWorldHooks savedHooks = cXObject::sWorldHooks;
+  cXObject::sWorldHooks.worldSizeX = cXObject::sWorldHooks.worldSizeY = 64;
+  tuk->SetData(42, 3);  // any ground, any height
+  tuk->SetData(4, -1);
+  while (tuk->CountObjectSlots() < 1) tuk->AddObjectSlot(ObjectSlot());
+  tuk->GetObjectSlot(0)->SetObjectID(9);
+  tuk->SetLocation(FTilePt(10, 12), 1);
+  tuk->Cleanup(nullptr);
+  EXPECT_EQ(tuk->GetLocation().x.Integer(), 10);
+  EXPECT_EQ(tuk->GetLocation().y.Integer(), 12);
+  EXPECT_EQ(tuk->GetLevel(), 1);
+  EXPECT_EQ(tuk->GetObjectSlot(0)->GetObjectID(), 0);
+  tuk->Pickup();  // off the world
+  ASSERT_FALSE(tuk->IsInWorld());
+  tuk->Cleanup(nullptr);
+  EXPECT_EQ(tuk->GetLocation().x.Integer(), 32);
+  EXPECT_EQ(tuk->GetLocation().y.Integer(), 32);
+  cXObject::sWorldHooks = savedHooks;
 }
 
 TEST_F(PersonActionsTest, CleanupAfterAnObjectDropsItsRecords) {
