@@ -227,7 +227,7 @@ void EHouse::Cleanup() {
   if (m_trafficMade)
     if (TrafficManager* traffic = TrafficManager::GetInstance()) traffic->DestroyTraffic();
   m_trafficMade = false;
-  // PENDING(StreamerMgr): every streaming load request is cancelled here.
+  if (GetHouseServices().cancelStreaming != nullptr) GetHouseServices().cancelStreaming();
   if (m_objectManager != nullptr) m_objectManager->RemoveObjectsFromHouse(m_pLevel);
   CleanUpRoomLights();
   DestroyWalls();
