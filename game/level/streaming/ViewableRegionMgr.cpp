@@ -7,6 +7,9 @@
 #include "base/thread/EAutoMutex.h"
 #include "game/level/lots/LogicalLot.h"
 #include "game/level/lots/LotsLayout.h"
+#include "game/level/MidLotObject.h"
+#include "game/level/ERLevel.h"
+#include "game/level/streaming/MidLotStreamable.h"
 #include "game/level/streaming/ObjectStreamable.h"
 #include "game/level/streaming/StreamableBudget.h"
 #include "game/level/streaming/StreamerMgr.h"
@@ -125,7 +128,7 @@ void ViewableRegionMgr::Update() {
   GrowRadiusScale(float(Now()));
   CleanObjectDeletedList();
   UpdateObjects(UpdateTuksPosition(), kNoFilter);
-  // PENDING(MidLotStreamable): the mid-lot scenery around the centre.
+  UpdateMidLotObjects(UpdateTuksPosition());
   UpdateLoad();
   UpdateUnLoad();
 }
@@ -139,6 +142,66 @@ void ViewableRegionMgr::InitStartupObjects(unsigned int filter) {
       UpdateObject(o, lotId, centre, filter);
   }
   UpdateLoad();
+}
+
+void ViewableRegionMgr::InitStartupMidLotObjects() {
+  UpdateMidLotObjects(UpdateTuksPosition());
+  UpdateLoad();
+}
+
+void ViewableRegionMgr::UpdateMidLotObjects(const EVec3& centre) {
+  EHouse* house = EHouse::GetCurrentHouse();
+  ERLevel* level = house != nullptr ? house->GetCurrentERLevel() : nullptr;
+  if (level == nullptr) return;
+  for (auto it = level->GetMidLotObjectListBegin(); it != level->GetMidLotObjectListEnd(); ++it) {
+    MidLotObject* piece = *it;
+    const float radius = GetStreamingRadius(piece->GetClippingDistance(), false);
+    const bool inRange = IsInViewingRange(piece->GetTransForm(), centre, radius);
+    const bool loadedOrLoading =
+        (piece->TestStreamFlagLoaded() || piece->TestStreamFlagLoading()) &&
+        !piece->TestStreamFlagUnloading();
+    if (inRange) {
+      if (loadedOrLoading) continue;
+      auto request = std::make_shared<MidLotStreamable>(
+          piece, Streamable::kStreamOpLoad | Streamable::kStreamOpFade);
+      request->AddHandle(this);
+      if (piece->TestStreamFlagUnloading()) {
+        piece->SetStreamFlagUnloading(false);
+        if (UpdateStreamable(request)) mLoadList.push_back(request);
+      } else {
+        mLoadList.push_back(request);
+      }
+      piece->SetStreamFlagLoading(true);
+    } else {
+      const bool loaded = piece->TestStreamFlagLoaded() && !piece->TestStreamFlagUnloading();
+      if (!loaded && !piece->TestStreamFlagLoading()) continue;
+      auto request = std::make_shared<MidLotStreamable>(
+          piece, Streamable::kStreamOpUnload | Streamable::kStreamOpFade);
+      request->AddHandle(this);
+      if (piece->TestStreamFlagLoading()) {
+        piece->SetStreamFlagLoading(false);
+        if (UpdateStreamable(request)) mUnloadList.push_back(request);
+      } else {
+        mUnloadList.push_back(request);
+      }
+      piece->SetStreamFlagUnloading(true);
+    }
+  }
+}
+
+void ViewableRegionMgr::ForceUpdateMidLotObject(MidLotObject* object) {
+  if (object == nullptr || object->TestStreamFlagLoading()) return;
+  auto request = std::make_shared<MidLotStreamable>(
+      object, Streamable::kStreamOpLoad | Streamable::kStreamOpFade);
+  request->AddHandle(this);
+  // An unload still pending is cancelled, so that loading and unloading are never set together.
+  if (object->TestStreamFlagUnloading()) {
+    object->SetStreamFlagUnloading(false);
+    if (UpdateStreamable(request)) mLoadList.push_back(request);
+  } else {
+    mLoadList.push_back(request);
+  }
+  object->SetStreamFlagLoading(true);
 }
 
 void ViewableRegionMgr::InitStartupShells() {
@@ -336,7 +399,13 @@ void ViewableRegionMgr::UnregisterLoadedObject(cXObject* object) {
 }
 
 void ViewableRegionMgr::OnLoadCompleted(Streamable* streamable) {
-  if (!IsApplicationThread() || streamable->GetSreamableType() != Streamable::kStreamableObject) return;
+  if (!IsApplicationThread()) return;
+  if (streamable->GetSreamableType() == Streamable::kStreamableMidLot) {
+    MidLotObject* piece = static_cast<MidLotStreamable*>(streamable)->GetMidLotObject();
+    piece->SetStreamFlagLoaded(true);
+    piece->SetStreamFlagLoading(false);
+    return;
+  }
   cXObject* object = static_cast<ObjectStreamable*>(streamable)->GetObject();
   if (object == nullptr || !object->TestStreamFlagLoading()) return;
   object->SetStreamFlagLoading(false);
@@ -349,7 +418,13 @@ void ViewableRegionMgr::OnLoadCompleted(Streamable* streamable) {
 }
 
 void ViewableRegionMgr::OnUnLoadCompleted(Streamable* streamable) {
-  if (!IsApplicationThread() || streamable->GetSreamableType() != Streamable::kStreamableObject) return;
+  if (!IsApplicationThread()) return;
+  if (streamable->GetSreamableType() == Streamable::kStreamableMidLot) {
+    MidLotObject* piece = static_cast<MidLotStreamable*>(streamable)->GetMidLotObject();
+    piece->SetStreamFlagLoaded(false);
+    piece->SetStreamFlagUnloading(false);
+    return;
+  }
   if ((streamable->GetStreamableOperation() & Streamable::kStreamOpPerson) != 0)
     DecrementPersonInstanceCount();
   cXObject* object = static_cast<ObjectStreamable*>(streamable)->GetObject();

@@ -4,8 +4,7 @@
 // cursor; its radius is the default (or per-object) streaming radius scaled by a factor that grows
 // while memory is plentiful and shrinks while a memory-hungry screen is open. The application owns
 // the one instance, made at its Init and deleted at its Shutdown.
-// PENDING(MidLotStreamable): the mid-lot scenery's requests; PENDING(ViewableRegionMgr): the wait
-// for a visited lot's dataset.
+// PENDING(ViewableRegionMgr): the wait for a visited lot's dataset.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +19,7 @@
 #include "game/level/streaming/Streamable.h"
 
 class EHouse;
+class MidLotObject;
 class StreamerMgr;
 class cXObject;
 
@@ -95,6 +95,11 @@ class ViewableRegionMgr : public StreamableHandle {
   // One scan of every object that passes the filter, handed to the streamer at once (the starts
   // of live mode and of a game from person creation).
   void InitStartupObjects(unsigned int filter);
+  // The mid-lot scenery of the current level around the centre, every piece every frame.
+  void UpdateMidLotObjects(const EVec3& centre);
+  void InitStartupMidLotObjects();
+  // Town progression changes a piece's look: it is loaded again, whatever its loaded flag says.
+  void ForceUpdateMidLotObject(MidLotObject* object);
   // Every building shell of the town starts at its lower level of detail.
   void InitStartupShells();
   // The centre: player 0's interactor, else the selected person until a centre is set.
