@@ -67,19 +67,24 @@ void StreamerMgr::MainThreadUpdate() {
     chunk->PreLoad();
     chunk->PostLoad();
   }
-  if (!IsWorking() || _pBackground == nullptr || _pBackground->HasCommand()) return;
+  if (!IsWorking()) return;
+  mNoWorker = _pBackground == nullptr;
+  if (mNoWorker || _pBackground->HasCommand()) return;
   // One command object serves every pass: the worker never disposes of it, and at most one pass
   // is queued (the same command may be queued again while the previous pass still runs).
   if (mUpdateCmd == nullptr)
     mUpdateCmd = new (MainHeap()) UpdateCmd(&StreamerMgr::BackGroundThreadUpdate, this);
-  _pBackground->ExecuteKnownRoutineCmd(mUpdateCmd);
+  // Refused only when the worker has no queue (not started, or shut down).
+  mNoWorker = !_pBackground->ExecuteKnownRoutineCmd(mUpdateCmd);
 }
 
 void StreamerMgr::BackGroundThreadUpdate() {
-  if (_pBackground != nullptr) _pBackground->SetPriority(kPassPriority);
+  // A pass run in place (no worker) leaves the calling thread's priority alone.
+  const bool onWorker = _pBackground != nullptr && _pBackground->IsCallingThread();
+  if (onWorker) _pBackground->SetPriority(kPassPriority);
   UpdateUnLoadImpl();
   UpdateLoadImpl();
-  if (_pBackground != nullptr) _pBackground->SetPriority(kWorkerPriority);
+  if (onWorker) _pBackground->SetPriority(kWorkerPriority);
 }
 
 void StreamerMgr::UpdateUnLoadImpl() { mUnloadChunk->UnLoad(); }
@@ -134,7 +139,7 @@ void StreamerMgr::CancelAllLoadingRequest() {
     if (mRegion != nullptr) mRegion->CleanObjectDeletedList();
     MainThreadUpdate();
     // Without a worker nothing else would ever run the passes, and the loop would never end.
-    if (_pBackground == nullptr) BackGroundThreadUpdate();
+    if (mNoWorker) BackGroundThreadUpdate();
     yield.Sleep(1);
   }
 }

@@ -83,4 +83,6 @@ class StreamerMgr {
   // The command of the background passes, made on first use; one per streamer, so that a
   // streamer made after another (tests) never reaches the first through it.
   UpdateCmd* mUpdateCmd = nullptr;
+  // The last frame found no worker to send the pass to.
+  bool mNoWorker = false;
 };

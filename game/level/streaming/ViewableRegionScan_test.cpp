@@ -1,0 +1,169 @@
+// The viewable region manager's object scan: which live objects it decides for each frame, with
+// which radius and filter, and what the rules then ask of the streamer.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/EngineTestSupport.h"
+#include "game/level/streaming/ObjectStreamable.h"
+#include "game/level/streaming/StreamerMgr.h"
+#include "game/level/streaming/StreamingServices.h"
+#include "game/level/streaming/ViewableRegionMgr.h"
+#include "game/simulator/objects/LiveObjectTestSupport.h"
+#include "game/simulator/persons/Globs.h"
+#include "game/world/EHouse.h"
+
+namespace {
+
+// A rule that records what it is asked and answers no.
+struct Decision {
+  cXObject* object;
+  bool person;
+  int lotId;
+  bool inRange;
+};
+std::vector<Decision>* s_decisions = nullptr;
+class RecordingRule : public ShouldLoadObjectFtor {
+ public:
+  bool operator()(const EVec3&, cXObject* object, bool person, int lotId, bool inRange) override {
+    s_decisions->push_back({object, person, lotId, inRange});
+    return false;
+  }
+};
+
+class ScanTuk : public cXObject {
+ public:
+  using cXObject::cXObject;
+  bool IsPerson() const override { return true; }
+};
+
+cXObject* s_selected = nullptr;
+
+class ViewableRegionScanTest : public LiveObjectTest {
+ protected:
+  void SetUp() override {
+    LiveObjectTest::SetUp();
+    Things().AddObject(1, 0x5101, LiveDefinition({{ObjDefFields::kObjectType, 4}}));
+    StartThings();
+    m_savedModule = Globs::pObjectModule;
+    Globs::pObjectModule = m_objects.get();
+    s_decisions = &decisions;
+    s_selected = nullptr;
+    GetStreamingServices().selectedPerson = [] { return s_selected; };
+  }
+  void TearDown() override {
+    GetStreamingServices().selectedPerson = nullptr;
+    Globs::pObjectModule = m_savedModule;
+    LiveObjectTest::TearDown();
+  }
+  // An object of definition 1 at a tile (none: left out of the world).
+  template <typename T = cXObject>
+  T* At(short id, int tileX = -100, int tileY = -100) {
+    T* o = Make<T>(1, id);
+    if (tileX != -100) o->SetLocation(FTilePt(tileX, tileY), 0);
+    return o;
+  }
+  std::vector<cXObject*> Decided() const {
+    std::vector<cXObject*> out;
+    for (const Decision& d : decisions) out.push_back(d.object);
+    return out;
+  }
+
+  std::vector<Decision> decisions;
+  ObjectModule* m_savedModule = nullptr;
+};
+
+// Nine live objects give a limit of one a frame: the scan goes round them one frame each, never
+// deciding for the one outside the world.
+TEST_F(ViewableRegionScanTest, NineObjectsAreDecidedOneAFrameInRotationAndOneOutsideTheWorldNever) {
+  ViewableRegionMgr region;
+  region.SetShouldLoadObjectFtor(new RecordingRule());
+  std::vector<cXObject*> placed;
+  for (short id = 1; id <= 8; ++id) placed.push_back(At(id, id, 1));
+  cXObject* outside = At(9);
+  ASSERT_LE(outside->GetLocationVec().x, -1.0f);
+  for (int frame = 0; frame < 9; ++frame) region.UpdateObjects(EVec3(0, 0, 0), ViewableRegionMgr::kNoFilter);
+  std::vector<cXObject*> decided = Decided();
+  ASSERT_EQ(decided.size(), 8u) << "eight frames decided, the ninth reached the one outside";
+  for (cXObject* o : placed) EXPECT_EQ(std::count(decided.begin(), decided.end(), o), 1);
+  region.UpdateObjects(EVec3(0, 0, 0), ViewableRegionMgr::kNoFilter);
+  EXPECT_EQ(decisions.size(), 9u) << "round again from the first";
+  EXPECT_EQ(decisions.back().object, decided.front());
+}
+
+// A person on no lot is judged with the full radius; an object with the scaled one; in author mode
+// everything is in range.
+TEST_F(ViewableRegionScanTest, APersonOffAnyLotUsesTheFullRadiusAndAuthorModeSeesEverything) {
+  ViewableRegionMgr region;
+  region.SetShouldLoadObjectFtor(new RecordingRule());
+  cXObject* chair = At(1, 20, 0);
+  ScanTuk* tuk = At<ScanTuk>(2, 0, 20);
+  region.InitStartupObjects(ViewableRegionMgr::kNoFilter);
+  ASSERT_EQ(decisions.size(), 2u);
+  for (const Decision& d : decisions) {
+    EXPECT_EQ(d.lotId, -1);
+    if (d.object == chair) {
+      EXPECT_FALSE(d.inRange) << "8 tiles at scale 0.1";
+    }
+    if (d.object == tuk) {
+      EXPECT_TRUE(d.person && d.inRange) << "the full 64 tiles";
+    }
+  }
+  decisions.clear();
+  enginetest::ScopedPatch<bool (*)()> author(GetHouseServices().isAuthorMode, [] { return true; });
+  region.InitStartupObjects(ViewableRegionMgr::kNoFilter);
+  ASSERT_EQ(decisions.size(), 2u);
+  EXPECT_TRUE(decisions[0].inRange && decisions[1].inRange);
+}
+
+TEST_F(ViewableRegionScanTest, TheFilterLetsPersonsTheSelectedPersonOrOtherObjectsThrough) {
+  ViewableRegionMgr region;
+  region.SetShouldLoadObjectFtor(new RecordingRule());
+  cXObject* chair = At(1, 1, 1);
+  ScanTuk* tuk = At<ScanTuk>(2, 2, 2);
+  ScanTuk* chosen = At<ScanTuk>(3, 3, 3);
+  s_selected = chosen;
+  const struct {
+    unsigned int filter;
+    std::vector<cXObject*> decided;
+  } cases[] = {
+      {ViewableRegionMgr::kFilterPersons, {tuk, chosen}},
+      {ViewableRegionMgr::kFilterSelected, {chosen}},
+      {ViewableRegionMgr::kFilterObjects, {chair}},
+      {ViewableRegionMgr::kNoFilter, {chair, tuk, chosen}},
+  };
+  for (const auto& c : cases) {
+    decisions.clear();
+    region.InitStartupObjects(c.filter);
+    std::vector<cXObject*> decided = Decided();
+    std::sort(decided.begin(), decided.end());
+    std::vector<cXObject*> expected = c.decided;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(decided, expected) << c.filter;
+  }
+}
+
+// The live rule loads the selected person however far away, at the front of the queues; the
+// start-up scan with filter 2 hands just that request to the streamer.
+TEST_F(ViewableRegionScanTest, TheSelectedPersonLoadsFromAnywhereAndFirst) {
+  enginetest::RunVirtual([&] {
+    StreamerMgr streamer;
+    ViewableRegionMgr region;
+    streamer.SetViewableRegionMgr(&region);
+    At(1, 1, 1);
+    At<ScanTuk>(2, 2, 2);
+    ScanTuk* chosen = At<ScanTuk>(3, 60, 0);
+    s_selected = chosen;
+    region.SetCentre(EVec3(0.5f, 0.5f, 0));
+    region.InitStartupObjects(ViewableRegionMgr::kFilterSelected);
+    EXPECT_TRUE(region.GetLoadList().empty());
+    EXPECT_EQ(streamer.GetLoadChunk(0).GetIncomingCount(), 1u);
+    EXPECT_TRUE(chosen->TestStreamFlagLoading());
+    EXPECT_EQ(region.GetPersonInstanceCount(), 1u);
+    streamer.CancelAllLoadingRequest();
+    EXPECT_FALSE(streamer.IsWorking());
+  });
+}
+
+}  // namespace
