@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/core/EngineTestSupport.h"
+#include "game/level/lots/LogicalLot.h"
+#include "game/level/lots/LotsLayout.h"
 #include "game/level/streaming/ObjectStreamable.h"
 #include "game/level/streaming/StreamerMgr.h"
 #include "game/level/streaming/StreamingServices.h"
@@ -164,6 +166,58 @@ TEST_F(ViewableRegionScanTest, TheSelectedPersonLoadsFromAnywhereAndFirst) {
     streamer.CancelAllLoadingRequest();
     EXPECT_FALSE(streamer.IsWorking());
   });
+}
+
+double s_now = 0.0;
+std::vector<bool>* s_clockShown = nullptr;
+
+// Stepping onto the player's lot while it has a shell queues every object of the lot at once, then
+// holds the scan behind the loading clock for 5 s; the clock goes once the wait is over and it has
+// been up for at least 1 s.
+TEST_F(ViewableRegionScanTest, ThePlayersLotWithAShellLoadsAtOnceAndHoldsTheScanFiveSeconds) {
+  LotsLayout* layout = LotsLayout::Instance();
+  LogicalLot* lot = layout->LayOutHouseLotAlone(1);
+  ASSERT_NE(lot, nullptr);
+  ASSERT_EQ(layout->GetPlayerLogicalLotId(), 1);
+  std::vector<bool> shown;
+  s_clockShown = &shown;
+  enginetest::ScopedPatch<double (*)()> clock(ViewableRegionMgr::s_clock, [] { return s_now; });
+  enginetest::ScopedPatch<void (*)(bool)> loadingClock(GetStreamingServices().showLoadingClock,
+                                                       [](bool on) { s_clockShown->push_back(on); });
+  s_now = 0.0;
+  ViewableRegionMgr region;
+  region.SetShouldLoadObjectFtor(new RecordingRule());
+  cXObject* shell = At(1, 2, 2);
+  lot->SetShell(shell);
+  std::vector<cXObject*> own;
+  for (short id = 2; id <= 4; ++id) {
+    own.push_back(At(id, id + 2, 2));
+    own.back()->SetData(ViewableRegionMgr::kLotAttribute, 1);
+    ASSERT_EQ(own.back()->GetData(ViewableRegionMgr::kLotAttribute), 1);
+  }
+  cXObject* other = At(5, 9, 9);
+  const EVec3 onLot(3.0f, 3.0f, 0.0f);
+
+  region.UpdateObjects(onLot, ViewableRegionMgr::kNoFilter);
+  EXPECT_EQ(region.GetLoadList().size(), 3u) << "the lot's three objects at once";
+  for (cXObject* o : own) EXPECT_TRUE(o->TestStreamFlagLoading());
+  EXPECT_FALSE(other->TestStreamFlagLoading());
+  EXPECT_EQ(shown, std::vector<bool>{true});
+  EXPECT_TRUE(decisions.empty());
+
+  for (double t : {1.0, 4.99}) {
+    s_now = t;
+    for (int frame = 0; frame < 5; ++frame) region.UpdateObjects(onLot, ViewableRegionMgr::kNoFilter);
+    EXPECT_TRUE(decisions.empty()) << "held at " << t;
+  }
+  s_now = 5.0;
+  region.UpdateObjects(onLot, ViewableRegionMgr::kNoFilter);
+  EXPECT_EQ(decisions.size(), 1u) << "the wait is over at 5 s";
+  EXPECT_EQ(shown, (std::vector<bool>{true, false}));
+  EXPECT_EQ(decisions[0].lotId, 1);
+  EXPECT_FALSE(region.IsLoadingClockShown());
+  lot->SetShell(nullptr);
+  layout->ClearLots();
 }
 
 }  // namespace
