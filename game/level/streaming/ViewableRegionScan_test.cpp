@@ -12,7 +12,10 @@
 #include "game/level/streaming/StreamerMgr.h"
 #include "game/level/streaming/StreamingServices.h"
 #include "game/level/streaming/ViewableRegionMgr.h"
+#include "engine/core/EEngine.h"
+#include "game/level/streaming/StreamableBudget.h"
 #include "game/simulator/objects/LiveObjectTestSupport.h"
+#include "game/simulator/objects/cXVehicle.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/world/EHouse.h"
 
@@ -166,6 +169,73 @@ TEST_F(ViewableRegionScanTest, TheSelectedPersonLoadsFromAnywhereAndFirst) {
     streamer.CancelAllLoadingRequest();
     EXPECT_FALSE(streamer.IsWorking());
   });
+}
+
+// Loads what is in range, unloads the rest.
+class InRangeRule : public ShouldLoadObjectFtor {
+ public:
+  bool operator()(const EVec3&, cXObject*, bool, int, bool inRange) override { return inRange; }
+};
+
+// A vehicle is asked for whatever the rule says and however far away it is.
+TEST_F(ViewableRegionScanTest, AVehicleIsAlwaysRequested) {
+  ViewableRegionMgr region;
+  region.SetShouldLoadObjectFtor(new RecordingRule());
+  auto* car = At<cXVehicle>(1);
+  car->SetPosition(EVec3(60.0f, 60.0f, 0.0f));
+  cXObject* chair = At(2, 60, 60);
+  region.InitStartupObjects(ViewableRegionMgr::kNoFilter);
+  EXPECT_TRUE(car->TestStreamFlagLoading());
+  EXPECT_FALSE(chair->TestStreamFlagLoading());
+  ASSERT_EQ(decisions.size(), 1u) << "the rule is not asked for a vehicle";
+  EXPECT_EQ(decisions[0].object, chair);
+}
+
+// 200 objects, a fifth of them persons, while the centre walks across the town and back: the
+// streamer loads and unloads them frame by frame, never more than 12 persons are queued or
+// loaded, and a cancellation at the end drains everything.
+TEST_F(ViewableRegionScanTest, TwoHundredObjectsOnAPathKeepAtMostTwelvePersons) {
+  static int64_t s_plenty = int64_t(1) << 26;
+  enginetest::ScopedPatch<float> dt(_dt, 1.0f / 30.0f);
+  StreamableBudget::Stats() = StreamableBudget::HeapStats{
+      [](QvHeap*) { return s_plenty; }, [](QvHeap*) { return uint32_t(1) << 22; },
+      [] { return static_cast<QvHeap*>(nullptr); }, [] { return static_cast<QvHeap*>(nullptr); },
+      [] { return static_cast<QvHeap*>(nullptr); }};
+  std::vector<cXObject*> persons;
+  for (short i = 0; i < 200; ++i) {
+    const int x = 1 + (i * 7) % 62, y = 1 + (i * 13) % 62;
+    if (i % 5 == 0) {
+      persons.push_back(At<ScanTuk>(short(i + 1), x, y));
+    } else {
+      At(short(i + 1), x, y);
+    }
+  }
+  const int status = enginetest::RunVirtual([&] {
+    StreamerMgr streamer;
+    ViewableRegionMgr region;
+    streamer.SetViewableRegionMgr(&region);
+    region.SetShouldLoadObjectFtor(new InRangeRule());
+    size_t mostLoaded = 0;
+    for (int frame = 0; frame < 240; ++frame) {
+      const float along = float(frame < 120 ? frame : 240 - frame) / 2.0f;
+      region.SetCentre(EVec3(along + 1.0f, along + 1.0f, 0.0f));
+      region.Update();
+      streamer.MainThreadUpdate();
+      streamer.BackGroundThreadUpdate();
+      ASSERT_LE(region.GetPersonInstanceCount(), 12u) << "frame " << frame;
+      size_t loadedPersons = 0;
+      for (cXObject* o : region.GetLoadedObjectList()) loadedPersons += o->IsPerson() ? 1 : 0;
+      ASSERT_LE(loadedPersons, 12u) << "frame " << frame;
+      mostLoaded = std::max(mostLoaded, region.GetLoadedObjectList().size());
+    }
+    EXPECT_GT(mostLoaded, 12u) << "objects did stream in";
+    streamer.CancelAllLoadingRequest();
+    EXPECT_FALSE(streamer.IsWorking());
+    EXPECT_TRUE(region.GetLoadList().empty());
+    EXPECT_TRUE(region.GetUnloadList().empty());
+  });
+  EXPECT_EQ(status, 0);
+  StreamableBudget::UseHeaps();
 }
 
 double s_now = 0.0;
