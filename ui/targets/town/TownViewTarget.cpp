@@ -43,6 +43,8 @@
 #include "ui/core/UIScreenManager.h"
 #include "ui/host/KelViewer.h"
 #include "ui/targets/InGameTarget.h"
+#include "ui/targets/NewTrcTarget.h"
+#include "ui/targets/PauseMenuTarget.h"
 
 namespace UI {
 
@@ -111,6 +113,7 @@ TownViewTarget::TownViewTarget(eTownViewModes mode, uint32_t transport, uint16_t
 }
 
 TownViewTarget::~TownViewTarget() {
+  if (NewTrcTarget* messages = NewTrcTarget::Get()) messages->CleanupCallerScreenWindows(kScreen);
   RestoreCamera();
   StopRandomMusic();
   if (UIScreenManager* screens = UIScreenManager::Get()) screens->UnloadUIScreen(kScreen);
@@ -784,7 +787,49 @@ void TownViewTarget::ExitTownView(bool cancel) {
     if (InGameTarget* arbiter = _gd.GetInGameTarget()) arbiter->GetQueltResult().complete = cancel;
     cXObject::SetOverrideDialogReturnCode(cancel ? kTreeFalse : kTreeTrue);
   }
-  // PENDING(SaveBeforeStartingGame): the entry map asks to save before the game starts.
+  if (!IsEntryMapMode() || _gd.UnableToReservedSavedGameMemory()) {
+    SetFlagToQuitTownView();
+    return;
+  }
+  SaveBeforeStartingGame();
+}
+
+void TownViewTarget::SaveBeforeStartingGame() {
+  // The memory-device texts are looked up as the screens' own.
+  const ELocString body = EGlobal::GetNewUIString("ngc_yesno_savebeforeruqexit_body", true);
+  const ELocString yes = EGlobal::GetNewUIString("yes", true);
+  const ELocString no = EGlobal::GetNewUIString("no", true);
+  stTRCParams params;
+  params.selected = 0;
+  params.nbButtons = 2;
+  params.priority = 2;
+  params.windowTitle = body.c_str();
+  params.btn0 = yes.c_str();
+  params.btn1 = no.c_str();
+  // Raised for the town view: the question goes with it, so its answer never reaches a view
+  // that is gone.
+  params.callerScreen = kScreen;
+  params.selectionCallback = makeFunctor(static_cast<CBFunctor1<int>*>(nullptr), *this,
+                                         &TownViewTarget::SaveBeforeStartingGameCallback);
+  NewTrcTarget::GetSingleton()->SpawnDialog(params);
+}
+
+void TownViewTarget::SaveBeforeStartingGameCallback(int result) {
+  InGameTarget* arbiter = _gd.GetInGameTarget();
+  if (arbiter == nullptr || result != 0) {
+    SetFlagToQuitTownView();
+    return;
+  }
+  arbiter->EnableTarget(InGameTarget::kPauseMenu, true);
+  arbiter->CreatePauseMenuTarget(kPauseMenuSaveBeforeLeaving,
+                                 makeFunctor(static_cast<CBFunctor0*>(nullptr), *this,
+                                             &TownViewTarget::OnSaveCompleteCallback));
+}
+
+void TownViewTarget::OnSaveCompleteCallback() {
+  InGameTarget* arbiter = _gd.GetInGameTarget();
+  if (arbiter != nullptr && arbiter->GetPauseMenu() != nullptr)
+    arbiter->DestoryTarget(InGameTarget::kPauseMenu);
   SetFlagToQuitTownView();
 }
 
