@@ -510,6 +510,8 @@ void TownViewTarget::InstallCommandsForFlags() {
 void TownViewTarget::UnInstallCommandsForFlags() {
   for (int i = 0; i < m_flagTypes.GetCount(); ++i) UnInstallGetVariableCommand(m_flagTypes[i]);
   for (int i = 0; i < m_flagInfos.GetCount(); ++i) UnInstallGetLocalizableCommand(m_flagInfos[i]);
+  // The icons go before their names.
+  for (int i = 0; i < m_flagIcons.GetCount(); ++i) UnInstall2DObject(m_flagIcons[i]);
   m_flagIcons.DeleteString();
   m_flagTypes.DeleteString();
   m_flagInfos.DeleteString();
@@ -560,9 +562,10 @@ void TownViewTarget::RefreshFlagShader(const TownViewNode& node) {
   const uint32_t icon = node.type == kFlagVenue || node.type == kFlagAvailableJob
                             ? TownViewTable::GetLotShader(node.lotId)
                             : TownViewTable::GetFlagShader(node.type);
-  char name[32];
-  std::snprintf(name, sizeof name, "TV1_flagIcon_%u", node.flagId);
-  Install2DObject(name, icon, 0);
+  // The image table keeps the name it is given, not a copy: the name is the generated one, which
+  // lives until the flags are uninstalled.
+  if (node.flagId >= uint32_t(m_flagIcons.GetCount())) return;
+  Install2DObject(m_flagIcons[int(node.flagId)], icon, 0);
 }
 
 void TownViewTarget::OnGetFlagInfo(uint32_t flagId, unsigned short* out) const {

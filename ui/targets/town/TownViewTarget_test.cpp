@@ -8,6 +8,7 @@
 #include "game/simulator/persons/GameTime.h"
 #include "game/simulator/social/RelationshipManager.h"
 #include "game/weather/WeatherManager.h"
+#include "ui/core/UI2D.h"
 #include "ui/targets/NewTrcTarget.h"
 #include "ui/targets/PauseMenuTarget.h"
 #include "ui/targets/town/TownTestBits.h"
@@ -455,6 +456,31 @@ TEST_F(TownViewTest, TheSaveQuestionGoesWithTheView) {
   ASSERT_EQ(messages->GetQueueSize(), 1u);
   m_view.reset();
   EXPECT_EQ(messages->GetQueueSize(), 0u);
+}
+
+// Writes over the stack below the caller, as any later call does.
+[[gnu::noinline]] void TownClobberStack() {
+  volatile char bytes[512];
+  for (size_t i = 0; i < sizeof bytes; ++i) bytes[i] = 'x';
+}
+
+// The flags' icons are installed under names that stay while the flags do (the image table keeps
+// the name it is given): after other calls each icon is still found under its flag's number, and
+// uninstalling the flags (a rebuild, the view's end) takes the icons away before their names.
+TEST_F(TownViewTest, FlagIconsKeepTheirNamesUntilTheFlagsGo) {
+  LayOut(kSmallTown, 1);
+  TownViewTarget& view = Open(TownViewTarget::kEntryMap);
+  ASSERT_EQ(view.GetList().Size(), 2u);
+  Set("pvn7_town_view_ready");
+  TownClobberStack();
+  for (const char* name : {"TV1_flagIcon_0", "TV1_flagIcon_1"}) {
+    const UI2D::UI2DRecord* icon = UI2D::Instance()->FindEntry(name);
+    ASSERT_NE(icon, nullptr) << name;
+    EXPECT_STREQ(icon->name, name);
+  }
+  m_view.reset();
+  EXPECT_EQ(UI2D::Instance()->FindEntry("TV1_flagIcon_0"), nullptr);
+  EXPECT_EQ(UI2D::Instance()->FindEntry("TV1_flagIcon_1"), nullptr);
 }
 
 }  // namespace
