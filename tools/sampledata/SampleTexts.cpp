@@ -75,6 +75,12 @@ const std::vector<SampleText> kSampleTexts = {
     {"TV1_goHere", false, "Go here", "Y aller"},
     {"TVW_EmptyLot_Description", true, "An empty lot, ready to build on.",
      "Un terrain vide, prêt à bâtir."},
+    {"TV1_SureToBuy_FirstBuy", true, "Buy this lot and move in?",
+     "Acheter ce terrain et s'y installer ?"},
+    {"ngc_yesno_savebeforeruqexit_body", true, "Save the game before the household moves in?",
+     "Sauvegarder la partie avant l'emménagement ?"},
+    {"yes", true, "Yes", "Oui"},
+    {"no", true, "No", "Non"},
     {"HPW_Total_Collected", true, "<RewardsPts> lifetime happiness points",
      "<RewardsPts> points de bonheur"},
     // The person menu: its categories, their rows and the panels' words.

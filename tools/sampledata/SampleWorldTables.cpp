@@ -48,7 +48,7 @@ const std::vector<LotSpec>& SampleWorldTables::Lots() {
        kBeachLotKind},
       {"lot04_lantern_cove", 0, "B01", 32, 0, 16, 16, "LogicalLot", "Public", "Editable",
        kNightLotKind},
-      {"lot05_birch_house", 0, "B01", 0, 32, 32, 32, "LogicalLot", "Private", "Editable",
+      {"lot05_birch_house", 0, "B01", 0, 32, 32, 32, "LogicalLot", "Private", "EditableForPlayer",
        kHouseLotKind, 0, 0, 120, 1, 1},
       {"lot06_willow_park", 0, "A02", 0, 0, 48, 48, "Park", "Public", "Editable", kParkLotKind},
   };

@@ -528,7 +528,9 @@ void InGameTarget::Update() {
       m_action = std::shared_ptr<UI::UpperLeftTarget>(new (MainHeap()) UI::UpperLeftTarget());
     else if (m_loadStage == 3)
       m_tns = std::shared_ptr<UI::TNSTarget>(new (MainHeap()) UI::TNSTarget());
-    // PENDING(UI::TownViewTarget): stage 4 makes the town view in a new game (IsNewGame).
+    else if (m_loadStage == 4 && IsNewGame())
+      // A new household picks its lot on the town's entry map before it lives anywhere.
+      CreateTownView(UI::TownViewTarget::kEntryMap, UI::TownViewTarget::kNoTransport, 0);
     ++m_loadStage;
     return;
   }

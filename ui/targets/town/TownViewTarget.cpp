@@ -43,6 +43,8 @@
 #include "ui/core/UIScreenManager.h"
 #include "ui/host/KelViewer.h"
 #include "ui/targets/InGameTarget.h"
+#include "ui/targets/NewTrcTarget.h"
+#include "ui/targets/PauseMenuTarget.h"
 
 namespace UI {
 
@@ -111,6 +113,7 @@ TownViewTarget::TownViewTarget(eTownViewModes mode, uint32_t transport, uint16_t
 }
 
 TownViewTarget::~TownViewTarget() {
+  if (NewTrcTarget* messages = NewTrcTarget::Get()) messages->CleanupCallerScreenWindows(kScreen);
   RestoreCamera();
   StopRandomMusic();
   if (UIScreenManager* screens = UIScreenManager::Get()) screens->UnloadUIScreen(kScreen);
@@ -507,6 +510,8 @@ void TownViewTarget::InstallCommandsForFlags() {
 void TownViewTarget::UnInstallCommandsForFlags() {
   for (int i = 0; i < m_flagTypes.GetCount(); ++i) UnInstallGetVariableCommand(m_flagTypes[i]);
   for (int i = 0; i < m_flagInfos.GetCount(); ++i) UnInstallGetLocalizableCommand(m_flagInfos[i]);
+  // The icons go before their names.
+  for (int i = 0; i < m_flagIcons.GetCount(); ++i) UnInstall2DObject(m_flagIcons[i]);
   m_flagIcons.DeleteString();
   m_flagTypes.DeleteString();
   m_flagInfos.DeleteString();
@@ -557,9 +562,10 @@ void TownViewTarget::RefreshFlagShader(const TownViewNode& node) {
   const uint32_t icon = node.type == kFlagVenue || node.type == kFlagAvailableJob
                             ? TownViewTable::GetLotShader(node.lotId)
                             : TownViewTable::GetFlagShader(node.type);
-  char name[32];
-  std::snprintf(name, sizeof name, "TV1_flagIcon_%u", node.flagId);
-  Install2DObject(name, icon, 0);
+  // The image table keeps the name it is given, not a copy: the name is the generated one, which
+  // lives until the flags are uninstalled.
+  if (node.flagId >= uint32_t(m_flagIcons.GetCount())) return;
+  Install2DObject(m_flagIcons[int(node.flagId)], icon, 0);
 }
 
 void TownViewTarget::OnGetFlagInfo(uint32_t flagId, unsigned short* out) const {
@@ -784,7 +790,49 @@ void TownViewTarget::ExitTownView(bool cancel) {
     if (InGameTarget* arbiter = _gd.GetInGameTarget()) arbiter->GetQueltResult().complete = cancel;
     cXObject::SetOverrideDialogReturnCode(cancel ? kTreeFalse : kTreeTrue);
   }
-  // PENDING(SaveBeforeStartingGame): the entry map asks to save before the game starts.
+  if (!IsEntryMapMode() || _gd.UnableToReservedSavedGameMemory()) {
+    SetFlagToQuitTownView();
+    return;
+  }
+  SaveBeforeStartingGame();
+}
+
+void TownViewTarget::SaveBeforeStartingGame() {
+  // The memory-device texts are looked up as the screens' own.
+  const ELocString body = EGlobal::GetNewUIString("ngc_yesno_savebeforeruqexit_body", true);
+  const ELocString yes = EGlobal::GetNewUIString("yes", true);
+  const ELocString no = EGlobal::GetNewUIString("no", true);
+  stTRCParams params;
+  params.selected = 0;
+  params.nbButtons = 2;
+  params.priority = 2;
+  params.windowTitle = body.c_str();
+  params.btn0 = yes.c_str();
+  params.btn1 = no.c_str();
+  // Raised for the town view: the question goes with it, so its answer never reaches a view
+  // that is gone.
+  params.callerScreen = kScreen;
+  params.selectionCallback = makeFunctor(static_cast<CBFunctor1<int>*>(nullptr), *this,
+                                         &TownViewTarget::SaveBeforeStartingGameCallback);
+  NewTrcTarget::GetSingleton()->SpawnDialog(params);
+}
+
+void TownViewTarget::SaveBeforeStartingGameCallback(int result) {
+  InGameTarget* arbiter = _gd.GetInGameTarget();
+  if (arbiter == nullptr || result != 0) {
+    SetFlagToQuitTownView();
+    return;
+  }
+  arbiter->EnableTarget(InGameTarget::kPauseMenu, true);
+  arbiter->CreatePauseMenuTarget(kPauseMenuSaveBeforeLeaving,
+                                 makeFunctor(static_cast<CBFunctor0*>(nullptr), *this,
+                                             &TownViewTarget::OnSaveCompleteCallback));
+}
+
+void TownViewTarget::OnSaveCompleteCallback() {
+  InGameTarget* arbiter = _gd.GetInGameTarget();
+  if (arbiter != nullptr && arbiter->GetPauseMenu() != nullptr)
+    arbiter->DestoryTarget(InGameTarget::kPauseMenu);
   SetFlagToQuitTownView();
 }
 

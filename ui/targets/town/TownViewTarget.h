@@ -131,6 +131,11 @@ class TownViewTarget : public UIObjectBase {
   void GotoSelectedLocation();
   void ExitTownView(bool cancel);
   void SetFlagToQuitTownView() { RequestExit(); }
+  // The entry map's question before the new household's game starts: yes saves through the
+  // pause menu's save page, anything else (or no arbiter) leaves the town view at once.
+  void SaveBeforeStartingGame();
+  void SaveBeforeStartingGameCallback(int result);
+  void OnSaveCompleteCallback();
 
   void InitTranport(uint32_t kind, uint16_t vehicle);
   // The projection of the flags: the camera window's (EGlobal::TransformToScreen) unless another is

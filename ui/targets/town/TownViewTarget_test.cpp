@@ -8,6 +8,9 @@
 #include "game/simulator/persons/GameTime.h"
 #include "game/simulator/social/RelationshipManager.h"
 #include "game/weather/WeatherManager.h"
+#include "ui/core/UI2D.h"
+#include "ui/targets/NewTrcTarget.h"
+#include "ui/targets/PauseMenuTarget.h"
 #include "ui/targets/town/TownTestBits.h"
 
 namespace {
@@ -66,6 +69,7 @@ class TownViewTest : public TownTest {
   }
   void TearDown() override {
     m_view.reset();
+    UI::NewTrcTarget::Shutdown();
     Globs::pRelationshipManager = nullptr;
     _pCtrlMan = m_savedManager;
     for (int i = 0; i < 4; ++i) EControllerManager::_ctrlPads[i] = m_savedPads[i];
@@ -355,6 +359,128 @@ TEST_F(TownViewTest, TheArbiterOpensAndClosesTheTownView) {
   Set("TV1_Choice", "-1");
   for (int frame = 0; frame < 4; ++frame) m_arbiter->Update();
   EXPECT_EQ(m_arbiter->GetTownView(), nullptr);
+}
+
+// The arbiter's last load stage opens the entry map, with the pause menu's slot disabled, in a new
+// game (transition type 1) and in no other.
+TEST_F(TownViewTest, TheLastLoadStageOpensTheEntryMapOnlyInANewGame) {
+  LayOut(kSmallTown, 1);
+  const int savedType = _globals.GetTransitionType();
+  for (const int type : {0, 1, 2}) {
+    SCOPED_TRACE(type);
+    _globals.SetTransitionType(type);
+    _gd.SetInGameTarget(nullptr);
+    m_arbiter = std::make_unique<InGameTarget>();
+    _gd.SetInGameTarget(m_arbiter.get());
+    for (int frame = 0; frame < 4; ++frame) m_arbiter->Update();
+    EXPECT_EQ(m_arbiter->GetTownView(), nullptr) << "stage 4 not run yet";
+    m_arbiter->Update();
+    EXPECT_EQ(m_arbiter->GetLoadStage(), 5u);
+    const TownViewTarget* view = m_arbiter->GetTownView();
+    EXPECT_EQ(view != nullptr, type == 1);
+    if (view == nullptr) continue;
+    EXPECT_TRUE(view->IsEntryMapMode());
+    EXPECT_FALSE(view->IsFromQuelt());
+    EXPECT_FALSE(m_arbiter->IsTargetEnabled(InGameTarget::kPauseMenu));
+  }
+  _globals.SetTransitionType(savedType);
+}
+
+// The new household buys its lot on the entry map: the lot window takes the terrain price, moves
+// the household in and the view asks whether to save before the game starts. No leaves at once;
+// yes opens the pause menu on its save page and the view leaves when the save is through; a game
+// that could not reserve its save memory is not asked.
+TEST_F(TownViewTest, TheEntryMapsPurchaseAsksToSaveBeforeTheGameStarts) {
+  UI::NewTrcTarget* messages = UI::NewTrcTarget::GetSingleton();
+  enum Answer { kYes, kNo, kNotAsked };
+  for (const Answer answer : {kNo, kYes, kNotAsked}) {
+    SCOPED_TRACE(int(answer));
+    messages->ResetWindow();
+    LotsLayout::GetInstance()->ClearLots();
+    LayOut(kSmallTown, 1);
+    m_town.MoveIn(m_family, 1, false);
+    m_family->SetFunds(5000, nullptr);
+    _gd.SetUnableToReservedSavedGameMemory(answer == kNotAsked ? 1 : 0);
+    TownViewTarget& view = Open(TownViewTarget::kEntryMap);
+    m_arbiter->EnableTarget(InGameTarget::kPauseMenu, false);
+    const UI::TownViewNode* lot = nullptr;
+    for (const auto& node : view.GetList().GetNodes())
+      if (node->lotId == 2) lot = node.get();
+    ASSERT_NE(lot, nullptr);
+    Set("TV1_Choice", ("flag_" + std::to_string(lot->flagId)).c_str());
+    EXPECT_EQ(view.GetStatus().state, TownViewTarget::kStateWindow);
+    Set("TVW_Choice", "choice_0");
+    ASSERT_EQ(messages->GetQueueSize(), 1u) << "the purchase's question";
+    messages->GetQueued(0).params.selectionCallback(0);
+    messages->ResetWindow();
+    EXPECT_EQ(m_family->GetHouseNumber(), 2);
+    EXPECT_EQ(m_family->GetFunds(), 5000 - 1200);
+    EXPECT_EQ(LotsLayout::GetInstance()->GetPlayerLogicalLotId(), 2);
+
+    view.Update();
+    EXPECT_EQ(view.GetStatus().state, TownViewTarget::kStateExit);
+    if (answer == kNotAsked) {
+      EXPECT_EQ(messages->GetQueueSize(), 0u);
+      EXPECT_TRUE(view.ToExit());
+      continue;
+    }
+    ASSERT_EQ(messages->GetQueueSize(), 1u) << "the save question";
+    const UI::stTRCParams& question = messages->GetQueued(0).params;
+    EXPECT_EQ(question.nbButtons, 2u);
+    EXPECT_EQ(question.priority, 2u);
+    EXPECT_FALSE(view.ToExit());
+    question.selectionCallback(answer == kYes ? 0 : 1);
+    if (answer == kNo) {
+      EXPECT_TRUE(view.ToExit());
+      EXPECT_EQ(m_arbiter->GetPauseMenu(), nullptr);
+      continue;
+    }
+    EXPECT_FALSE(view.ToExit());
+    EXPECT_TRUE(m_arbiter->IsTargetEnabled(InGameTarget::kPauseMenu));
+    ASSERT_NE(m_arbiter->GetPauseMenu(), nullptr);
+    EXPECT_EQ(m_arbiter->GetPauseMenu()->GetFlags(), UI::kPauseMenuSaveBeforeLeaving);
+    view.OnSaveCompleteCallback();
+    EXPECT_EQ(m_arbiter->GetPauseMenu(), nullptr);
+    EXPECT_TRUE(view.ToExit());
+  }
+  messages->ResetWindow();
+  _gd.SetUnableToReservedSavedGameMemory(0);
+}
+
+// The save question belongs to the town view: a view that goes while it is asked takes it along.
+TEST_F(TownViewTest, TheSaveQuestionGoesWithTheView) {
+  LayOut(kSmallTown, 1);
+  UI::NewTrcTarget* messages = UI::NewTrcTarget::GetSingleton();
+  messages->ResetWindow();
+  Open(TownViewTarget::kEntryMap).ExitTownView(false);
+  ASSERT_EQ(messages->GetQueueSize(), 1u);
+  m_view.reset();
+  EXPECT_EQ(messages->GetQueueSize(), 0u);
+}
+
+// Writes over the stack below the caller, as any later call does.
+[[gnu::noinline]] void TownClobberStack() {
+  volatile char bytes[512];
+  for (size_t i = 0; i < sizeof bytes; ++i) bytes[i] = 'x';
+}
+
+// The flags' icons are installed under names that stay while the flags do (the image table keeps
+// the name it is given): after other calls each icon is still found under its flag's number, and
+// uninstalling the flags (a rebuild, the view's end) takes the icons away before their names.
+TEST_F(TownViewTest, FlagIconsKeepTheirNamesUntilTheFlagsGo) {
+  LayOut(kSmallTown, 1);
+  TownViewTarget& view = Open(TownViewTarget::kEntryMap);
+  ASSERT_EQ(view.GetList().Size(), 2u);
+  Set("pvn7_town_view_ready");
+  TownClobberStack();
+  for (const char* name : {"TV1_flagIcon_0", "TV1_flagIcon_1"}) {
+    const UI2D::UI2DRecord* icon = UI2D::Instance()->FindEntry(name);
+    ASSERT_NE(icon, nullptr) << name;
+    EXPECT_STREQ(icon->name, name);
+  }
+  m_view.reset();
+  EXPECT_EQ(UI2D::Instance()->FindEntry("TV1_flagIcon_0"), nullptr);
+  EXPECT_EQ(UI2D::Instance()->FindEntry("TV1_flagIcon_1"), nullptr);
 }
 
 }  // namespace
