@@ -192,12 +192,15 @@ TEST(StickSteeringTest, TheStickRunsTheSelectedTukTowardsTheCameraAndWalksItBack
 
   // Full deflection: the Tuk runs, away from where it stood and towards the camera (until a wall
   // within half a unit ahead turns the run into a walk).
-  int running = 0;
+  // (The direction is taken from the first running frame: until the stick's first frames take
+  // over, the Tuk may still be finishing a step of its own at the fastest speed.)
+  int running = 0, firstRun = kRunFrom;
   for (int frame = kRunFrom; frame < kRunTo; ++frame)
     if (frames.count(frame) && frames[frame].anim == InteractorModule::DirectInteractor::kStateRun)
-      ++running;
+      if (running++ == 0) firstRun = frame;
   EXPECT_GT(running, 20);
-  const SteerFrame& runStart = frames[kRunFrom];
+  EXPECT_LT(firstRun, kRunFrom + 30) << "the run starts within a second of the stick";
+  const SteerFrame& runStart = frames[firstRun];
   const float ran = Distance(runStart, frames[kRunTo]);
   EXPECT_GT(ran, 2.0f);
   EXPECT_GT(TowardsCamera(runStart, frames[kRunTo]), 0.9f);  // within about 25 degrees

@@ -175,7 +175,7 @@ TEST(WholeRoadTest, ANewHouseholdPicksTheEmptyLotOnTheEntryMapAndMovesIn) {
   // In order: the level runs, the entry map opens over the household of house 1 with the new
   // game's funds, the household buys lot 5 for its terrain price, the map goes.
   const int price = 1200;  // the Birch lot's terrain price in the sample town
-  const std::string before = "home 1 funds 34000", after = "home 5 funds " + std::to_string(34000 - price);
+  const std::string before = "home 1 funds 37000", after = "home 5 funds " + std::to_string(37000 - price);
   auto at = [&road](const std::string& line, size_t from) {
     for (size_t i = from; i < road.size(); ++i)
       if (road[i] == line) return i;
@@ -187,13 +187,14 @@ TEST(WholeRoadTest, ANewHouseholdPicksTheEmptyLotOnTheEntryMapAndMovesIn) {
   const size_t gone = at("town -", bought);
   EXPECT_LT(level, road.size());
   EXPECT_LT(entry, road.size()) << "the entry map opens in the level";
-  EXPECT_LT(at(before, level), entry) << "the household waits in house 1 with §34,000";
+  EXPECT_LT(at(before, level), entry) << "the household waits in house 1 with §37,000 (33,000 and 2,000 an adult)";
   EXPECT_LT(bought, road.size()) << WholeReadFile(dir + "/trace.txt");
   EXPECT_LT(gone, road.size()) << "the entry map goes after the purchase";
   std::string last;
   for (const std::string& line : road)
     if (line.rfind("home ", 0) == 0) last = line;
-  EXPECT_EQ(last, after) << "nothing else changes the household's home or funds";
+  EXPECT_EQ(last, after) << "nothing else changes the household's home or funds\n"
+                         << WholeReadFile(dir + "/trace.txt");
   std::filesystem::remove_all(dir);
 }
 
