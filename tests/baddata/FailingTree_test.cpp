@@ -299,7 +299,9 @@ TEST_P(FailingTreeTest, TheFailingActionIsReportedAndCancelledAndTheTuksGoOnLivi
           if (now < previous[tuk][n]) ++fell[others[n]];
           previous[tuk][n] = now;
         }
-        if (need(tuk, SampleHousehold::kFun) > fun[tuk]) ++funRose[tuk];
+        // (A passive influence of the lot's objects may lift it a little; served, it rises by 10
+        // or more at a frame, as the other needs' restorations are counted.)
+        if (need(tuk, SampleHousehold::kFun) >= fun[tuk] + 10.0f) ++funRose[tuk];
         fun[tuk] = need(tuk, SampleHousehold::kFun);
       }
     }
@@ -313,7 +315,7 @@ TEST_P(FailingTreeTest, TheFailingActionIsReportedAndCancelledAndTheTuksGoOnLivi
                                  std::to_string(expectedError) + " in tree " +
                                  std::to_string(kBrokenSofaTree) + " at node 1";
       EXPECT_NE(reports.find(report), std::string::npos) << report << "\n" << reports;
-      // Fun never rose: only the broken entry serves it.
+      // Fun was never served: only the broken entry serves it.
       EXPECT_EQ(funRose[tuk], 0) << "Tuk " << tuk->GetID();
     }
     for (uint32_t m : others) {

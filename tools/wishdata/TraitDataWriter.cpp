@@ -87,8 +87,6 @@ std::vector<TraitSpec> SampleTraits() {
     t.description = 0x7B000000 + n;
     t.thumbnailIcon = 0x7C000000 + n;
     t.thumbnailIconSmall = 0x7D000000 + n;
-    // Every sample trait may be chosen from childhood on (the age value of a child).
-    t.ageGroupVisible = 2;
     t.idleAnimations = {"a_trait_idle_" + std::to_string(n)};
     t.increasedEffectiveness = uint16_t(1u << (n % 16));
     for (const auto& [a, b] : conflicts) {
