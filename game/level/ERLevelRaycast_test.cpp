@@ -65,8 +65,9 @@ class LevelRaycastTest : public ::testing::Test {
     // find) and then the ground for rays, as instances 1 and 2.
     LevelFile geometry =
         SampleLevelFile("GEOMETRY", EResourceManager::CalcId(kGlobalLevelName), 3, 1);
-    const float g = kGlobalGroundHalfSize;
-    const float ground[6] = {-g, -g, -1.0f, g, g, 0.0f};
+    const float a = kGlobalGroundMin;
+    const float b = kGlobalGroundMax;
+    const float ground[6] = {a, a, -1.0f, b, b, 0.0f};
     for (int k = 1; k <= 2; ++k)
       for (int i = 0; i < 6; ++i) geometry.objects[size_t(k)].bounds[i] = ground[i];
     levels.emplace_back("GEOMETRY", WriteLevelFile(geometry));
@@ -106,8 +107,8 @@ TEST_F(LevelRaycastTest, ADownwardRayOverTheGroundGivesItsHeightAndCachesIt) {
     EHouse::SetCurrentHouse(&house);
     RaycastLastHit hit;
     float z = 55.0f;
-    ASSERT_TRUE(ERLevel::FindOuterLotIntersectionDown(EVec3(5.0f, 7.0f, 2.0f), 10.0f, z, &hit,
-                                                      false));
+    ASSERT_TRUE(
+        ERLevel::FindOuterLotIntersectionDown(EVec3(5.0f, 7.0f, 2.0f), 10.0f, z, &hit, false));
     EXPECT_FLOAT_EQ(z, 0.0f);
     EXPECT_TRUE(hit.valid);
     EXPECT_FLOAT_EQ(hit.vector.x, 5.0f);
@@ -120,20 +121,20 @@ TEST_F(LevelRaycastTest, ADownwardRayOverTheGroundGivesItsHeightAndCachesIt) {
     ERLevel* level = house.GetCurrentERLevel();
     house.SetCurrentERLevel(nullptr);
     z = 55.0f;
-    EXPECT_TRUE(ERLevel::FindOuterLotIntersectionDown(EVec3(5.0f, 7.0f, 30.0f), 1.0f, z, &hit,
-                                                      false));
+    EXPECT_TRUE(
+        ERLevel::FindOuterLotIntersectionDown(EVec3(5.0f, 7.0f, 30.0f), 1.0f, z, &hit, false));
     EXPECT_FLOAT_EQ(z, 0.0f);
     // Another point casts, and without a level misses.
-    EXPECT_FALSE(ERLevel::FindOuterLotIntersectionDown(EVec3(5.0f, 8.0f, 2.0f), 10.0f, z, &hit,
-                                                       false));
+    EXPECT_FALSE(
+        ERLevel::FindOuterLotIntersectionDown(EVec3(5.0f, 8.0f, 2.0f), 10.0f, z, &hit, false));
     house.SetCurrentERLevel(level);
     // A start below the ground finds nothing; beyond the slab nothing is hit either.
     z = 9.0f;
     RaycastLastHit fresh;
-    EXPECT_FALSE(ERLevel::FindOuterLotIntersectionDown(EVec3(1.0f, 1.0f, -5.0f), 1.0f, z, &fresh,
-                                                       false));
-    EXPECT_FALSE(ERLevel::FindOuterLotIntersectionDown(EVec3(80.0f, 1.0f, 5.0f), 10.0f, z, nullptr,
-                                                       false));
+    EXPECT_FALSE(
+        ERLevel::FindOuterLotIntersectionDown(EVec3(1.0f, 1.0f, -5.0f), 1.0f, z, &fresh, false));
+    EXPECT_FALSE(ERLevel::FindOuterLotIntersectionDown(EVec3(kGlobalGroundMax + 5.0f, 1.0f, 5.0f),
+                                                       10.0f, z, nullptr, false));
     EXPECT_FLOAT_EQ(z, 9.0f) << "a miss leaves the caller's height";
   });
 }
@@ -179,18 +180,20 @@ TEST_F(LevelRaycastTest, AMissIsKeptWithValidClearedAndAnsweredWithoutCasting) {
     EHouse house;
     house.TakeLevel(kGlobalLevelName);
     EHouse::SetCurrentHouse(&house);
+    // A point beyond the ground slab, which covers the whole town.
+    const float kOff = kGlobalGroundMax + 10.0f;
     RaycastLastHit hit;
     float z = 4.0f;
     EXPECT_FALSE(
-        ERLevel::FindOuterLotIntersectionDown(EVec3(90.0f, 3.0f, 1.0f), 5.0f, z, &hit, false));
+        ERLevel::FindOuterLotIntersectionDown(EVec3(kOff, 3.0f, 1.0f), 5.0f, z, &hit, false));
     EXPECT_FLOAT_EQ(z, 4.0f);
     EXPECT_FALSE(hit.valid);
-    EXPECT_FLOAT_EQ(hit.vector.x, 90.0f);
+    EXPECT_FLOAT_EQ(hit.vector.x, kOff);
     EXPECT_FLOAT_EQ(hit.vector.y, 3.0f);
     EXPECT_FLOAT_EQ(hit.vector.z, 0.0f) << "the largest float becomes 0";
-    // The record now names (90, 3) as a miss: asked there, it answers false at once.
+    // The record now names (kOff, 3) as a miss: asked there, it answers false at once.
     EXPECT_FALSE(
-        ERLevel::FindOuterLotIntersectionDown(EVec3(90.0f, 3.0f, 1.0f), 5.0f, z, &hit, false));
+        ERLevel::FindOuterLotIntersectionDown(EVec3(kOff, 3.0f, 1.0f), 5.0f, z, &hit, false));
     EXPECT_FLOAT_EQ(z, 4.0f);
   });
 }
@@ -243,7 +246,8 @@ TEST_F(LevelRaycastTest, TheShaderOfThePieceHitGivesTheSurfaceKind) {
     struct Case {
       const char* model;
       int kind;
-    } cases[] = {{"POND", kRaycastSurfaceWater}, {"BEACH", kRaycastSurfaceWetSand},
+    } cases[] = {{"POND", kRaycastSurfaceWater},
+                 {"BEACH", kRaycastSurfaceWetSand},
                  {"LAWN", kRaycastSurfaceOther}};
     for (const Case& c : cases) {
       EResource* model = _modelman.AddRef(c.model, nullptr, 0);

@@ -47,22 +47,20 @@ ModelStripSet DomeStrips() {
   return set;
 }
 
-// A slab of 8 x 8 squares in two greens: the light squares in one piece, the dark ones in another
+// The slab's squares in two greens: the light squares in one piece, the dark ones in another
 // (each its own shader), one strip a square.
 ModelStripSet GroundStrips(bool light) {
   ModelStripSet set;
   set.flags = kStripColours;
   set.shaderId = NameId(light ? "GLOBAL_GROUND" : "GLOBAL_GROUND_DARK");
-  constexpr int kSquares = 8;
-  const float g = kGlobalGroundHalfSize;
-  const float size = 2.0f * g / float(kSquares);
-  for (int row = 0; row < kSquares; ++row) {
-    for (int col = 0; col < kSquares; ++col) {
+  const float size = kGlobalGroundSquare;
+  for (int row = 0; row < kGlobalGroundSquares; ++row) {
+    for (int col = 0; col < kGlobalGroundSquares; ++col) {
       if ((((row + col) & 1) == 0) != light) continue;
       ModelStrip strip;
       const uint8_t green = light ? 160 : 120;
-      const float x0 = -g + float(col) * size;
-      const float y0 = -g + float(row) * size;
+      const float x0 = kGlobalGroundMin + float(col) * size;
+      const float y0 = kGlobalGroundMin + float(row) * size;
       AddVertex(strip, x0, y0, 0.0f, 70, green, 50);
       AddVertex(strip, x0, y0 + size, 0.0f, 70, green, 50);
       AddVertex(strip, x0 + size, y0, 0.0f, 70, green, 50);
@@ -76,21 +74,22 @@ ModelStripSet GroundStrips(bool light) {
 // The ground as rays see it: the whole slab as one indexed strip in the root of a quad tree (the
 // ground shader's key). The level lists it as its ray-cast sub-model; nothing draws it.
 ModelSubModel RayCastGround() {
-  const float g = kGlobalGroundHalfSize;
+  const float a = kGlobalGroundMin;
+  const float b = kGlobalGroundMax;
   ModelStripSet set;
   set.flags = kStripIndexed;  // float positions: 16-bit ones reach only 8 units
   set.shaderId = NameId("GLOBAL_GROUND");
   ModelStrip strip;
-  strip.positions = {-g, -g, 0.0f, 1.0f, -g, g, 0.0f, 1.0f, g, -g, 0.0f, 1.0f, g, g, 0.0f, 1.0f};
+  strip.positions = {a, a, 0.0f, 1.0f, a, b, 0.0f, 1.0f, b, a, 0.0f, 1.0f, b, b, 0.0f, 1.0f};
   strip.indices = ModelIndexBlock({{0}, {1}, {2}, {3}});
   set.strips = {strip};
-  const float box[6] = {-g, -g, 0.0f, g, g, 0.0f};
+  const float box[6] = {a, a, 0.0f, b, b, 0.0f};
   for (int i = 0; i < 6; ++i) set.box[i] = box[i];
   set.cellSize[0] = set.cellSize[1] = 1.0f;  // the whole cell of the root
   set.quadTreeLevel = 0;
   set.quadrant = 0;
   ModelSubModel sub;
-  sub.quadTrees = {ModelQuadTreeRoot{NameId("GLOBAL_GROUND"), {-g, -g, -10.0f, g, g, 10.0f}}};
+  sub.quadTrees = {ModelQuadTreeRoot{NameId("GLOBAL_GROUND"), {a, a, -10.0f, b, b, 10.0f}}};
   sub.stripSets = {set};
   return sub;
 }
@@ -220,11 +219,17 @@ std::vector<uint8_t> GlobalLevelModel() {
 
 std::vector<LevelResource> GlobalLevelResources(bool withTrees) {
   LevelFile level = SampleLevelFile(kGlobalLevelName, NameId(kGlobalLevelName), 2, 1);
-  // The ground's box and sphere are its own.
-  const float g = kGlobalGroundHalfSize;
-  const float ground[6] = {-g, -g, -1.0f, g, g, 0.0f};
+  // The dome's box and sphere and the ground's are their own.
+  const float r = kGlobalSkyRadius;
+  const float dome[6] = {-r, -r, 0.0f, r, r, r};
+  for (int i = 0; i < 6; ++i) level.objects[0].bounds[i] = dome[i];
+  level.objects[0].sphere[3] = r * 1.5f;
+  const float a = kGlobalGroundMin;
+  const float b = kGlobalGroundMax;
+  const float ground[6] = {a, a, -1.0f, b, b, 0.0f};
   for (int i = 0; i < 6; ++i) level.objects[1].bounds[i] = ground[i];
-  level.objects[1].sphere[3] = g * 1.5f;
+  level.objects[1].sphere[0] = level.objects[1].sphere[1] = 0.5f * (a + b);
+  level.objects[1].sphere[3] = (b - a) * 0.75f;
   // The ray-cast ground: a sub-model instance of sub-model 2 that only the ray-cast list names.
   LevelObjectRecord rays = level.objects[1];
   rays.id = 200;

@@ -1,7 +1,7 @@
 // The sample level "Global" that the sample disc carries: a level file of two static sub-model
 // instances of the model "Global", a sky dome (sorted first, shader "GLOBAL_SKY" with the sky flag)
-// and a ground slab of 120 x 120 units at height 0 in squares of two greens (shaders "GLOBAL_GROUND"
-// and "GLOBAL_GROUND_DARK"), and as its ray-cast sub-model the slab as one indexed piece in a quad
+// and a ground slab under the whole sample town (its lots lie between 0 and 128 on both axes) at
+// height 0 in squares of two greens (shaders "GLOBAL_GROUND" and "GLOBAL_GROUND_DARK"), and as its ray-cast sub-model the slab as one indexed piece in a quad
 // tree, which rays find. The shaders are lit: the ground's greens under the outdoor lights of the
 // hour, the white dome under the sky lights.
 #pragma once
@@ -18,8 +18,14 @@ struct LevelResource {
 };
 
 constexpr const char* kGlobalLevelName = "Global";
-constexpr float kGlobalSkyRadius = 60.0f;
-constexpr float kGlobalGroundHalfSize = 60.0f;
+// The dome stands over the origin and reaches past the town's far corner, so a camera over any of
+// the town's lots is under it.
+constexpr float kGlobalSkyRadius = 280.0f;
+// The ground slab: 38 x 38 squares of 15 units from -285 to 285 on both axes, out to the dome.
+constexpr float kGlobalGroundMin = -285.0f;
+constexpr float kGlobalGroundSquare = 15.0f;
+constexpr int kGlobalGroundSquares = 38;
+constexpr float kGlobalGroundMax = kGlobalGroundMin + kGlobalGroundSquare * kGlobalGroundSquares;
 // The rain the weather draws in front of the camera (the world data's rain model) and its shader.
 constexpr const char* kRainModelName = "RAIN";
 constexpr const char* kRainShaderName = "RAIN_STREAK";

@@ -53,15 +53,15 @@ ObjDbNode SetMyData(int16_t data, int16_t value, uint8_t next) {
   return {.code = kExpressionCode, .trueTarget = next, .falseTarget = next, .operands = ops};
 }
 
-ObjDbTree PlantInitTree() {
+}  // namespace
+
+ObjDbTree FloorPieceInitTree() {
   ObjDbTree tree;
   tree.params = 4;
   tree.nodes = {SetMyData(kPlacementFlagsData, kPlantPlacementFlags, 1),
                 SetMyData(kSlotHeightsData, kPlantSlotHeights, kReturnTrue)};
   return tree;
 }
-
-}  // namespace
 
 const Entry* Find(int32_t guid) {
   for (const Entry& e : Entries())
@@ -90,7 +90,7 @@ void WritePlants(ObjectDatabaseWriter& db, int16_t definitionID) {
                                         {F::kCatalogBranch, entry->catalogType},
                                         {F::kBuildModeType, entry->kind}}))
         .AddFunctions(definitionID, functions);
-    ns.AddTree(kPlantInitTree, "init", PlantInitTree());
+    ns.AddTree(kPlantInitTree, "init", FloorPieceInitTree());
     SampleFurniture::AddGraphics(ns, definitionID, guid);
     const uint32_t name =
         uint32_t(LanguageFileWriter::KeyId(std::string("catalog_") + PlantNames()[size_t(i)]));

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-class ObjectDatabaseWriter;
+#include "tools/objdb/ObjectDatabaseWriter.h"
 
 namespace SampleCatalogue {
 
@@ -22,12 +22,19 @@ struct Entry {
 constexpr int16_t kPlantsType = 23;
 constexpr int32_t kFirstPlantGuid = 0x53480201;
 constexpr int kPlantCount = 10;
-// The object data words the plants' init tree sets: the placement flags (0x1 may stand off grass,
+// The object data words the floor pieces' init tree sets (the plants' and the furniture's the
+// catalogue sells): the placement flags (0x1 may stand off grass,
 // 0x2 on grass; both) and the mask of the heights the object stands at (bit 0: the floor).
 constexpr int16_t kPlacementFlagsData = 42;
 constexpr int16_t kPlantPlacementFlags = 0x3;
 constexpr int16_t kSlotHeightsData = 4;
 constexpr int16_t kPlantSlotHeights = 0x1;
+
+// The init tree of a piece the place tool may put down on the floor, indoors or on the grass (a
+// piece without it may be put down nowhere), and its id in the furniture's namespaces (beside
+// their action trees, 4096 and up).
+constexpr uint16_t kFurnitureInitTree = 4200;
+ObjDbTree FloorPieceInitTree();
 
 // The catalogue entry of a piece, or null for a piece the catalogue does not sell.
 const Entry* Find(int32_t guid);

@@ -461,6 +461,9 @@ void SampleHousehold::WriteCatalogue(ObjectDatabaseWriter& db) {
     const SampleCatalogue::Entry* sold = SampleCatalogue::Find(f.guid);
     const SampleCatalogue::Entry unsold{f.guid, 0, 0, 0};
     if (sold == nullptr) sold = &unsold;
+    const bool placeable = sold->price > 0 && sold->kind == 0;
+    std::vector<int16_t> functions(kNumEntryPoints, 0);
+    if (placeable) functions[kEntryInit] = int16_t(SampleCatalogue::kFurnitureInitTree);
     // A door is a portal two levels high.
     ns.AddObject(kHouseholdDefinitionID, f.guid,
                  ObjDbDefinitionRecord({{F::kObjectType, 1},
@@ -470,8 +473,11 @@ void SampleHousehold::WriteCatalogue(ObjectDatabaseWriter& db) {
                                         {F::kPrice, sold->price},
                                         {F::kCatalogBranch, sold->catalogType},
                                         {F::kBuildModeType, sold->kind}}))
-        // No entry points of its own, no main tree: the piece sits and is used.
-        .AddFunctions(kHouseholdDefinitionID, std::vector<int16_t>(kNumEntryPoints, 0));
+        // No main tree: the piece sits and is used. A piece the catalogue sells for the floor
+        // has an init tree that lets the place tool put it down.
+        .AddFunctions(kHouseholdDefinitionID, functions);
+    if (placeable) ns.AddTree(SampleCatalogue::kFurnitureInitTree, "init",
+                              SampleCatalogue::FloorPieceInitTree());
     SampleFurniture::AddGraphics(ns, kHouseholdDefinitionID, f.guid);
     std::vector<ObjDbTreeTableEntry> entries;
     for (const Entry& e : f.entries) {
