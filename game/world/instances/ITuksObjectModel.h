@@ -20,6 +20,7 @@
 #include "game/world/instances/ITukInstance.h"
 
 class E3DWindow;
+class EMat4;
 class EAnimController;
 class EHouse;
 class EILight;
@@ -149,8 +150,10 @@ class ITuksObjectModel : public ITukInstance {
   float GetHeightOffset();
   // Whether a carried object follows its holder's hand every frame (follow-hand field 0).
   static bool FollowsHand(cXObject* object);
-  // The height of bone 0 of a person's animator; false without one (installed by the game).
+  // The height of bone 0 of a person's animator, and the orientation of one of its hand slots;
+  // false without an animator or such a bone (the person's animator by default; rigs replace them).
   static bool (*s_personBoneHeight)(cXObject* person, float* z);
+  static bool (*s_personSlotOrient)(cXObject* person, int slot, EMat4* out);
   void OrientSubObjects();
   // The room beyond the wall that holds a door or window; -1 for any other object.
   int GetAdjacentRoom(bool reset);

@@ -8,6 +8,9 @@
 
 #include "engine/resource/EResourceManager.h"
 #include "engine/resource/ERNoteTracks.h"
+#include "game/simulator/files/SimUtils.h"
+#include "game/simulator/objects/HierarchySite.h"
+#include "game/simulator/objects/Slot.h"
 #include "game/simulator/objects/LiveObjectTestSupport.h"
 #include "game/simulator/objects/TileCoordinates.h"
 #include "game/world/EHouse.h"
@@ -19,7 +22,7 @@ namespace {
 namespace F = ObjDefFields;
 
 constexpr int16_t kPlain = 1, kWall = 2, kBare = 3, kGoHere = 4, kMulti = 5, kCounter = 6;
-constexpr int16_t kPlate = 7;
+constexpr int16_t kPlate = 7, kStiff = 8;
 constexpr uint32_t kModelA = 0xA1, kModelB = 0xB2, kModelC = 0xC3;
 
 ObjDbNamespace::AnimDef Def(uint32_t model, int32_t graphic, uint32_t anim = 0) {
@@ -44,6 +47,31 @@ class RigModel : public ITuksObjectModel {
   bool AnimationLoaded(uint32_t) override { return true; }
 };
 
+// A person of the rig: only what the render side asks of a person.
+class RigTuk : public cXObject {
+ public:
+  using cXObject::cXObject;
+  bool IsPerson() const override { return true; }
+};
+
+// One part of a multi-tile group of the rig, linked to the next part.
+class RigGroupPart : public cXObject {
+ public:
+  using cXObject::cXObject;
+  bool IsReallyMultiTile() const override { return true; }
+  cXObject* GetLeadObject() override { return lead != nullptr ? lead : this; }
+  cXObject* GetNextMultiTileObject() override { return next; }
+  cXObject* lead = nullptr;
+  cXObject* next = nullptr;
+};
+
+// An object model that counts its per-frame steps.
+class CountingModel : public ITuksObjectModel {
+ public:
+  void Update() override { ++updates; }
+  int updates = 0;
+};
+
 class ObjectModelTest : public LiveObjectTest {
  protected:
   void SetUp() override {
@@ -66,14 +94,19 @@ class ObjectModelTest : public LiveObjectTest {
     Things().AddObject(kCounter, 105, LiveDefinition({{F::kObjectType, 4}})).SetDataSet(kCounter, counterSet);
     Things().SetAnimDefs(kCounter, {Def(kModelA, -1)});
     Things().AddObject(kPlate, 106, LiveDefinition({{F::kObjectType, 4}})).SetAnimDefs(kPlate, {Def(kModelA, -1)});
+    // Carried without following the hand every frame.
+    Things()
+        .AddObject(kStiff, 107, LiveDefinition({{F::kObjectType, 4}, {F::kFollowHand, 1}}))
+        .SetAnimDefs(kStiff, {Def(kModelA, -1)});
     StartThings();
   }
   void TearDown() override {
     for (cXObject* o : m_made) o->DestroyInstance();
     LiveObjectTest::TearDown();
   }
-  cXObject* Placed(int16_t definition, short id, int x, int y, int direction = 0) {
-    cXObject* o = Make(definition, id);
+  template <typename T = cXObject>
+  T* Placed(int16_t definition, short id, int x, int y, int direction = 0) {
+    T* o = Make<T>(definition, id);
     o->SetLocation(FTilePt(FInt(x * 16), FInt(y * 16)), 1);
     o->SetData(ITuksObjectModel::kAttrDirection, short(direction));
     return o;
@@ -84,6 +117,17 @@ class ObjectModelTest : public LiveObjectTest {
     model->Create(o, &m_house, kLODInstanceHigh);
     o->SetBaseTukInstance(model);
     return model;
+  }
+  // Gives the object containment slots 0 .. count - 1 after its stack link.
+  static void GiveSlots(cXObject* o, int count) {
+    while (o->GetNumObjectSlots() < count + 1) o->AddObjectSlot(ObjectSlot());
+  }
+  // Puts `held` into the holder's containment slot.
+  static void PutInSlot(cXObject* held, cXObject* holder, int slot) {
+    const HierarchySite site(holder, holder->GetLocation(), slot + 1);
+    held->HierSetSite(&site);
+    ASSERT_EQ(holder, held->GetContainer());
+    ASSERT_EQ(slot, held->GetContainedSlotNum());
   }
   static EVec3 Translation(const ITukInstance* model) {
     EMat4 m;
@@ -173,6 +217,165 @@ TEST_F(ObjectModelTest, AWallObjectIsPushedAgainstItsWall) {
   auto* oddModel = Model<ITuksWallObjectModel>(odd);
   EXPECT_NEAR(7.0f, Translation(oddModel).x, 1e-5f);
   EXPECT_NEAR(10.0f, Translation(oddModel).y, 1e-5f);
+}
+
+TEST_F(ObjectModelTest, AnObjectInATuksSlotWaitsForItsCarrierAndFadesWithIt) {
+  auto* tuk = Placed<RigTuk>(kPlain, 1, 3, 3);
+  GiveSlots(tuk, 1);
+  ITuksObjectModel* tukModel = Model(tuk);
+  tukModel->SetInstAlpha(0.25f);
+  cXObject* plate = Placed(kPlate, 2, 3, 3);
+  ITuksObjectModel* plateModel = Model(plate);
+  EXPECT_FALSE(plateModel->HasDelayedUpdate());
+  EXPECT_FLOAT_EQ(1.0f, plateModel->GetInstAlpha());
+  PutInSlot(plate, tuk, 0);
+  EXPECT_TRUE(plateModel->HasDelayedUpdate());
+  EXPECT_FLOAT_EQ(0.25f, plateModel->GetInstAlpha());
+  tukModel->SetInstAlpha(0.5f);
+  EXPECT_FLOAT_EQ(0.5f, plateModel->GetInstAlpha()) << "it follows the carrier's fade";
+  // A person is never held back, in a slot or not; an object's holder lends it no fade.
+  EXPECT_FALSE(tukModel->HasDelayedUpdate());
+  cXObject* table = Placed(kPlain, 3, 4, 4);
+  GiveSlots(table, 1);
+  ITuksObjectModel* tableModel = Model(table);
+  tableModel->SetInstAlpha(0.3f);
+  cXObject* cup = Placed(kPlate, 4, 4, 4);
+  ITuksObjectModel* cupModel = Model(cup);
+  PutInSlot(cup, table, 0);
+  EXPECT_TRUE(cupModel->HasDelayedUpdate());
+  EXPECT_FLOAT_EQ(1.0f, cupModel->GetInstAlpha());
+}
+
+TEST_F(ObjectModelTest, AHolderUpdatesTheObjectsInItsSlotsButNotATuk) {
+  cXObject* table = Placed(kPlain, 1, 4, 4);
+  GiveSlots(table, 4);
+  ITuksObjectModel* tableModel = Model(table);
+  cXObject* cup = Placed(kPlate, 2, 4, 4);
+  auto* cupModel = Model<CountingModel>(cup);
+  PutInSlot(cup, table, 0);
+  auto* tuk = Placed<RigTuk>(kPlain, 3, 4, 4);
+  auto* tukModel = Model<CountingModel>(tuk);
+  PutInSlot(tuk, table, 1);
+  PutInSlot(Placed(kBare, 4, 4, 4), table, 2);  // no render instance
+  cXObject* bowl = Placed(kPlate, 5, 4, 4);
+  auto* bowlModel = Model<CountingModel>(bowl);
+  PutInSlot(bowl, table, 3);  // the last slot
+  tableModel->UpdateContainedObjects();
+  EXPECT_EQ(1, cupModel->updates);
+  EXPECT_EQ(1, bowlModel->updates);
+  EXPECT_EQ(0, tukModel->updates) << "a person is updated by its own instance";
+}
+
+TEST_F(ObjectModelTest, AGroupUpdatesTheHeldObjectsOfEveryPart) {
+  auto* lead = Placed<RigGroupPart>(kPlain, 1, 4, 4);
+  auto* second = Placed<RigGroupPart>(kPlain, 2, 5, 4);
+  lead->next = second;
+  second->lead = lead;
+  std::vector<CountingModel*> held;
+  short id = 10;
+  for (cXObject* part : {static_cast<cXObject*>(lead), static_cast<cXObject*>(second)}) {
+    GiveSlots(part, 1);
+    cXObject* cup = Placed(kPlate, id++, 4, 4);
+    held.push_back(Model<CountingModel>(cup));
+    PutInSlot(cup, part, 0);
+  }
+  // The instance belongs to the second part; the first part's cup moves too.
+  Model(second)->UpdateContainedObjects();
+  EXPECT_EQ(1, held[0]->updates);
+  EXPECT_EQ(1, held[1]->updates);
+}
+
+TEST_F(ObjectModelTest, APlateInATablesSlotTakesTheSlotOffsetsTurnedWithTheTable) {
+  cXObject* table = Placed(kPlain, 1, 5, 9, 2);
+  GiveSlots(table, 1);
+  table->GetObjectSlot(0)->SetModelOffset(4.0f, 8.0f);
+  Model(table);
+  cXObject* plate = Placed(kPlate, 2, 5, 9);
+  PutInSlot(plate, table, 0);
+  ITuksObjectModel* plateModel = Model(plate);
+  // (8, 4) sixteenths in the world's order, (0.5, 0.25), turned by -pi/2: (0.25, -0.5).
+  EVec3 t = Translation(plateModel);
+  EXPECT_NEAR(9.25f, t.x, 1e-5f);
+  EXPECT_NEAR(4.5f, t.y, 1e-5f);
+  EXPECT_NEAR(0.0f, t.z, 1e-5f);
+  EXPECT_EQ(0, plateModel->GetCursFlags()) << "a table without skeleton does not hold it";
+  // The slot's altitude raises it by its world height.
+  table->GetObjectSlot(0)->SetAltOffset(2.0f);
+  plateModel->SetObjOrient();
+  t = Translation(plateModel);
+  EXPECT_NEAR(AltToWorld(2.0f), t.z, 1e-5f);
+  EXPECT_NE(0.0f, t.z);
+}
+
+TEST_F(ObjectModelTest, AnObjectInATuksHandStandsAtTheHeightOfItsRootBone) {
+  static float s_bone = 0.0f;
+  auto* saved = ITuksObjectModel::s_personBoneHeight;
+  ITuksObjectModel::s_personBoneHeight = [](cXObject*, float* z) {
+    *z = s_bone;
+    return true;
+  };
+  auto* tuk = Placed<RigTuk>(kPlain, 1, 3, 3);
+  GiveSlots(tuk, 2);
+  tuk->GetObjectSlot(0)->SetHeight(6);  // the hand
+  Model(tuk);
+  cXObject* cup = Placed(kPlate, 2, 3, 3);
+  cup->SetElevation(8.0f);
+  PutInSlot(cup, tuk, 0);
+  cup->SetData(ITuksObjectModel::kAttrHolder, tuk->GetID());
+  ITuksObjectModel* cupModel = Model(cup);
+  const struct {
+    float bone, z;
+  } cases[] = {{0.7f, 0.7f}, {1.0f, 1.0f}, {1.6f, 1.0f}, {0.0011f, 0.0011f}, {0.001f, 0.0f},
+               {-0.5f, 0.0f}};
+  for (const auto& c : cases) {
+    s_bone = c.bone;
+    cupModel->SetObjOrient();
+    EXPECT_NEAR(c.z, Translation(cupModel).z, 1e-6f) << c.bone;
+  }
+  // Slot 1 is no hand: the cup stands at its own elevation.
+  cXObject* other = Placed(kPlate, 3, 3, 3);
+  other->SetElevation(8.0f);
+  PutInSlot(other, tuk, 1);
+  other->SetData(ITuksObjectModel::kAttrHolder, tuk->GetID());
+  s_bone = 0.7f;
+  EXPECT_NEAR(0.5f, Translation(Model(other)).z, 1e-6f);
+  ITuksObjectModel::s_personBoneHeight = saved;
+}
+
+TEST_F(ObjectModelTest, ACarriedObjectIsMarkedAndOnlyAFollowerKeepsItsMatrix) {
+  static EMat4 s_hand;
+  s_hand.Id();
+  s_hand.PostTranslate(EVec3(2.0f, 3.0f, 1.0f));
+  auto* saved = ITuksObjectModel::s_personSlotOrient;
+  ITuksObjectModel::s_personSlotOrient = [](cXObject*, int, EMat4* out) {
+    *out = s_hand;
+    return true;
+  };
+  auto* tuk = Placed<RigTuk>(kPlain, 1, 3, 3);
+  GiveSlots(tuk, 2);
+  Model(tuk);
+  cXObject* follower = Placed(kPlate, 2, 3, 3);
+  cXObject* stiff = Placed(kStiff, 3, 3, 3);
+  PutInSlot(follower, tuk, 0);
+  PutInSlot(stiff, tuk, 1);
+  ITuksObjectModel* followerModel = Model(follower);
+  ITuksObjectModel* stiffModel = Model(stiff);
+  EXPECT_EQ(ITuksObjectModel::kCursCarried | ITuksObjectModel::kCursHeld |
+                ITuksObjectModel::kCursFollowHand,
+            followerModel->GetCursFlags());
+  EXPECT_EQ(ITuksObjectModel::kCursCarried | ITuksObjectModel::kCursHeld, stiffModel->GetCursFlags());
+  for (cXObject* o : {follower, stiff}) o->SetData(ITuksObjectModel::kAttrHolder, tuk->GetID());
+  followerModel->Update();
+  stiffModel->Update();
+  // The follower keeps the hand's matrix; the other is rebuilt from heading 0 at the origin.
+  EXPECT_NEAR(2.0f, Translation(followerModel).x, 1e-6f);
+  EXPECT_NEAR(3.0f, Translation(followerModel).y, 1e-6f);
+  const EVec3 t = Translation(stiffModel);
+  EXPECT_NEAR(0.0f, t.x, 1e-6f);
+  EXPECT_NEAR(0.0f, t.y, 1e-6f);
+  EXPECT_NEAR(0.0f, t.z, 1e-6f);
+  EXPECT_FLOAT_EQ(0.0f, stiffModel->GetRot());
+  ITuksObjectModel::s_personSlotOrient = saved;
 }
 
 TEST_F(ObjectModelTest, TheManagerChoosesTheModelClass) {
