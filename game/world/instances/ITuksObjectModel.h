@@ -131,6 +131,7 @@ class ITuksObjectModel : public ITukInstance {
   uint32_t GetPreloadedModel() const { return m_preloadedModel; }
   int GetNumAnimationTracks() const { return m_trackCount; }
   EHouse* GetHouse() const { return m_house; }
+  void SetHouse(EHouse* house) { m_house = house; }
   const EVec3& GetScale() const { return m_scale; }
   const std::vector<ITukInstance*>& GetSubModelList() const { return m_subModels; }
   void AddSubModel(ITukInstance* sub) { m_subModels.push_back(sub); }

@@ -13,7 +13,9 @@
 #include "game/simulator/objects/Slot.h"
 #include "game/simulator/objects/LiveObjectTestSupport.h"
 #include "game/simulator/objects/TileCoordinates.h"
+#include "game/simulator/routing/cFixedWorld.h"
 #include "game/world/EHouse.h"
+#include "game/world/ObjectRenderTables.h"
 #include "game/world/instances/EIObjectMan.h"
 #include "game/world/instances/ITuksObjectModelKinds.h"
 
@@ -22,7 +24,8 @@ namespace {
 namespace F = ObjDefFields;
 
 constexpr int16_t kPlain = 1, kWall = 2, kBare = 3, kGoHere = 4, kMulti = 5, kCounter = 6;
-constexpr int16_t kPlate = 7, kStiff = 8;
+constexpr int16_t kPlate = 7, kStiff = 8, kSink = 9, kHedge = 10;
+constexpr int16_t kSofaLeft = 11, kSofaMiddle = 12, kSofaRight = 13;
 constexpr uint32_t kModelA = 0xA1, kModelB = 0xB2, kModelC = 0xC3;
 
 ObjDbNamespace::AnimDef Def(uint32_t model, int32_t graphic, uint32_t anim = 0) {
@@ -94,6 +97,23 @@ class ObjectModelTest : public LiveObjectTest {
     Things().AddObject(kCounter, 105, LiveDefinition({{F::kObjectType, 4}})).SetDataSet(kCounter, counterSet);
     Things().SetAnimDefs(kCounter, {Def(kModelA, -1)});
     Things().AddObject(kPlate, 106, LiveDefinition({{F::kObjectType, 4}})).SetAnimDefs(kPlate, {Def(kModelA, -1)});
+    std::vector<uint8_t> sinkSet(32, 0);
+    sinkSet[F::kGraphicsSink] = 1;
+    Things().AddObject(kSink, 108, LiveDefinition({{F::kObjectType, 4}})).SetDataSet(kSink, sinkSet);
+    Things().SetAnimDefs(kSink, {Def(kModelB, -1)});
+    Things()
+        .AddObject(kHedge, 109, LiveDefinition({{F::kObjectType, 4}}))
+        .SetAnimDefs(kHedge, {Def(EResourceManager::CalcId("BOXWOOD_HEDGE"), -1)});
+    // A sofa of three parts along x; the left one is the group's origin and its slots follow the
+    // centred model.
+    Things().AddObject(kSofaLeft, 110,
+                       LiveDefinition({{F::kObjectType, 4}, {F::kMultiTileGroup, 9},
+                                       {F::kSubIndex, 0x0000}, {F::kSlotOffsetCount, 1}}));
+    Things().AddObject(kSofaMiddle, 111,
+                       LiveDefinition({{F::kObjectType, 4}, {F::kMultiTileGroup, 9}, {F::kSubIndex, 0x0100}}));
+    Things().AddObject(kSofaRight, 112,
+                       LiveDefinition({{F::kObjectType, 4}, {F::kMultiTileGroup, 9}, {F::kSubIndex, 0x0200}}));
+    for (int16_t part : {kSofaLeft, kSofaMiddle, kSofaRight}) Things().SetAnimDefs(part, {Def(kModelA, -1)});
     // Carried without following the hand every frame.
     Things()
         .AddObject(kStiff, 107, LiveDefinition({{F::kObjectType, 4}, {F::kFollowHand, 1}}))
@@ -376,6 +396,135 @@ TEST_F(ObjectModelTest, ACarriedObjectIsMarkedAndOnlyAFollowerKeepsItsMatrix) {
   EXPECT_NEAR(0.0f, t.z, 1e-6f);
   EXPECT_FLOAT_EQ(0.0f, stiffModel->GetRot());
   ITuksObjectModel::s_personSlotOrient = saved;
+}
+
+// The kinds that look at the world around them: a world of tiles and the objects on them.
+class ObjectModelKindsTest : public ObjectModelTest {
+ protected:
+  void SetUp() override {
+    ObjectModelTest::SetUp();
+    cFixedWorld::CreateTheWorld();
+    ASSERT_NE(nullptr, GetFixedWorld());
+  }
+  void TearDown() override {
+    ITuksCounterTopObject::s_counterModels = nullptr;
+    ObjectModelTest::TearDown();
+    cFixedWorld::DestroyTheWorld();
+  }
+  // The object becomes the root of its tile's objects.
+  template <typename T = cXObject>
+  T* Rooted(int16_t definition, short id, int x, int y, int direction = 0) {
+    T* o = Placed<T>(definition, id, x, y, direction);
+    m_objects->SetTileObjectID(o->GetCTilePt(), id);
+    return o;
+  }
+};
+
+const ECntrMdlLkupNode* CounterRows(int* count) {
+  static ECntrMdlLkupNode rows[2];
+  rows[0].counterModel = 0x77;
+  rows[0].sinkModel = 0x78;
+  rows[0].cutModel = 0x79;
+  rows[1].counterModel = kModelA;
+  rows[1].sinkModel = kModelB;
+  rows[1].cutModel = kModelC;
+  *count = 2;
+  return rows;
+}
+
+TEST_F(ObjectModelKindsTest, ACounterWithASinkShowsItsCutModelAndCarriesTheSinkPiece) {
+  ITuksCounterTopObject::s_counterModels = &CounterRows;
+  cXObject* counter = Rooted(kCounter, 1, 3, 3, 2);
+  cXObject* sink = Placed(kSink, 2, 3, 3);
+  const HierarchySite onCounter(counter, counter->GetLocation(), 0);
+  sink->HierSetSite(&onCounter);
+  auto* model = Model<ITuksCounterTopObject>(counter);
+  model->SetObjOrient();  // as the house's rebuild places it again
+  EXPECT_EQ(kModelC, model->GetModelId());
+  ASSERT_EQ(1u, model->GetSubModelList().size());
+  auto* piece = static_cast<ITuksObjectModel*>(model->GetSubModelList()[0]);
+  EXPECT_EQ(sink, piece->GetXOb());
+  EXPECT_EQ(kModelB, piece->GetModelId());
+  EXPECT_NE(0u, piece->GetStateFlags() & ITuksObjectModel::kSubModelNoUpdate);
+  EXPECT_NEAR(3.0f, Translation(piece).x, 1e-5f);
+  EXPECT_NEAR(3.0f, Translation(piece).y, 1e-5f);
+  // Placed again: one piece, not two.
+  model->SetObjOrient();
+  EXPECT_EQ(1u, model->GetSubModelList().size());
+  // The sink goes: the piece goes and the counter shows its own model.
+  sink->HierSever();
+  model->SetObjOrient();
+  EXPECT_TRUE(model->GetSubModelList().empty());
+  EXPECT_EQ(kModelA, model->GetModelId());
+}
+
+TEST_F(ObjectModelKindsTest, ACounterWithoutARowShowsItsOwnModelBesideASink) {
+  cXObject* counter = Rooted(kCounter, 1, 3, 3);
+  const HierarchySite onCounter(counter, counter->GetLocation(), 0);
+  Placed(kSink, 2, 3, 3)->HierSetSite(&onCounter);
+  auto* model = Model<ITuksCounterTopObject>(counter);
+  model->SetObjOrient();
+  EXPECT_EQ(kModelA, model->GetModelId()) << "no table";
+  EXPECT_TRUE(model->GetSubModelList().empty());
+  EXPECT_EQ(nullptr, ITuksCounterTopObject::FindCounterModels(kModelA));
+  ITuksCounterTopObject::s_counterModels = &CounterRows;
+  EXPECT_EQ(nullptr, ITuksCounterTopObject::FindCounterModels(kModelB)) << "no row for it";
+  EXPECT_EQ(kModelC, uint32_t(ITuksCounterTopObject::FindCounterModels(kModelA)->cutModel));
+}
+
+TEST_F(ObjectModelKindsTest, AHedgeStretchesTowardsItsNeighbours) {
+  // Hedges at (10, 10), its x neighbour (9, 10) and its y neighbour (10, 11); a lone one at (20, 20).
+  cXObject* hedge = Rooted(kHedge, 1, 10, 10, 3);
+  Rooted(kHedge, 2, 9, 10);
+  Rooted(kHedge, 3, 10, 11);
+  Rooted(kPlain, 4, 11, 10);  // not a hedge
+  cXObject* lone = Rooted(kHedge, 5, 20, 20);
+  cXObject* row = Rooted(kHedge, 6, 9, 12);  // only (10, 11) beside it, on the diagonal
+  auto* model = Model<IShrubObject>(hedge);
+  EXPECT_FLOAT_EQ(IShrubObject::kStretch, model->GetScale().x);
+  EXPECT_FLOAT_EQ(IShrubObject::kStretch, model->GetScale().y);
+  EXPECT_FLOAT_EQ(1.32f, IShrubObject::kStretch);
+  EXPECT_FLOAT_EQ(1.0f, model->GetScale().z);
+  auto* loneModel = Model<IShrubObject>(lone);
+  EXPECT_EQ(EVec3(1.0f, 1.0f, 1.0f), loneModel->GetScale());
+  // A diagonal neighbour does not count.
+  EXPECT_EQ(EVec3(1.0f, 1.0f, 1.0f), Model<IShrubObject>(row)->GetScale());
+  // Hedges ignore their direction and elevation: a lone hedge turned and raised stands the same.
+  cXObject* turned = Rooted(kHedge, 7, 30, 20, 5);
+  turned->SetElevation(8.0f);
+  auto* turnedModel = Model<IShrubObject>(turned);
+  EMat4 a, b;
+  loneModel->GetOrient(a);
+  turnedModel->GetOrient(b);
+  for (int r = 0; r < 3; ++r) EXPECT_EQ(a[r], b[r]) << r;
+  EXPECT_FLOAT_EQ(a[3].x + 0.0f, b[3].x) << "x is the tile's y";
+  EXPECT_FLOAT_EQ(a[3].y + 10.0f, b[3].y);
+  EXPECT_FLOAT_EQ(0.0f, b[3].z);
+}
+
+TEST_F(ObjectModelKindsTest, ASofaIsCentredOnItsTilesAndItsSlotsFollow) {
+  const struct {
+    int direction;
+    float slotX, slotY;
+  } cases[] = {{0, 16.0f, 0.0f}, {2, 0.0f, -16.0f}};
+  short id = 1;
+  for (const auto& c : cases) {
+    auto* left = Placed<RigGroupPart>(kSofaLeft, id++, 4, 6, c.direction);
+    auto* middle = Placed<RigGroupPart>(kSofaMiddle, id++, 5, 6, c.direction);
+    auto* right = Placed<RigGroupPart>(kSofaRight, id++, 6, 6, c.direction);
+    left->next = middle;
+    middle->next = right;
+    middle->lead = right->lead = left;
+    GiveSlots(left, 2);
+    auto* model = Model<ITuksMultiTileObjectModel>(left);
+    // The middle of (4, 6) .. (6, 6), exchanged in the world.
+    EXPECT_NEAR(6.0f, Translation(model).x, 1e-5f) << c.direction;
+    EXPECT_NEAR(5.0f, Translation(model).y, 1e-5f) << c.direction;
+    for (int slot = 0; slot < 2; ++slot) {
+      EXPECT_NEAR(c.slotX, left->GetObjectSlot(slot)->GetXOffset(), 1e-4f) << c.direction;
+      EXPECT_NEAR(c.slotY, left->GetObjectSlot(slot)->GetYOffset(), 1e-4f) << c.direction;
+    }
+  }
 }
 
 TEST_F(ObjectModelTest, TheManagerChoosesTheModelClass) {
