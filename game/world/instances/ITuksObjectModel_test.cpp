@@ -13,6 +13,10 @@
 #include "game/simulator/objects/Slot.h"
 #include "game/simulator/objects/LiveObjectTestSupport.h"
 #include "game/simulator/objects/TileCoordinates.h"
+#include "engine/graphics/EWindow.h"
+#include "game/level/EILight.h"
+#include "game/level/ERLevel.h"
+#include "game/level/WorldLighting.h"
 #include "game/simulator/routing/cFixedWorld.h"
 #include "game/world/EHouse.h"
 #include "game/world/ObjectRenderTables.h"
@@ -25,7 +29,7 @@ namespace F = ObjDefFields;
 
 constexpr int16_t kPlain = 1, kWall = 2, kBare = 3, kGoHere = 4, kMulti = 5, kCounter = 6;
 constexpr int16_t kPlate = 7, kStiff = 8, kSink = 9, kHedge = 10;
-constexpr int16_t kSofaLeft = 11, kSofaMiddle = 12, kSofaRight = 13;
+constexpr int16_t kSofaLeft = 11, kSofaMiddle = 12, kSofaRight = 13, kWindow = 14;
 constexpr uint32_t kModelA = 0xA1, kModelB = 0xB2, kModelC = 0xC3;
 
 ObjDbNamespace::AnimDef Def(uint32_t model, int32_t graphic, uint32_t anim = 0) {
@@ -114,6 +118,7 @@ class ObjectModelTest : public LiveObjectTest {
     Things().AddObject(kSofaRight, 112,
                        LiveDefinition({{F::kObjectType, 4}, {F::kMultiTileGroup, 9}, {F::kSubIndex, 0x0200}}));
     for (int16_t part : {kSofaLeft, kSofaMiddle, kSofaRight}) Things().SetAnimDefs(part, {Def(kModelA, -1)});
+    Things().AddObject(kWindow, 113, LiveDefinition({{F::kObjectType, 8}})).SetAnimDefs(kWindow, {Def(kModelA, -1)});
     // Carried without following the hand every frame.
     Things()
         .AddObject(kStiff, 107, LiveDefinition({{F::kObjectType, 4}, {F::kFollowHand, 1}}))
@@ -525,6 +530,84 @@ TEST_F(ObjectModelKindsTest, ASofaIsCentredOnItsTilesAndItsSlotsFollow) {
       EXPECT_NEAR(c.slotY, left->GetObjectSlot(slot)->GetYOffset(), 1e-4f) << c.direction;
     }
   }
+}
+
+TEST_F(ObjectModelTest, AnObjectInUseIsDrawnOutsideTheViewUnlessHidden) {
+  E3DWindow window;
+  window.SetProjection(60.0f, 1.0f, 0.1f, 50.0f);
+  window.SetLookAt(EVec3(0.0f, -10.0f, 5.0f), EVec3(0.0f, 0.0f, 0.0f), EVec3(0.0f, 0.0f, 1.0f));
+  cXObject* o = Placed(kPlain, 1, 4, 4);
+  ITuksObjectModel* model = Model(o);
+  model->RegisterHiddenFn(uint32_t(o->GetID()), &ITuksObjectModel::Hidden);
+  // Far behind the camera.
+  model->SetBounds(EBound3(EVec3(0.0f, -90.0f, 0.0f), EVec3(1.0f, -89.0f, 1.0f)));
+  ASSERT_EQ(E3DWindow::kOutside, window.Test(model->GetBounds()));
+  const struct {
+    short users, hidden;
+    int result;
+  } cases[] = {{0, 0, 1}, {1, 0, 8}, {3, 0, 8}, {1, 1, 1}, {0, 1, 1}, {-1, 0, 1}};
+  for (const auto& c : cases) {
+    o->SetData(ITuksObjectModel::kAttrUsers, c.users);
+    o->SetData(ITuksObjectModel::kAttrHidden, c.hidden);
+    EXPECT_EQ(c.result, model->VisibilityTest(window)) << c.users << " " << c.hidden;
+  }
+  // A model not loaded is not drawn in view either, unless in use.
+  o->SetData(ITuksObjectModel::kAttrUsers, 0);
+  o->SetData(ITuksObjectModel::kAttrHidden, 0);
+  model->SetBounds(EBound3(EVec3(-0.5f, -0.5f, 0.0f), EVec3(0.5f, 0.5f, 1.0f)));
+  ASSERT_EQ(0, window.Test(model->GetBounds()) & E3DWindow::kOutside);
+  EXPECT_EQ(1, model->VisibilityTest(window));
+}
+
+TEST_F(ObjectModelTest, AGroupInUseByAnyPartIsInteractedWithForItsCategories) {
+  auto* lead = Placed<RigGroupPart>(kPlain, 1, 4, 4);
+  auto* second = Placed<RigGroupPart>(kPlain, 2, 5, 4);
+  lead->next = second;
+  second->lead = lead;
+  ITuksObjectModel* model = Model(lead);
+  second->SetData(ITuksObjectModel::kAttrUsers, 1);
+  const struct {
+    short category;
+    bool used;
+  } cases[] = {{46, true}, {4, true}, {0, false}, {45, false}, {47, false}};
+  for (const auto& c : cases) {
+    lead->SetData(ITuksObjectModel::kAttrCategory, c.category);
+    EXPECT_EQ(c.used, model->IsBeingInteractedWith()) << c.category;
+  }
+}
+
+TEST_F(ObjectModelTest, AWindowGetsTwoPortalLightsThatLeaveWithIt) {
+  ERLevel* level = new ERLevel();
+  WorldLighting lighting;
+  level->SetWorldLighting(&lighting);
+  EHouse::SetCurrentHouse(&m_house);
+  {
+    EIObjectMan manager(&m_house);
+    cXObject* window = Placed(kWindow, 1, 4, 4);
+    ASSERT_TRUE(window->IsWindow());
+    cXObject* chair = Placed(kPlain, 2, 6, 4);
+    ITukInstance* windowModel = manager.AllocTuksObjectInstance(window, kLODInstanceHigh);
+    ITukInstance* chairModel = manager.AllocTuksObjectInstance(chair, kLODInstanceHigh);
+    window->SetBaseTukInstance(windowModel);
+    chair->SetBaseTukInstance(chairModel);
+    manager.AddObject(windowModel, level);
+    manager.AddObject(chairModel, level);
+    EXPECT_EQ(1, windowModel->GetPortalType());
+    ASSERT_NE(nullptr, windowModel->GetPortalLight(0));
+    ASSERT_NE(nullptr, windowModel->GetPortalLight(1));
+    EXPECT_NE(windowModel->GetPortalLight(0), windowModel->GetPortalLight(1));
+    EXPECT_EQ(nullptr, chairModel->GetPortalLight(0));
+    EXPECT_EQ(nullptr, chairModel->GetPortalLight(1));
+    // The house lets its objects go: the window's lights leave the lighting and are deleted
+    // with it (the leak check would find them otherwise).
+    manager.RemoveObjectsFromHouse(level);
+    EXPECT_EQ(nullptr, window->GetBaseTukInstance());
+    EXPECT_EQ(nullptr, chair->GetBaseTukInstance());
+    EXPECT_EQ(0u, manager.GetCount());
+  }
+  EHouse::SetCurrentHouse(nullptr);
+  level->SetWorldLighting(nullptr);
+  level->SafeDelete();
 }
 
 TEST_F(ObjectModelTest, TheManagerChoosesTheModelClass) {
