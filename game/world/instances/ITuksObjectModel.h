@@ -19,6 +19,7 @@
 #include "game/simulator/objects/ObjDefinitionFields.h"
 #include "game/world/instances/ITukInstance.h"
 
+class CTilePt;
 class E3DWindow;
 class EMat4;
 class EAnimController;
@@ -160,6 +161,8 @@ class ITuksObjectModel : public ITukInstance {
   int GetAdjacentRoom(bool reset);
   // The base placement's position of the object: tile plus house offset, elevation, story.
   EVec3 TilePosition() const;
+  // The floor height of a tile's story (world tile order) in the lots layout; 0 outside every lot.
+  static float StoryHeight(const CTilePt& tile);
   // Room callbacks registered with the instance and its lights (the user value is the object id).
   static void ThisSide(uint32_t objectId, bool near, short& room, short& group);
   static void OtherSide(uint32_t objectId, bool near, short& room, short& group);
@@ -190,7 +193,11 @@ class ITuksObjectModel : public ITukInstance {
   void UpdateAnimTrack(const ObjAnimDef* def, bool restart);
   void StartNewAnimTrack(const ObjAnimDef* def, bool restart);
   void KillAllAnimTracks();
+  // The main animation's note events of the frame: they advance with the frame time times the
+  // speed, wait while an event is queued, and at the animation's end loop, hold or complete by the
+  // play mode of the executing track.
   void ProcessPropertyEventTags(const ObjAnimDef* def, float speed);
+  bool IsAnimationComplete() const { return m_complete != 0; }
   // The tree versions of models and animations.
   static uint32_t GetTreeModelId(int treeType, uint32_t id);
   static uint32_t GetTreeAnimationId(int treeType, uint32_t id);
@@ -216,6 +223,11 @@ class ITuksObjectModel : public ITukInstance {
   virtual void ReleaseModel(uint32_t id);
   virtual bool ModelLoaded(uint32_t id);
   virtual bool AnimationLoaded(uint32_t id);
+  // The note track of an animation (a copy of its notes) and the animation's duration in
+  // milliseconds (-1 while it is not loaded); false without a note track.
+  virtual bool AnimationNotes(uint32_t id, std::vector<EAnimNote>* notes, int* duration);
+  // The play mode of the controller's executing track; -1 without one.
+  virtual int ExecutingPlayMode();
 
   uint32_t m_stateFlags = 0;
   EHouse* m_house = nullptr;

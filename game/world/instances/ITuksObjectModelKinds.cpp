@@ -185,8 +185,7 @@ void ITuksMultiTileObjectModel::SetObjOrient() {
   const CTilePt leadTile = lead->GetCTilePt();
   cFixedWorld* world = GetFixedWorld();
   if (leadTile.GetLevel() > 1 || lead->GetData(kAttrCategory) == 11) {
-    // PENDING(LotsLayout): the story's floor height; the sample lots have one story.
-    pos.z = 0.0f;
+    pos.z = StoryHeight(leadTile);
   } else if (world != nullptr && (world->GetRoom(leadTile) & 0xFF) != 0) {
     pos.z += 0.05f;
   }

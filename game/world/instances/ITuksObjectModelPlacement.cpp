@@ -32,8 +32,9 @@ int TileRoom(const CTilePt& tile) {
   return world != nullptr ? world->GetRoom(tile) & 0xFF : 0;
 }
 
-// The floor height of the tile's story (tile order), 0 outside every lot.
-float StoryHeight(const CTilePt& tile) {
+}  // namespace
+
+float ITuksObjectModel::StoryHeight(const CTilePt& tile) {
   LotsLayout* layout = LotsLayout::GetInstance();
   if (layout == nullptr) return 0.0f;
   LogicalLot* lot = layout->GetLogicalLotPtrFromPosition(EVec2(float(tile.GetX()), float(tile.GetY())));
@@ -42,6 +43,8 @@ float StoryHeight(const CTilePt& tile) {
   return lot->GetElevatedHeightOfStory(
       CTilePt(tile.GetX() - int(min.x), tile.GetY() - int(min.y), tile.GetLevel()));
 }
+
+namespace {
 
 void LightingGroupOf(cXObject* object, short room, short& group) {
   group = room;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "engine/resource/EResourceManager.h"
@@ -757,6 +758,110 @@ EAnimNote Note(int time, uint32_t kind, const char* text) {
   return note;
 }
 
+// An object model whose main animation has the given notes, duration and play mode.
+class NotedModel : public ITuksObjectModel {
+ public:
+  std::vector<EAnimNote> notes;
+  int duration = 1000;
+  int playMode = 0;
+
+ protected:
+  bool AnimationNotes(uint32_t id, std::vector<EAnimNote>* out, int* length) override {
+    if (id != kAnimNoted) return false;
+    *out = notes;
+    *length = duration;
+    return true;
+  }
+  int ExecutingPlayMode() override { return playMode; }
+
+ public:
+  static constexpr uint32_t kAnimNoted = 0x5E;
+};
+
+const ObjAnimDef* NotedDef() {
+  static ObjAnimDef def{};
+  def.animationId = NotedModel::kAnimNoted;
+  return &def;
+}
+
+// Steps the model's main-animation events by 100 ms frames.
+class NoteEventsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_savedFrame = ITuksObjectModel::s_frameTime;
+    ITuksObjectModel::s_frameTime = 0.1f;
+    s_heard = &m_heard;
+    ITuksObjectModel::s_playSound = [](const char* name, short, int) { s_heard->push_back(name); };
+  }
+  void TearDown() override {
+    ITuksObjectModel::s_frameTime = m_savedFrame;
+    ITuksObjectModel::s_playSound = nullptr;
+    s_heard = nullptr;
+  }
+  static void Frames(NotedModel& model, int count) {
+    for (int i = 0; i < count; ++i) model.ProcessPropertyEventTags(NotedDef(), 1.0f);
+  }
+
+  static std::vector<std::string>* s_heard;
+  std::vector<std::string> m_heard;
+  float m_savedFrame = 0.0f;
+};
+std::vector<std::string>* NoteEventsTest::s_heard = nullptr;
+
+TEST_F(NoteEventsTest, ALoopingAnimationPlaysItsWrappedNotesInTheSameFrame) {
+  NotedModel model;
+  model.notes = {Note(450, 5, "a"), Note(1350, 5, "b")};  // due at 50 and 950
+  Frames(model, 10);
+  EXPECT_EQ((std::vector<std::string>{"a", "b"}), m_heard);
+  EXPECT_EQ(1000, model.GetEventTime()) << "at the end, not past it";
+  Frames(model, 1);
+  EXPECT_EQ((std::vector<std::string>{"a", "b", "a"}), m_heard);
+  EXPECT_EQ(100, model.GetEventTime());
+  EXPECT_FALSE(model.IsAnimationComplete());
+}
+
+TEST_F(NoteEventsTest, AnAnimationPlayedOnceOrHeldCompletesAtItsEnd) {
+  for (int mode : {1, 2}) {
+    NotedModel model;
+    model.playMode = mode;
+    model.notes = {Note(450, 5, "a")};
+    Frames(model, 10);
+    EXPECT_FALSE(model.IsAnimationComplete()) << mode;
+    Frames(model, 1);
+    EXPECT_TRUE(model.IsAnimationComplete()) << mode;
+    EXPECT_EQ(mode == 1 ? 1000 : 1100, model.GetEventTime()) << mode;
+    Frames(model, 5);
+    EXPECT_EQ((std::vector<std::string>{"a"}), m_heard) << "no sound once complete";
+    m_heard.clear();
+  }
+}
+
+TEST_F(ObjectModelTest, TwoNumberedEventsOfOneFrameAreDeliveredByTwoCalls) {
+  const float savedFrame = ITuksObjectModel::s_frameTime;
+  ITuksObjectModel::s_frameTime = 0.1f;
+  cXObject* o = Placed(kPlain, 1, 4, 4);
+  auto* model = Model<NotedModel>(o);
+  model->notes = {Note(120, 6, "3"), Note(150, 6, "4")};
+  for (int frame = 0; frame < 2; ++frame) model->ProcessPropertyEventTags(NotedDef(), 1.0f);
+  ASSERT_EQ((std::vector<short>{3, 4}), model->GetQueuedEvents());
+  EXPECT_EQ(121, model->GetEventTime()) << "held just past the first event";
+  short event = 0;
+  EXPECT_EQ(0, model->TryAnimateObject(0, &event, 0));
+  EXPECT_EQ(3, event);
+  EXPECT_TRUE(model->IsEventPaused());
+  // While the event waits the animation's events do not advance.
+  const int held = model->GetEventTime();
+  model->UpdateAnimTrack(NotedDef(), false);
+  model->UpdateAnimTrack(NotedDef(), false);
+  EXPECT_EQ(held, model->GetEventTime());
+  EXPECT_EQ(0, model->TryAnimateObject(0, &event, 0));
+  EXPECT_EQ(4, event);
+  EXPECT_EQ(1, model->TryAnimateObject(0, &event, 0));
+  EXPECT_EQ(-1, event);
+  EXPECT_FALSE(model->IsEventPaused());
+  ITuksObjectModel::s_frameTime = savedFrame;
+}
+
 TEST(ObjectModelEvents, SoundNotesPlay400MillisecondsEarly) {
   const std::vector<EAnimNote> notes = {Note(300, 5, "splash"), Note(900, 5, "drip")};
   std::vector<std::pair<int, int>> heard;  // (time, offset)
@@ -793,14 +898,23 @@ TEST(ObjectModelEvents, ANumberedEventHoldsTheEventTime) {
 TEST(ObjectModelEvents, EventTimeRunsWithTheSimulatorSpeed) {
   const float savedFrame = ITuksObjectModel::s_frameTime;
   ITuksObjectModel::s_frameTime = 0.1f;
-  ITuksObjectModel normal;
-  normal.UpdateAnimTrack(nullptr, false);
+  // The events of an animation with a note track (none due in these frames).
+  NotedModel normal;
+  normal.duration = 10000;
+  normal.notes = {Note(9000, 6, "1")};
+  normal.UpdateAnimTrack(NotedDef(), false);
   EXPECT_EQ(100, normal.GetEventTime());
   ITuksObjectModel::s_simSpeed = [] { return 5.0f; };
-  ITuksObjectModel fast;
-  fast.UpdateAnimTrack(nullptr, false);
-  fast.UpdateAnimTrack(nullptr, false);
+  NotedModel fast;
+  fast.duration = 10000;
+  fast.notes = normal.notes;
+  fast.UpdateAnimTrack(NotedDef(), false);
+  fast.UpdateAnimTrack(NotedDef(), false);
   EXPECT_EQ(1000, fast.GetEventTime());
+  // Without a note track nothing is counted.
+  ITuksObjectModel bare;
+  bare.UpdateAnimTrack(NotedDef(), false);
+  EXPECT_EQ(0, bare.GetEventTime());
   ITuksObjectModel::s_simSpeed = nullptr;
   ITuksObjectModel::s_frameTime = savedFrame;
 }
