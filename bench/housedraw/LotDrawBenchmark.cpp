@@ -6,7 +6,8 @@
 // through an immediate render context of the console renderer into the software GPU, which
 // rasterises on two threads; the run's time is virtual. Reported besides the time: the objects
 // and persons drawn. The goal for a furnished lot (house, walls, floors, 60 objects, 8 persons) is
-// at most 16 ms a frame; the sample lot has fewer objects and persons (see the counters).
+// at most 16 ms a frame: pieces of the sample catalogue are added in rows beside the lot's own
+// furniture up to 60 objects; the sample household has fewer persons (see the counters).
 //
 //   build/bench/bench/housedraw/bench_housedraw_lot --benchmark_repetitions=3
 //   --benchmark_report_aggregates_only
@@ -39,6 +40,9 @@
 #include "game/level/ERLevel.h"
 #include "game/level/WorldLighting.h"
 #include "game/ruq/RuqServices.h"
+#include "game/simulator/objects/ObjectFolder.h"
+#include "game/simulator/objects/ObjectModule.h"
+#include "game/simulator/objects/TileCoordinates.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/cSimulator.h"
@@ -49,6 +53,7 @@
 #include "game/world/TilePatterns.h"
 #include "game/world/instances/EIObjectMan.h"
 #include "game/world/instances/ETuk.h"
+#include "game/world/instances/ITukInstance.h"
 #include "platform/dvd/DVDHost.h"
 #include "platform/gx/GXHost.h"
 #include "tests/live/LiveHousehold.h"
@@ -58,6 +63,7 @@
 #include "tools/resindex/GlobalIndexWriter.h"
 #include "tools/sampledata/SampleAnimations.h"
 #include "tools/sampledata/SampleCharacters.h"
+#include "tools/sampledata/SampleHousehold.h"
 #include "tools/sampledata/SampleData.h"
 #include "tools/sampledata/SampleFurniture.h"
 #include "tools/sampledata/SampleShell.h"
@@ -137,6 +143,33 @@ void UsePatternsAndOptions() {
   };
 }
 
+// The furnished lot of the goal: the sample lot's pieces and further pieces of its catalogue in
+// rows on the lot's free tiles, up to this many objects with render models.
+constexpr int kFurnishedObjects = 60;
+
+// Makes `count` more pieces of the catalogue, each with its render model, on the tiles east of the
+// sample furniture (rows of ten from tile (10, 3)); the number made.
+int AddFurniture(EHouse* house, int count) {
+  ObjectFolder* folder = GetObjectFolder();
+  ObjectModule* module = GetObjectModule();
+  EIObjectMan* instances = house->GetObjectManager();
+  const auto& catalogue = SampleHousehold::Catalogue();
+  if (folder == nullptr || module == nullptr || instances == nullptr || catalogue.empty()) return 0;
+  int made = 0;
+  for (int i = 0; i < count; ++i) {
+    ObjSelector* selector = folder->GetSelectorByGUID(catalogue[size_t(i) % catalogue.size()].guid);
+    const short id = selector != nullptr ? module->MakeNewOutOfWorldObject(selector, nullptr) : 0;
+    cXObject* piece = id != 0 ? module->GetObjectFromID(id) : nullptr;
+    if (piece == nullptr) continue;
+    piece->SetLocation(FTilePt(FInt((10 + i % 10) * 16), FInt((3 + 2 * (i / 10)) * 16)), 1);
+    if (ITukInstance* instance = instances->GiveObjectItsInstance(piece)) {
+      instance->SetObjOrient();
+      ++made;
+    }
+  }
+  return made;
+}
+
 void BM_FurnishedLotFrame(benchmark::State& state) {
   LiveHousehold home;
   std::string error;
@@ -184,6 +217,11 @@ void BM_FurnishedLotFrame(benchmark::State& state) {
         house->GetWorldLighting()->SetSunMoonSequences(std::move(skies));
         _globals.RecalcHouse();
         objects = house->GetObjectManager()->GiveEveryObjectItsInstance();
+        AddFurniture(house, kFurnishedObjects - objects + int(home.LiveTuks().size()));
+        std::vector<ITukInstance*> drawn;
+        house->GetObjectManager()->GetObjects(drawn);
+        objects = 0;
+        for (ITukInstance* instance : drawn) objects += instance->GetIsPerson() ? 0 : 1;
         _resLoader.FlushCommandQueue();
         _resLoader.Update();
         const std::vector<cXPerson*> tuks = home.LiveTuks();

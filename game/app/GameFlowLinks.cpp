@@ -48,6 +48,7 @@
 #include "game/world/instances/EIObjectMan.h"
 #include "game/world/instances/ETuk.h"
 #include "game/world/instances/ETukShadow.h"
+#include "game/world/instances/ITuksObjectModelKinds.h"
 
 void GameFlowLinks::StartingLoad(int mode) { LoadingScreenStateMachine::StartingLoad(mode); }
 
@@ -294,6 +295,10 @@ void GameFlowLinks::SetPreviousLot(int lot) { _globals.SetPreviousLot(lot); }
 
 void InstallGameFlowLinks() {
   InstallObjectInstanceHooks();
+  // A counter with a sink shows the cut-out model of the game-wide counter-model table.
+  ITuksCounterTopObject::s_counterModels = [](int* count) {
+    return _globals.GetCounterModelTable(count);
+  };
   CollisionMap::InstallHooks();
   // The person render instances reach the person data manager, the graphics, the selection and
   // the clock through the game.

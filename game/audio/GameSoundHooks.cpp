@@ -16,6 +16,7 @@
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/cXPerson.h"
 #include "game/simulator/routing/RoomManager.h"
+#include "game/world/instances/ITuksObjectModel.h"
 
 namespace {
 
@@ -148,5 +149,9 @@ void InstallGameSound() {
   };
   rides.quietSource = [](short source) {
     if (cSoundPlayer* player = GetSoundPlayer()) player->QuietBySourceID(source);
+  };
+  // The sound notes of an object's animation play through the sound player, from the object.
+  ITuksObjectModel::s_playSound = [](const char* name, short source, int offset) {
+    if (cSoundPlayer* player = GetSoundPlayer()) player->PlayBySource(name, source, offset, false);
   };
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 #include "engine/graphics/EModelManager.h"
 #include "engine/graphics/EQuadTree.h"
@@ -15,6 +16,10 @@
 #include "game/level/ELevelManager.h"
 #include "game/level/ERLevel.h"
 #include "game/level/LevelTestSupport.h"
+#include "game/level/EIStaticModel.h"
+#include "game/simulator/objects/cXShell.h"
+#include "game/simulator/routing/TileWorldServices.h"
+#include "game/simulator/routing/cFixedWorld.h"
 #include "game/world/EHouse.h"
 #include "tools/gfxres/ModelWriter.h"
 #include "tools/gfxres/ShaderWriter.h"
@@ -39,6 +44,29 @@ std::vector<uint8_t> PieceModel(const char* shader) {
   }
   set.strips = {s};
   ModelSubModel sub;
+  sub.stripSets = {set};
+  ModelFile m;
+  m.subModels = {sub};
+  return WriteModelFile(m);
+}
+
+// A shell's floor as rays see it: a square of 4 x 4 units at height 1, one indexed strip in the root
+// of a quad tree.
+std::vector<uint8_t> ShellPieceModel() {
+  ModelStripSet set;
+  set.flags = 0x020;  // indexed strips, float positions
+  set.shaderId = EResourceManager::CalcId("GL_Lawn01");
+  ModelStrip strip;
+  strip.positions = {0, 0, 1, 1, 0, 4, 1, 1, 4, 0, 1, 1, 4, 4, 1, 1};
+  strip.indices = ModelIndexBlock({{0}, {1}, {2}, {3}});
+  set.strips = {strip};
+  const float box[6] = {0, 0, 1, 4, 4, 1};
+  for (int i = 0; i < 6; ++i) set.box[i] = box[i];
+  set.cellSize[0] = set.cellSize[1] = 1.0f;
+  set.quadTreeLevel = 0;
+  set.quadrant = 0;
+  ModelSubModel sub;
+  sub.quadTrees = {ModelQuadTreeRoot{EResourceManager::CalcId("GL_Lawn01"), {0, 0, -10, 4, 4, 10}}};
   sub.stripSets = {set};
   ModelFile m;
   m.subModels = {sub};
@@ -74,6 +102,7 @@ class LevelRaycastTest : public ::testing::Test {
     models.emplace_back("POND", PieceModel("GL_Water01"));
     models.emplace_back("BEACH", PieceModel("BL_SANDWETA"));
     models.emplace_back("LAWN", PieceModel("GL_Lawn01"));
+    models.emplace_back("SHELLPIECE", ShellPieceModel());
     shaders.emplace_back("GL_Water01", NamedShader("GL_Water01"));
     shaders.emplace_back("BL_SANDWETA", NamedShader("BL_SANDWETA"));
     shaders.emplace_back("GL_Lawn01", NamedShader("GL_Lawn01"));
@@ -234,6 +263,89 @@ TEST_F(LevelRaycastTest, WithoutARayCastListTheGeometryIsCastAndIndexedInTheArra
     EXPECT_NEAR(point.x, 7.5f, 1e-3f);
     EXPECT_NEAR(point.z, 0.0f, 1e-3f);
     EXPECT_NEAR(distance, 12.5f, 1e-3f);
+  });
+}
+
+// One logical lot over x and y 0 .. 20 whose building shell the test gives.
+class ShellLotWorld : public TileWorldServices {
+ public:
+  int GetWorldSizeX() const override { return 64; }
+  int GetWorldSizeY() const override { return 64; }
+  int GetNumLogicalLots() const override { return 1; }
+  LogicalLot* GetLogicalLotFromIndex(int index) const override { return index == 0 ? Lot() : nullptr; }
+  LogicalLot* GetLogicalLotPtrFromPosition(const EVec2& p) const override {
+    return p.x >= 0.0f && p.x < 20.0f && p.y >= 0.0f && p.y < 20.0f ? Lot() : nullptr;
+  }
+  LogicalLot* GetActiveLogicalLot() const override { return Lot(); }
+  LogicalLot* GetPlayerLogicalLot() const override { return Lot(); }
+  std::shared_ptr<TileDataSet> GetTileDataSet(LogicalLot*) const override { return nullptr; }
+  void InitTileDataSet(LogicalLot*, int) override {}
+  RoomManager* GetRoomManager(LogicalLot*) const override { return nullptr; }
+  EVec2 GetMinPos(LogicalLot*) const override { return EVec2(0.0f, 0.0f); }
+  void DoStream(LogicalLot*, ReconBuffer*, int) override {}
+  void SetShell(LogicalLot*, cXObject* shell) override { m_shell = shell; }
+  cXObject* GetShell(LogicalLot* lot) const override { return lot == Lot() ? m_shell : nullptr; }
+
+ private:
+  // The lot is only ever handed back to this world: any distinct address names it.
+  LogicalLot* Lot() const { return reinterpret_cast<LogicalLot*>(const_cast<ShellLotWorld*>(this)); }
+  cXObject* m_shell = nullptr;
+};
+
+TEST_F(LevelRaycastTest, AShellIsHitBeforeNearerGroundUnlessSkipped) {
+  Run([] {
+    EHouse house;
+    house.TakeLevel(kGlobalLevelName);
+    EHouse::SetCurrentHouse(&house);
+    TileWorldServices* savedWorld = cFixedWorld::GetServices();
+    ShellLotWorld world;
+    cFixedWorld::SetServices(&world);
+    {
+      // The shell's one piece lies 2 below the ground (the ground is nearer to a ray from above).
+      EIStaticModel piece;
+      EMat4 m;
+      m.Id();
+      m.PostTranslate(EVec3(0.0f, 0.0f, -3.0f));
+      piece.SetOrient(m);
+      piece.SetModel(EResourceManager::CalcId("SHELLPIECE"), false, nullptr, nullptr);
+      ASSERT_NE(piece.GetInstanceData()->model, nullptr);
+      piece.SetBounds(EBound3(EVec3(0.0f, 0.0f, -2.5f), EVec3(4.0f, 4.0f, -1.5f)));
+      cXShell shell(nullptr);
+      shell.SetBaseITukInstance(static_cast<EInstance*>(&piece));
+      shell.SetLevelOfDetail(cXShell::kLODHigh);
+      world.SetShell(nullptr, &shell);
+      const struct {
+        const char* what;
+        EVec3 point;
+        bool skipShells;
+        float z;
+      } cases[] = {
+          {"the shell under the ground", {2.0f, 2.0f, 0.0f}, false, -2.0f},
+          {"shells skipped", {2.0f, 2.0f, 0.0f}, true, 0.0f},
+          {"beside the shell's piece", {6.0f, 2.0f, 0.0f}, false, 0.0f},
+          {"outside the lot", {-2.0f, 2.0f, 0.0f}, false, 0.0f},
+      };
+      for (const auto& c : cases) {
+        float z = 55.0f;
+        RaycastLastHit hit;
+        EXPECT_TRUE(ERLevel::FindOuterLotIntersectionDown(c.point, 10.0f, z, &hit, c.skipShells))
+            << c.what;
+        EXPECT_NEAR(c.z, z, 1e-4f) << c.what;
+      }
+      // A slanted ray finds the shell of every lot, the nearest hit winning.
+      EVec3 point(0.0f, 0.0f, 0.0f);
+      float distance = 0.0f;
+      ASSERT_TRUE(house.GetCurrentERLevel()->RaycastShellIntersection(
+          EVec3(1.0f, 2.0f, 10.0f), EVec3(0.08f, 0.0f, -0.99679f), point, distance, false, nullptr));
+      EXPECT_NEAR(-2.0f, point.z, 1e-3f);
+      // A shell without its render instance is not cast against.
+      shell.SetBaseITukInstance(nullptr);
+      float z = 55.0f;
+      RaycastLastHit hit;
+      EXPECT_TRUE(ERLevel::FindOuterLotIntersectionDown(EVec3(2.0f, 2.0f, 0.0f), 10.0f, z, &hit, false));
+      EXPECT_NEAR(0.0f, z, 1e-4f);
+    }
+    cFixedWorld::SetServices(savedWorld);
   });
 }
 

@@ -4,6 +4,7 @@
 
 #include "game/app/GameData.h"
 #include "game/interactor/CursorUi.h"
+#include "game/world/instances/ITuksObjectModel.h"
 #include "ui/core/CURTarget.h"
 #include "ui/core/UIAUDIO.h"
 #include "ui/core/UISimulatorSupport.h"
@@ -67,4 +68,9 @@ void InstallCursorUi() {
   };
   ui.dialogSpawned = [] { return G2DTarget::IsG2DSpawnedNow(); };
   InteractorModule::SetCursorUi(ui);
+  // The object the pie menu has selected is lit and marked by its render model.
+  ITuksObjectModel::s_isPieMenuObject = [](cXObject* object) {
+    const std::shared_ptr<UI::PieMenu> menu = CursorUiPieMenu();
+    return object != nullptr && menu != nullptr && menu->GetSelectedObject() == object;
+  };
 }

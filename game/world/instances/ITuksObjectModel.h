@@ -19,7 +19,9 @@
 #include "game/simulator/objects/ObjDefinitionFields.h"
 #include "game/world/instances/ITukInstance.h"
 
+class CTilePt;
 class E3DWindow;
+class EMat4;
 class EAnimController;
 class EHouse;
 class EILight;
@@ -130,6 +132,7 @@ class ITuksObjectModel : public ITukInstance {
   uint32_t GetPreloadedModel() const { return m_preloadedModel; }
   int GetNumAnimationTracks() const { return m_trackCount; }
   EHouse* GetHouse() const { return m_house; }
+  void SetHouse(EHouse* house) { m_house = house; }
   const EVec3& GetScale() const { return m_scale; }
   const std::vector<ITukInstance*>& GetSubModelList() const { return m_subModels; }
   void AddSubModel(ITukInstance* sub) { m_subModels.push_back(sub); }
@@ -149,13 +152,17 @@ class ITuksObjectModel : public ITukInstance {
   float GetHeightOffset();
   // Whether a carried object follows its holder's hand every frame (follow-hand field 0).
   static bool FollowsHand(cXObject* object);
-  // The height of bone 0 of a person's animator; false without one (installed by the game).
+  // The height of bone 0 of a person's animator, and the orientation of one of its hand slots;
+  // false without an animator or such a bone (the person's animator by default; rigs replace them).
   static bool (*s_personBoneHeight)(cXObject* person, float* z);
+  static bool (*s_personSlotOrient)(cXObject* person, int slot, EMat4* out);
   void OrientSubObjects();
   // The room beyond the wall that holds a door or window; -1 for any other object.
   int GetAdjacentRoom(bool reset);
   // The base placement's position of the object: tile plus house offset, elevation, story.
   EVec3 TilePosition() const;
+  // The floor height of a tile's story (world tile order) in the lots layout; 0 outside every lot.
+  static float StoryHeight(const CTilePt& tile);
   // Room callbacks registered with the instance and its lights (the user value is the object id).
   static void ThisSide(uint32_t objectId, bool near, short& room, short& group);
   static void OtherSide(uint32_t objectId, bool near, short& room, short& group);
@@ -186,7 +193,11 @@ class ITuksObjectModel : public ITukInstance {
   void UpdateAnimTrack(const ObjAnimDef* def, bool restart);
   void StartNewAnimTrack(const ObjAnimDef* def, bool restart);
   void KillAllAnimTracks();
+  // The main animation's note events of the frame: they advance with the frame time times the
+  // speed, wait while an event is queued, and at the animation's end loop, hold or complete by the
+  // play mode of the executing track.
   void ProcessPropertyEventTags(const ObjAnimDef* def, float speed);
+  bool IsAnimationComplete() const { return m_complete != 0; }
   // The tree versions of models and animations.
   static uint32_t GetTreeModelId(int treeType, uint32_t id);
   static uint32_t GetTreeAnimationId(int treeType, uint32_t id);
@@ -212,6 +223,11 @@ class ITuksObjectModel : public ITukInstance {
   virtual void ReleaseModel(uint32_t id);
   virtual bool ModelLoaded(uint32_t id);
   virtual bool AnimationLoaded(uint32_t id);
+  // The note track of an animation (a copy of its notes) and the animation's duration in
+  // milliseconds (-1 while it is not loaded); false without a note track.
+  virtual bool AnimationNotes(uint32_t id, std::vector<EAnimNote>* notes, int* duration);
+  // The play mode of the controller's executing track; -1 without one.
+  virtual int ExecutingPlayMode();
 
   uint32_t m_stateFlags = 0;
   EHouse* m_house = nullptr;

@@ -2,11 +2,14 @@
 // animation table, the note events of the animation, preloading, tree substitutions and the entry
 // points through which the behaviour primitives start animations and wait for them.
 #include <cstdlib>
+#include <vector>
 
 #include "engine/anim/EACTrack.h"
 #include "engine/anim/EAnimController.h"
 #include "engine/core/EEngine.h"
 #include "engine/resource/EAnimManager.h"
+#include "engine/resource/ENoteTracksManager.h"
+#include "engine/resource/ERAnim.h"
 #include "engine/resource/ERNoteTracks.h"
 #include "engine/resource/EResourceManager.h"
 #include "game/simulator/objects/AnimTable.h"
@@ -219,13 +222,61 @@ bool ITuksObjectModel::AnimEventHandler(const EAnimNote& note, int offset) {
   }
 }
 
+bool ITuksObjectModel::AnimationNotes(uint32_t id, std::vector<EAnimNote>* notes, int* duration) {
+  const auto* track =
+      id != 0 ? static_cast<const ERNoteTracks*>(g_notetracksman.GetRef(id)) : nullptr;
+  if (track == nullptr) return false;
+  notes->clear();
+  const EAnimNoteVector& list = track->GetNoteTracks();
+  for (int i = 0; i < list.GetSize(); ++i)
+    if (list[i] != nullptr) notes->push_back(*list[i]);
+  const auto* anim = _animman.IsEnabled() ? static_cast<const ERAnim*>(_animman.GetRef(id)) : nullptr;
+  *duration = anim != nullptr ? anim->GetDuration() : -1;
+  return true;
+}
+
+int ITuksObjectModel::ExecutingPlayMode() {
+  if (m_xob == nullptr) return -1;
+  const EACTrack* track = m_xob->GetAnimController().GetExecutingTrack();
+  return track != nullptr ? int(track->m_animDef.playMode) : -1;
+}
+
 void ITuksObjectModel::ProcessPropertyEventTags(const ObjAnimDef* def, float speed) {
-  // PENDING(ERNoteTracks): the note track of the main animation drives ProcessAnimEvents here;
-  // the event time still advances with the animation.
+  const uint32_t id = m_xob != nullptr && m_xob->GetObjAnimFlag(kAnimFromTable)
+                          ? GetAnimRefByIndex(m_xob->GetData(kAttrAnimIndex), false)
+                          : (def != nullptr ? uint32_t(def->animationId) : 0);
+  std::vector<EAnimNote> notes;
+  int duration = -1;
+  if (!AnimationNotes(id, &notes, &duration)) return;
   const float f = m_eventFraction + 1000.0f * FrameTime() * speed;
   const int n = int(f);
   m_eventFraction = f - float(n);
-  if (n != 0 && m_queuedEvents.empty()) m_eventTime += n;
+  if (n == 0) return;
+  auto handler = [this](const EAnimNote& note, int offset) { return AnimEventHandler(note, offset); };
+  const int r = ProcessAnimEvents(notes, m_eventTime, n, handler);
+  m_eventTime = m_queuedEvents.empty() ? m_eventTime + n : r + 1;
+  // The end of the animation: its duration once loaded, else the time of its last note.
+  const int end = duration >= 0 ? duration : (notes.empty() ? 0 : int(notes.back().time));
+  if (m_eventsEnabled == 0 || m_eventTime <= end) return;
+  const int mode = ExecutingPlayMode();
+  if (mode < 0) return;
+  m_queuedEvents.clear();
+  switch (mode) {
+    case kAnimPlayLoop:
+      // The part that wrapped round plays its notes in the same frame.
+      m_eventTime -= end;
+      ProcessAnimEvents(notes, 0, m_eventTime, handler);
+      break;
+    case kAnimPlayHold:
+      m_eventTime = end;
+      [[fallthrough]];
+    case kAnimPlayStop:
+      if (m_xob != nullptr) m_xob->SetAnimForwardTarget(0);
+      m_complete = 1;
+      break;
+    default:
+      break;
+  }
 }
 
 // ---- the behaviour primitives' entry points ------------------------------------------------------

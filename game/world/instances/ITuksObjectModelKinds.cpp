@@ -9,7 +9,9 @@
 #include "game/simulator/objects/cXMTObject.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/routing/cFixedWorld.h"
+#include "game/level/ERLevel.h"
 #include "game/world/EHouse.h"
+#include "game/world/ObjectRenderTables.h"
 
 ESTORABLE_DEFINE_TYPE(ITuksWallObjectModel, ITuksObjectModel)
 ESTORABLE_DEFINE_TYPE(ITuksMultiTileObjectModel, ITuksObjectModel)
@@ -183,8 +185,7 @@ void ITuksMultiTileObjectModel::SetObjOrient() {
   const CTilePt leadTile = lead->GetCTilePt();
   cFixedWorld* world = GetFixedWorld();
   if (leadTile.GetLevel() > 1 || lead->GetData(kAttrCategory) == 11) {
-    // PENDING(LotsLayout): the story's floor height; the sample lots have one story.
-    pos.z = 0.0f;
+    pos.z = StoryHeight(leadTile);
   } else if (world != nullptr && (world->GetRoom(leadTile) & 0xFF) != 0) {
     pos.z += 0.05f;
   }
@@ -212,14 +213,61 @@ void ITuksCounterTopObject::Create(cXObject* object, EHouse* house, eLevelOfDeta
   SetInitalObjectState();
 }
 
+const ECntrMdlLkupNode* (*ITuksCounterTopObject::s_counterModels)(int* count) = nullptr;
+
+namespace {
+
+// A sink: its definition's graphics record marks it so.
+bool IsSink(const cXObject* object) {
+  const ObjDefinition* def = object != nullptr ? object->GetDef() : nullptr;
+  return def != nullptr && ObjDefFields::DataSet(*def) != nullptr &&
+         ObjDefFields::GraphicsByteOf(*def, ObjDefFields::kGraphicsSink) != 0;
+}
+
+}  // namespace
+
+const ECntrMdlLkupNode* ITuksCounterTopObject::FindCounterModels(uint32_t counterModel) {
+  int count = 0;
+  const ECntrMdlLkupNode* rows = s_counterModels != nullptr ? s_counterModels(&count) : nullptr;
+  if (rows == nullptr || counterModel == 0) return nullptr;
+  for (int i = 0; i < count; ++i)
+    if (uint32_t(rows[i].counterModel) == counterModel) return &rows[i];
+  return nullptr;
+}
+
 void ITuksCounterTopObject::SetObjOrient() {
   if (m_xob == nullptr) return;
-  if (GetLevel() != nullptr) RemoveSubModelsFromHouse(GetLevel());
+  ERLevel* level = GetLevel();
+  if (level != nullptr) RemoveSubModelsFromHouse(level);
   DeleteSubModels();
-  const ObjAnimDef* def = GetAnimDef(m_xob->GetData(kAttrGraphic));
-  const uint32_t model = def != nullptr ? uint32_t(def->modelId) : 0;
-  // PENDING(EGlobal::GetCounterModelTable): the sink on the counter's tile becomes a sub-model and
-  // the counter shows its cut-out model; the game-wide counter-model table is not built yet.
+  const ObjAnimDef* shown = GetAnimDef(m_xob->GetData(kAttrGraphic));
+  uint32_t model = shown != nullptr ? uint32_t(shown->modelId) : 0;
+  const ObjAnimDef* first = GetAnimDef(0);
+  const ECntrMdlLkupNode* node = FindCounterModels(first != nullptr ? uint32_t(first->modelId) : 0);
+  const CTilePt tile = m_xob->GetCTilePt();
+  if (!InsideWorld(tile)) {
+    ITuksObjectModel::SetObjOrient();
+    return;
+  }
+  // The first sink on the counter's tile stands in the counter as a piece of its own, and the
+  // counter shows its model cut out for it.
+  for (ObjectIterator it(tile, ObjectIterator::kIterateAll); !it.finished(); ++it) {
+    cXObject* sink = *it;
+    if (sink == m_xob || !IsSink(sink)) continue;
+    if (node != nullptr) {
+      auto* piece = new ITuksObjectModel();
+      piece->SetHouse(m_house);
+      piece->SetXOb(sink);
+      piece->RegisterThisSideFn(uint32_t(uint16_t(sink->GetID())), &ITuksObjectModel::ThisSide);
+      piece->SetSOMModel(uint32_t(node->sinkModel));
+      piece->OrentSubObject();
+      piece->SetStateFlags(piece->GetStateFlags() | kSubModelNoUpdate);
+      AddSubModel(piece);
+      if (level != nullptr) InsertSubModelsInHouse(level);
+      model = uint32_t(node->cutModel);
+    }
+    break;
+  }
   if (model != 0) SetSOMModel(model);
   ITuksObjectModel::SetObjOrient();
   Init();

@@ -9,6 +9,7 @@
 #include "game/world/instances/ITuksObjectModel.h"
 
 class CTilePt;
+struct ECntrMdlLkupNode;
 
 // A rectangle of tile coordinates (min x, max x, min y, max y).
 struct EIObjTileBoundRect {
@@ -44,7 +45,13 @@ class ITuksCounterTopObject : public ITuksObjectModel {
   ESTORABLE_DECLARE_TYPE(ITuksCounterTopObject)
   using ITukInstance::Create;
   void Create(cXObject* object, EHouse* house, eLevelOfDetailInstance lod) override;
+  // With a sink on the counter's tile and a row of the counter-model table for the counter's
+  // model, the counter shows its cut-out model and carries the sink piece as a sub-model.
   void SetObjOrient() override;
+  // The row of the counter-model table whose key is the counter's model; null without one.
+  static const ECntrMdlLkupNode* FindCounterModels(uint32_t counterModel);
+  // The game-wide counter-model table and its row count (installed by the game; none when null).
+  static const ECntrMdlLkupNode* (*s_counterModels)(int* count);
 };
 
 class IShrubObject : public ITuksObjectModel {

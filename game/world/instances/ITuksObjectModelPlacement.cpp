@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "engine/anim/EAnimController.h"
+#include "game/animation/SAnimator2.h"
+#include "game/simulator/persons/cXPerson.h"
 #include "engine/graphics/ERModel.h"
 #include "game/level/ERLevel.h"
 #include "game/level/lots/LogicalLot.h"
@@ -30,8 +32,9 @@ int TileRoom(const CTilePt& tile) {
   return world != nullptr ? world->GetRoom(tile) & 0xFF : 0;
 }
 
-// The floor height of the tile's story (tile order), 0 outside every lot.
-float StoryHeight(const CTilePt& tile) {
+}  // namespace
+
+float ITuksObjectModel::StoryHeight(const CTilePt& tile) {
   LotsLayout* layout = LotsLayout::GetInstance();
   if (layout == nullptr) return 0.0f;
   LogicalLot* lot = layout->GetLogicalLotPtrFromPosition(EVec2(float(tile.GetX()), float(tile.GetY())));
@@ -40,6 +43,8 @@ float StoryHeight(const CTilePt& tile) {
   return lot->GetElevatedHeightOfStory(
       CTilePt(tile.GetX() - int(min.x), tile.GetY() - int(min.y), tile.GetLevel()));
 }
+
+namespace {
 
 void LightingGroupOf(cXObject* object, short room, short& group) {
   group = room;
@@ -145,7 +150,8 @@ void ITuksObjectModel::ApplyMatrix(float rot, const EVec3& pos, const EVec3& sca
         SetCursFlags(flags);
       }
     }
-    if (ObjectSlot* slot = container->GetObjectSlot(m_xob->GetData(kAttrContainedSlot));
+    // Attribute 14 numbers the hierarchy slot, whose containment slot is one less.
+    if (ObjectSlot* slot = container->GetObjectSlot(m_xob->GetData(kAttrContainedSlot) - 1);
         slot != nullptr && slot->GetHeight() == 6)
       m[3].z = GetHeightOffset();
     if (!m_xob->IsMultiTile()) {
@@ -227,7 +233,33 @@ float ITuksObjectModel::GetHeightOffset() {
   return 0.0f;
 }
 
-bool (*ITuksObjectModel::s_personBoneHeight)(cXObject* person, float* z) = nullptr;
+namespace {
+
+SAnimator2* AnimatorOf(cXObject* person) {
+  return person != nullptr && person->IsPerson() ? static_cast<cXPerson*>(person)->GetSAnimator()
+                                                 : nullptr;
+}
+
+// The height of the root bone of the person's animator.
+bool AnimatorBoneHeight(cXObject* person, float* z) {
+  SAnimator2* animator = AnimatorOf(person);
+  EVec3 at(0.0f, 0.0f, 0.0f);
+  if (animator == nullptr || !animator->GetBonePos(SAnimator::kBoneRoot, at)) return false;
+  *z = at.z;
+  return true;
+}
+
+// The orientation of one of the person's hand slots.
+bool AnimatorSlotOrient(cXObject* person, int slot, EMat4* out) {
+  SAnimator2* animator = AnimatorOf(person);
+  return animator != nullptr && slot >= 0 && animator->GetSlotOrient(*out, unsigned(slot));
+}
+
+}  // namespace
+
+bool (*ITuksObjectModel::s_personBoneHeight)(cXObject* person, float* z) = &AnimatorBoneHeight;
+bool (*ITuksObjectModel::s_personSlotOrient)(cXObject* person, int slot, EMat4* out) =
+    &AnimatorSlotOrient;
 
 void ITuksObjectModel::UpdateCarried() {
   cXObject* holder = m_xob->GetObjectFromID(m_xob->GetData(kAttrHolder));
@@ -235,8 +267,14 @@ void ITuksObjectModel::UpdateCarried() {
   bool follow = false;
   if (holder != nullptr && (flags & kCursHeld) != 0) {
     if (holder->IsPerson()) {
-      // PENDING(SAnimator2): the person's slot orientation (GetSlotOrient); until the person's
-      // render instance lands the object keeps its placement.
+      // In the person's hand: the slot's orientation; a matrix rebuilt later starts from the
+      // hand's origin.
+      EMat4 m;
+      if (s_personSlotOrient != nullptr &&
+          s_personSlotOrient(holder, m_xob->GetData(kAttrHolderSlot), &m))
+        EIStaticModel::SetOrient(m);
+      m_position = EVec3(0.0f, 0.0f, 0.0f);
+      m_heading = 0.0f;
       follow = (flags & kCursFollowHand) != 0;
     } else if (holder->GetAnimController().GetNodeCount() > 0) {
       follow = (flags & kCursFollowHand) != 0;

@@ -4,13 +4,23 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "engine/resource/EResourceManager.h"
 #include "engine/resource/ERNoteTracks.h"
+#include "game/simulator/files/SimUtils.h"
+#include "game/simulator/objects/HierarchySite.h"
+#include "game/simulator/objects/Slot.h"
 #include "game/simulator/objects/LiveObjectTestSupport.h"
 #include "game/simulator/objects/TileCoordinates.h"
+#include "engine/graphics/EWindow.h"
+#include "game/level/EILight.h"
+#include "game/level/ERLevel.h"
+#include "game/level/WorldLighting.h"
+#include "game/simulator/routing/cFixedWorld.h"
 #include "game/world/EHouse.h"
+#include "game/world/ObjectRenderTables.h"
 #include "game/world/instances/EIObjectMan.h"
 #include "game/world/instances/ITuksObjectModelKinds.h"
 
@@ -19,7 +29,8 @@ namespace {
 namespace F = ObjDefFields;
 
 constexpr int16_t kPlain = 1, kWall = 2, kBare = 3, kGoHere = 4, kMulti = 5, kCounter = 6;
-constexpr int16_t kPlate = 7;
+constexpr int16_t kPlate = 7, kStiff = 8, kSink = 9, kHedge = 10;
+constexpr int16_t kSofaLeft = 11, kSofaMiddle = 12, kSofaRight = 13, kWindow = 14;
 constexpr uint32_t kModelA = 0xA1, kModelB = 0xB2, kModelC = 0xC3;
 
 ObjDbNamespace::AnimDef Def(uint32_t model, int32_t graphic, uint32_t anim = 0) {
@@ -44,6 +55,31 @@ class RigModel : public ITuksObjectModel {
   bool AnimationLoaded(uint32_t) override { return true; }
 };
 
+// A person of the rig: only what the render side asks of a person.
+class RigTuk : public cXObject {
+ public:
+  using cXObject::cXObject;
+  bool IsPerson() const override { return true; }
+};
+
+// One part of a multi-tile group of the rig, linked to the next part.
+class RigGroupPart : public cXObject {
+ public:
+  using cXObject::cXObject;
+  bool IsReallyMultiTile() const override { return true; }
+  cXObject* GetLeadObject() override { return lead != nullptr ? lead : this; }
+  cXObject* GetNextMultiTileObject() override { return next; }
+  cXObject* lead = nullptr;
+  cXObject* next = nullptr;
+};
+
+// An object model that counts its per-frame steps.
+class CountingModel : public ITuksObjectModel {
+ public:
+  void Update() override { ++updates; }
+  int updates = 0;
+};
+
 class ObjectModelTest : public LiveObjectTest {
  protected:
   void SetUp() override {
@@ -66,14 +102,37 @@ class ObjectModelTest : public LiveObjectTest {
     Things().AddObject(kCounter, 105, LiveDefinition({{F::kObjectType, 4}})).SetDataSet(kCounter, counterSet);
     Things().SetAnimDefs(kCounter, {Def(kModelA, -1)});
     Things().AddObject(kPlate, 106, LiveDefinition({{F::kObjectType, 4}})).SetAnimDefs(kPlate, {Def(kModelA, -1)});
+    std::vector<uint8_t> sinkSet(32, 0);
+    sinkSet[F::kGraphicsSink] = 1;
+    Things().AddObject(kSink, 108, LiveDefinition({{F::kObjectType, 4}})).SetDataSet(kSink, sinkSet);
+    Things().SetAnimDefs(kSink, {Def(kModelB, -1)});
+    Things()
+        .AddObject(kHedge, 109, LiveDefinition({{F::kObjectType, 4}}))
+        .SetAnimDefs(kHedge, {Def(EResourceManager::CalcId("BOXWOOD_HEDGE"), -1)});
+    // A sofa of three parts along x; the left one is the group's origin and its slots follow the
+    // centred model.
+    Things().AddObject(kSofaLeft, 110,
+                       LiveDefinition({{F::kObjectType, 4}, {F::kMultiTileGroup, 9},
+                                       {F::kSubIndex, 0x0000}, {F::kSlotOffsetCount, 1}}));
+    Things().AddObject(kSofaMiddle, 111,
+                       LiveDefinition({{F::kObjectType, 4}, {F::kMultiTileGroup, 9}, {F::kSubIndex, 0x0100}}));
+    Things().AddObject(kSofaRight, 112,
+                       LiveDefinition({{F::kObjectType, 4}, {F::kMultiTileGroup, 9}, {F::kSubIndex, 0x0200}}));
+    for (int16_t part : {kSofaLeft, kSofaMiddle, kSofaRight}) Things().SetAnimDefs(part, {Def(kModelA, -1)});
+    Things().AddObject(kWindow, 113, LiveDefinition({{F::kObjectType, 8}})).SetAnimDefs(kWindow, {Def(kModelA, -1)});
+    // Carried without following the hand every frame.
+    Things()
+        .AddObject(kStiff, 107, LiveDefinition({{F::kObjectType, 4}, {F::kFollowHand, 1}}))
+        .SetAnimDefs(kStiff, {Def(kModelA, -1)});
     StartThings();
   }
   void TearDown() override {
     for (cXObject* o : m_made) o->DestroyInstance();
     LiveObjectTest::TearDown();
   }
-  cXObject* Placed(int16_t definition, short id, int x, int y, int direction = 0) {
-    cXObject* o = Make(definition, id);
+  template <typename T = cXObject>
+  T* Placed(int16_t definition, short id, int x, int y, int direction = 0) {
+    T* o = Make<T>(definition, id);
     o->SetLocation(FTilePt(FInt(x * 16), FInt(y * 16)), 1);
     o->SetData(ITuksObjectModel::kAttrDirection, short(direction));
     return o;
@@ -84,6 +143,17 @@ class ObjectModelTest : public LiveObjectTest {
     model->Create(o, &m_house, kLODInstanceHigh);
     o->SetBaseTukInstance(model);
     return model;
+  }
+  // Gives the object containment slots 0 .. count - 1 after its stack link.
+  static void GiveSlots(cXObject* o, int count) {
+    while (o->GetNumObjectSlots() < count + 1) o->AddObjectSlot(ObjectSlot());
+  }
+  // Puts `held` into the holder's containment slot.
+  static void PutInSlot(cXObject* held, cXObject* holder, int slot) {
+    const HierarchySite site(holder, holder->GetLocation(), slot + 1);
+    held->HierSetSite(&site);
+    ASSERT_EQ(holder, held->GetContainer());
+    ASSERT_EQ(slot, held->GetContainedSlotNum());
   }
   static EVec3 Translation(const ITukInstance* model) {
     EMat4 m;
@@ -173,6 +243,372 @@ TEST_F(ObjectModelTest, AWallObjectIsPushedAgainstItsWall) {
   auto* oddModel = Model<ITuksWallObjectModel>(odd);
   EXPECT_NEAR(7.0f, Translation(oddModel).x, 1e-5f);
   EXPECT_NEAR(10.0f, Translation(oddModel).y, 1e-5f);
+}
+
+TEST_F(ObjectModelTest, AnObjectInATuksSlotWaitsForItsCarrierAndFadesWithIt) {
+  auto* tuk = Placed<RigTuk>(kPlain, 1, 3, 3);
+  GiveSlots(tuk, 1);
+  ITuksObjectModel* tukModel = Model(tuk);
+  tukModel->SetInstAlpha(0.25f);
+  cXObject* plate = Placed(kPlate, 2, 3, 3);
+  ITuksObjectModel* plateModel = Model(plate);
+  EXPECT_FALSE(plateModel->HasDelayedUpdate());
+  EXPECT_FLOAT_EQ(1.0f, plateModel->GetInstAlpha());
+  PutInSlot(plate, tuk, 0);
+  EXPECT_TRUE(plateModel->HasDelayedUpdate());
+  EXPECT_FLOAT_EQ(0.25f, plateModel->GetInstAlpha());
+  tukModel->SetInstAlpha(0.5f);
+  EXPECT_FLOAT_EQ(0.5f, plateModel->GetInstAlpha()) << "it follows the carrier's fade";
+  // A person is never held back, in a slot or not; an object's holder lends it no fade.
+  EXPECT_FALSE(tukModel->HasDelayedUpdate());
+  cXObject* table = Placed(kPlain, 3, 4, 4);
+  GiveSlots(table, 1);
+  ITuksObjectModel* tableModel = Model(table);
+  tableModel->SetInstAlpha(0.3f);
+  cXObject* cup = Placed(kPlate, 4, 4, 4);
+  ITuksObjectModel* cupModel = Model(cup);
+  PutInSlot(cup, table, 0);
+  EXPECT_TRUE(cupModel->HasDelayedUpdate());
+  EXPECT_FLOAT_EQ(1.0f, cupModel->GetInstAlpha());
+}
+
+TEST_F(ObjectModelTest, AHolderUpdatesTheObjectsInItsSlotsButNotATuk) {
+  cXObject* table = Placed(kPlain, 1, 4, 4);
+  GiveSlots(table, 4);
+  ITuksObjectModel* tableModel = Model(table);
+  cXObject* cup = Placed(kPlate, 2, 4, 4);
+  auto* cupModel = Model<CountingModel>(cup);
+  PutInSlot(cup, table, 0);
+  auto* tuk = Placed<RigTuk>(kPlain, 3, 4, 4);
+  auto* tukModel = Model<CountingModel>(tuk);
+  PutInSlot(tuk, table, 1);
+  PutInSlot(Placed(kBare, 4, 4, 4), table, 2);  // no render instance
+  cXObject* bowl = Placed(kPlate, 5, 4, 4);
+  auto* bowlModel = Model<CountingModel>(bowl);
+  PutInSlot(bowl, table, 3);  // the last slot
+  tableModel->UpdateContainedObjects();
+  EXPECT_EQ(1, cupModel->updates);
+  EXPECT_EQ(1, bowlModel->updates);
+  EXPECT_EQ(0, tukModel->updates) << "a person is updated by its own instance";
+}
+
+TEST_F(ObjectModelTest, AGroupUpdatesTheHeldObjectsOfEveryPart) {
+  auto* lead = Placed<RigGroupPart>(kPlain, 1, 4, 4);
+  auto* second = Placed<RigGroupPart>(kPlain, 2, 5, 4);
+  lead->next = second;
+  second->lead = lead;
+  std::vector<CountingModel*> held;
+  short id = 10;
+  for (cXObject* part : {static_cast<cXObject*>(lead), static_cast<cXObject*>(second)}) {
+    GiveSlots(part, 1);
+    cXObject* cup = Placed(kPlate, id++, 4, 4);
+    held.push_back(Model<CountingModel>(cup));
+    PutInSlot(cup, part, 0);
+  }
+  // The instance belongs to the second part; the first part's cup moves too.
+  Model(second)->UpdateContainedObjects();
+  EXPECT_EQ(1, held[0]->updates);
+  EXPECT_EQ(1, held[1]->updates);
+}
+
+TEST_F(ObjectModelTest, APlateInATablesSlotTakesTheSlotOffsetsTurnedWithTheTable) {
+  cXObject* table = Placed(kPlain, 1, 5, 9, 2);
+  GiveSlots(table, 1);
+  table->GetObjectSlot(0)->SetModelOffset(4.0f, 8.0f);
+  Model(table);
+  cXObject* plate = Placed(kPlate, 2, 5, 9);
+  PutInSlot(plate, table, 0);
+  ITuksObjectModel* plateModel = Model(plate);
+  // (8, 4) sixteenths in the world's order, (0.5, 0.25), turned by -pi/2: (0.25, -0.5).
+  EVec3 t = Translation(plateModel);
+  EXPECT_NEAR(9.25f, t.x, 1e-5f);
+  EXPECT_NEAR(4.5f, t.y, 1e-5f);
+  EXPECT_NEAR(0.0f, t.z, 1e-5f);
+  EXPECT_EQ(0, plateModel->GetCursFlags()) << "a table without skeleton does not hold it";
+  // The slot's altitude raises it by its world height.
+  table->GetObjectSlot(0)->SetAltOffset(2.0f);
+  plateModel->SetObjOrient();
+  t = Translation(plateModel);
+  EXPECT_NEAR(AltToWorld(2.0f), t.z, 1e-5f);
+  EXPECT_NE(0.0f, t.z);
+}
+
+TEST_F(ObjectModelTest, AnObjectInATuksHandStandsAtTheHeightOfItsRootBone) {
+  static float s_bone = 0.0f;
+  auto* saved = ITuksObjectModel::s_personBoneHeight;
+  ITuksObjectModel::s_personBoneHeight = [](cXObject*, float* z) {
+    *z = s_bone;
+    return true;
+  };
+  auto* tuk = Placed<RigTuk>(kPlain, 1, 3, 3);
+  GiveSlots(tuk, 2);
+  tuk->GetObjectSlot(0)->SetHeight(6);  // the hand
+  Model(tuk);
+  cXObject* cup = Placed(kPlate, 2, 3, 3);
+  cup->SetElevation(8.0f);
+  PutInSlot(cup, tuk, 0);
+  cup->SetData(ITuksObjectModel::kAttrHolder, tuk->GetID());
+  ITuksObjectModel* cupModel = Model(cup);
+  const struct {
+    float bone, z;
+  } cases[] = {{0.7f, 0.7f}, {1.0f, 1.0f}, {1.6f, 1.0f}, {0.0011f, 0.0011f}, {0.001f, 0.0f},
+               {-0.5f, 0.0f}};
+  for (const auto& c : cases) {
+    s_bone = c.bone;
+    cupModel->SetObjOrient();
+    EXPECT_NEAR(c.z, Translation(cupModel).z, 1e-6f) << c.bone;
+  }
+  // Slot 1 is no hand: the cup stands at its own elevation.
+  cXObject* other = Placed(kPlate, 3, 3, 3);
+  other->SetElevation(8.0f);
+  PutInSlot(other, tuk, 1);
+  other->SetData(ITuksObjectModel::kAttrHolder, tuk->GetID());
+  s_bone = 0.7f;
+  EXPECT_NEAR(0.5f, Translation(Model(other)).z, 1e-6f);
+  ITuksObjectModel::s_personBoneHeight = saved;
+}
+
+TEST_F(ObjectModelTest, ACarriedObjectIsMarkedAndOnlyAFollowerKeepsItsMatrix) {
+  static EMat4 s_hand;
+  s_hand.Id();
+  s_hand.PostTranslate(EVec3(2.0f, 3.0f, 1.0f));
+  auto* saved = ITuksObjectModel::s_personSlotOrient;
+  ITuksObjectModel::s_personSlotOrient = [](cXObject*, int, EMat4* out) {
+    *out = s_hand;
+    return true;
+  };
+  auto* tuk = Placed<RigTuk>(kPlain, 1, 3, 3);
+  GiveSlots(tuk, 2);
+  Model(tuk);
+  cXObject* follower = Placed(kPlate, 2, 3, 3);
+  cXObject* stiff = Placed(kStiff, 3, 3, 3);
+  PutInSlot(follower, tuk, 0);
+  PutInSlot(stiff, tuk, 1);
+  ITuksObjectModel* followerModel = Model(follower);
+  ITuksObjectModel* stiffModel = Model(stiff);
+  EXPECT_EQ(ITuksObjectModel::kCursCarried | ITuksObjectModel::kCursHeld |
+                ITuksObjectModel::kCursFollowHand,
+            followerModel->GetCursFlags());
+  EXPECT_EQ(ITuksObjectModel::kCursCarried | ITuksObjectModel::kCursHeld, stiffModel->GetCursFlags());
+  for (cXObject* o : {follower, stiff}) o->SetData(ITuksObjectModel::kAttrHolder, tuk->GetID());
+  followerModel->Update();
+  stiffModel->Update();
+  // The follower keeps the hand's matrix; the other is rebuilt from heading 0 at the origin.
+  EXPECT_NEAR(2.0f, Translation(followerModel).x, 1e-6f);
+  EXPECT_NEAR(3.0f, Translation(followerModel).y, 1e-6f);
+  const EVec3 t = Translation(stiffModel);
+  EXPECT_NEAR(0.0f, t.x, 1e-6f);
+  EXPECT_NEAR(0.0f, t.y, 1e-6f);
+  EXPECT_NEAR(0.0f, t.z, 1e-6f);
+  EXPECT_FLOAT_EQ(0.0f, stiffModel->GetRot());
+  ITuksObjectModel::s_personSlotOrient = saved;
+}
+
+// The kinds that look at the world around them: a world of tiles and the objects on them.
+class ObjectModelKindsTest : public ObjectModelTest {
+ protected:
+  void SetUp() override {
+    ObjectModelTest::SetUp();
+    cFixedWorld::CreateTheWorld();
+    ASSERT_NE(nullptr, GetFixedWorld());
+  }
+  void TearDown() override {
+    ITuksCounterTopObject::s_counterModels = nullptr;
+    ObjectModelTest::TearDown();
+    cFixedWorld::DestroyTheWorld();
+  }
+  // The object becomes the root of its tile's objects.
+  template <typename T = cXObject>
+  T* Rooted(int16_t definition, short id, int x, int y, int direction = 0) {
+    T* o = Placed<T>(definition, id, x, y, direction);
+    m_objects->SetTileObjectID(o->GetCTilePt(), id);
+    return o;
+  }
+};
+
+const ECntrMdlLkupNode* CounterRows(int* count) {
+  static ECntrMdlLkupNode rows[2];
+  rows[0].counterModel = 0x77;
+  rows[0].sinkModel = 0x78;
+  rows[0].cutModel = 0x79;
+  rows[1].counterModel = kModelA;
+  rows[1].sinkModel = kModelB;
+  rows[1].cutModel = kModelC;
+  *count = 2;
+  return rows;
+}
+
+TEST_F(ObjectModelKindsTest, ACounterWithASinkShowsItsCutModelAndCarriesTheSinkPiece) {
+  ITuksCounterTopObject::s_counterModels = &CounterRows;
+  cXObject* counter = Rooted(kCounter, 1, 3, 3, 2);
+  cXObject* sink = Placed(kSink, 2, 3, 3);
+  const HierarchySite onCounter(counter, counter->GetLocation(), 0);
+  sink->HierSetSite(&onCounter);
+  auto* model = Model<ITuksCounterTopObject>(counter);
+  model->SetObjOrient();  // as the house's rebuild places it again
+  EXPECT_EQ(kModelC, model->GetModelId());
+  ASSERT_EQ(1u, model->GetSubModelList().size());
+  auto* piece = static_cast<ITuksObjectModel*>(model->GetSubModelList()[0]);
+  EXPECT_EQ(sink, piece->GetXOb());
+  EXPECT_EQ(kModelB, piece->GetModelId());
+  EXPECT_NE(0u, piece->GetStateFlags() & ITuksObjectModel::kSubModelNoUpdate);
+  EXPECT_NEAR(3.0f, Translation(piece).x, 1e-5f);
+  EXPECT_NEAR(3.0f, Translation(piece).y, 1e-5f);
+  // Placed again: one piece, not two.
+  model->SetObjOrient();
+  EXPECT_EQ(1u, model->GetSubModelList().size());
+  // The sink goes: the piece goes and the counter shows its own model.
+  sink->HierSever();
+  model->SetObjOrient();
+  EXPECT_TRUE(model->GetSubModelList().empty());
+  EXPECT_EQ(kModelA, model->GetModelId());
+}
+
+TEST_F(ObjectModelKindsTest, ACounterWithoutARowShowsItsOwnModelBesideASink) {
+  cXObject* counter = Rooted(kCounter, 1, 3, 3);
+  const HierarchySite onCounter(counter, counter->GetLocation(), 0);
+  Placed(kSink, 2, 3, 3)->HierSetSite(&onCounter);
+  auto* model = Model<ITuksCounterTopObject>(counter);
+  model->SetObjOrient();
+  EXPECT_EQ(kModelA, model->GetModelId()) << "no table";
+  EXPECT_TRUE(model->GetSubModelList().empty());
+  EXPECT_EQ(nullptr, ITuksCounterTopObject::FindCounterModels(kModelA));
+  ITuksCounterTopObject::s_counterModels = &CounterRows;
+  EXPECT_EQ(nullptr, ITuksCounterTopObject::FindCounterModels(kModelB)) << "no row for it";
+  EXPECT_EQ(kModelC, uint32_t(ITuksCounterTopObject::FindCounterModels(kModelA)->cutModel));
+}
+
+TEST_F(ObjectModelKindsTest, AHedgeStretchesTowardsItsNeighbours) {
+  // Hedges at (10, 10), its x neighbour (9, 10) and its y neighbour (10, 11); a lone one at (20, 20).
+  cXObject* hedge = Rooted(kHedge, 1, 10, 10, 3);
+  Rooted(kHedge, 2, 9, 10);
+  Rooted(kHedge, 3, 10, 11);
+  Rooted(kPlain, 4, 11, 10);  // not a hedge
+  cXObject* lone = Rooted(kHedge, 5, 20, 20);
+  cXObject* row = Rooted(kHedge, 6, 9, 12);  // only (10, 11) beside it, on the diagonal
+  auto* model = Model<IShrubObject>(hedge);
+  EXPECT_FLOAT_EQ(IShrubObject::kStretch, model->GetScale().x);
+  EXPECT_FLOAT_EQ(IShrubObject::kStretch, model->GetScale().y);
+  EXPECT_FLOAT_EQ(1.32f, IShrubObject::kStretch);
+  EXPECT_FLOAT_EQ(1.0f, model->GetScale().z);
+  auto* loneModel = Model<IShrubObject>(lone);
+  EXPECT_EQ(EVec3(1.0f, 1.0f, 1.0f), loneModel->GetScale());
+  // A diagonal neighbour does not count.
+  EXPECT_EQ(EVec3(1.0f, 1.0f, 1.0f), Model<IShrubObject>(row)->GetScale());
+  // Hedges ignore their direction and elevation: a lone hedge turned and raised stands the same.
+  cXObject* turned = Rooted(kHedge, 7, 30, 20, 5);
+  turned->SetElevation(8.0f);
+  auto* turnedModel = Model<IShrubObject>(turned);
+  EMat4 a, b;
+  loneModel->GetOrient(a);
+  turnedModel->GetOrient(b);
+  for (int r = 0; r < 3; ++r) EXPECT_EQ(a[r], b[r]) << r;
+  EXPECT_FLOAT_EQ(a[3].x + 0.0f, b[3].x) << "x is the tile's y";
+  EXPECT_FLOAT_EQ(a[3].y + 10.0f, b[3].y);
+  EXPECT_FLOAT_EQ(0.0f, b[3].z);
+}
+
+TEST_F(ObjectModelKindsTest, ASofaIsCentredOnItsTilesAndItsSlotsFollow) {
+  const struct {
+    int direction;
+    float slotX, slotY;
+  } cases[] = {{0, 16.0f, 0.0f}, {2, 0.0f, -16.0f}};
+  short id = 1;
+  for (const auto& c : cases) {
+    auto* left = Placed<RigGroupPart>(kSofaLeft, id++, 4, 6, c.direction);
+    auto* middle = Placed<RigGroupPart>(kSofaMiddle, id++, 5, 6, c.direction);
+    auto* right = Placed<RigGroupPart>(kSofaRight, id++, 6, 6, c.direction);
+    left->next = middle;
+    middle->next = right;
+    middle->lead = right->lead = left;
+    GiveSlots(left, 2);
+    auto* model = Model<ITuksMultiTileObjectModel>(left);
+    // The middle of (4, 6) .. (6, 6), exchanged in the world.
+    EXPECT_NEAR(6.0f, Translation(model).x, 1e-5f) << c.direction;
+    EXPECT_NEAR(5.0f, Translation(model).y, 1e-5f) << c.direction;
+    for (int slot = 0; slot < 2; ++slot) {
+      EXPECT_NEAR(c.slotX, left->GetObjectSlot(slot)->GetXOffset(), 1e-4f) << c.direction;
+      EXPECT_NEAR(c.slotY, left->GetObjectSlot(slot)->GetYOffset(), 1e-4f) << c.direction;
+    }
+  }
+}
+
+TEST_F(ObjectModelTest, AnObjectInUseIsDrawnOutsideTheViewUnlessHidden) {
+  E3DWindow window;
+  window.SetProjection(60.0f, 1.0f, 0.1f, 50.0f);
+  window.SetLookAt(EVec3(0.0f, -10.0f, 5.0f), EVec3(0.0f, 0.0f, 0.0f), EVec3(0.0f, 0.0f, 1.0f));
+  cXObject* o = Placed(kPlain, 1, 4, 4);
+  ITuksObjectModel* model = Model(o);
+  model->RegisterHiddenFn(uint32_t(o->GetID()), &ITuksObjectModel::Hidden);
+  // Far behind the camera.
+  model->SetBounds(EBound3(EVec3(0.0f, -90.0f, 0.0f), EVec3(1.0f, -89.0f, 1.0f)));
+  ASSERT_EQ(E3DWindow::kOutside, window.Test(model->GetBounds()));
+  const struct {
+    short users, hidden;
+    int result;
+  } cases[] = {{0, 0, 1}, {1, 0, 8}, {3, 0, 8}, {1, 1, 1}, {0, 1, 1}, {-1, 0, 1}};
+  for (const auto& c : cases) {
+    o->SetData(ITuksObjectModel::kAttrUsers, c.users);
+    o->SetData(ITuksObjectModel::kAttrHidden, c.hidden);
+    EXPECT_EQ(c.result, model->VisibilityTest(window)) << c.users << " " << c.hidden;
+  }
+  // A model not loaded is not drawn in view either, unless in use.
+  o->SetData(ITuksObjectModel::kAttrUsers, 0);
+  o->SetData(ITuksObjectModel::kAttrHidden, 0);
+  model->SetBounds(EBound3(EVec3(-0.5f, -0.5f, 0.0f), EVec3(0.5f, 0.5f, 1.0f)));
+  ASSERT_EQ(0, window.Test(model->GetBounds()) & E3DWindow::kOutside);
+  EXPECT_EQ(1, model->VisibilityTest(window));
+}
+
+TEST_F(ObjectModelTest, AGroupInUseByAnyPartIsInteractedWithForItsCategories) {
+  auto* lead = Placed<RigGroupPart>(kPlain, 1, 4, 4);
+  auto* second = Placed<RigGroupPart>(kPlain, 2, 5, 4);
+  lead->next = second;
+  second->lead = lead;
+  ITuksObjectModel* model = Model(lead);
+  second->SetData(ITuksObjectModel::kAttrUsers, 1);
+  const struct {
+    short category;
+    bool used;
+  } cases[] = {{46, true}, {4, true}, {0, false}, {45, false}, {47, false}};
+  for (const auto& c : cases) {
+    lead->SetData(ITuksObjectModel::kAttrCategory, c.category);
+    EXPECT_EQ(c.used, model->IsBeingInteractedWith()) << c.category;
+  }
+}
+
+TEST_F(ObjectModelTest, AWindowGetsTwoPortalLightsThatLeaveWithIt) {
+  ERLevel* level = new ERLevel();
+  WorldLighting lighting;
+  level->SetWorldLighting(&lighting);
+  EHouse::SetCurrentHouse(&m_house);
+  {
+    EIObjectMan manager(&m_house);
+    cXObject* window = Placed(kWindow, 1, 4, 4);
+    ASSERT_TRUE(window->IsWindow());
+    cXObject* chair = Placed(kPlain, 2, 6, 4);
+    ITukInstance* windowModel = manager.AllocTuksObjectInstance(window, kLODInstanceHigh);
+    ITukInstance* chairModel = manager.AllocTuksObjectInstance(chair, kLODInstanceHigh);
+    window->SetBaseTukInstance(windowModel);
+    chair->SetBaseTukInstance(chairModel);
+    manager.AddObject(windowModel, level);
+    manager.AddObject(chairModel, level);
+    EXPECT_EQ(1, windowModel->GetPortalType());
+    ASSERT_NE(nullptr, windowModel->GetPortalLight(0));
+    ASSERT_NE(nullptr, windowModel->GetPortalLight(1));
+    EXPECT_NE(windowModel->GetPortalLight(0), windowModel->GetPortalLight(1));
+    EXPECT_EQ(nullptr, chairModel->GetPortalLight(0));
+    EXPECT_EQ(nullptr, chairModel->GetPortalLight(1));
+    // The house lets its objects go: the window's lights leave the lighting and are deleted
+    // with it (the leak check would find them otherwise).
+    manager.RemoveObjectsFromHouse(level);
+    EXPECT_EQ(nullptr, window->GetBaseTukInstance());
+    EXPECT_EQ(nullptr, chair->GetBaseTukInstance());
+    EXPECT_EQ(0u, manager.GetCount());
+  }
+  EHouse::SetCurrentHouse(nullptr);
+  level->SetWorldLighting(nullptr);
+  level->SafeDelete();
 }
 
 TEST_F(ObjectModelTest, TheManagerChoosesTheModelClass) {
@@ -322,6 +758,110 @@ EAnimNote Note(int time, uint32_t kind, const char* text) {
   return note;
 }
 
+// An object model whose main animation has the given notes, duration and play mode.
+class NotedModel : public ITuksObjectModel {
+ public:
+  std::vector<EAnimNote> notes;
+  int duration = 1000;
+  int playMode = 0;
+
+ protected:
+  bool AnimationNotes(uint32_t id, std::vector<EAnimNote>* out, int* length) override {
+    if (id != kAnimNoted) return false;
+    *out = notes;
+    *length = duration;
+    return true;
+  }
+  int ExecutingPlayMode() override { return playMode; }
+
+ public:
+  static constexpr uint32_t kAnimNoted = 0x5E;
+};
+
+const ObjAnimDef* NotedDef() {
+  static ObjAnimDef def{};
+  def.animationId = NotedModel::kAnimNoted;
+  return &def;
+}
+
+// Steps the model's main-animation events by 100 ms frames.
+class NoteEventsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_savedFrame = ITuksObjectModel::s_frameTime;
+    ITuksObjectModel::s_frameTime = 0.1f;
+    s_heard = &m_heard;
+    ITuksObjectModel::s_playSound = [](const char* name, short, int) { s_heard->push_back(name); };
+  }
+  void TearDown() override {
+    ITuksObjectModel::s_frameTime = m_savedFrame;
+    ITuksObjectModel::s_playSound = nullptr;
+    s_heard = nullptr;
+  }
+  static void Frames(NotedModel& model, int count) {
+    for (int i = 0; i < count; ++i) model.ProcessPropertyEventTags(NotedDef(), 1.0f);
+  }
+
+  static std::vector<std::string>* s_heard;
+  std::vector<std::string> m_heard;
+  float m_savedFrame = 0.0f;
+};
+std::vector<std::string>* NoteEventsTest::s_heard = nullptr;
+
+TEST_F(NoteEventsTest, ALoopingAnimationPlaysItsWrappedNotesInTheSameFrame) {
+  NotedModel model;
+  model.notes = {Note(450, 5, "a"), Note(1350, 5, "b")};  // due at 50 and 950
+  Frames(model, 10);
+  EXPECT_EQ((std::vector<std::string>{"a", "b"}), m_heard);
+  EXPECT_EQ(1000, model.GetEventTime()) << "at the end, not past it";
+  Frames(model, 1);
+  EXPECT_EQ((std::vector<std::string>{"a", "b", "a"}), m_heard);
+  EXPECT_EQ(100, model.GetEventTime());
+  EXPECT_FALSE(model.IsAnimationComplete());
+}
+
+TEST_F(NoteEventsTest, AnAnimationPlayedOnceOrHeldCompletesAtItsEnd) {
+  for (int mode : {1, 2}) {
+    NotedModel model;
+    model.playMode = mode;
+    model.notes = {Note(450, 5, "a")};
+    Frames(model, 10);
+    EXPECT_FALSE(model.IsAnimationComplete()) << mode;
+    Frames(model, 1);
+    EXPECT_TRUE(model.IsAnimationComplete()) << mode;
+    EXPECT_EQ(mode == 1 ? 1000 : 1100, model.GetEventTime()) << mode;
+    Frames(model, 5);
+    EXPECT_EQ((std::vector<std::string>{"a"}), m_heard) << "no sound once complete";
+    m_heard.clear();
+  }
+}
+
+TEST_F(ObjectModelTest, TwoNumberedEventsOfOneFrameAreDeliveredByTwoCalls) {
+  const float savedFrame = ITuksObjectModel::s_frameTime;
+  ITuksObjectModel::s_frameTime = 0.1f;
+  cXObject* o = Placed(kPlain, 1, 4, 4);
+  auto* model = Model<NotedModel>(o);
+  model->notes = {Note(120, 6, "3"), Note(150, 6, "4")};
+  for (int frame = 0; frame < 2; ++frame) model->ProcessPropertyEventTags(NotedDef(), 1.0f);
+  ASSERT_EQ((std::vector<short>{3, 4}), model->GetQueuedEvents());
+  EXPECT_EQ(121, model->GetEventTime()) << "held just past the first event";
+  short event = 0;
+  EXPECT_EQ(0, model->TryAnimateObject(0, &event, 0));
+  EXPECT_EQ(3, event);
+  EXPECT_TRUE(model->IsEventPaused());
+  // While the event waits the animation's events do not advance.
+  const int held = model->GetEventTime();
+  model->UpdateAnimTrack(NotedDef(), false);
+  model->UpdateAnimTrack(NotedDef(), false);
+  EXPECT_EQ(held, model->GetEventTime());
+  EXPECT_EQ(0, model->TryAnimateObject(0, &event, 0));
+  EXPECT_EQ(4, event);
+  EXPECT_EQ(1, model->TryAnimateObject(0, &event, 0));
+  EXPECT_EQ(-1, event);
+  EXPECT_FALSE(model->IsEventPaused());
+  ITuksObjectModel::s_frameTime = savedFrame;
+}
+
 TEST(ObjectModelEvents, SoundNotesPlay400MillisecondsEarly) {
   const std::vector<EAnimNote> notes = {Note(300, 5, "splash"), Note(900, 5, "drip")};
   std::vector<std::pair<int, int>> heard;  // (time, offset)
@@ -358,14 +898,23 @@ TEST(ObjectModelEvents, ANumberedEventHoldsTheEventTime) {
 TEST(ObjectModelEvents, EventTimeRunsWithTheSimulatorSpeed) {
   const float savedFrame = ITuksObjectModel::s_frameTime;
   ITuksObjectModel::s_frameTime = 0.1f;
-  ITuksObjectModel normal;
-  normal.UpdateAnimTrack(nullptr, false);
+  // The events of an animation with a note track (none due in these frames).
+  NotedModel normal;
+  normal.duration = 10000;
+  normal.notes = {Note(9000, 6, "1")};
+  normal.UpdateAnimTrack(NotedDef(), false);
   EXPECT_EQ(100, normal.GetEventTime());
   ITuksObjectModel::s_simSpeed = [] { return 5.0f; };
-  ITuksObjectModel fast;
-  fast.UpdateAnimTrack(nullptr, false);
-  fast.UpdateAnimTrack(nullptr, false);
+  NotedModel fast;
+  fast.duration = 10000;
+  fast.notes = normal.notes;
+  fast.UpdateAnimTrack(NotedDef(), false);
+  fast.UpdateAnimTrack(NotedDef(), false);
   EXPECT_EQ(1000, fast.GetEventTime());
+  // Without a note track nothing is counted.
+  ITuksObjectModel bare;
+  bare.UpdateAnimTrack(NotedDef(), false);
+  EXPECT_EQ(0, bare.GetEventTime());
   ITuksObjectModel::s_simSpeed = nullptr;
   ITuksObjectModel::s_frameTime = savedFrame;
 }
