@@ -503,9 +503,11 @@ class SAnimator2 : public SAnimator {
   // the height when it lies within a step of the last accepted one; nothing when neither p nor
   // the facing changed since the last cast, or when the spawner does not list the person.
   void UpdateRaycastElevations(const EVec2& p);
-  // The game-wide debug options that govern the ground rays (set by the game's cheat table).
-  static bool s_disableAdditionalRaycasting;
-  static bool s_enableUnevenTerrain;
+  // The game-wide debug options that govern the ground rays, "disable_additional_raycasting" (off
+  // when not installed) and "enable_uneven_terrain" (on when not installed); the game installs
+  // its cheat table's two flags.
+  static const bool* s_disableAdditionalRaycasting;
+  static const bool* s_enableUnevenTerrain;
   // Simulation positions (16 to a tile, in tile order) in the engine's world units and order:
   // x and y exchanged and every coordinate divided by 16.
   static void convertAnimationFormatToEngineFormat(const EVec3& in, EVec3& out) {

@@ -53,8 +53,8 @@ void FollowWrapAngle(float& angle) {
 
 // ---- Positions ----
 
-bool SAnimator2::s_disableAdditionalRaycasting = false;
-bool SAnimator2::s_enableUnevenTerrain = true;
+const bool* SAnimator2::s_disableAdditionalRaycasting = nullptr;
+const bool* SAnimator2::s_enableUnevenTerrain = nullptr;
 
 void SAnimator2::Teleport(const EVec3& p) {
   SetPos(p);
@@ -71,7 +71,7 @@ void SAnimator2::Teleport(float x, float y, bool resetElevation) {
 }
 
 void SAnimator2::UpdateRaycastElevations(const EVec2& p) {
-  if (s_disableAdditionalRaycasting) return;
+  if (s_disableAdditionalRaycasting != nullptr && *s_disableAdditionalRaycasting) return;
   // Neither the place nor the facing changed since the last cast (exact comparisons).
   if (m_elevation != kUnplacedElevation && p.x == m_raycastPosition.x &&
       p.y == m_raycastPosition.y && m_direction == m_raycastDirection)
@@ -81,7 +81,8 @@ void SAnimator2::UpdateRaycastElevations(const EVec2& p) {
     if (spawner == nullptr || !spawner->IsTukSpawned(m_pPerson)) return;
   }
   const ObjectWorldHooks& world = cXObject::sWorldHooks;
-  if (s_enableUnevenTerrain && world.rayDown != nullptr) {
+  const bool uneven = s_enableUnevenTerrain == nullptr || *s_enableUnevenTerrain;
+  if (uneven && world.rayDown != nullptr) {
     EVec3 e;
     convertAnimationFormatToEngineFormat(EVec3(p.x, p.y, m_elevation), e);
     const bool firstPlacement = m_raycastPosition.x == -1.0f && m_raycastPosition.y == -1.0f &&

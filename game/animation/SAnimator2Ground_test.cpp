@@ -84,8 +84,8 @@ class GroundTest : public InventoryPrimTest {
     spawner.reset();
     cXObject::sWorldHooks = saved;
     s_ground = nullptr;
-    SAnimator2::s_disableAdditionalRaycasting = false;
-    SAnimator2::s_enableUnevenTerrain = true;
+    SAnimator2::s_disableAdditionalRaycasting = nullptr;
+    SAnimator2::s_enableUnevenTerrain = nullptr;
     InventoryPrimTest::TearDown();
   }
   // A step of a tile along x onto ground of the height (engine units) and surface kind.
@@ -197,13 +197,15 @@ TEST_F(GroundTest, ATeleportPlacesAfreshFromHighAboveAndAKeptElevationAcceptsAny
 }
 
 TEST_F(GroundTest, TheDebugOptionsStopTheRaysOrOnlyTheHeights) {
-  SAnimator2::s_disableAdditionalRaycasting = true;
+  bool disable = true, uneven = true;
+  SAnimator2::s_disableAdditionalRaycasting = &disable;
+  SAnimator2::s_enableUnevenTerrain = &uneven;
   const EVec2 before = anim->GetRaycastPosition();
   EXPECT_TRUE(StepOnto(0.0f)) << "the samples it had still hold";
   EXPECT_TRUE(ground.casts.empty());
   EXPECT_EQ(anim->GetRaycastPosition().x, before.x) << "not even the position follows";
-  SAnimator2::s_disableAdditionalRaycasting = false;
-  SAnimator2::s_enableUnevenTerrain = false;
+  disable = false;
+  uneven = false;
   EXPECT_TRUE(StepOnto(3.0f));
   EXPECT_TRUE(ground.casts.empty());
   EXPECT_EQ(anim->GetElevation(), 0.0f) << "the samples never change";

@@ -19,6 +19,7 @@
 #include "game/animation/EParticleObj.h"
 #include "game/level/ELevelDrawData.h"
 #include "game/level/ERLevel.h"
+#include "game/simulator/objects/cXObject.h"
 #include "game/world/EOrderTableData.h"
 
 namespace {
@@ -32,8 +33,6 @@ void* EMidLotInstance::operator new(std::size_t size) {
 }
 
 void EMidLotInstance::operator delete(void* p) { MainHeap()->Free(p); }
-
-void (*EMidLotInstance::s_playSound)(const char* name, int offset) = nullptr;
 
 EMidLotInstance::EMidLotInstance(const MidLotObject& object) : m_object(&object) {
   m_drawMatrix.Id();
@@ -137,7 +136,8 @@ void EMidLotInstance::ProcessAnimationNotes(float frameTime) {
 void EMidLotInstance::HandleAnimationEvent(const EAnimNote& note, unsigned int value) {
   switch (note.kind) {
     case EAnimNote::kSoundNote:
-      if (s_playSound != nullptr) s_playSound(note.name.c_str(), int(value));
+      if (auto play = cXObject::sPresentationHooks.playBySource)
+        play(EResourceManager::CalcId(note.name.c_str(), true), 0, int(value), false, note.name.c_str());
       break;
     case 10:
     case 16:

@@ -3,7 +3,7 @@
 // translucent ones (an alpha shader, or the whole instance below alpha 1) go through the level's
 // order table.
 // A piece with a character plays its animation on a loop and fires the animation's notes: sounds
-// through the installed sound hook and particle effects at the piece's place.
+// through the game's sound player (source 0) and particle effects at the piece's place.
 // PENDING(EMidLotInstance): the lights of high-detail instances and the skinned draw of an
 // animated piece; until then its model shows its rest pose.
 #pragma once
@@ -74,8 +74,6 @@ class EMidLotInstance : public EBaseInstance {
   static constexpr uint32_t kSoundLead = 400;
   static uint32_t AdvanceNoteClock(const EAnimNoteVector& notes, uint32_t clock, uint32_t step,
                                    uint32_t length, const std::function<void(const EAnimNote&)>& fire);
-  // The game's sound player (PlayBySource with source 0); null: no sounds.
-  static void (*s_playSound)(const char* name, int offset);
 
   const MidLotObject* GetObject() const { return m_object; }
   MidLotObject::eMidLotLOD GetLOD() const { return m_lod; }

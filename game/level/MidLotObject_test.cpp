@@ -13,6 +13,7 @@
 #include "engine/resource/ResourceTestSupport.h"
 #include "game/level/EMidLotInstance.h"
 #include "game/level/MidLotObject.h"
+#include "game/simulator/objects/cXObject.h"
 #include "tools/soundfx/EffectsWriter.h"
 
 namespace {
@@ -143,19 +144,26 @@ TEST(MidLotNotesTest, EffectNotesStartOneEffectPerAttachmentAndAStopEndsIt) {
   EXPECT_EQ(status, 0);
 }
 
-TEST(MidLotNotesTest, ASoundNotePlaysThroughTheHook) {
+TEST(MidLotNotesTest, ASoundNotePlaysThroughTheSoundPlayer) {
   static std::vector<std::string> played;
   played.clear();
-  EMidLotInstance::s_playSound = [](const char* name, int) { played.push_back(name); };
+  const auto saved = cXObject::sPresentationHooks.playBySource;
+  cXObject::sPresentationHooks.playBySource = [](uint32_t, short source, int, bool footstep,
+                                                 const char* name) {
+    EXPECT_EQ(source, 0);
+    EXPECT_FALSE(footstep);
+    played.push_back(name);
+  };
   MidLotObject object;
   EMidLotInstance* instance = object.AllocMidLotInstance(MidLotObject::kLowRes);
   EAnimNote sound;
   sound.kind = EAnimNote::kSoundNote;
   sound.name = EString("wind_chime");
   instance->HandleAnimationEvent(sound, 0);
-  EMidLotInstance::s_playSound = nullptr;
+  cXObject::sPresentationHooks.playBySource = nullptr;
   instance->HandleAnimationEvent(sound, 0);
   EXPECT_EQ(played, std::vector<std::string>{"wind_chime"});
+  cXObject::sPresentationHooks.playBySource = saved;
   object.SetInstance(nullptr);
 }
 
