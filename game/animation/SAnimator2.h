@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "base/EMat4.h"
+#include "base/EVec2.h"
 #include "base/EVec3.h"
 #include "game/animation/AnimParams.h"
 #include "game/animation/SAnimator.h"
@@ -478,11 +479,35 @@ class SAnimator2 : public SAnimator {
   void UpdateNPCAutoRun();
   bool EndAutoRun();
 
-  // ---- Positions (the least behaviour until placement and elevation land) ----
+  // ---- Positions and the ground under the person ----
   void SetPos(float x, float y) { m_position.x = x, m_position.y = y; }
   void SetPos(const EVec3& p) { m_position = p; }
+  float GetElevation() const { return m_elevation; }
+  // Both forget the last ground sample, so that the next UpdatePos places the person afresh; the
+  // first also forgets the elevation, the second only when asked.
   void Teleport(const EVec3& p);
   void Teleport(float x, float y, bool resetElevation);
+  // The ground samples: 0 the accepted height at the last raycast point (simulation units), 4 the
+  // last accepted height (engine units), the reference of the step test; 1 to 3 are filled by
+  // nothing. kUnplacedElevation means none.
+  static constexpr int kRaycastSamples = 5;
+  static constexpr float kStepThreshold = 0.8f;
+  static constexpr float kWaterStepThreshold = 0.95f;
+  // The surface attribute bit of ground that bounds routing (nobody walks onto it).
+  static constexpr uint32_t kRoutingBoundaryBit = 0x10;
+  // The ground classification of water (GetRaycastSurfaceType).
+  static constexpr int kSurfaceWater = 3;
+  float GetRaycastElevation(int i) const { return m_raycastElevations[i]; }
+  const EVec2& GetRaycastPosition() const { return m_raycastPosition; }
+  // Casts short rays straight down onto the outer-lot ground under p (simulation units) and keeps
+  // the height when it lies within a step of the last accepted one; nothing when neither p nor
+  // the facing changed since the last cast, or when the spawner does not list the person.
+  void UpdateRaycastElevations(const EVec2& p);
+  // The game-wide debug options that govern the ground rays, "disable_additional_raycasting" (off
+  // when not installed) and "enable_uneven_terrain" (on when not installed); the game installs
+  // its cheat table's two flags.
+  static const bool* s_disableAdditionalRaycasting;
+  static const bool* s_enableUnevenTerrain;
   // Simulation positions (16 to a tile, in tile order) in the engine's world units and order:
   // x and y exchanged and every coordinate divided by 16.
   static void convertAnimationFormatToEngineFormat(const EVec3& in, EVec3& out) {
@@ -493,9 +518,18 @@ class SAnimator2 : public SAnimator {
     convertAnimationFormatToEngineFormat(m_position, out);
     return out;
   }
-  // Moves the animation to p (simulation units); PENDING(SAnimator2): the ground test of the
-  // elevation raycasts; until then there is ground everywhere.
+  // Moves the person to p (simulation units) when there is ground there within a step: its
+  // elevation and the person object's become the ground's height. False, and the person stays,
+  // when there is none (the caller treats the way as blocked).
   bool UpdatePos(const EVec2& p);
+  // While the person swims the facing follows the turn's root rotation, brought into (-pi, pi];
+  // on the ground nothing changes.
+  virtual void UpdateTukDirection(float angle);
+  // The model matrix of the person where it stands: turned by its facing, at its engine position,
+  // on an upper floor at the story's floor height and indoors on level 1 raised by 0.05.
+  void ComputeModelMatrix(EMat4& out) const;
+  // How much a person standing inside a room on the ground floor is raised (engine units).
+  static constexpr float kIndoorLift = 0.05f;
   // Writes the facing to the person as an eighth of a turn (object attribute 1).
   void setPersonDirection(float angle);
   void DrawTuk(bool show);
@@ -772,6 +806,11 @@ class SAnimator2 : public SAnimator {
   float m_direction = 0.0f;
   float m_turnStartDirection = 0.0f;
   float m_elevation = kUnplacedElevation;
+  float m_raycastElevations[kRaycastSamples] = {kUnplacedElevation, kUnplacedElevation,
+                                                kUnplacedElevation, kUnplacedElevation,
+                                                kUnplacedElevation};
+  EVec2 m_raycastPosition{0.0f, 0.0f};
+  float m_raycastDirection = 0.0f;
   // The handle that names this animator to its tracks' clean-up calls (never 0).
   uint32_t m_cleanupHandle = 0;
   // The ground the person's collision tests hit last.

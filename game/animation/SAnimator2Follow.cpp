@@ -17,6 +17,9 @@
 #include "game/simulator/persons/cXPersonAnimRefs.h"
 #include "game/simulator/routing/XRoute.h"
 #include "game/simulator/routing/cFixedWorld.h"
+#include "game/simulator/routing/TileDataSet.h"
+#include "game/simulator/goals/SpawnerManager.h"
+#include "game/simulator/objects/ObjectWorldHooks.h"
 #include "game/animation/IBaseETuk.h"
 
 namespace {
@@ -50,21 +53,121 @@ void FollowWrapAngle(float& angle) {
 
 // ---- Positions ----
 
+const bool* SAnimator2::s_disableAdditionalRaycasting = nullptr;
+const bool* SAnimator2::s_enableUnevenTerrain = nullptr;
+
 void SAnimator2::Teleport(const EVec3& p) {
   SetPos(p);
   m_elevation = kUnplacedElevation;
+  m_raycastElevations[4] = kUnplacedElevation;
+  m_raycastPosition = EVec2(-1.0f, -1.0f);
 }
 
 void SAnimator2::Teleport(float x, float y, bool resetElevation) {
   SetPos(x, y);
   if (resetElevation) m_elevation = kUnplacedElevation;
+  m_raycastElevations[4] = kUnplacedElevation;
+  m_raycastPosition = EVec2(-1.0f, -1.0f);
+}
+
+void SAnimator2::UpdateRaycastElevations(const EVec2& p) {
+  if (s_disableAdditionalRaycasting != nullptr && *s_disableAdditionalRaycasting) return;
+  // Neither the place nor the facing changed since the last cast (exact comparisons).
+  if (m_elevation != kUnplacedElevation && p.x == m_raycastPosition.x &&
+      p.y == m_raycastPosition.y && m_direction == m_raycastDirection)
+    return;
+  if (m_pPerson != nullptr) {
+    SpawnerManager* spawner = GetSpawnerManager();
+    if (spawner == nullptr || !spawner->IsTukSpawned(m_pPerson)) return;
+  }
+  const ObjectWorldHooks& world = cXObject::sWorldHooks;
+  const bool uneven = s_enableUnevenTerrain == nullptr || *s_enableUnevenTerrain;
+  if (uneven && world.rayDown != nullptr) {
+    EVec3 e;
+    convertAnimationFormatToEngineFormat(EVec3(p.x, p.y, m_elevation), e);
+    const bool firstPlacement = m_raycastPosition.x == -1.0f && m_raycastPosition.y == -1.0f &&
+                                m_elevation == kUnplacedElevation;
+    float height = 0.0f;
+    uint32_t surface = 0;
+    if (firstPlacement) {
+      // From high above the ground plane: wherever the person was put, the ground is found.
+      if (world.rayDown(EVec3(e.x, e.y, 0.0f), 100.0f, false, &height, &surface)) {
+        m_raycastElevations[4] = height;
+        m_raycastElevations[0] = 16.0f * height;
+      }
+    } else if (m_pPerson == nullptr || m_pPerson->GetLevel() <= 1) {
+      if (!world.rayDown(e, 2.0f, false, &height, &surface)) {
+        m_raycastElevations[0] = kUnplacedElevation;
+      } else {
+        float threshold = kStepThreshold;
+        const int kind = world.outerLotSurfaceDown != nullptr ? world.outerLotSurfaceDown(e, 2.0f) : -1;
+        if (kind == kSurfaceWater) {
+          threshold = kWaterStepThreshold;
+          // A person carrying a baby does not walk into water.
+          const cXObject* held = m_pPerson != nullptr ? m_pPerson->GetContainedObject(0) : nullptr;
+          if (held != nullptr && held->IsPerson() && held->IsBaby()) surface |= kRoutingBoundaryBit;
+        }
+        const float last = m_raycastElevations[4];
+        bool accepted = false;
+        if ((surface & kRoutingBoundaryBit) == 0) {
+          accepted = last == kUnplacedElevation || std::fabs(last - height) <= threshold;
+          if (!accepted && m_pPerson != nullptr && !m_pPerson->IsSelected())
+            if (const cSimulator* simulator = GetSimulator())
+              accepted = cSimulator::IsInFastFowardState(simulator->GetSpeed());
+        }
+        if (accepted) {
+          m_raycastElevations[4] = height;
+          m_raycastElevations[0] = 16.0f * height;
+        } else {
+          m_raycastElevations[0] = kUnplacedElevation;
+        }
+      }
+    }
+  }
+  m_raycastPosition = p;
+  m_raycastDirection = m_direction;
 }
 
 bool SAnimator2::UpdatePos(const EVec2& p) {
+  if (m_updateTukPosition == 0) return true;
+  UpdateRaycastElevations(p);
+  // Without ground rays (no level) there is ground everywhere at the person's own height.
+  if (cXObject::sWorldHooks.rayDown == nullptr && m_raycastElevations[0] == kUnplacedElevation)
+    m_raycastElevations[0] = 0.0f;
+  if (m_raycastElevations[0] == kUnplacedElevation) return false;
   m_position.x = p.x;
   m_position.y = p.y;
-  m_elevation = m_position.z;
+  m_elevation = m_position.z + m_raycastElevations[0];
+  if (m_pPerson != nullptr) m_pPerson->SetElevation(m_raycastElevations[0]);
   return true;
+}
+
+void SAnimator2::UpdateTukDirection(float angle) {
+  if (m_locomotionState != kSwimming) return;
+  while (angle > kFollowPi) angle -= 2.0f * kFollowPi;
+  while (angle <= -kFollowPi) angle += 2.0f * kFollowPi;
+  m_direction = angle;
+}
+
+void SAnimator2::ComputeModelMatrix(EMat4& out) const {
+  EVec3 p;
+  convertAnimationFormatToEngineFormat(EVec3(m_position.x, m_position.y, m_elevation), p);
+  if (m_pPerson != nullptr) {
+    const int level = m_pPerson->GetLevel();
+    const cFixedWorld* world = GetFixedWorld();
+    const CTilePt tile(static_cast<int>(std::floor(m_position.x / 16.0f)),
+                       static_cast<int>(std::floor(m_position.y / 16.0f)), level > 1 ? level : 1);
+    if (world != nullptr && level > 1) {
+      // Upper floors: the story's floor, whatever the ground rays said.
+      if (std::shared_ptr<TileDataSet> data = world->GetTileDataSetFromTile(tile))
+        p.z = data->GetElevatedHeightOfLevel(tile);
+    } else if (world != nullptr && world->GetRoom(tile) != 0) {
+      p.z += kIndoorLift;
+    }
+  }
+  out.Id();
+  out.PostRotateZ(m_direction);
+  out.PostTranslate(p);
 }
 
 void SAnimator2::setPersonDirection(float angle) {

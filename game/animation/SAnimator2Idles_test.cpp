@@ -8,7 +8,14 @@
 #include <set>
 
 #include "engine/anim/AnimControllerTestSupport.h"
+#include "engine/resource/DataResourceTestFile.h"
+#include "engine/resource/ERQuickdata.h"
 #include "game/animation/IBaseETuk.h"
+#include "game/ruq/RuqTukDescription.h"
+#include "game/simulator/goals/TraitManager.h"
+#include "game/simulator/needs/CommodityManager.h"
+#include "game/simulator/persons/Neighbor.h"
+#include "tools/wishdata/TraitDataWriter.h"
 #include "game/animation/SAnimator2.h"
 #include "game/simulator/goals/SpawnerManager.h"
 #include "game/simulator/objects/AnimTable.h"
@@ -46,6 +53,7 @@ class IdleAnimator : public SAnimator2 {
   void SetFlags(uint32_t bits) { m_flags |= bits; }
   void SetCarry(int state) { m_carryState = static_cast<int16_t>(state); }
   EACTrack* Monitored() const { return m_pMonitoredTrack; }
+  bool TraitIdleDue() const { return m_traitIdlePending != 0 || m_traitIdleLoading != 0; }
   std::set<uint32_t> held;
 };
 
@@ -205,6 +213,61 @@ TEST_F(IdleTest, AfterATurnTheIdleBlendsInAndTheTurnBecomesTheMonitoredTrack) {
     ASSERT_NE(a.Monitored(), nullptr);
     EXPECT_TRUE(a.Monitored()->HasFlag(kTrackFlagStandTurn));
   });
+}
+
+// Trait 3 of the sample's traits has an idle for species 0 only. A Tuk that holds it, with a
+// description (species 0) or without one (counted as species 11, outside the trait's eight
+// idles), idles for four minutes.
+TEST_F(IdleTest, ATraitIdleIsDueOnlyAfterTenSecondsAndNeverReadsPastTheTraitsEightSpecies) {
+  AddAnim(animtest::AnimBuilder("A_TRAIT_IDLE", 30));
+  std::vector<TraitSpec> traits = SampleTraits();
+  traits[3].idleAnimations = {"A_TRAIT_IDLE"};
+  const std::vector<uint8_t> bytes = TraitDataImage(traits);
+  ERQuickdata image;
+  {
+    // The image is read from a disc of its own, gone before the animations' disc.
+    DataResourceTestFiles files;
+    ASSERT_TRUE(image.Load(files.Open(bytes), 0, unsigned(bytes.size())));
+  }
+  Simulation::TraitManager::DestroyData();
+  Simulation::TraitManager::InitData(&image);
+  for (const bool described : {true, false}) {
+    SCOPED_TRACE(described ? "species 0" : "no description");
+    WithTuk([&](cXPerson& tuk, IdleAnimator& a, EAnimController& c) {
+      gRndfState = 1;
+      Neighbor record;
+      record.SetTukType(Neighbor::kAdult);
+      record.InitializeManagers();
+      ASSERT_TRUE(record.GetCommodityManager()->AddCommodity(
+          static_cast<Simulation::CommodityKind>(Simulation::kFirstTrait + 3)));
+      RuqTukDescription description;
+      // The Tuk lets go of its record and description however the body ends.
+      struct Holding {
+        cXPerson& tuk;
+        ~Holding() {
+          tuk.SetTukDescription(nullptr);
+          tuk.SetNeighbor(nullptr);
+        }
+      } holding{tuk};
+      tuk.SetNeighbor(&record);
+      if (described) tuk.SetTukDescription(&description);
+      const uint32_t traitIdle = animtest::Id("A_TRAIT_IDLE");
+      a.held.insert(traitIdle);
+      // Held from the start, a trait idle is drawn, started and done with in the same frame.
+      int first = -1;
+      for (int f = 0; f < 240 * 30; ++f) {
+        Frame(a, c);
+        if (first < 0 && Playing(c) == traitIdle) first = f;
+      }
+      EXPECT_FALSE(a.TraitIdleDue());
+      if (described) {
+        EXPECT_GT(first, 10 * 30) << "not before ten seconds of idling";
+      } else {
+        EXPECT_EQ(first, -1) << "no trait idle for a species outside the eight";
+      }
+    });
+  }
+  Simulation::TraitManager::DestroyData();
 }
 
 }  // namespace

@@ -443,6 +443,9 @@ void InstallGameFlowLinks() {
   // The ground under objects, tiles and vehicles is the current house's level: the height and the
   // surface flags of the piece hit. Without a level, and beyond the level's geometry (the sample
   // level covers less than the town), the ground lies at height 0 as it did before a level.
+  // The persons' ground rays follow the two debug options of the cheat table.
+  SAnimator2::s_disableAdditionalRaycasting = &_globals.GetCheatRecord().disable_additional_raycasting;
+  SAnimator2::s_enableUnevenTerrain = &_globals.GetCheatRecord().enable_uneven_terrain;
   cXObject::sWorldHooks.rayDown = [](const EVec3& from, float searchHeight, bool skipShells,
                                      float* hitHeight, uint32_t* hitFlags) {
     RaycastLastHit hit;

@@ -1,5 +1,6 @@
 #include "game/level/EMidLotInstance.h"
 
+#include <algorithm>
 #include <new>
 
 #include "base/memory/QvHeap.h"
@@ -11,8 +12,14 @@
 #include "engine/graphics/EShaderManager.h"
 #include "engine/graphics/ESubModel.h"
 #include "engine/graphics/EWindow.h"
+#include "engine/resource/ERAnim.h"
+#include "engine/resource/EResourceManager.h"
+#include "engine/resource/ENoteTracksManager.h"
+#include "engine/resource/ERNoteTracks.h"
+#include "game/animation/EParticleObj.h"
 #include "game/level/ELevelDrawData.h"
 #include "game/level/ERLevel.h"
+#include "game/simulator/objects/cXObject.h"
 #include "game/world/EOrderTableData.h"
 
 namespace {
@@ -29,9 +36,15 @@ void EMidLotInstance::operator delete(void* p) { MainHeap()->Free(p); }
 
 EMidLotInstance::EMidLotInstance(const MidLotObject& object) : m_object(&object) {
   m_drawMatrix.Id();
+  m_positionMatrix.Id();
 }
 
-EMidLotInstance::~EMidLotInstance() { Deallocate(); }
+EMidLotInstance::~EMidLotInstance() {
+  for (NoteEffect& e : m_effects) delete e.effect;
+  m_effects.clear();
+  m_controller.Deallocate(this);
+  Deallocate();
+}
 
 void EMidLotInstance::Init(MidLotObject::eMidLotLOD lod) {
   m_lod = lod;
@@ -46,7 +59,114 @@ void EMidLotInstance::Init(MidLotObject::eMidLotLOD lod) {
   m_drawMatrix.PreScale(m_object->GetScale());
   const EVec3& p = m_object->GetTransForm();
   m_drawMatrix[3] = EVec4(p.x, p.y, p.z, 1.0f);
+  m_positionMatrix.Id();
+  m_positionMatrix[3] = EVec4(p.x, p.y, p.z, 1.0f);
   SetupModel();
+  SetupCharacter();
+  SetupAnimation();
+}
+
+void EMidLotInstance::SetupCharacter() {
+  if (m_object->GetCharId() == 0) return;
+  m_controller.Init(this, m_object->GetCharId(), kAnimatedObject, 0);
+  m_controller.SetModelScaler(m_data.model != nullptr ? m_data.model->GetScale() : 1.0f);
+}
+
+void EMidLotInstance::SetupAnimation() {
+  if (m_controller.HasTracks()) {
+    EACTrack* track = m_controller.SetTrackAnim(kTrackFlagDefault, m_object->GetAnimId(),
+                                                kTrackBlendDefault, -1.0f, nullptr);
+    if (track == nullptr) m_drawable = false;
+  }
+  m_controller.Enable(true, m_drawMatrix);
+  if (m_data.model != nullptr) m_controller.SetModelScaler(m_data.model->GetScale());
+  m_noteClock = 0;
+}
+
+void EMidLotInstance::Update() {
+  if (m_object->GetCharId() != 0 && m_controller.HasTracks()) {
+    m_controller.Update(nullptr, nullptr, EVec3(1.0f, 1.0f, 1.0f));
+    ProcessAnimationNotes(_dt);
+  }
+  DoAnimation();
+}
+
+void EMidLotInstance::DoAnimation() {
+  if (m_controller.GetNodeCount() <= 0 || !m_controller.HasTracks()) return;
+  m_controller.Compute(m_drawMatrix);
+}
+
+uint32_t EMidLotInstance::AdvanceNoteClock(const EAnimNoteVector& notes, uint32_t clock,
+                                           uint32_t step, uint32_t length,
+                                           const std::function<void(const EAnimNote&)>& fire) {
+  // Nothing loops in an animation without length (and nothing may be taken modulo 0).
+  if (length == 0) return 0;
+  const uint32_t prev = clock;
+  uint32_t now = prev + step;
+  const bool wrapped = now > length;
+  if (wrapped) now %= length;
+  for (int i = 0; i < notes.GetSize(); ++i) {
+    const EAnimNote* note = notes[i];
+    if (note == nullptr) continue;
+    // Only a sound note leads, and never to before the start.
+    int32_t t = note->time;
+    if (note->kind == EAnimNote::kSoundNote) t -= int32_t(kSoundLead);
+    if (t < 0) t = 0;
+    const uint32_t at = uint32_t(t);
+    const bool due = wrapped ? (at > prev || at <= now) : (prev < at && at <= now);
+    if (due) fire(*note);
+  }
+  return now;
+}
+
+void EMidLotInstance::ProcessAnimationNotes(float frameTime) {
+  EACTrack* track = m_controller.GetExecutingTrack();
+  if (track == nullptr || track->m_anim == nullptr) return;
+  const auto* notes = static_cast<const ERNoteTracks*>(g_notetracksman.GetRef(track->m_animId));
+  const uint32_t step = uint32_t(1000.0f * frameTime * track->m_speed);
+  const uint32_t length = uint32_t(std::max(0, track->m_anim->GetDuration()));
+  if (notes == nullptr) {
+    m_noteClock = length != 0 ? (m_noteClock + step) % length : 0;
+    return;
+  }
+  m_noteClock = AdvanceNoteClock(notes->GetNoteTracks(), m_noteClock, step, length,
+                                 [this](const EAnimNote& note) { HandleAnimationEvent(note, 0); });
+}
+
+void EMidLotInstance::HandleAnimationEvent(const EAnimNote& note, unsigned int value) {
+  switch (note.kind) {
+    case EAnimNote::kSoundNote:
+      if (auto play = cXObject::sPresentationHooks.playBySource)
+        play(EResourceManager::CalcId(note.name.c_str(), true), 0, int(value), false, note.name.c_str());
+      break;
+    case 10:
+    case 16:
+    case 17:
+    case 18:
+      HandleEffectsEvent(note);
+      break;
+    default:
+      break;
+  }
+}
+
+void EMidLotInstance::HandleEffectsEvent(const EAnimNote& note) {
+  const uint32_t attachment = EResourceManager::CalcId(note.name.c_str());
+  auto running = m_effects.begin();
+  while (running != m_effects.end() && running->attachment != attachment) ++running;
+  if (note.kind == 18) {
+    if (running != m_effects.end()) {
+      delete running->effect;
+      m_effects.erase(running);
+    }
+    return;
+  }
+  if (running != m_effects.end()) return;
+  auto* effect = new Effects::EParticleObj();
+  if (effect->CreateEffects(m_positionMatrix, 0.0f, attachment, true))
+    m_effects.push_back({attachment, effect});
+  else
+    delete effect;
 }
 
 void EMidLotInstance::SetupModel() {
@@ -160,6 +280,9 @@ void EMidLotInstance::Draw(ERC* rc) {
       rc->DisplayList(d.displayList);
     }
   }
+  // The notes' particle effects stay at the piece's place.
+  for (NoteEffect& e : m_effects)
+    e.effect->UpdateEffectPosAndAlphaFade(m_controller, 0.0f, m_positionMatrix, nullptr, 1.0f);
 }
 
 void EMidLotInstance::MidlotOrderTableCallback(ELevelDrawData& dd, EOrderTableData* entry) {

@@ -2,14 +2,20 @@
 // at the object's place, turn and scale, lit by the outdoor lights. Opaque pieces draw at once;
 // translucent ones (an alpha shader, or the whole instance below alpha 1) go through the level's
 // order table.
-// PENDING(EMidLotInstance): the character's animation, its notes (sounds and effects) and the
-// lights of high-detail instances; until then the model shows its rest pose.
+// A piece with a character plays its animation on a loop and fires the animation's notes: sounds
+// through the game's sound player (source 0) and particle effects at the piece's place.
+// PENDING(EMidLotInstance): the lights of high-detail instances and the skinned draw of an
+// animated piece; until then its model shows its rest pose.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 #include "base/EMat4.h"
+#include "engine/anim/EAnimController.h"
+#include "engine/resource/ERNoteTracks.h"
 #include "game/level/EIStaticModel.h"
 #include "game/level/EInstance.h"
 #include "game/level/MidLotObject.h"
@@ -17,6 +23,9 @@
 class ERC;
 class ERModel;
 struct EOrderTableData;
+namespace Effects {
+class EParticleObj;
+}
 
 class EMidLotInstance : public EBaseInstance {
  public:
@@ -35,13 +44,36 @@ class EMidLotInstance : public EBaseInstance {
   virtual void Deallocate();
   // Once: Deallocate, then delete.
   virtual void SafeDelete();
-  virtual void Update() {}
-  virtual void DoAnimation() {}
+  // Each frame: the character's animation advances and fires its notes, then the pose.
+  virtual void Update();
+  virtual void DoAnimation();
   virtual void Draw(ERC* rc);
   // The model id of the detail level, the alpha, the draw matrix from the object, the model.
   virtual void Init(MidLotObject::eMidLotLOD lod);
   void SetupModel();
   void SetupBounds();
+  // Binds the controller to the object's character (none without one).
+  void SetupCharacter();
+  // Starts the object's animation on a loop from its start; a failed start of a controller with
+  // tracks leaves the piece undrawn. The note clock starts again at 0.
+  void SetupAnimation();
+  // Fires the notes the frame's step passed over (see AdvanceNoteClock).
+  void ProcessAnimationNotes(float frameTime);
+  // Sound notes play (kind 5); effect notes start (10, 16, 17) or stop (18) a particle effect.
+  void HandleAnimationEvent(const EAnimNote& note, unsigned int value);
+  void HandleEffectsEvent(const EAnimNote& note);
+  EAnimController& GetAnimController() { return m_controller; }
+  uint32_t GetNoteClock() const { return m_noteClock; }
+  size_t GetParticleEffectCount() const { return m_effects.size(); }
+
+  // Moves a note clock (milliseconds into a looping animation of `length` ms) on by `step` and
+  // hands each note passed over to `fire`, in the notes' order; the answer is the new clock. A
+  // sound note fires kSoundLead ms early (not before 0); the other notes fire at their time. Past
+  // the end the clock wraps, and the notes after the old clock and those up to the new one fire.
+  // An animation of length 0 fires nothing and keeps the clock at 0.
+  static constexpr uint32_t kSoundLead = 400;
+  static uint32_t AdvanceNoteClock(const EAnimNoteVector& notes, uint32_t clock, uint32_t step,
+                                   uint32_t length, const std::function<void(const EAnimNote&)>& fire);
 
   const MidLotObject* GetObject() const { return m_object; }
   MidLotObject::eMidLotLOD GetLOD() const { return m_lod; }
@@ -57,8 +89,18 @@ class EMidLotInstance : public EBaseInstance {
  private:
   void BuildDigests();
 
+  // A particle effect of a note, made from the effects attachment its text names.
+  struct NoteEffect {
+    uint32_t attachment;
+    Effects::EParticleObj* effect;
+  };
+
   const MidLotObject* m_object;
   MidLotObject::eMidLotLOD m_lod = MidLotObject::kLowRes;
+  EMat4 m_positionMatrix;
+  EAnimController m_controller;
+  uint32_t m_noteClock = 0;
+  std::vector<NoteEffect> m_effects;
   bool m_drawable = true;
   bool m_deleting = false;
   InstanceData m_data;

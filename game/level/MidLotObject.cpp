@@ -13,6 +13,12 @@ void MidLotObject::SetStreamingPriorityAndType(uint32_t word) {
   m_priority = word & 0x1Fu;
 }
 
+void MidLotObject::SetAnimId(uint32_t id) {
+  const bool changed = id != m_animId;
+  m_animId = id;
+  if (changed && m_instance != nullptr) m_instance->SetupAnimation();
+}
+
 void MidLotObject::SetNbProgressionLevel(uint32_t n) {
   m_modelIds.resize(n);
   m_datasetIds.resize(n);

@@ -32,8 +32,8 @@ class MidLotObject {
   const EVec3& GetScale() const { return m_scale; }
   void SetCharId(uint32_t id) { m_charId = id; }
   uint32_t GetCharId() const { return m_charId; }
-  // PENDING(EMidLotInstance): an instance restarts its animation when the id changes.
-  void SetAnimId(uint32_t id) { m_animId = id; }
+  // A new id restarts the animation of the object's instance.
+  void SetAnimId(uint32_t id);
   uint32_t GetAnimId() const { return m_animId; }
   void SetClippingDistance(float d) { m_clippingDistance = d; }
   float GetClippingDistance() const { return m_clippingDistance; }

@@ -209,7 +209,9 @@ int cXObject::PlaceFoundLocation(cXObject* object, const FTilePt& point, int lev
     short f = GetTemp(0);
     if (!object->IsPerson()) f = static_cast<short>(f & ~1);
     object->SetData(1, f);
-    // PENDING(SAnimator2): setAnimationDirectionToPersonDirection for a person.
+    // A person's animator turns to the facing at once.
+    if (object->IsPerson() && sPrimitiveHooks.animDirectionToPersonDirection != nullptr)
+      sPrimitiveHooks.animDirectionToPersonDirection(object);
   }
   object->ForceLocation();
   return kTreeTrue;

@@ -390,6 +390,24 @@ TEST_F(FindGoodLocationPrimTest, TheSpiralPlacesNearTheRelatedObjectWithTheFacin
   EXPECT_EQ(At(), FTilePt(1, 1));
 }
 
+TEST_F(FindGoodLocationPrimTest, APersonPlacedWithTheFacingOfTemp0TurnsItsAnimationToIt) {
+  static std::vector<cXObject*> turned;
+  turned.clear();
+  cXObject::sPrimitiveHooks.animDirectionToPersonDirection = [](cXObject* p) { turned.push_back(p); };
+  m_me->SetTemp(0, 3);
+  EXPECT_EQ(Run(0, 0x1 | 0x2 | 0x8), kTreeTrue);
+  EXPECT_TRUE(turned.empty()) << "an object has no animator";
+  PersonWanderer* tuk = Placeable<PersonWanderer>(1, 13);
+  m_frame.SetStackObject(13);
+  EXPECT_EQ(Run(0, 0x1 | 0x2 | 0x8), kTreeTrue);
+  EXPECT_EQ(tuk->GetDirection(), 3) << "a person keeps an odd facing";
+  EXPECT_EQ(turned, std::vector<cXObject*>{tuk});
+  // Placed without the facing of temp 0, the animation keeps its own.
+  turned.clear();
+  EXPECT_EQ(Run(0, 0x1 | 0x2), kTreeTrue);
+  EXPECT_TRUE(turned.empty());
+}
+
 TEST_F(FindGoodLocationPrimTest, LineDirectionsOfTheRelatedObjectAndOfTemp1) {
   m_obj->accepts = [](int x, int y) { return (x == 30 && y == 28) || (x == 33 && y == 30); };
   m_rel->SetData(1, 0);
