@@ -115,16 +115,21 @@ void UISimulatorSupport::MakeJobWorkingHoursString(const Simulation::Careers::Jo
   SimSupportAppend(out, end.c_str());
 }
 
-void UISimulatorSupport::MakeJobSalaryString(const Simulation::Careers::Job* job, bool partTime,
-                                             unsigned short* out) {
-  if (job == nullptr || out == nullptr) return;
+int UISimulatorSupport::GetJobSalary(const Simulation::Careers::Job* job, bool partTime) {
+  if (job == nullptr) return 0;
   int amount = int16_t(job->hourlyPay);
   if (const cXPerson* person = _globals.GetSelectedPerson())
     if (const Neighbor* record = person->GetNeighbor())
       amount = int16_t(amount + record->GetNeighborPersonData(partTime ? 85 : 50) +
                        record->GetNeighborPersonData(70));
+  return amount;
+}
+
+void UISimulatorSupport::MakeJobSalaryString(const Simulation::Careers::Job* job, bool partTime,
+                                             unsigned short* out) {
+  if (job == nullptr || out == nullptr) return;
   unsigned short money[256] = {};
-  UIObjectBase::makeMoneyString(amount, money, true);
+  UIObjectBase::makeMoneyString(GetJobSalary(job, partTime), money, true);
   SimSupportAppend(out, money);
   SimSupportAppendAscii(out, "/");
   SimSupportAppend(out, UIGetNewUIString("DEF_hour").c_str());

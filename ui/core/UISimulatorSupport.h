@@ -100,6 +100,8 @@ class UISimulatorSupport {
   // and 70) as money, then "/" and the UI text "DEF_hour".
   static void MakeJobSalaryString(const Simulation::Careers::Job* job, bool partTime,
                                   unsigned short* out);
+  // That amount (signed 16-bit); 0 without a job.
+  static int GetJobSalary(const Simulation::Careers::Job* job, bool partTime);
 
   // For each weekday entry (one per day): the colour markup when the person does not work that
   // day, the first letter of the day's name and a space, appended to `out`. A null colour uses

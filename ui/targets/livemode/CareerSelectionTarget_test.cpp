@@ -1,6 +1,9 @@
 #include "ui/targets/livemode/CareerSelectionTarget.h"
 
 #include "engine/core/EEngine.h"
+#include "game/simulator/goals/CareerDataManager.h"
+#include "ui/core/UIDB.h"
+#include "ui/core/UISimulatorSupport.h"
 #include "ui/targets/livemode/CareerScreensTestBits.h"
 
 namespace {
@@ -158,6 +161,46 @@ TEST_F(CareerSelectionTargetTest, TheCareerManagersOfferOpensTheScreen) {
   m_arbiter->Update();
   EXPECT_EQ(m_arbiter->GetCareerSelection(), nullptr) << "the arbiter closed it";
   Simulation::Careers::CareerManager::sSpawnCareerSelection = nullptr;
+}
+
+// The job's texts: the pay adds the selected Tuk's bonuses of the full-time or part-time job; the
+// job's name sets the "PartTime" text its name refers to; no job, no text.
+TEST_F(CareerSelectionTargetTest, TheJobTexts) {
+  const Simulation::Careers::Job* job = GetCareerDataManager()->GetJob(1, 0);  // 10 an hour
+  ASSERT_NE(job, nullptr);
+  m_record->SetNeighborPersonData(50, 5);
+  m_record->SetNeighborPersonData(85, 100);
+  m_record->SetNeighborPersonData(70, 2);
+  auto text = [](const unsigned short* t) {
+    std::string out;
+    for (; *t != 0; ++t) out += char(*t);
+    return out;
+  };
+  struct {
+    bool partTime;
+    int amount;
+    const char* partTimeText;
+  } cases[] = {{false, 17, " "}, {true, 112, "PartTimeJobNameSubstitution"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.partTime);
+    unsigned short pay[512] = {};
+    UISimulatorSupport::MakeJobSalaryString(job, c.partTime, pay);
+    EXPECT_EQ(UISimulatorSupport::GetJobSalary(job, c.partTime), c.amount);
+    EXPECT_EQ(text(pay).substr(text(pay).size() - 9), "/DEF_hour");
+    unsigned short name[512] = {};
+    UISimulatorSupport::MakeJobNameString(job, c.partTime, name);
+    EXPECT_EQ(text(UIDB::UIDBGetString("PartTime")), c.partTimeText);
+  }
+  // The sum is taken as a signed 16-bit amount.
+  m_record->SetNeighborPersonData(50, 32767);
+  EXPECT_EQ(UISimulatorSupport::GetJobSalary(job, false), 32779 - 65536);
+  EXPECT_EQ(UISimulatorSupport::GetJobSalary(nullptr, false), 0);
+  unsigned short untouched[4] = {'x', 0};
+  UISimulatorSupport::MakeJobSalaryString(nullptr, false, untouched);
+  UISimulatorSupport::MakeJobWorkingHoursString(nullptr, false, untouched);
+  UISimulatorSupport::MakeJobNameString(nullptr, false, untouched);
+  UISimulatorSupport::MakeCareerNameString(nullptr, untouched);
+  EXPECT_EQ(text(untouched), "x");
 }
 
 }  // namespace
