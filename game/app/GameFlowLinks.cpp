@@ -125,6 +125,24 @@ bool GameFlowLinks::SpawnOpportunity(uint32_t icon, const unsigned short* name,
          GetGameUi().spawnOpportunity(icon, name, description, answer, context);
 }
 
+bool GameFlowLinks::HasCareerActionScreen() {
+  return GetGameUi().hasCareerActionScreen != nullptr && GetGameUi().hasCareerActionScreen();
+}
+
+bool GameFlowLinks::StartCareerAction(CareerActionAnswers* answers, short careerId, short level,
+                                      bool partTime) {
+  return GetGameUi().startCareerAction != nullptr &&
+         GetGameUi().startCareerAction(answers, careerId, level, partTime);
+}
+
+void GameFlowLinks::NotifyCareerAction(int notice) {
+  if (GetGameUi().notifyCareerAction != nullptr) GetGameUi().notifyCareerAction(notice);
+}
+
+bool GameFlowLinks::OfferCareerAction(short index) {
+  return GetGameUi().offerCareerAction != nullptr && GetGameUi().offerCareerAction(index);
+}
+
 // A sting plays once as music, then the music takes the options' volume again.
 void GameFlowLinks::PlaySting(const char* name) {
   if (_pActualAudio == nullptr || name == nullptr) return;

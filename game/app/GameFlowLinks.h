@@ -70,6 +70,11 @@ class GameFlowLinks : public GameFlowService {
   bool SpawnOpportunity(uint32_t icon, const unsigned short* name,
                         const unsigned short* description, void (*answer)(void*, int),
                         void* context) override;
+  bool HasCareerActionScreen() override;
+  bool StartCareerAction(CareerActionAnswers* answers, short careerId, short level,
+                         bool partTime) override;
+  void NotifyCareerAction(int notice) override;
+  bool OfferCareerAction(short index) override;
   void PlaySting(const char* name) override;
   void ShowTutorialText(const unsigned short* text) override;
   // PENDING(NPCMgr): ToggleDrawTextInfo and ToggleDrawRouteInfo. PENDING(PartyEvent): the party

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "base/ENodeList.h"
+#include "game/simulator/objects/GameFlowService.h"
 
 class ERC;
 class FlashPiMenu;
@@ -74,6 +75,16 @@ struct GameUi {
   bool (*spawnOpportunity)(uint32_t icon, const unsigned short* name,
                            const unsigned short* description, void (*answer)(void*, int),
                            void* context) = nullptr;
+  // The in-game screen's career action screen (InGameTarget::StartCareerAction and
+  // GetCareerAction): whether there is an in-game screen to show it on; the screen started for a
+  // job with its accept and cancel bound to the answers; a notice of the career (a
+  // GameFlowService::CareerActionNotice) told to the open screen; the game's choice of action
+  // shown on the open screen (false without one).
+  bool (*hasCareerActionScreen)() = nullptr;
+  bool (*startCareerAction)(GameFlowService::CareerActionAnswers* answers, short careerId,
+                            short level, bool partTime) = nullptr;
+  void (*notifyCareerAction)(int notice) = nullptr;
+  bool (*offerCareerAction)(short index) = nullptr;
   // The UI cursor (CURTarget) the pointer interactors steer: its highlight, its position, and its
   // opacity in percent (SetCursorAlpha; the low 35, SetCursorAlpha_Low; the full 100,
   // SetCursorAlpha_Max).

@@ -37,7 +37,7 @@ VectorBlob AddActions(QuickdataImageBuilder& b, const std::vector<ActionSpec>& a
   std::vector<QdPointer> pointers;
   for (const ActionSpec& a : actions) {
     const uint32_t at = static_cast<uint32_t>(w.size());
-    w.U32(0).U16(static_cast<uint16_t>(a.performanceDelta));
+    w.U32(a.nameKey).U16(static_cast<uint16_t>(a.performanceDelta));
     for (int8_t m : a.motiveDeltas) w.U8(static_cast<uint8_t>(m));
     w.U16(0).U32(0).U32(0);  // the two skill names are pointer words
     PointAtText(pointers, at + 12, a.bonusSkill);
@@ -45,7 +45,7 @@ VectorBlob AddActions(QuickdataImageBuilder& b, const std::vector<ActionSpec>& a
     w.U16(static_cast<uint16_t>(a.skillPoints));
     w.U8(static_cast<uint8_t>(a.bossDelta)).U8(static_cast<uint8_t>(a.coworkerDelta));
     w.U8(static_cast<uint8_t>(a.minBossMeter)).U8(static_cast<uint8_t>(a.minCoworkerMeter));
-    w.U8(a.repeatable).U8(0).F32(a.hours).U32(0).U32(0);
+    w.U8(a.repeatable).U8(0).F32(a.hours).U32(a.descriptionKey).U32(0);
   }
   return AddVector(b, static_cast<uint32_t>(actions.size()), w.bytes(), std::move(pointers));
 }
@@ -67,7 +67,7 @@ VectorBlob AddJobs(QuickdataImageBuilder& b, const std::vector<JobSpec>& jobs) {
     PointAt(pointers, at + 36, days);
     PointAt(pointers, at + 40, partDays);
     w.I32(j.treeWord);
-    for (int i = 0; i < 4; ++i) w.U32(0);
+    w.U32(j.nameKey).U32(j.femaleNameKey).U32(j.descriptionKey).U32(0);
     w.U32(0);  // the outfit's name
     PointAtText(pointers, at + 64, j.outfitModel);
     w.U32(0).U16(static_cast<uint16_t>(j.pension)).U16(static_cast<uint16_t>(j.treeShort));

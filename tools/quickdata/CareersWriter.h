@@ -14,6 +14,8 @@
 namespace CareerImage {
 
 struct ActionSpec {
+  uint32_t nameKey = 0;         // the localized name the career action screen shows
+  uint32_t descriptionKey = 0;  // and its description
   int16_t performanceDelta = 0;
   int8_t motiveDeltas[4] = {0, 0, 0, 0};
   std::string bonusSkill;    // empty: none
@@ -38,6 +40,7 @@ struct JobSpec {
   std::vector<uint8_t> workDays = {1, 1, 1, 1, 1, 0, 0};
   std::vector<uint8_t> partTimeWorkDays = {1, 1, 1, 1, 1, 0, 0};
   int32_t treeWord = 0;
+  uint32_t nameKey = 0, femaleNameKey = 0, descriptionKey = 0;  // the career screens' texts
   std::string outfitModel;  // empty: none
   int16_t pension = 0;
   int16_t treeShort = 0;

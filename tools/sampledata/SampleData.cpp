@@ -34,6 +34,7 @@
 #include "tools/sampledata/SampleMainMenu.h"
 #include "tools/sampledata/SampleMemoryMenu.h"
 #include "tools/sampledata/SampleMessageScreen.h"
+#include "tools/sampledata/SampleCareerScreens.h"
 #include "tools/sampledata/SampleOpportunityScreen.h"
 #include "tools/sampledata/SampleShoppingScreens.h"
 #include "tools/sampledata/SampleTownScreens.h"
@@ -472,6 +473,7 @@ std::vector<SampleResource> SampleResources() {
   SampleAddLiveModeScreens(&out);
   SampleAddTukMenu(&out);
   SampleAddOpportunityScreen(&out);
+  SampleAddCareerScreens(&out);
   SampleAddTownScreens(&out);
   SampleAddShoppingScreens(&out);
   SampleAddBuildBuyScreens(&out);

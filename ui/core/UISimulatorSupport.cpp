@@ -4,7 +4,12 @@
 
 #include "game/app/EGlobal.h"
 #include "game/app/GameData.h"
+#include "game/simulator/goals/CareerDataManager.h"
 #include "game/simulator/needs/MoodManager.h"
+#include "game/simulator/persons/cXPerson.h"
+#include "engine/utility/Localization.h"
+#include "ui/core/UIDB.h"
+#include "ui/core/UITextFormatting.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "ui/core/UIAUDIO.h"
 #include "ui/core/UIObjectBase.h"
@@ -73,6 +78,61 @@ int UISimulatorSupport::GetItemQualityFlashValue(int quality) {
   if (quality >= 3 && quality <= 5) return 2;
   if (quality == 6) return 3;
   return 0;
+}
+
+void UISimulatorSupport::MakeCareerNameString(const Simulation::Careers::Career* career,
+                                              unsigned short* out) {
+  if (career == nullptr || out == nullptr) return;
+  out[0] = 0;
+  SimSupportAppend(out, localization::GetLocalizedString(int(uint32_t(career->nameKey[0]))));
+}
+
+void UISimulatorSupport::MakeJobNameString(const Simulation::Careers::Job* job, bool partTime,
+                                           unsigned short* out) {
+  if (job == nullptr || out == nullptr) return;
+  const cXPerson* person = _globals.GetSelectedPerson();
+  uint32_t key = uint32_t(job->nameKey);
+  if (person != nullptr && person->IsFemale() && uint32_t(job->femaleNameKey) != 0)
+    key = uint32_t(job->femaleNameKey);
+  if (key != 0) SimSupportAppend(out, localization::GetLocalizedString(int(key)));
+  static const unsigned short kSpace[] = {' ', 0};
+  UIDB::UIDBSetString("PartTime", partTime
+                                      ? UIGetNewUIString("PartTimeJobNameSubstitution").c_str()
+                                      : kSpace);
+}
+
+void UISimulatorSupport::MakeJobWorkingHoursString(const Simulation::Careers::Job* job,
+                                                   bool partTime, unsigned short* out) {
+  if (job == nullptr || out == nullptr) return;
+  const int start = partTime ? job->partTimeStartHour : job->startHour;
+  const int hours = partTime ? job->partTimeWorkHours : job->workHours;
+  StackString2<256> time;
+  GetTimeString(start, 0, nullptr, time);
+  SimSupportAppend(out, time.c_str());
+  SimSupportAppendAscii(out, " - ");
+  StackString2<256> end;
+  GetTimeString(start + hours, 0, nullptr, end);
+  SimSupportAppend(out, end.c_str());
+}
+
+int UISimulatorSupport::GetJobSalary(const Simulation::Careers::Job* job, bool partTime) {
+  if (job == nullptr) return 0;
+  int amount = int16_t(job->hourlyPay);
+  if (const cXPerson* person = _globals.GetSelectedPerson())
+    if (const Neighbor* record = person->GetNeighbor())
+      amount = int16_t(amount + record->GetNeighborPersonData(partTime ? 85 : 50) +
+                       record->GetNeighborPersonData(70));
+  return amount;
+}
+
+void UISimulatorSupport::MakeJobSalaryString(const Simulation::Careers::Job* job, bool partTime,
+                                             unsigned short* out) {
+  if (job == nullptr || out == nullptr) return;
+  unsigned short money[256] = {};
+  UIObjectBase::makeMoneyString(GetJobSalary(job, partTime), money, true);
+  SimSupportAppend(out, money);
+  SimSupportAppendAscii(out, "/");
+  SimSupportAppend(out, UIGetNewUIString("DEF_hour").c_str());
 }
 
 void UISimulatorSupport::MakeJobWorkingDaysString(const std::vector<unsigned char>& days,

@@ -3,8 +3,6 @@
 // as operations without state, and the fire code of build/buy mode (FireMarshall): it watches how
 // full the lot has become since it was entered, warns three times as it fills, refuses placements
 // when it is full and has a fire started when the player leaves build/buy with the lot still over.
-// PENDING(Career): the career and job texts (MakeCareerNameString, MakeJobNameString,
-// MakeJobWorkingHoursString, MakeJobSalaryString) wait for the Career and Job records.
 // PENDING(FenceData): GetFenceDataFromWallStyle waits for the fence set (EGlobal::GetFenceSet) and
 // the layout of its records.
 #pragma once
@@ -20,6 +18,10 @@ class Neighbor;
 class ObjSelector;
 class cXObject;
 struct ObjDefinition;
+namespace Simulation::Careers {
+struct Career;
+struct Job;
+}  // namespace Simulation::Careers
 
 class UISimulatorSupport {
  public:
@@ -82,6 +84,24 @@ class UISimulatorSupport {
   static float GetMoodFlashValue(int mood, float superMoodStart);
   // 1 for qualities 0-2, 2 for 3-5, 3 for 6, 0 otherwise.
   static int GetItemQualityFlashValue(int quality);
+
+  // ---- Career texts (each does nothing for a null record or text) ----
+  // The career's name.
+  static void MakeCareerNameString(const Simulation::Careers::Career* career, unsigned short* out);
+  // Appends the job's name (the female name for a female selected Tuk when the job has one) and
+  // sets the UI database text "PartTime" to "PartTimeJobNameSubstitution" for a part-time job,
+  // to a single space otherwise.
+  static void MakeJobNameString(const Simulation::Careers::Job* job, bool partTime,
+                                unsigned short* out);
+  // Appends the start and end time of the shift joined by " - ".
+  static void MakeJobWorkingHoursString(const Simulation::Careers::Job* job, bool partTime,
+                                        unsigned short* out);
+  // Appends the hourly pay with the selected Tuk's pay bonuses (person data 50, or 85 part-time,
+  // and 70) as money, then "/" and the UI text "DEF_hour".
+  static void MakeJobSalaryString(const Simulation::Careers::Job* job, bool partTime,
+                                  unsigned short* out);
+  // That amount (signed 16-bit); 0 without a job.
+  static int GetJobSalary(const Simulation::Careers::Job* job, bool partTime);
 
   // For each weekday entry (one per day): the colour markup when the person does not work that
   // day, the first letter of the day's name and a space, appended to `out`. A null colour uses

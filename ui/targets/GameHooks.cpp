@@ -15,6 +15,8 @@
 #include "ui/targets/CursorUiLinks.h"
 #include "ui/targets/MainMenuTarget.h"
 #include "ui/targets/buildbuy/ShellRecipeLinks.h"
+#include "ui/targets/livemode/CareerActionTarget.h"
+#include "game/simulator/goals/CareerManager.h"
 #include "ui/core/UI2D.h"
 #include "ui/core/UI3D.h"
 #include "game/app/GameSound.h"
@@ -456,6 +458,41 @@ void InstallGameUi() {
     return arbiter != nullptr &&
            arbiter->SpawnOpportunity(icon, name, description, answer, context);
   };
+  // The work day's career action screen.
+  ui.hasCareerActionScreen = [] { return _gd.GetInGameTarget() != nullptr; };
+  ui.startCareerAction = [](GameFlowService::CareerActionAnswers* answers, short careerId,
+                            short level, bool partTime) {
+    InGameTarget* arbiter = _gd.GetInGameTarget();
+    return arbiter != nullptr && arbiter->StartCareerAction(answers, careerId, level, partTime);
+  };
+  ui.notifyCareerAction = [](int notice) {
+    InGameTarget* arbiter = _gd.GetInGameTarget();
+    UI::CareerActionTarget* screen = arbiter != nullptr ? arbiter->GetCareerAction() : nullptr;
+    if (screen == nullptr) return;
+    switch (notice) {
+      case GameFlowService::kCareerInDetention: screen->NotifyInDetention(); break;
+      case GameFlowService::kCareerWorkDayOver: screen->NotifyWorkdayIsOver(); break;
+      case GameFlowService::kCareerActionUnlocked: screen->NotifyActionUnlocked(); break;
+      case GameFlowService::kCareerActionCompleted: screen->NotifyActionCompleted(); break;
+      default: break;
+    }
+  };
+  ui.offerCareerAction = [](short index) {
+    InGameTarget* arbiter = _gd.GetInGameTarget();
+    UI::CareerActionTarget* screen = arbiter != nullptr ? arbiter->GetCareerAction() : nullptr;
+    if (screen == nullptr || index < 0) return false;
+    screen->OnActionAccept(unsigned(index), false);
+    return true;
+  };
+  // The jobs a Tuk is offered, on the career selection.
+  Simulation::Careers::CareerManager::sSpawnCareerSelection =
+      [](Simulation::Careers::CareerManager* manager,
+         const Simulation::Careers::CareerManager::CareerLevels& fullTime,
+         const Simulation::Careers::CareerManager::CareerLevels& partTime) {
+        InGameTarget* arbiter = _gd.GetInGameTarget();
+        return arbiter != nullptr &&
+               arbiter->SpawnCareerSelection(manager, fullTime, partTime, manager->GetNeighbor());
+      };
   // A Tuk switch closes the in-game screens but the person switcher.
   ui.resetInGameTargetsExcept = [](int keep) {
     if (InGameTarget* arbiter = _gd.GetInGameTarget()) arbiter->ResetAllExcept(keep);

@@ -36,7 +36,10 @@
 #include "ui/targets/buildbuy/ShoppingTarget.h"
 #include "ui/targets/livemode/KickOutTarget.h"
 #include "ui/targets/livemode/LiveModeTarget.h"
+#include "ui/targets/livemode/CareerActionTarget.h"
+#include "ui/targets/livemode/CareerSelectionTarget.h"
 #include "ui/targets/livemode/OpportunityTarget.h"
+#include "game/simulator/goals/CareerManager.h"
 #include "ui/targets/livemode/PhoneTarget.h"
 #include "ui/targets/livemode/PieMenu.h"
 #include "ui/targets/livemode/TNSTarget.h"
@@ -406,6 +409,68 @@ void InGameTarget::OnDialogResult(int button) {
   m_dialogAnswer = nullptr;
   m_dialogContext = nullptr;
   if (answer != nullptr) answer(context, button);
+}
+
+bool InGameTarget::StartCareerAction(GameFlowService::CareerActionAnswers* answers, short careerId, short level,
+                                     bool partTime) {
+  if (!CanCreateTarget(kCareerAction)) return false;
+  m_careerAnswers = answers;
+  m_careerActionAccept = makeFunctor(static_cast<CBFunctor1<short>*>(nullptr), *this,
+                                     &InGameTarget::OnCareerActionAccept);
+  m_careerActionCancel =
+      makeFunctor(static_cast<CBFunctor0*>(nullptr), *this, &InGameTarget::OnCareerActionCancel);
+  SetTarget(kCareerAction, std::shared_ptr<UIObjectBase>(new (MainHeap()) UI::CareerActionTarget(
+                               careerId, level, partTime, &m_careerActionAccept,
+                               &m_careerActionCancel)));
+  return true;
+}
+
+UI::CareerActionTarget* InGameTarget::GetCareerAction() const {
+  return static_cast<UI::CareerActionTarget*>(m_slots[kCareerAction].get());
+}
+
+// The answers reach the career only while its screen is open.
+void InGameTarget::OnCareerActionAccept(short index) {
+  if (m_careerAnswers != nullptr && IsTargetActive(kCareerAction))
+    m_careerAnswers->CareerActionAccept(index);
+}
+
+void InGameTarget::OnCareerActionCancel() {
+  if (m_careerAnswers != nullptr && IsTargetActive(kCareerAction))
+    m_careerAnswers->CareerActionCancel();
+}
+
+bool InGameTarget::SpawnCareerSelection(Simulation::Careers::CareerManager* manager,
+                                        const std::map<short, short>& fullTime,
+                                        const std::map<short, short>& partTime,
+                                        const Neighbor* person) {
+  if (!CanCreateTarget(kCareerSelection)) return false;
+  m_careerSelecting = manager;
+  m_careerSelectAccept = makeFunctor(static_cast<CBFunctor3<short, short, bool>*>(nullptr),
+                                     *this, &InGameTarget::OnCareerSelectAccept);
+  m_careerSelectCancel =
+      makeFunctor(static_cast<CBFunctor0*>(nullptr), *this, &InGameTarget::OnCareerSelectCancel);
+  SetTarget(kCareerSelection,
+            std::shared_ptr<UIObjectBase>(new (MainHeap()) UI::CareerSelectionTarget(
+                fullTime, partTime, m_careerSelectAccept, m_careerSelectCancel, person)));
+  return true;
+}
+
+UI::CareerSelectionTarget* InGameTarget::GetCareerSelection() const {
+  return static_cast<UI::CareerSelectionTarget*>(m_slots[kCareerSelection].get());
+}
+
+// The career manager hears the answer once.
+void InGameTarget::OnCareerSelectAccept(short careerId, short level, bool partTime) {
+  Simulation::Careers::CareerManager* manager = m_careerSelecting;
+  m_careerSelecting = nullptr;
+  if (manager != nullptr) manager->CareerSelectAccept(careerId, level, partTime);
+}
+
+void InGameTarget::OnCareerSelectCancel() {
+  Simulation::Careers::CareerManager* manager = m_careerSelecting;
+  m_careerSelecting = nullptr;
+  if (manager != nullptr) manager->CareerSelectCancel();
 }
 
 bool InGameTarget::CreateBuildBuyTarget(int32_t item) {

@@ -13,13 +13,20 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
 #include "base/EVec3.h"
+#include "game/simulator/objects/GameFlowService.h"
 #include "ui/core/CBFunctor.h"
 #include "ui/core/UIObjectBase.h"
 #include "ui/core/UIStringGenerator.h"
+
+class Neighbor;
+namespace Simulation::Careers {
+class CareerManager;
+}
 
 namespace UI {
 class LiveModeTarget;
@@ -30,6 +37,8 @@ class TownViewTarget;
 class TukSwitcherTarget;
 class UpperLeftTarget;
 class BuildBuyTarget;
+class CareerActionTarget;
+class CareerSelectionTarget;
 enum ePauseMenuFlags : int32_t;
 }  // namespace UI
 
@@ -189,6 +198,18 @@ class InGameTarget : public UIObjectBase {
                         void (*answer)(void*, int), void* context);
   // The arbiter's dialog callback: the waiting answer gets the button once.
   void OnDialogResult(int button);
+  // The career action screen in slot 3 for the job, when allowed, its accept and cancel bound to
+  // the career's answers (the Tuk's career manager). Whether the screen opened.
+  bool StartCareerAction(GameFlowService::CareerActionAnswers* answers, short careerId, short level, bool partTime);
+  // Slot 3, null when empty.
+  UI::CareerActionTarget* GetCareerAction() const;
+  // The career selection in slot 2 with the jobs the career manager offers (career id to job
+  // level), when allowed; the player's answer goes to the manager's CareerSelectAccept or
+  // CareerSelectCancel. Whether the screen opened.
+  bool SpawnCareerSelection(Simulation::Careers::CareerManager* manager,
+                            const std::map<short, short>& fullTime,
+                            const std::map<short, short>& partTime, const Neighbor* person);
+  UI::CareerSelectionTarget* GetCareerSelection() const;
 
   // Situations of the table read from the game.
   static bool IsNewGame();
@@ -231,6 +252,18 @@ class InGameTarget : public UIObjectBase {
  private:
   void RefreshTargets();
   void ExitNDelete();
+  void OnCareerActionAccept(short index);
+  void OnCareerActionCancel();
+  void OnCareerSelectAccept(short careerId, short level, bool partTime);
+  void OnCareerSelectCancel();
+
+  // The career screens' callbacks and whom they answer.
+  GameFlowService::CareerActionAnswers* m_careerAnswers = nullptr;
+  CBFunctor1<short> m_careerActionAccept;
+  CBFunctor0 m_careerActionCancel;
+  Simulation::Careers::CareerManager* m_careerSelecting = nullptr;
+  CBFunctor3<short, short, bool> m_careerSelectAccept;
+  CBFunctor0 m_careerSelectCancel;
 
   stQueltResult m_result;
   // The callback the open dialog calls, and the answer waiting for it.

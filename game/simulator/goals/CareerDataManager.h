@@ -26,7 +26,8 @@ namespace Simulation::Careers {
 
 // A timed action a person can perform at work (40 bytes of the image).
 struct CareerAction {
-  uint8_t unused0[4];
+  BE<uint32_t> nameKey;  // the action's name on the career action screen
+
   BE<int16_t> performanceDelta;
   int8_t motiveDeltas[4];  // 0x01000002, social, hygiene, fun
   uint8_t unused10[2];
@@ -40,7 +41,8 @@ struct CareerAction {
   uint8_t repeatable;
   uint8_t unused27;
   BE<float> hours;
-  uint8_t unused32[8];
+  BE<uint32_t> descriptionKey;  // what the career action screen says of the action
+  uint8_t unused36[4];
 };
 static_assert(sizeof(CareerAction) == 40);
 
@@ -58,7 +60,11 @@ struct Job {
   VECTOR<unsigned char> workDays;
   VECTOR<unsigned char> partTimeWorkDays;
   BE<int32_t> treeWord;
-  uint8_t unused48[16];
+  // The job's names and description on the career screens (the female name for a woman).
+  BE<uint32_t> nameKey;
+  BE<uint32_t> femaleNameKey;
+  BE<uint32_t> descriptionKey;
+  uint8_t unused60[4];
   RelPtr<const char> outfitModel;
   uint8_t unused68[4];
   BE<int16_t> pension;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/memory/FPHeap.h"
 #include "ui/core/UIScreenManager.h"
 
 namespace UI {

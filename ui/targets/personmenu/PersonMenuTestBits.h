@@ -35,10 +35,16 @@ class PersonMenuTest : public ::testing::Test {
       "Engine_updateMenuLvl1_Flash", "Engine_updateMenuType_Flash", "Engine_setNeedEnable",
       "Engine_updateGrid1List_Flash", "Engine_updateGrid1ListProperties_Flash"};
 
-  static std::string RootMovie() {
+  // The clip the root movie stands for ("_root.<clip>") and the functions it records; a fixture
+  // of another screen names its own.
+  virtual const char* Clip() const { return "SM1"; }
+  virtual std::vector<std::string> Functions() const {
+    return {std::begin(kFunctions), std::end(kFunctions)};
+  }
+
+  std::string RootMovie() const {
     std::string s = "movie period:10\ntimeline\n  frame\n    action\n";
-    for (const char* f : kFunctions) {
-      const std::string name = f;
+    for (const std::string& name : Functions()) {
       s += "DefineFunction \"" + name + "\" a b\n" + SetLine("Push str:\"" + name + "\"\n");
       for (const char* arg : {"a", "b"}) {
         const std::string skip = name + "_skip_" + arg;
@@ -51,7 +57,8 @@ class PersonMenuTest : public ::testing::Test {
       s += "PushStringGetVar \"extern\"\nPush str:\"tuk_cmd\"\nPushStringGetVar \"line\"\n"
            "SetMember\nEndFunction\n";
     }
-    s += "PushStringGetVar \"_level0\"\nPush str:\"SM1\"\nPushStringGetVar \"this\"\nSetMember\n";
+    s += std::string("PushStringGetVar \"_level0\"\nPush str:\"") + Clip() +
+         "\"\nPushStringGetVar \"this\"\nSetMember\n";
     s += "    end\n  frame\nend\n";
     return s;
   }

@@ -179,6 +179,14 @@ unsigned short* SMCareerDetailsTarget::GetLocalizable(const char* name) {
       if (const unsigned short* career =
               localization::GetLocalizedString(int(uint32_t(m_career->nameKey[0]))))
         AppendPanelText(text, career);
+  } else if (std::strcmp(name, "SM1_careerRank") == 0) {
+    UISimulatorSupport::MakeJobNameString(m_job, m_partTime, text);
+  } else if (std::strcmp(name, "SM1_careerSalary") == 0) {
+    UISimulatorSupport::MakeJobSalaryString(m_job, m_partTime, text);
+  } else if (std::strcmp(name, "SM1_careerHours") == 0) {
+    AppendPanelUIString(text, "SM1_WorkingHours");
+    AppendPanelAscii(text, " ");
+    UISimulatorSupport::MakeJobWorkingHoursString(m_job, m_partTime, text);
   } else if (std::strcmp(name, "SM1_workingDays") == 0) {
     AppendPanelUIString(text, "SM1_working_days");
   } else if (std::strcmp(name, "SM1_careerSchedule") == 0) {
@@ -200,7 +208,6 @@ unsigned short* SMCareerDetailsTarget::GetLocalizable(const char* name) {
   } else if (std::strncmp(name, "SM1_careerLevel", 15) == 0) {
     OnGetSkillLevel(GetVariableIndexAt(name, 15), text);
   }
-  // PENDING(Career): "SM1_careerRank", "SM1_careerSalary" and "SM1_careerHours".
   UIQDTarget::UIQDSubstitutionStrings(text, nullptr, nullptr);
   return CopyPanelText(text);
 }

@@ -8,9 +8,8 @@
 // "SM1_careerStart", "SM1_careerLevel", "SM1_careerSkillLevel", "SM1_careerSkill<0..2>",
 // "SM1_careerLevel<0..2>"; gets "SM1_careerPosition", "SM1_careerType", "SM1_careerBonus";
 // images "careerIcone<0..2>".
-// PENDING(Career): the job's name, pay and hours (UISimulatorSupport::MakeJobNameString,
-// MakeJobSalaryString, MakeJobWorkingHoursString) wait for the job records' texts; the career's
-// name is its name key's text.
+// The job's name, pay and hours are the career texts of UISimulatorSupport; the career's name is
+// its name key's text.
 #pragma once
 
 #include "ui/core/LevelLayoutBase.h"

@@ -4,6 +4,9 @@
 #include <string>
 
 #include "game/simulator/goals/CareerDataManager.h"
+#include "game/simulator/goals/CareerManager.h"
+#include "game/simulator/goals/CareerTestBits.h"
+#include "ui/core/UIDB.h"
 #include "ui/targets/personmenu/PersonMenuTestBits.h"
 #include "ui/targets/personmenu/SMCareerHistoryTarget.h"
 
@@ -83,6 +86,36 @@ TEST_F(SMCareerDetailsTargetTest, NoJobHistory) {
   EXPECT_EQ(Ask("SM1_grid1_totalNumber"), "0");
   EXPECT_EQ(AskText("SM1_grid1NoItem"), "Tuk_Menu_No_JobHistory");
   history.OnExit();
+}
+
+// A Tuk with career 1's first job: its rank, pay and hours come from the job's texts ("PartTime"
+// a space for the full-time job), the hours after their label.
+class SMCareerDetailsJobTest : public PersonMenuTest {
+ protected:
+  void MakeTables() override { m_careers.emplace(); }
+  void TearDown() override {
+    PersonMenuTest::TearDown();
+    m_careers.reset();
+  }
+  std::optional<CareerTest::CareerImageHolder> m_careers;
+};
+
+TEST_F(SMCareerDetailsJobTest, TheJobsRankPayAndHours) {
+  ASSERT_TRUE(m_record->GetCareerManager()->JoinCareer(1, 0, false));
+  UIDB::UIDBSetString("PartTime", reinterpret_cast<const unsigned short*>(u"x"));
+  UI::SMCareerFullTimeDetailsTarget panel;
+  panel.OnLoad();
+  ASSERT_TRUE(panel.HasJob());
+  const std::string hours = AskText("SM1_careerHours");
+  EXPECT_EQ(hours.substr(0, 17), "SM1_WorkingHours ") << hours;
+  EXPECT_NE(hours.find(" - ", 17), std::string::npos) << hours;
+  EXPECT_NE(AskText("SM1_careerSalary").find("/DEF_hour"), std::string::npos);
+  AskText("SM1_careerRank");  // the name sets the text it refers to
+  const unsigned short* partTime = UIDB::UIDBGetString("PartTime");
+  ASSERT_NE(partTime, nullptr);
+  EXPECT_EQ(partTime[0], ' ');
+  EXPECT_EQ(partTime[1], 0);
+  panel.OnExit();
 }
 
 }  // namespace

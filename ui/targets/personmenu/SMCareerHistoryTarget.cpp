@@ -36,6 +36,16 @@ void SMCareerHistoryTarget::OnGetGridName(unsigned index, unsigned short* out) {
     AppendPanelText(out, name);
 }
 
+void SMCareerHistoryTarget::OnGetGridDesc(unsigned index, unsigned short* out) {
+  const Simulation::Careers::Career* career =
+      IsItemValid(index) ? CareerOf(m_history[index]) : nullptr;
+  if (career == nullptr || career->jobs.empty()) return;
+  const uint32_t key = uint32_t(career->jobs[0].descriptionKey);
+  if (key == 0) return;
+  if (const unsigned short* text = localization::GetLocalizedString(int(key)))
+    AppendPanelText(out, text);
+}
+
 void SMCareerHistoryTarget::OnGetGridNoItemDesc(unsigned short* out) {
   AppendPanelUIString(out, "Tuk_Menu_No_JobHistory");
 }

@@ -1,7 +1,6 @@
 // The person menu's career history panel: the careers the selected Tuk has held, each with the
-// icon of the object that stands for the career and the career's name.
-// PENDING(Career): the description of the career's first job level (the job rows carry no
-// description key yet).
+// icon of the object that stands for the career, the career's name and the description of its
+// first job level.
 #pragma once
 
 #include <vector>
@@ -18,7 +17,7 @@ class SMCareerHistoryTarget : public SMGrid1Base {
 
   unsigned short* GetLocalizable(const char* name) override;
   void OnGetGridName(unsigned index, unsigned short* out) override;
-  void OnGetGridDesc(unsigned, unsigned short*) override {}
+  void OnGetGridDesc(unsigned index, unsigned short* out) override;
   void OnGetGridNoItemDesc(unsigned short* out) override;
   unsigned GetTotalInPages() const override { return unsigned(m_history.size()); }
   void RefreshGridIcon(unsigned index, unsigned position) override;

@@ -17,6 +17,7 @@
 #include "game/simulator/social/InformationLearnedAboutTuk.h"
 #include "game/simulator/social/RelationshipManager.h"
 #include "ui/core/UIQDTarget.h"
+#include "ui/core/UISimulatorSupport.h"
 #include "ui/targets/personmenu/PanelAnswers.h"
 #include "ui/targets/personmenu/RelationshipUtil.h"
 
@@ -48,8 +49,14 @@ void AppendListed(unsigned short* out, const char* key) {
   AppendPanelUIString(out, key);
 }
 // The name of the career the Tuk holds full-time or part-time.
+// The job's name; a job without a name shows its career's name.
 void AppendCareerName(const Simulation::Careers::CareerManager* careers, bool partTime,
                       unsigned short* out) {
+  const Simulation::Careers::Job* job = careers->GetCurrentJob(partTime);
+  if (job != nullptr && uint32_t(job->nameKey) != 0) {
+    UISimulatorSupport::MakeJobNameString(job, partTime, out);
+    return;
+  }
   const Simulation::Careers::CareerDataManager* data = GetCareerDataManager();
   const Simulation::Careers::Career* career =
       data != nullptr ? data->GetCareerByID(careers->GetCareerID(partTime)) : nullptr;
@@ -208,8 +215,6 @@ void SMRelationshipTarget::GetJobTitle(const Simulation::Careers::CareerManager*
     AppendPanelUIString(out, "sm1_RelationshipUnemployed");
     return;
   }
-  // PENDING(Career): the jobs' names (UISimulatorSupport::MakeJobNameString) wait for the job
-  // records' name keys; until then a job shows its career's name.
   if (fullTime != nullptr) AppendCareerName(careers, false, out);
   if (fullTime != nullptr && partTime != nullptr) AppendPanelAscii(out, " & ");
   if (partTime != nullptr) AppendCareerName(careers, true, out);
