@@ -216,7 +216,8 @@ ETexture* CharacterImageMaker::CreateImage(bool flag) {
     if (temporary != nullptr) _pGfx->Destroy(temporary);
     return nullptr;
   }
-  TextureUtils::VerticalFlip(temporary);
+  // The render surface's copy already holds the top row first (the console's copy came out
+  // bottom row first and was flipped here), so the picture is not flipped.
   if (m_sepia) TextureUtils::MakeTextureSepiaTone(temporary);
   ETexture* final = CopyToFinalImage(temporary);
   _pGfx->Destroy(temporary);
