@@ -304,6 +304,15 @@ TEST(SampleHouseholdSaveTest, TheSaveSlotLoadsBackWithTheHouseholdAndItsFurnitur
       EXPECT_EQ(o->GetLocation().y.Integer(), SampleHousehold::kCommunityPieceY);
       continue;
     }
+    // The bookshelf and the phone stand in a row of their own, two tiles apart.
+    bool shop = false;
+    for (size_t i = 0; i < SampleHousehold::ShopFurniture().size(); ++i) {
+      if (SampleHousehold::ShopFurniture()[i].guid != placed.back()) continue;
+      EXPECT_EQ(o->GetLocation().x.Integer(), SampleHousehold::kShopPieceX + 2 * int(i));
+      EXPECT_EQ(o->GetLocation().y.Integer(), SampleHousehold::kShopPieceY);
+      shop = true;
+    }
+    if (shop) continue;
     if (placed.back() == SampleHousehold::kWorkplaceGuid) {
       EXPECT_EQ(o->GetLocation().x.Integer(),
                 SampleHousehold::kFirstPieceX + 2 * int(SampleHousehold::Catalogue().size()));
@@ -322,6 +331,8 @@ TEST(SampleHouseholdSaveTest, TheSaveSlotLoadsBackWithTheHouseholdAndItsFurnitur
   furniture.push_back(SampleHousehold::kJobControllerGuid);
   furniture.push_back(SampleShell::kShellGuid);
   for (const SampleHousehold::Furniture& f : SampleHousehold::CommunityFurniture())
+    furniture.push_back(f.guid);
+  for (const SampleHousehold::Furniture& f : SampleHousehold::ShopFurniture())
     furniture.push_back(f.guid);
   std::sort(placed.begin(), placed.end());
   std::sort(furniture.begin(), furniture.end());
@@ -357,10 +368,11 @@ TEST(SampleHouseholdSaveTest, TheDefaultNeighbourhoodImportsWithFamilyOneWaiting
   file.SetCurrentHouse(SampleHousehold::kHouseNumber);
   world.objects.Init();
   ASSERT_EQ(world.objects.Load(&file), 0);
-  // The furniture, the workplace, the job controller, the building shell and the community lot's
-  // pieces.
+  // The furniture, the workplace, the job controller, the building shell, the community lot's
+  // pieces, the bookshelf and the phone.
   EXPECT_EQ(world.objects.GetObjects().size(), SampleHousehold::Catalogue().size() + 3 +
-                                                   SampleHousehold::CommunityFurniture().size());
+                                                   SampleHousehold::CommunityFurniture().size() +
+                                                   SampleHousehold::ShopFurniture().size());
 }
 
 // Two Tuks live on the furnished lot from 08:00 to noon: every need falls and each one is

@@ -6,6 +6,7 @@
 #include "engine/graphics/GraphicsResourceTestSupport.h"
 #include "engine/ngc/ENgcGraphics.h"
 #include "engine/ngc/ENgcRC.h"
+#include "engine/ngc/ENgcRenderSurface.h"
 #include "engine/ngc/ENgcShader.h"
 #include "engine/ngc/ENgcTexture.h"
 
@@ -18,6 +19,9 @@ class ConsoleResourceGraphics : public gfxrestest::ResourceGraphics {
   void FreeTexture(ETexture* texture) override { delete texture; }
   EShader* AllocShader() override { return new ENgcShader(); }
   void FreeShader(EShader* shader) override { delete shader; }
+  // The console's render surfaces, for the off-screen pictures drawn into them.
+  ERenderSurface* AllocRenderSurface() override { return new ENgcRenderSurface(); }
+  void FreeRenderSurface(ERenderSurface* surface) override { delete surface; }
   // The console's shadow-map texture, made when asked for (while the texture manager is up): the
   // level's shadow pass then draws into it and the main draw lays it on the ground. Without it the
   // device has no shadow texture, as before. ReleaseShadowMap destroys it again.

@@ -100,7 +100,8 @@ TEST_F(LotFurnishedTest, EveryPieceOfFurnitureStandsOnItsTile) {
         EXPECT_FLOAT_EQ(float(o->GetCTilePt().GetY()) + house->GetHouseOff().y, at.x);
         ++furnished;
       }
-      EXPECT_EQ(int(SampleHousehold::Catalogue().size()), furnished);
+      EXPECT_EQ(int(SampleHousehold::Catalogue().size() + SampleHousehold::ShopFurniture().size()),
+                furnished);
       WorldLighting::Sequences skies;
       const std::vector<uint8_t> bin = SampleWeatherBin();
       ASSERT_TRUE(WorldLighting::ParseSunMoonLightingData(bin.data(), uint32_t(bin.size()), skies));

@@ -64,6 +64,9 @@ constexpr uint16_t kHouseholdGotoSlotCode = 45;   // the person's go-to-routing-
 constexpr uint16_t kHouseholdCareerCode = 75;     // the career control
 constexpr uint16_t kHouseholdOpportunityCode = 78;  // the opportunity control
 constexpr uint16_t kHouseholdSocialCode = 79;     // the socialization primitive
+constexpr uint16_t kHouseholdCustomUiCode = 68;   // opens a screen and waits for its answer
+constexpr int16_t kHouseholdPickerUi = 6;         // the custom-UI kind of the person picker
+constexpr int16_t kHouseholdShoppingUi = 10;      // the custom-UI kind of the shopping screen
 constexpr uint8_t kHouseholdAssign = 5, kHouseholdAdd = 3, kHouseholdSetBit = 9;
 constexpr uint8_t kHouseholdEqual = 2;
 // Branch targets that return from the tree.
@@ -238,6 +241,33 @@ ObjDbTree HouseholdCarryTree(const SampleHousehold::Entry& entry) {
   return tree;
 }
 
+// The action tree of a piece that opens a screen: the walk, then the screen's value in the Tuk's
+// temporary 0 and the custom-UI node of the screen's kind, which waits (the node runs again)
+// until the player leaves the screen; either answer ends the interaction. The bookshelf opens the
+// shopping screen with the bookstore's type; the phone opens the person picker with filter 0 (the
+// town's persons).
+ObjDbTree HouseholdScreenTree(int16_t kind, int16_t value) {
+  ObjDbTree tree;
+  tree.params = 4;
+  std::array<uint8_t, 16> slot{};
+  HouseholdWord(slot, 2, 1);  // slot number 0, given as a literal
+  std::array<uint8_t, 16> screen{};
+  HouseholdWord(screen, 0, kind);
+  tree.nodes = {
+      {.code = kHouseholdGotoSlotCode,
+       .trueTarget = 1,
+       .falseTarget = kHouseholdReturnFalse,
+       .operands = slot},
+      HouseholdExpression(2, cXObject::kOwnerTemp, 0, kHouseholdAssign, cXObject::kOwnerLiteral,
+                          value),
+      {.code = kHouseholdCustomUiCode,
+       .trueTarget = kHouseholdReturnTrue,
+       .falseTarget = kHouseholdReturnTrue,
+       .operands = screen},
+  };
+  return tree;
+}
+
 // The Tuk's main tree: it first lets itself live on its own (its autonomy allowed, person data 17,
 // and its may-route flag, bit 4 of its flags in data 8), then after each wait finds its best
 // action and runs it. The wait for input ends at once while the Tuk wants to be interrupted (a
@@ -394,6 +424,14 @@ const std::vector<SampleHousehold::Furniture>& SampleHousehold::Catalogue() {
   return furniture;
 }
 
+const std::vector<SampleHousehold::Furniture>& SampleHousehold::ShopFurniture() {
+  static const std::vector<Furniture> furniture = {
+      {"bookshelf", kBookshelfGuid, {{0, 4096, 0, 0, 1}}},
+      {"phone", kPhoneGuid, {{0, 4096, 0, 0, 1}}},
+  };
+  return furniture;
+}
+
 const std::vector<SampleHousehold::Furniture>& SampleHousehold::CommunityFurniture() {
   static const std::vector<Furniture> furniture = {
       {"chess_table", kChessTableGuid, {{0, 4096, kFun, 50, 30}}},
@@ -454,6 +492,7 @@ void SampleHousehold::WriteCatalogue(ObjectDatabaseWriter& db) {
   db.Namespace("pvn7_baby");
   std::vector<Furniture> pieces = Catalogue();
   pieces.insert(pieces.end(), CommunityFurniture().begin(), CommunityFurniture().end());
+  pieces.insert(pieces.end(), ShopFurniture().begin(), ShopFurniture().end());
   for (const Furniture& f : pieces) {
     ObjDbNamespace& ns = db.Namespace(f.name);
     const bool isDoor = f.guid == kDoorGuid;
@@ -499,6 +538,9 @@ void SampleHousehold::WriteCatalogue(ObjectDatabaseWriter& db) {
                  f.guid == kShowerGuid ? HouseholdAnimatedActionTree(e)
                  : f.guid == kBedGuid  ? HouseholdSleepTree(e)
                  : f.guid == kFridgeGuid ? HouseholdCarryTree(e)
+                 : f.guid == kBookshelfGuid
+                     ? HouseholdScreenTree(kHouseholdShoppingUi, kBookstoreShopType)
+                 : f.guid == kPhoneGuid ? HouseholdScreenTree(kHouseholdPickerUi, kPhoneFilter)
                                        : HouseholdActionTree(e));
     }
     if (f.guid == kShowerGuid)
@@ -514,6 +556,15 @@ void SampleHousehold::WriteCatalogue(ObjectDatabaseWriter& db) {
   }
   // The plants the catalogue sells (on no lot).
   SampleCatalogue::WritePlants(db, kHouseholdDefinitionID);
+  // The book every row of the bookstore's stock is made as when it enters an inventory.
+  {
+    ObjDbNamespace& ns = db.Namespace("book");
+    ns.AddObject(kHouseholdDefinitionID, SampleTables::kDefaultBookGuid,
+                 ObjDbDefinitionRecord({{F::kObjectType, 1}}))
+        .AddFunctions(kHouseholdDefinitionID, std::vector<int16_t>(kNumEntryPoints, 0));
+    const uint32_t name = uint32_t(LanguageFileWriter::KeyId("catalog_book"));
+    ns.AddCatalog(0, name, 0, name);
+  }
   // The workplace: one entry (advertising nothing: the career sends the Tuk there).
   {
     ObjDbNamespace& ns = db.Namespace("workplace");
@@ -761,6 +812,16 @@ bool SampleHousehold::SaveTown(int familyHouse,
     piece->Initialize();
     piece->SetLocation(FTilePt(FInt(communityX * 16), FInt(kCommunityPieceY * 16)), 1);
     communityX += 2;
+  }
+  // The bookshelf and the phone, placed last so that the other pieces keep their object IDs.
+  int shopX = kShopPieceX;
+  for (const Furniture& f : ShopFurniture()) {
+    cXObject* piece = objects->ConstructObject(catalogue.Selector(f.guid), nullptr);
+    if (piece == nullptr) return HouseholdFail(error, std::string("no definition for ") + f.name);
+    objects->AddObject(piece, 0, true);
+    piece->Initialize();
+    piece->SetLocation(FTilePt(FInt(shopX * 16), FInt(kShopPieceY * 16)), 1);
+    shopX += 2;
   }
   // The house lot's two rooms (its tile data goes into the house's save with the lot), when no
   // town is laid out already.

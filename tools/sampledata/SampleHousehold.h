@@ -100,6 +100,17 @@ class SampleHousehold {
   static constexpr int32_t kChessTableGuid = 0x53480108;
   static const std::vector<Furniture>& CommunityFurniture();
   static constexpr int kCommunityPieceX = 8, kCommunityPieceY = 72;
+  // The house lot's pieces that open a screen, in a row of their own beside the furniture, each
+  // with one entry that advertises nothing (only the player sends a Tuk there): the bookshelf walks
+  // the Tuk to it and opens the bookstore's shopping screen (the Tuk buys books into its inventory
+  // and sells its own); the phone opens the person picker over the town's persons.
+  static constexpr int32_t kBookshelfGuid = 0x53480109, kPhoneGuid = 0x5348010A;
+  static const std::vector<Furniture>& ShopFurniture();
+  static constexpr int kShopPieceX = 4, kShopPieceY = 9;
+  // What the custom-UI node is given in the Tuk's temporary 0: the shopping screen's type 0 (the
+  // bookstore, whose stock is "BooksData") and the person picker's filter 0 (every person).
+  static constexpr int16_t kBookstoreShopType = 0;
+  static constexpr int16_t kPhoneFilter = 0;
 
   // Adds every namespace of the catalogue to `db` (with the namespaces the catalogue needs to
   // load) and the commodity tuning, moodlet, skill and token tables to its objects database.

@@ -99,7 +99,37 @@ void WriteSampleTokens(ObjectDatabaseWriter& db) {
   db.AddObjectsTableRows("InventoryTokens", kTokensRowSize, rows);
 }
 
+constexpr uint32_t kBooksRowSize = 20;
+
+void WriteSampleBooks(ObjectDatabaseWriter& db) {
+  std::vector<QdRow> rows;
+  for (const SampleTables::Book& b : SampleTables::Books()) {
+    // Four unused bytes, the number, one unused, the price, the kind, model kind 0, the level,
+    // no extra value (the rest of the row is left zero).
+    rows.push_back({"book" + std::to_string(b.id),
+                    ByteWriter()
+                        .U32(0)
+                        .U8(b.id)
+                        .U8(0)
+                        .U16(uint16_t(b.price))
+                        .U8(b.kind)
+                        .U8(0)
+                        .U8(b.level)
+                        .U8(0)
+                        .take(),
+                    {}});
+  }
+  db.AddObjectsTableRows("BooksData", kBooksRowSize, rows);
+}
+
 }  // namespace
+
+const std::vector<SampleTables::Book>& SampleTables::Books() {
+  static const std::vector<Book> books = {
+      {0, 25, 1, 0}, {1, 40, 1, 1}, {2, 60, 1, 2}, {3, 15, 3, 0}, {4, 30, 3, 0},
+  };
+  return books;
+}
 
 const std::vector<SampleTables::Moodlet>& SampleTables::Moodlets() {
   static const std::vector<Moodlet> moodlets = {
@@ -213,4 +243,5 @@ void SampleTables::Write(ObjectDatabaseWriter& db) {
   WriteSampleSocialTables(db);
   WriteSampleSkills(db);
   WriteSampleTokens(db);
+  WriteSampleBooks(db);
 }

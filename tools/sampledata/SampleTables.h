@@ -37,6 +37,18 @@ class SampleTables {
     return kFirstLevelPoints + kLevelPointsStep * uint32_t(level - 1);
   }
 
+  // The books a bookstore sells ("BooksData", a book's ID is its row): each with its own number,
+  // its price, its kind (1 a skill book with its level, 3 another book) and its model kind (0:
+  // the game's default book object, kDefaultBookGuid, which the catalogue defines).
+  struct Book {
+    uint8_t id;
+    int16_t price;
+    uint8_t kind;
+    uint8_t level;
+  };
+  static const std::vector<Book>& Books();
+  static constexpr int32_t kDefaultBookGuid = int32_t(0xa0e59f03u);
+
   // The token kinds of the inventories.
   static constexpr uint16_t kPebbleToken = 1;   // a resource
   static constexpr uint16_t kPlankToken = 2;    // crafting material

@@ -125,6 +125,8 @@ const std::vector<SampleText> kSampleTexts = {
     {"interaction_sofa_0", false, "Sit/Watch the Clouds", "S'asseoir/Regarder les nuages"},
     {"interaction_sofa_1", false, "Sit/Nap", "S'asseoir/Faire la sieste"},
     {"interaction_chess_table_0", false, "Play Chess", "Jouer aux échecs"},
+    {"interaction_bookshelf_0", false, "Buy Books", "Acheter des livres"},
+    {"interaction_phone_0", false, "Call...", "Appeler..."},
     // The furniture's catalogue names ("catalog_" with the piece's name).
     {"catalog_bed", false, "Bed", "Lit"},
     {"catalog_fridge", false, "Fridge", "Frigo"},
@@ -134,6 +136,9 @@ const std::vector<SampleText> kSampleTexts = {
     {"catalog_sofa", false, "Sofa", "Canapé"},
     {"catalog_door", false, "Door", "Porte"},
     {"catalog_chess_table", false, "Chess Table", "Table d'échecs"},
+    {"catalog_bookshelf", false, "Bookshelf", "Bibliothèque"},
+    {"catalog_phone", false, "Phone", "Téléphone"},
+    {"catalog_book", false, "Book", "Livre"},
     // The pie menu's slot that opens the full menu of direct control.
     {"more", true, "More...", "Plus..."},
     // The weekdays the in-game screens show, Monday first.

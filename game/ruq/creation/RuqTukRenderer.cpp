@@ -24,6 +24,7 @@
 #include "game/ruq/RuqTukState.h"
 #include "game/ruq/creation/RuqCreationViews.h"
 #include "game/ruq/creation/RuqScene.h"
+#include "game/ruq/creation/TukImageMaker.h"
 #include "game/ruq/model/TukModelPVN6.h"
 #include "game/simulator/files/SimUtils.h"
 #include "game/simulator/persons/Globs.h"
@@ -187,9 +188,16 @@ void RuqTukRenderer::ChangeClothingOnOtherThread() {
   if (m_model != nullptr) m_model->ChangeClothing(false, false);
 }
 
-ETexture* RuqTukRenderer::CreateImage(int, unsigned int, unsigned int, unsigned int, unsigned int) {
-  // PENDING(TukImageMaker): portraits come with the character image maker.
-  return nullptr;
+ETexture* RuqTukRenderer::CreateImage(int imageModelSet, unsigned int width, unsigned int height,
+                                      unsigned int format, unsigned int background) {
+  if (m_model == nullptr) return nullptr;
+  TukImageMaker maker(m_model);
+  const RuqTukDescription* description = m_state != nullptr ? m_state->GetTukDescription() : nullptr;
+  if (description != nullptr) maker.SetSpecies(description->GetSpecies());
+  maker.SetImageModels(imageModelSet);
+  maker.OverrideImageSize(width, height, format);
+  if (background != 0) maker.OverrideBackground(background);
+  return maker.CreateImage(false);
 }
 
 void RuqTukRenderer::GetBonePos(unsigned int bone, EVec3& out) const {

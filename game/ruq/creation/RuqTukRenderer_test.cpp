@@ -9,6 +9,9 @@
 #include <memory>
 #include <vector>
 
+#include "engine/graphics/EGraphics.h"
+#include "engine/graphics/ETexture.h"
+#include "engine/ngc/ENgcRenderer.h"
 #include "game/app/ETuksDataManager.h"
 #include "game/ruq/CharacterTestSupport.h"
 #include "game/ruq/RuqEvent.h"
@@ -18,6 +21,7 @@
 #include "game/ruq/creation/RuqCreationViews.h"
 #include "game/ruq/creation/RuqScene.h"
 #include "game/ruq/model/TukModelPVN6.h"
+#include "platform/gx/GXHost.h"
 #include "platform/os/os.h"
 
 namespace {
@@ -185,6 +189,28 @@ TEST_F(RuqTukRendererTest, BlockingOnLoadCompletesInOneFrameWithoutTheLoadingSta
     EXPECT_TRUE(p.renderer->threads.empty());
     EXPECT_EQ(ViewStates(), std::vector<int>{0});  // never 1
     EXPECT_EQ(RuqTukRenderer::s_changingTuk, nullptr);
+    m_mediator.RemoveAllListeners();  // before the persons go
+  });
+}
+
+// A portrait of the person once its model is built: an image of the asked size and depth (here a
+// 32 by 32 image at 8 bits, rendered at 64 and halved).
+TEST_F(RuqTukRendererTest, APortraitHasTheAskedSizeAndDepthOnceTheModelIsBuilt) {
+  m_world.Run([this] {
+    GXHostReset();
+    _ngcRenderer.InitGXVertexFormats();
+    _ngcRenderer.ResetExecutionState();
+    Person p = MakePerson(0);
+    Init(p, true);
+    p.renderer->Update(kFrame);
+    ASSERT_NE(p.renderer->GetTukModel(), nullptr);
+    ETexture* portrait = p.renderer->CreateImage(Tuk::kImagePortrait, 32, 32, 8, 0);
+    ASSERT_NE(portrait, nullptr);
+    EXPECT_EQ(portrait->GetXSize(), 32);
+    EXPECT_EQ(portrait->GetYSize(), 32);
+    EXPECT_EQ(portrait->GetBitsPerImagePixel(), 8);
+    EXPECT_EQ(portrait->GetPaletteSize(), 256);
+    _pGfx->Destroy(portrait);
     m_mediator.RemoveAllListeners();  // before the persons go
   });
 }

@@ -239,9 +239,11 @@ void TukSwitcherTarget::RefreshCurrentLocationIcon(int index) {
   const cXPerson* person = GetPersonInFamilyList(index);
   const SpawnerManager* spawner = GetSpawnerManager();
   const AbstractLot* lot = nullptr;
-  if (person != nullptr && spawner != nullptr && spawner->IsTukSpawned(person))
-    lot = person->GetCurrentLot();
-  // PENDING(SpawnerManager::GetLimboTukLot): a person not on the lot shows the lot where it waits.
+  if (person != nullptr && spawner != nullptr) {
+    // A person not spawned on the lot shows the lot where it waits in limbo.
+    lot = spawner->IsTukSpawned(person) ? person->GetCurrentLot()
+                                        : spawner->GetLimboTukLot(uint32_t(person->GetID()));
+  }
   m_placeIcon = lot != nullptr ? TownViewTable::GetLotShader(lot->GetLogicalLotID())
                                : get_placeholder_shader_id();
   Install2DObject("SSW_currentPlace", m_placeIcon, 0);

@@ -82,6 +82,36 @@ TEST_F(TukSwitcherTest, ThePointerShowsItsPersonsIconsUntilItLeaves) {
   EXPECT_EQ(switcher.GetTaskIcon(), GetShaderForObject(m_persons[1].get(), nullptr));
 }
 
+// A member waiting in the spawner's limbo (not spawned on the lot) shows the icon of the lot where
+// it waits; once it leaves the spawner's lists it shows the placeholder.
+TEST_F(TukSwitcherTest, APersonInLimboShowsTheLotWhereItWaits) {
+  LayOut(kSwitcherLots, 0);
+  m_records[2]->SetTukType(Neighbor::kTeen);
+  m_persons[0]->ChangeCurrentLot(LotOwner(2), nullptr);
+  // Registered while no household is selected, the teen goes to limbo at the lot it stands on.
+  m_spawner.UnregisterTuk(m_persons[2].get());
+  _gd.SetSelectedFamily(0);
+  m_spawner.RegisterTuk(m_persons[2].get(), false);
+  _gd.SetSelectedFamily(kFamilyNumber);
+  const uint32_t id = uint32_t(m_persons[2]->GetID());
+  ASSERT_TRUE(m_spawner.IsLimboTuk(id));
+  ASSERT_FALSE(m_spawner.IsTukSpawned(id));
+  const AbstractLot* waits = m_spawner.GetLimboTukLot(id);
+  ASSERT_NE(waits, nullptr);
+  ASSERT_EQ(waits->GetLogicalLotID(), 1);
+
+  UI::TukSwitcherTarget switcher;
+  ASSERT_EQ(switcher.GetNumOfTuks(), 3);
+  Set("pvn7_tuk_switcher_ready");
+  EXPECT_EQ(switcher.GetPlaceIcon(), 0x0Bu);
+  Set("SSW_Highlight", "2");
+  EXPECT_EQ(switcher.GetPlaceIcon(), 0x0Au);
+  m_spawner.UnregisterTuk(m_persons[2].get());
+  Set("SSW_mouseOver", "0");
+  Set("SSW_mouseOut");
+  EXPECT_EQ(switcher.GetPlaceIcon(), UIObjectBase::get_placeholder_shader_id());
+}
+
 // A choice within the list hands control to that person; a negative choice and a choice beyond
 // the list (after a highlight of another person) switch nobody; every choice plays the closing
 // clip, and its end closes the switcher.

@@ -1,0 +1,174 @@
+// The sample lot's pieces that open screens. The player's Tuk picks "Buy Books" from the
+// bookshelf's pie menu, walks to it, and the entry's tree opens the bookstore's shopping screen
+// through the in-game screens (shop type 0, the bookshelf as the object that asked) and waits
+// until the screen answers. The screen's grid over the sample's books then buys two books: the
+// household's funds fall by their price and the books enter the Tuk's inventory. The phone's
+// entry opens the person picker over every person (filter 0).
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "game/app/EGlobal.h"
+#include "game/app/GameUi.h"
+#include "game/simulator/objects/ObjectModule.h"
+#include "game/simulator/objects/cXObject.h"
+#include "game/simulator/persons/ActionQueue.h"
+#include "game/simulator/persons/Family.h"
+#include "game/simulator/persons/Interaction.h"
+#include "game/simulator/persons/InventoryItems.h"
+#include "game/simulator/persons/Neighbor.h"
+#include "game/simulator/persons/ObjTestTuk.h"
+#include "game/simulator/persons/cXPerson.h"
+#include "tests/live/LiveHouseholdTest.h"
+#include "tools/sampledata/SampleHousehold.h"
+#include "tools/sampledata/SampleTables.h"
+#include "ui/targets/buildbuy/ShoppingGrid.h"
+
+namespace {
+
+// What the in-game screens were asked to open.
+struct ShopsAsked {
+  std::vector<std::pair<int, short>> shops;
+  std::vector<int> pickers;  // the filters
+};
+ShopsAsked g_asked;
+
+bool RecordShopping(int shop, short stackObject) {
+  g_asked.shops.emplace_back(shop, stackObject);
+  return true;
+}
+
+bool RecordPicker(int filter, int, int, bool) {
+  g_asked.pickers.push_back(filter);
+  return true;
+}
+
+class BookshelfShoppingTest : public LiveHouseholdTest {
+ protected:
+  void SetUp() override {
+    LiveHouseholdTest::SetUp();
+    g_asked = {};
+    m_savedUi = GetGameUi();
+    GameUi ui = m_savedUi;
+    ui.startShopping = &RecordShopping;
+    ui.createTukPickerTarget = &RecordPicker;
+    SetGameUi(ui);
+  }
+  void TearDown() override {
+    cXObject::sbModalDialogDisplayed = false;
+    cXObject::overrideDialogReturnCode = kTreeHalt;
+    SetGameUi(m_savedUi);
+    LiveHouseholdTest::TearDown();
+  }
+  bool TicksUntil(const std::function<bool()>& done, int limit) {
+    for (int t = 0; t < limit; ++t) {
+      if (done()) return true;
+      m_home.TickAndAnimate();
+    }
+    return done();
+  }
+  static cXObject* Piece(int32_t guid) {
+    for (cXObject* o : GetObjectModule()->GetObjects())
+      if (int32_t(o->GetDefinitionGUID()) == guid) return o;
+    return nullptr;
+  }
+  // Loads the household, and queues the selected Tuk's one pie-menu entry on the piece.
+  cXPerson* QueueTheEntryOn(cXObject** piece, int32_t guid) {
+    LoadSlotFromTheMainMenu();
+    if (!FramesUntil([this] { return m_home.Live()->IsInitialized(); }, 400)) return nullptr;
+    for (int i = 0; i < 30; ++i) Frame();
+    cXPerson* selected = _globals.GetSelectedPerson();
+    *piece = Piece(guid);
+    if (selected == nullptr || *piece == nullptr) return nullptr;
+    InteractionList menu;
+    ObjTestTuk(selected, *piece).AppendInteractionsForMenu(menu, 20, false);
+    Interaction entry;
+    int offered = 0;
+    for (auto it = menu.begin(); it != menu.end(); it++) {
+      if (it->GetTreeTabEntryIndex() != 0) continue;
+      entry = *it;
+      ++offered;
+    }
+    EXPECT_EQ(offered, 1);
+    if (offered != 1 || !selected->GetActionQueue().Insert(entry, 0)) return nullptr;
+    return selected;
+  }
+  static int Books(Neighbor* record) {
+    int books = 0;
+    InventoryItems& inventory = record->GetInventory();
+    for (auto it = inventory.Begin(); it != inventory.End(); ++it)
+      if ((*it)->IsBook()) ++books;
+    return books;
+  }
+
+  GameUi m_savedUi;
+};
+
+TEST_F(BookshelfShoppingTest, BuyBooksOpensTheBookstoreAndTheGridBuysIntoTheInventory) {
+  Run([this] {
+    cXObject* shelf = nullptr;
+    cXPerson* selected = QueueTheEntryOn(&shelf, SampleHousehold::kBookshelfGuid);
+    ASSERT_NE(selected, nullptr);
+
+    // The walk, then the bookstore (type 0) opened for the bookshelf, asked once while the Tuk
+    // waits for the screen.
+    ASSERT_TRUE(TicksUntil([] { return !g_asked.shops.empty(); }, 3000)) << "no shop opened";
+    ASSERT_EQ(g_asked.shops.size(), 1u);
+    EXPECT_EQ(g_asked.shops[0].first, SampleHousehold::kBookstoreShopType);
+    EXPECT_EQ(g_asked.shops[0].second, shelf->GetID());
+    EXPECT_TRUE(cXObject::sbModalDialogDisplayed);
+    for (int i = 0; i < 30; ++i) m_home.TickAndAnimate();
+    EXPECT_EQ(g_asked.shops.size(), 1u);
+    EXPECT_TRUE(cXObject::sbModalDialogDisplayed);
+
+    // The screen's grid over the sample's books: the whole stock listed; two of the first book
+    // bought; check-out takes their price from the household's funds and puts them in the Tuk's
+    // inventory.
+    Neighbor* record = selected->GetNeighbor();
+    ASSERT_NE(record, nullptr);
+    Family* family = record->GetFamily();
+    ASSERT_NE(family, nullptr);
+    const int funds = family->GetFunds();
+    const int owned = Books(record);
+    {
+      UI::ShoppingGrid grid;
+      grid.SetShoppingType(UI::ShoppingGrid::kBookstore);
+      grid.SetShoppingObjectID(shelf->GetID());
+      grid.Init();
+      grid.InitShoppingData();
+      ASSERT_EQ(grid.GetLeftList().Size(), int(SampleTables::Books().size()));
+      const int price = SampleTables::Books()[0].price;
+      grid.UpdateIncoming(0);
+      grid.UpdateIncoming(0);
+      EXPECT_EQ(grid.GetStatus().total, 2 * price);
+      grid.Checkout();
+      EXPECT_EQ(family->GetFunds(), funds - 2 * price);
+      EXPECT_EQ(Books(record), owned + 2);
+    }
+
+    // The screen answers (check-out ends the visit with true): the tree goes on and the
+    // interaction ends; the screen is not asked again.
+    cXObject::SetOverrideDialogReturnCode(kTreeTrue);
+    ASSERT_TRUE(TicksUntil([] { return !cXObject::sbModalDialogDisplayed; }, 50));
+    for (int i = 0; i < 30; ++i) m_home.TickAndAnimate();
+    EXPECT_EQ(g_asked.shops.size(), 1u);
+  });
+}
+
+TEST_F(BookshelfShoppingTest, ThePhoneOpensThePersonPickerOverEveryPerson) {
+  Run([this] {
+    cXObject* phone = nullptr;
+    ASSERT_NE(QueueTheEntryOn(&phone, SampleHousehold::kPhoneGuid), nullptr);
+    ASSERT_TRUE(TicksUntil([] { return !g_asked.pickers.empty(); }, 3000)) << "no picker opened";
+    EXPECT_EQ(g_asked.pickers, std::vector<int>{SampleHousehold::kPhoneFilter});
+    EXPECT_TRUE(g_asked.shops.empty());
+    // The player leaves the picker without a choice: the tree ends; the picker is not asked again.
+    cXObject::SetOverrideDialogReturnCode(kTreeFalse);
+    ASSERT_TRUE(TicksUntil([] { return !cXObject::sbModalDialogDisplayed; }, 50));
+    for (int i = 0; i < 30; ++i) m_home.TickAndAnimate();
+    EXPECT_EQ(g_asked.pickers.size(), 1u);
+  });
+}
+
+}  // namespace
