@@ -239,9 +239,10 @@ void TukSwitcherTarget::RefreshCurrentLocationIcon(int index) {
   const cXPerson* person = GetPersonInFamilyList(index);
   const SpawnerManager* spawner = GetSpawnerManager();
   const AbstractLot* lot = nullptr;
-  if (person != nullptr && spawner != nullptr && spawner->IsTukSpawned(person))
-    lot = person->GetCurrentLot();
-  // PENDING(SpawnerManager::GetLimboTukLot): a person not on the lot shows the lot where it waits.
+  // A person spawned on the lot is on its current lot; any other waits in limbo on a lot.
+  if (person != nullptr && spawner != nullptr)
+    lot = spawner->IsTukSpawned(person) ? person->GetCurrentLot()
+                                        : spawner->GetLimboTukLot(uint32_t(person->GetObjectID()));
   m_placeIcon = lot != nullptr ? TownViewTable::GetLotShader(lot->GetLogicalLotID())
                                : get_placeholder_shader_id();
   Install2DObject("SSW_currentPlace", m_placeIcon, 0);
