@@ -397,6 +397,19 @@ short CareerManager::GetJobLevelIfJoiningCareer(short careerId, bool partTime) c
   return static_cast<short>(std::max(level, 0));
 }
 
+void CareerManager::GetAvailableJobs(std::map<short, short>& jobs,
+                                     std::map<short, short>& others) const {
+  (void)others;
+  const CareerDataManager* data = Careers();
+  if (data == nullptr) return;
+  const short fullTime = GetCareerID(false);
+  for (int i = 0; i < data->GetNumCareers(); ++i) {
+    const short careerId = data->GetCareerIDByIndex(i);
+    if (careerId == cSchoolCareerID || careerId == fullTime) continue;
+    jobs[careerId] = GetJobLevelIfJoiningCareer(careerId, false);
+  }
+}
+
 void CareerManager::UpdateJobLevel(short level, bool partTime) {
   const short careerId = GetCareerID(partTime);
   const short current = GetJobLevel(partTime);

@@ -167,6 +167,9 @@ class CareerManager : public GameFlowService::CareerActionAnswers {
   void UpdateJobLevel(short level, bool partTime);
   // The level at which the person would rejoin the career.
   short GetJobLevelIfJoiningCareer(short careerId, bool partTime) const;
+  // Every career of the data but school and the person's full-time career, each with the level
+  // at which the person would join it full-time, into the first map; the second is not touched.
+  void GetAvailableJobs(std::map<short, short>& jobs, std::map<short, short>& others) const;
   void InitializeJobData(bool stopPension, bool fullTime, bool partTime);
   const std::vector<JobHistory>& GetJobHistory() const { return m_history; }
   std::vector<JobHistory>& JobHistoryList() { return m_history; }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -219,6 +220,22 @@ TEST_F(CareerManagerTest, RejoiningStartsBelowTheLevelLeft) {
   ASSERT_EQ(Career().GetJobHistory().size(), 2u);
   EXPECT_EQ(Career().GetJobHistory()[1].careerId, 3);
   EXPECT_EQ(Career().GetJobHistory()[1].jobLevel, 2);
+}
+
+// The careers a person may join: all but school and its own full-time career, each at the level
+// it would rejoin; a part-time job does not take its career off the list.
+TEST_F(CareerManagerTest, AvailableJobsLeaveOutSchoolAndTheFullTimeCareer) {
+  std::map<short, short> jobs, others{{9, 9}};
+  Career().GetAvailableJobs(jobs, others);
+  EXPECT_EQ(jobs, (std::map<short, short>{{1, 0}, {2, 0}, {3, 0}, {5, 0}, {6, 0}}));
+  EXPECT_EQ(others, (std::map<short, short>{{9, 9}})) << "the second map is not touched";
+  ASSERT_TRUE(Career().JoinCareer(2, 6, false));
+  ASSERT_TRUE(Career().LeaveCareer(0, false));  // quit: back one level below
+  ASSERT_TRUE(Career().JoinCareer(1, 3, false));
+  ASSERT_TRUE(Career().JoinCareer(2, 0, true));
+  jobs.clear();
+  Career().GetAvailableJobs(jobs, others);
+  EXPECT_EQ(jobs, (std::map<short, short>{{2, 5}, {3, 0}, {5, 0}, {6, 0}}));
 }
 
 TEST_F(CareerManagerTest, APersonRetiresOnceAndLosesThePensionWhenRejoining) {

@@ -10,6 +10,7 @@
 #include "game/simulator/goals/CareerDataManager.h"
 #include "game/simulator/goals/CareerManager.h"
 #include "game/simulator/goals/LifetimeRewardManager.h"
+#include "game/simulator/goals/SpawnerManager.h"
 #include "game/simulator/needs/CommodityTuning.h"
 #include "game/simulator/needs/Skills.h"
 #include "game/simulator/persons/Family.h"
@@ -17,6 +18,7 @@
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/RandomUtil.h"
 #include "game/simulator/persons/cXPerson.h"
+#include "game/simulator/social/RelationshipManager.h"
 #include "platform/libc/libc.h"
 
 namespace Simulation {
@@ -442,6 +444,21 @@ void CommodityManager::RemoveAllTraits() {
   }
 }
 
+void CommodityManager::ForgetTraitOfOwner(CommodityKind trait) {
+  // Every person of the town who has a relationship with the owner no longer knows the trait.
+  SpawnerManager* spawner = GetSpawnerManager();
+  Socializing::RelationshipManager* relationships = Globs::pRelationshipManager;
+  if (m_owner == nullptr || spawner == nullptr || relationships == nullptr) return;
+  for (cXObject* person : spawner->GetAllPeople()) {
+    Neighbor* other = person != nullptr ? person->GetNeighbor() : nullptr;
+    if (other == nullptr || other == m_owner) continue;
+    Socializing::Relationship* relationship = relationships->GetRelationship(m_owner, other, false);
+    if (relationship == nullptr) continue;
+    if (Socializing::InformationLearnedAboutTuk* known = relationship->GetInformationAbout(m_owner))
+      known->ForgetTrait(uint32_t(trait));
+  }
+}
+
 void CommodityManager::RandomizeExistingTraits(unsigned int count) {
   std::vector<CommodityKind> candidates;
   for (uint32_t k = kFirstTrait; k < kFirstTrait + kTraitCount; ++k) {
@@ -454,8 +471,9 @@ void CommodityManager::RandomizeExistingTraits(unsigned int count) {
     GetTraits(held);
     if (held.empty()) break;
     std::sort(held.begin(), held.end());  // the choice must not depend on the map's order
-    RemoveCommodity(held[size_t(RandomUtil::GetInt(0, int(held.size()) - 1))]);
-    // PENDING(SpawnerManager): every person with a relationship to this one forgets the trait.
+    const CommodityKind lost = held[size_t(RandomUtil::GetInt(0, int(held.size()) - 1))];
+    RemoveCommodity(lost);
+    ForgetTraitOfOwner(lost);
   }
   unsigned int added = 0;
   while (added < count && !candidates.empty()) {

@@ -107,6 +107,8 @@ class CommodityManager : public Events::EventListener {
   void RemoveAllTraits();
   // On ageing: removes up to count held traits, then adds up to count new ones.
   void RandomizeExistingTraits(unsigned int count);
+  // The persons who know the owner forget that it held the trait.
+  void ForgetTraitOfOwner(CommodityKind trait);
 
   int ProcessEvent(Events::EventID id, unsigned int type,
                    const Events::EventNotifyParams& params) override;

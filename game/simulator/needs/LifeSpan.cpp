@@ -1,7 +1,12 @@
 #include "game/simulator/needs/LifeSpan.h"
 
+#include <vector>
+
 #include "base/memory/QvHeap.h"
 #include "game/simulator/files/ReconBuffer.h"
+#include "game/simulator/goals/SpawnerManager.h"
+#include "game/simulator/objects/cXObject.h"
+#include "game/simulator/persons/Neighbor.h"
 
 const int LifeSpan::s_ageSpan[kSettingCount][kSpanCount] = {
     {2, 7, 7, 11, 11, 10}, {2, 7, 7, 11, 11, 10}, {2, 7, 7, 11, 11, 10}};
@@ -63,10 +68,29 @@ int LifeSpan::GetMaximumAge() const {
 }
 
 void LifeSpan::ChangeAgeOfAllPeople(eLifeSpan newSpan) {
-  // PENDING(SpawnerManager): for every person in the town, age type A and age a under the old
-  // setting (s0, e0) and the new one (s1, e1): SetCurrentAge(s1 + (e1 - s1) (a - s0) / (e0 - s0)),
-  // truncated. The table's rows are equal, so every age stays the same until the rows differ.
-  (void)newSpan;
+  SpawnerManager* spawner = GetSpawnerManager();
+  const eLifeSpan oldSpan = m_lifeSpan;
+  if (spawner != nullptr) {
+    // A copy: setting an age may reach code that asks the spawner for its persons again.
+    const std::vector<cXObject*> people = spawner->GetAllPeople();
+    for (cXObject* person : people) {
+      Neighbor* record = person != nullptr ? person->GetNeighbor() : nullptr;
+      if (record == nullptr) continue;
+      m_lifeSpan = oldSpan;
+      const uint32_t ageType = record->GetAgeType();
+      const int age = record->GetNeighborPersonData(PersistentData::kAgeInDays);
+      const int oldStart = GetStartingAge(ageType), oldEnd = GetEndingAge(ageType);
+      m_lifeSpan = newSpan;
+      const int newStart = GetStartingAge(ageType), newEnd = GetEndingAge(ageType);
+      if (oldEnd == oldStart) continue;
+      // The same fraction of the age group, truncated toward zero. Whole numbers keep it exact:
+      // in floating point a fraction such as 3/7 times 7 may fall just short of 3 and lose a day,
+      // so equal settings would age persons.
+      const int moved = newStart + (newEnd - newStart) * (age - oldStart) / (oldEnd - oldStart);
+      record->SetNeighborPersonData(PersistentData::kAgeInDays, static_cast<short>(moved));
+    }
+  }
+  m_lifeSpan = newSpan;
 }
 
 void LifeSpan::DoStream(ReconBuffer* b, int version) {

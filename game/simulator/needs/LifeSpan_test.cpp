@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "base/file/ENgcFile.h"
 #include "engine/resource/ERQuickdata.h"
 #include "game/simulator/files/ReconBuffer.h"
+#include "game/simulator/goals/SpawnerManager.h"
 #include "game/simulator/needs/NameBank.h"
+#include "game/simulator/objects/ObjSelector.h"
+#include "game/simulator/persons/Neighbor.h"
+#include "game/simulator/persons/cXPerson.h"
 #include "platform/dvd/DVDTestDisc.h"
 #include "platform/libc/libc.h"
 #include "tools/quickdata/QuickdataImageBuilder.h"
@@ -62,6 +67,34 @@ TEST(LifeSpanTest, AgeBoundsAndTheSavedSetting) {
     span->DoStream(&odd, 226);
     EXPECT_EQ(span->GetLifespan(), kLifeSpanNormal) << saved;
   }
+}
+
+// Changing the setting re-ages every person of the town by the fraction of its age group; with
+// the equal rows every age of every group stays the day it was, the last day of a group included.
+TEST(LifeSpanTest, ChangingTheSettingKeepsEveryAgeUnderEqualRows) {
+  LifeSpanGuard guard;
+  LifeSpan* span = LifeSpan::GetSingleton();
+  ObjSelector selector;
+  SpawnerManager spawner;
+  std::vector<std::unique_ptr<Neighbor>> records;
+  std::vector<std::unique_ptr<cXPerson>> bodies;
+  const int days = span->GetMaximumAge() + 2;  // past the elder's end too
+  for (int age = 0; age <= days; ++age) {
+    records.push_back(std::make_unique<Neighbor>());
+    records.back()->SetNeighborPersonData(PersistentData::kAgeInDays, short(age));
+    bodies.push_back(std::make_unique<cXPerson>(&selector));
+    bodies.back()->SetObjectID(short(age + 1));
+    bodies.back()->SetNeighbor(records.back().get());
+    spawner.SpawnInPlaceForTest(bodies.back().get());
+  }
+  for (eLifeSpan setting : {kLifeSpanShort, kLifeSpanLong, kLifeSpanNormal}) {
+    span->SetLifespan(setting);
+    EXPECT_EQ(span->GetLifespan(), setting);
+    for (int age = 0; age <= days; ++age)
+      EXPECT_EQ(records[size_t(age)]->GetNeighborPersonData(PersistentData::kAgeInDays), age)
+          << "setting " << setting;
+  }
+  for (auto& body : bodies) spawner.UnregisterTuk(body.get());
 }
 
 class NameBankTest : public ::testing::Test {

@@ -6,9 +6,14 @@
 #include <vector>
 
 #include "game/simulator/goals/LifetimeRewardManager.h"
+#include "game/simulator/goals/SpawnerManager.h"
 #include "game/simulator/goals/TraitManager.h"
+#include "game/simulator/objects/ObjSelector.h"
+#include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/HouseholdServices.h"
+#include "game/simulator/persons/cXPerson.h"
 #include "game/simulator/social/SocialTestBits.h"
+#include "platform/libc/libc.h"
 #include "tools/wishdata/TraitDataWriter.h"
 
 namespace {
@@ -97,6 +102,39 @@ TEST_F(InformationLearnedTest, ASharedTraitIsLearnedInReturnOnce) {
   EXPECT_EQ(Knows(a, b)->GetTraitsKnown().size(), 2u);
   Knows(a, b)->ForgetTrait(T(7));
   EXPECT_EQ(Knows(a, b)->GetTraitsKnown(), (std::vector<uint32_t>{T(3)}));
+}
+
+// A trait lost on ageing is forgotten by every person of the town who knows the loser; a person
+// it has no relationship with gains none.
+TEST_F(InformationLearnedTest, ATraitLostOnAgeingIsForgottenByThoseWhoKnewIt) {
+  ObjSelector selector;
+  cXPerson pa(&selector), pb(&selector), pc(&selector);
+  short id = 1;
+  for (auto [record, body] : {std::pair{a, &pa}, std::pair{b, &pb}, std::pair{c, &pc}}) {
+    body->SetObjectID(id++);
+    body->SetNeighbor(record);
+    record->SetPersonObject(body);
+  }
+  SpawnerManager spawner;
+  for (cXPerson* body : {&pa, &pb, &pc}) spawner.SpawnInPlaceForTest(body);
+  Simulation::Socializing::RelationshipManager* const saved = Globs::pRelationshipManager;
+  Globs::pRelationshipManager = &relationships;
+
+  a->CopyTraitsFromTraitList({T(3)});
+  c->CopyTraitsFromTraitList({T(3)});
+  Knows(b, a)->LearnTrait(T(3));
+  Knows(b, c)->LearnTrait(T(3));
+  ASSERT_EQ(relationships.GetRelationship(a, c, false), nullptr);
+  clib::srand(7);
+  a->GetCommodityManager()->RandomizeExistingTraits(1);
+  EXPECT_FALSE(a->GetCommodityManager()->HasCommodity(Simulation::CommodityKind(T(3))));
+  EXPECT_TRUE(Knows(b, a)->GetTraitsKnown().empty()) << "B forgot A's lost trait";
+  EXPECT_EQ(Knows(b, c)->GetTraitsKnown(), (std::vector<uint32_t>{T(3)})) << "C still holds it";
+  EXPECT_EQ(relationships.GetRelationship(a, c, false), nullptr) << "no relationship is made";
+
+  Globs::pRelationshipManager = saved;
+  for (cXPerson* body : {&pa, &pb, &pc}) spawner.UnregisterTuk(body);
+  for (Neighbor* record : {a, b, c}) record->SetPersonObject(nullptr);
 }
 
 // Random learning takes only traits that may be learned at random, within the intimacy.

@@ -6,6 +6,7 @@
 #include "engine/resource/ERQuickdata.h"
 #include "game/simulator/files/ReconBuffer.h"
 #include "game/simulator/goals/CareerManager.h"
+#include "game/simulator/goals/LifetimeRewardManager.h"
 #include "game/simulator/goals/WishesManager.h"
 #include "game/simulator/needs/EventManager.h"
 #include "game/simulator/needs/MoodletManager.h"
@@ -27,6 +28,8 @@ namespace Simulation::Socializing {
 namespace {
 
 constexpr float kMinLiking = -100.0f, kMaxLiking = 100.0f;
+// The lifetime reward that makes a person liked from the first meeting.
+constexpr int kRewardAttractive = 8;
 
 // Wishes told about the other person.
 constexpr uint32_t kWishNoLongerFriends = 20670;
@@ -503,7 +506,20 @@ Relationship::Relationship(Neighbor* a, Neighbor* b)
   }
   // The first evaluation settles the state.
   m_ltr.UpdateLTR();
-  // PENDING(LifetimeRewardManager): the attractive reward's starting liking (its custom value).
+  // With an attractive person in the pair the liking starts at the reward's value for each of the
+  // two who prefers the other's gender.
+  auto attractive = [](const Neighbor* person) {
+    const LifetimeRewardManager* rewards =
+        person != nullptr ? person->GetLifetimeRewardManager() : nullptr;
+    return rewards != nullptr && rewards->HasLifetimeReward(kRewardAttractive);
+  };
+  if (a != nullptr && b != nullptr && (attractive(a) || attractive(b))) {
+    const float bonus = LifetimeRewardManager::GetRewardCustomValue(kRewardAttractive);
+    float liking = 0.0f;
+    if (a->IsPreferedGender(b->IsMale())) liking += bonus;
+    if (b->IsPreferedGender(a->IsMale())) liking += bonus;
+    m_ltr.SetLiking(liking);
+  }
 }
 
 const SocialLTRData* Relationship::GetCurrentLTRData() const {

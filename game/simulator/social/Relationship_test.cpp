@@ -3,6 +3,7 @@
 // forcing a state and betrayal.
 #include <gtest/gtest.h>
 
+#include "game/simulator/goals/LifetimeRewardManager.h"
 #include "game/simulator/goals/WishesManager.h"
 #include "game/simulator/needs/CommodityKind.h"
 #include "game/simulator/needs/CommodityManager.h"
@@ -54,6 +55,36 @@ TEST_F(RelationshipTest, AFreshPairSettlesInTheHighestPassingState) {
     EXPECT_EQ(fresh->GetLTR()->GetCurrentLTR(), c.expected) << c.states.size();
     EXPECT_EQ(fresh->GetLTR()->GetInteractionFlag(), 0u);
     EXPECT_EQ(fresh->GetLTR()->GetLiking(), 0.0f);
+  }
+}
+
+// When either of a new pair owns the attractive reward, the liking starts at its value (25) for
+// each of the two who prefers the other's gender; without the reward it starts at 0.
+TEST_F(RelationshipTest, AnAttractivePersonIsLikedFromTheFirstMeeting) {
+  struct Case {
+    const char* what;
+    bool firstFemale, secondFemale;
+    int owner;             // 0 nobody, 1 the first, 2 the second
+    int secondPrefersMen;  // -1 by default (the other gender), 0 women, 1 men
+    float liking;
+  };
+  const Case cases[] = {
+      {"man and woman, the man attractive", false, true, 1, -1, 50.0f},
+      {"man and woman, the woman attractive", false, true, 2, -1, 50.0f},
+      {"man and woman, neither attractive", false, true, 0, -1, 0.0f},
+      {"two men preferring women", false, false, 1, -1, 0.0f},
+      {"a man preferring men meets an attractive man", false, false, 1, 1, 25.0f},
+      {"a woman preferring women meets an attractive woman", true, true, 1, 0, 25.0f},
+  };
+  int32_t guid = 500;
+  for (const Case& c : cases) {
+    Neighbor* first = Person(guid++, Neighbor::kAdult, c.firstFemale);
+    Neighbor* second = Person(guid++, Neighbor::kAdult, c.secondFemale);
+    for (int i = 0; c.secondPrefersMen >= 0 && i < 3; ++i)
+      second->IncreaseGenderPreference(c.secondPrefersMen == 1);
+    if (c.owner != 0)
+      (c.owner == 1 ? first : second)->GetLifetimeRewardManager()->AddLifetimeReward(8);
+    EXPECT_FLOAT_EQ(LTROf(first, second).GetLiking(), c.liking) << c.what;
   }
 }
 

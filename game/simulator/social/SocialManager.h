@@ -294,6 +294,11 @@ class SocialManager {
   static int32_t smWhenSomeoneAttemptedSocialWithPlayer;
 
  private:
+  // Autonomy's short-term context actions of the list for (stc, ltr) that pass the data tests,
+  // in list order, appended to out: each action is tested as the set-filling walk tests it, but
+  // without building a set that the caller merges and discards.
+  void AppendPassingSTCActions(Neighbor* target, std::vector<int>& out, int stc, int ltr,
+                               bool actorSide);
   static constexpr int kInitialActionsToWaitFor = 4;
   static void RaiseSocialMotive(Neighbor* person);
   // The conversation is removed (ending it for both members); nothing else.

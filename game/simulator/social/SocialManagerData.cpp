@@ -114,13 +114,14 @@ void ActionQuickData::InitQuickData() {
     const SocialActionData& row = rows[i];
     const int action = row.action;
     if (action < 1 || action > kTablesLastAction) continue;
-    m_rows.emplace(action, &row);
+    if (m_rows.empty()) m_rows.assign(size_t(kTablesLastAction) + 1, nullptr);
+    // The first row of an action is the one kept.
+    if (m_rows[size_t(action)] == nullptr) m_rows[size_t(action)] = &row;
   }
 }
 
 const SocialActionData* ActionQuickData::GetSocialAction(int action) const {
-  auto found = m_rows.find(action);
-  return found != m_rows.end() ? found->second : nullptr;
+  return action >= 0 && size_t(action) < m_rows.size() ? m_rows[size_t(action)] : nullptr;
 }
 
 int ActionQuickData::GetActionCommodity(int action) const {

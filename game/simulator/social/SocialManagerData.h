@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <vector>
 
 #include "base/BE.h"
 #include "base/RelPtr.h"
@@ -166,7 +167,9 @@ class ActionQuickData : public SocialDataBase {
 
  private:
   void InitQuickData() override;
-  std::map<int32_t, const SocialActionData*> m_rows;
+  // Indexed by action (the actions are numbered 1 to 362): the choice looks rows up for every
+  // action it offers, so this is a plain index rather than a search.
+  std::vector<const SocialActionData*> m_rows;
 };
 
 class ActiveTopicQuickData : public SocialDataBase {

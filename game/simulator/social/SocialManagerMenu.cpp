@@ -2,6 +2,8 @@
 // autonomous person's wish to talk to a target and its choice of an action.
 #include <algorithm>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "engine/utility/Localization.h"
 #include "game/animation/SAnimator2.h"
@@ -86,6 +88,36 @@ const SocialLTRData* LTRRow(const Relationship* r) {
   const LongTermRelationshipQuickData* rows =
       relationships != nullptr ? relationships->GetLongTermRelationshipQuickData() : nullptr;
   return r != nullptr && rows != nullptr ? rows->GetLTRData(r->GetLTR()->GetCurrentLTR()) : nullptr;
+}
+
+// The commodity a person wants with a target, looked up once: a fixed commodity, or the long-term
+// row's alternative that replaces the row's own on a coin flip each time it is asked.
+struct DesiredCommodity {
+  int desired = 0;
+  int alternative = 0;
+  int Draw() const {
+    int d = desired;
+    if (alternative >= 1 && alternative <= 9 && (d == 0 || RandomUtil::CoinFlip())) d = alternative;
+    return d != 0 ? d : int(Commodity::kFriendly);
+  }
+};
+
+DesiredCommodity LookUpDesiredCommodity(Neighbor* owner, Neighbor* target) {
+  DesiredCommodity out;
+  RelationshipManager* relationships = GetRelationshipManager();
+  if (relationships != nullptr && target != nullptr) {
+    const int stc = relationships->GetCurrentSTC(owner, target);
+    if (stc == kSeductiveSTC || stc == kHotSTC) {
+      out.desired = Commodity::kAmorous;
+      return out;
+    }
+  }
+  if (const SocialLTRData* row = LTRRow(RelationshipOf(owner, target))) {
+    out.desired =
+        row->desiredCommodity >= 1 && row->desiredCommodity <= 9 ? row->desiredCommodity : 0;
+    out.alternative = row->altDesiredCommodity;
+  }
+  return out;
 }
 
 const ShortTermContextQuickData* STCRows() {
@@ -184,8 +216,12 @@ void SocialManager::GetActionsFromTopicList(Neighbor* target, PreCandidateSet& s
   GetActionsFromActionList(target, found,
                            ActionList(ownTopic ? row->ownTopicActions : row->otherTopicActions),
                            topic, autonomous);
-  for (const SocialActionPreCandidate& pre : found)
-    if (autonomous || !InsertTraitEncouragingOrRequiringSocial(pre, set)) set.insert(pre);
+  // Each found entry's node moves into the result (an action already there keeps its entry).
+  while (!found.empty()) {
+    auto node = found.extract(found.begin());
+    if (autonomous || !InsertTraitEncouragingOrRequiringSocial(node.value(), set))
+      set.insert(std::move(node));
+  }
 }
 
 void SocialManager::GetActiveTopicActions(Neighbor* target, PreCandidateSet& set,
@@ -244,6 +280,16 @@ void SocialManager::GetSTCActionsForAutonomous(Neighbor* target, int stc, int lt
     GetActionsFromSTCList(target, out, s, ltr, true, true);
 }
 
+void SocialManager::AppendPassingSTCActions(Neighbor* target, std::vector<int>& out, int stc,
+                                            int ltr, bool actorSide) {
+  const SocialManagerData* data = Data();
+  const SocialSTCActionData* row =
+      data != nullptr ? data->GetSTCActionQuickData().GetSTCAction(stc, ltr) : nullptr;
+  if (row == nullptr) return;
+  for (uint16_t action : actorSide ? row->actorSideActions : row->otherSideActions)
+    if (TestActionData(action, target, 0, true)) out.push_back(action);
+}
+
 void SocialManager::GetSTCActions(Neighbor* target, PreCandidateSet& set, bool autonomous) {
   const SocialManagerData* data = Data();
   const ShortTermContextQuickData* rows = STCRows();
@@ -252,6 +298,14 @@ void SocialManager::GetSTCActions(Neighbor* target, PreCandidateSet& set, bool a
   const int ltr = CurrentLTR(r);
   const int current = r != nullptr ? int(r->GetSTC()->GetCurrentCommodity()) : 0;
   const CommodityDefQuickData& defs = data->GetCommodityDefQuickData();
+  std::vector<int> passing;
+  // Which actions the result holds already, so that the many repeats skip the tree search.
+  std::vector<bool> held;
+  if (autonomous) {
+    held.assign(size_t(UINT16_MAX) + 1, false);
+    for (const SocialActionPreCandidate& pre : set)
+      if (pre.GetAction() >= 0 && pre.GetAction() <= UINT16_MAX) held[size_t(pre.GetAction())] = true;
+  }
   for (auto it = defs.CommodityDefDataMapBegin(); it != defs.CommodityDefDataMapEnd(); ++it) {
     const int commodity = it->first;
     if (commodity == Commodity::kNeutral) continue;
@@ -261,16 +315,35 @@ void SocialManager::GetSTCActions(Neighbor* target, PreCandidateSet& set, bool a
     if (!IsCommodityAvailable(commodity, target)) continue;
     bool perceived = false;
     const int stc = isCurrent ? GetCurrentSTC(target, r, perceived) : first;
+    if (autonomous) {
+      // Autonomy's entries carry neither topic nor trait, so entries of one action are alike: the
+      // passing actions go straight into the result, tested in the order the walk tests them.
+      passing.clear();
+      if (isCurrent) {
+        std::set<int> seen;
+        for (int s = rows->GetPreviousSTC(STC::Names(stc)); s != 0 && seen.insert(s).second;
+             s = rows->GetPreviousSTC(STC::Names(s)))
+          AppendPassingSTCActions(target, passing, s, ltr, true);
+      } else {
+        AppendPassingSTCActions(target, passing, stc, ltr, perceived);
+      }
+      for (int action : passing) {
+        if (held[size_t(action)]) continue;
+        const SocialActionData* row = ActionRowOf(action);
+        if (isCurrent || (row != nullptr && row->currentCommodityOnly == 0)) {
+          set.insert(SocialActionPreCandidate(action));
+          held[size_t(action)] = true;
+        }
+      }
+      continue;
+    }
     PreCandidateSet found;
-    if (!autonomous)
-      GetSTCActionsForNotAutonomous(target, first, stc, perceived, ltr, found);
-    else if (isCurrent)
-      GetSTCActionsForAutonomous(target, rows->GetPreviousSTC(STC::Names(stc)), ltr, found);
-    else
-      GetActionsFromSTCList(target, found, stc, ltr, perceived, true);
-    for (const SocialActionPreCandidate& pre : found) {
-      const SocialActionData* row = ActionRowOf(pre.GetAction());
-      if (isCurrent || (row != nullptr && row->currentCommodityOnly == 0)) set.insert(pre);
+    GetSTCActionsForNotAutonomous(target, first, stc, perceived, ltr, found);
+    while (!found.empty()) {
+      auto node = found.extract(found.begin());
+      const SocialActionData* row = ActionRowOf(node.value().GetAction());
+      if (isCurrent || (row != nullptr && row->currentCommodityOnly == 0))
+        set.insert(std::move(node));
     }
   }
 }
@@ -288,19 +361,7 @@ void SocialManager::GetAllInteractionsForAutonomy(Neighbor* target,
 }
 
 int SocialManager::GetDesiredSocialCommodity(Neighbor* target) const {
-  RelationshipManager* relationships = GetRelationshipManager();
-  if (relationships != nullptr && target != nullptr) {
-    const int stc = relationships->GetCurrentSTC(m_record, target);
-    if (stc == kSeductiveSTC || stc == kHotSTC) return Commodity::kAmorous;
-  }
-  int desired = 0;
-  if (const SocialLTRData* row = LTRRow(RelationshipOf(m_record, target))) {
-    desired = row->desiredCommodity >= 1 && row->desiredCommodity <= 9 ? row->desiredCommodity : 0;
-    const int alternative = row->altDesiredCommodity;
-    if (alternative >= 1 && alternative <= 9 && (desired == 0 || RandomUtil::CoinFlip()))
-      desired = alternative;
-  }
-  return desired != 0 ? desired : int(Commodity::kFriendly);
+  return LookUpDesiredCommodity(m_record, target).Draw();
 }
 
 void SocialManager::GetHighestDesireWithCommodity(uint32_t trait, float& best) const {
@@ -353,10 +414,12 @@ bool SocialManager::GetHighestScoringInteractionForAutonomy(Neighbor* target,
   const bool bloodRelated = m_record->IsBloodRelated(target);
   const bool spouse = r != nullptr && r->GetLTR()->GetCurrentLTR() == LTR::kSpouse;
   const bool alike = m_record->HasTrait(kTraitEveryActionAlike);
+  // Looked up once; a row with an alternative still flips its coin for every candidate.
+  const DesiredCommodity wanted = LookUpDesiredCommodity(m_record, target);
   for (SocialActionCandidate& candidate : candidates) {
     float score = 1.0f;
     if (!alike) {
-      const int desired = GetDesiredSocialCommodity(target);
+      const int desired = wanted.Draw();
       const SocialRule rule = SocialRuleManager::FindMostSuitableRule(
           m_record, target, candidate.GetAction(), candidate.GetTopic());
       score = data != nullptr ? data->GetCommodityTabQuickData().GetSocialScoreFromCommodityTab(
@@ -367,11 +430,15 @@ bool SocialManager::GetHighestScoringInteractionForAutonomy(Neighbor* target,
       score *= kFamilyScoreFactor;
     candidate.SetScore(score);
   }
-  // Best first; equal scores keep the order of the list.
-  std::stable_sort(candidates.begin(), candidates.end(), HigherScore);
+  // Best first; equal scores keep the order of the list. The candidates' positions are sorted
+  // rather than the candidates themselves, which carry texts.
+  std::vector<size_t> order(candidates.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t x, size_t y) { return HigherScore(candidates[x], candidates[y]); });
   if (!candidates.empty()) {
     const int n = std::min(int(candidates.size()), kBestChoices);
-    out = candidates[size_t(RandomUtil::GetInt(0, n - 1))];
+    out = candidates[order[size_t(RandomUtil::GetInt(0, n - 1))]];
   }
   return out.GetAction() != 0;
 }

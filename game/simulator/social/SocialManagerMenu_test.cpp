@@ -8,6 +8,7 @@
 #include "game/simulator/needs/CommodityKind.h"
 #include "game/simulator/needs/CommodityManager.h"
 #include "game/simulator/objects/GameFlowService.h"
+#include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/social/SocialActionCandidate.h"
 #include "game/simulator/social/SocialSessionTestBits.h"
 #include "tools/locfiles/LanguageFileWriter.h"
@@ -60,6 +61,7 @@ class SocialChoiceTest : public SocialSessionTestBase {
     for (SocialTables::LTRRow& row : set.ltr) {
       row.autonomyMultiplier = ltrMultiplier;
       row.desiredCommodity = ltrDesired;
+      row.greetingMode = m_greetingMode;
     }
     set.commodityDefs = CommodityDefs();
     set.commodityDefs[0].showInPieMenu = 1;  // Neutral actions are offered (with the Friendly ones)
@@ -105,6 +107,7 @@ class SocialChoiceTest : public SocialSessionTestBase {
 
   Neighbor* a = nullptr;
   Neighbor* b = nullptr;
+  uint8_t m_greetingMode = 0;
 };
 
 // Autonomy draws uniformly among the five best-scoring actions; equal scores keep the actions'
@@ -242,6 +245,85 @@ TEST_F(SocialChoiceTest, TheMenuLaysOutSubMenusOfFourteen) {
   out.clear();
   Of(a).GetRegularActionsForPieMenu(b, out);
   for (const SocialActionCandidate& c : out) EXPECT_NE(c.GetAction(), 99);
+}
+
+// Acquaintances who live apart and last talked 25 hours ago, in a state that greets, are offered
+// only the greetings; up to 24 whole hours they go on with the regular actions.
+TEST_F(SocialChoiceTest, AfterMoreThanADayApartOnlyTheGreetingsAreOffered) {
+  m_greetingMode = 2;
+  LoadActions({{101, 5}, {102, 6}, {191, 5}, {202, 5}});
+  Relationship* r = Rel(a, b);
+  r->GetLTR()->UpdateLiking(10.0f);
+  ASSERT_FALSE(r->GetLTR()->AreStrangers());
+  auto offered = [&] {
+    std::vector<SocialActionCandidate> out;
+    Of(a).GetAllInteractionsForPieMenu(b, out);
+    std::set<int> actions;
+    for (const SocialActionCandidate& c : out) actions.insert(c.GetAction());
+    return actions;
+  };
+  const int32_t now = Now();
+  r->SetWhenLastTalked(now - 25 * 3600 + 1);  // 24 whole hours
+  EXPECT_EQ(offered(), (std::set<int>{101, 102, 191, 202}));
+  r->SetWhenLastTalked(now - 25 * 3600);
+  EXPECT_EQ(offered(), (std::set<int>{191, 202}));
+  // A state that does not greet starts a new conversation instead (no such actions here).
+  m_greetingMode = 1;
+  LoadActions({{101, 5}, {102, 6}, {191, 5}, {202, 5}});
+  EXPECT_EQ(offered().count(101), 0u);
+  EXPECT_EQ(offered().count(191), 0u);
+}
+
+// Of two pre-candidates of one action, the one a held trait requires is kept whichever came
+// first; one the owner's traits do not mark is not taken by the trait marking.
+TEST_F(SocialChoiceTest, TheRequiringPreCandidateIsKept) {
+  LoadActions({{101, 5}, {120, 5, {kSpecialTrait}}});
+  a->CopyTraitsFromTraitList({kSpecialTrait});
+  auto topic = std::make_shared<ActiveTopic>(42, 0, 100);
+  PreCandidateSet set{SocialActionPreCandidate(120, topic)};
+  EXPECT_TRUE(Of(a).InsertTraitEncouragingOrRequiringSocial(SocialActionPreCandidate(120), set));
+  ASSERT_EQ(set.size(), 1u);
+  EXPECT_EQ(set.begin()->GetTrait(), kSpecialTrait);
+  EXPECT_TRUE(set.begin()->GetTraitRequires());
+  // Offered again, the same requiring pre-candidate leaves the kept one as it is.
+  EXPECT_TRUE(
+      Of(a).InsertTraitEncouragingOrRequiringSocial(SocialActionPreCandidate(120, topic), set));
+  ASSERT_EQ(set.size(), 1u);
+  EXPECT_TRUE(set.begin()->GetTraitRequires());
+  EXPECT_FALSE(Of(a).InsertTraitEncouragingOrRequiringSocial(SocialActionPreCandidate(101), set));
+  EXPECT_EQ(set.size(), 1u);
+}
+
+// The entry's text: action 40 names the target's partner and keeps its text when there is none;
+// 37 names the target and is dropped when its text has no place for the name.
+TEST_F(SocialChoiceTest, NameTextsPutInTheNameTheActionNeeds) {
+  ObjSelector selector;
+  selector.SetUserName(Wide("Ada"));
+  selector.SetUserLastName(Wide("Fenn"));
+  b->SetSelector(&selector);
+  struct Case {
+    int action;
+    const char* text;
+    bool partner;
+    const char* result;
+  };
+  const Case cases[] = {
+      {40, "Ask about $TukFullName", false, "Ask about $TukFullName"},
+      {40, "Ask about $TukFullName", true, "Ask about Ada Fenn"},
+      {40, "Ask about the partner", true, ""},
+      {37, "Hug $TukFullName", false, "Hug Ada Fenn"},
+      {37, "Hug", false, ""},
+      {101, "Chat with $TukFullName", false, "Chat with $TukFullName"},
+  };
+  Neighbor* target = Person(300);
+  for (const Case& c : cases) {
+    target->SetPartnerGUID(c.partner ? b->GetGUID() : 0);
+    SocialActionCandidate entry(c.action);
+    entry.SetName(Wide(c.text));
+    EXPECT_EQ(Narrow(entry.GetNameText(c.action == 40 ? target : b)), c.result)
+        << c.action << " " << c.text;
+  }
+  b->SetSelector(nullptr);
 }
 
 TEST(SocialActionCandidateTest, ReplacingATokenGoesOnAfterTheInsertedValue) {
