@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/graphics/ERC.h"
+#include "engine/graphics/ERShader.h"
 #include "engine/resource/EQuickdataManager.h"
 #include "engine/resource/EResourceManager.h"
 #include "game/app/EGlobal.h"
@@ -765,7 +767,14 @@ void LiveModeTarget::Draw3DPortraitCallback(ERC* rc, structDrawCBparams* params)
   cXPerson* person = _globals.GetSelectedPerson();
   auto* instance = person != nullptr ? dynamic_cast<ETuk*>(person->GetTukInstance()) : nullptr;
   ETuks3DHead* head = instance != nullptr ? instance->GetTukHead() : nullptr;
-  if (head != nullptr) head->Draw(rc, params->corner0, params->corner1);
+  if (head == nullptr || rc == nullptr) return;
+  head->Draw(rc, params->corner0, params->corner1);
+  // The head leaves its depth and alpha tests on and its last part's shader selected; the movie's
+  // later controls draw flat, in their vertices' colours, without either test.
+  rc->ZTest(false, 2, 0, 0);
+  rc->AlphaTest(false, 5, 0.5f, 0);
+  ETuks3DHead::InitShaders();
+  if (ERShader* flat = ETuks3DHead::m_pHeadBorder) flat->Select(rc, 0);
 }
 
 void LiveModeTarget::SpawnNoPhoneWindow() {
