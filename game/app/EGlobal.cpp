@@ -51,6 +51,7 @@
 #include "game/simulator/persons/cXPerson.h"
 #include "game/world/EHouse.h"
 #include "game/world/EPictureInPicture.h"
+#include "game/world/instances/ETuks3DHead.h"
 #include "game/world/ESpriteRenderMan.h"
 #include "game/world/ETuksCam.h"
 #include "game/simulator/objects/CameraDirector.h"
@@ -217,6 +218,7 @@ void EGlobal::SetDefaults() {
   SetupSubstitutionStrings();
   InitPlayerCheats();
   if (_gd.GetCreateAFamilyData() == nullptr) _gd.CreateCreateAFamilyData();
+  ETuks3DHead::InitShaders();
 }
 
 void EGlobal::InitSystemLoad() {
@@ -319,6 +321,7 @@ void EGlobal::LoadIntroRequirements(int) {
 
 void EGlobal::Reset() {
   m_cam = nullptr;
+  ETuks3DHead::ResetShaders();
   for (ERQuickdata** held : {&m_tuksUi, &m_zarqUi, &m_createATuk}) {
     if (*held != nullptr) _quickdataman.DelRef(*held, EResourceManager::kDelRefNormal);
     *held = nullptr;

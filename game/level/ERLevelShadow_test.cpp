@@ -7,8 +7,18 @@
 #include <memory>
 #include <vector>
 
+#include "engine/graphics/EModelManager.h"
+#include "engine/graphics/ERC.h"
+#include "engine/graphics/EShaderManager.h"
+#include "engine/graphics/ETextureManager.h"
 #include "engine/graphics/EWindow.h"
+#include "engine/ngc/NgcResourceTestSupport.h"
+#include "engine/resource/ResourceArchiveTestDisc.h"
+#include "engine/resource/ResourceTestSupport.h"
+#include "game/level/EIStaticSubModel.h"
 #include "game/level/ERLevel.h"
+#include "tools/gfxres/ModelWriter.h"
+#include "tools/gfxres/ShaderWriter.h"
 
 namespace {
 
@@ -155,6 +165,62 @@ TEST(ShadowProjectionTest, ThePlaneScaleFitsTheSphereSeenFromTheLight) {
     EXPECT_NEAR(ShadowFindProjPlane(sphere, EVec3(0.0f, 0.0f, c.distance), c.factor), expected,
                 1e-3f * expected);
   }
+}
+
+// The shadow laid over level geometry: every piece of a model but its sky pieces and the pieces of
+// "GL_FULLALPHA"; without the console's shadow texture nothing is laid.
+TEST(ShadowOnGeometryTest, SkyPiecesAndFullAlphaPiecesReceiveNoShadow) {
+  auto piece = [](const char* shader) {
+    ModelStripSet set;
+    set.shaderId = EResourceManager::CalcId(shader);
+    ModelStrip strip;
+    strip.positions = {0, 0, 0, 1, 1, 0, 0, 1, 0, 2, 3, 1};
+    set.strips = {strip};
+    return set;
+  };
+  auto shader = [](uint32_t surfaceFlags) {
+    ShaderFile s;
+    s.surfaceFlags = surfaceFlags;
+    return WriteShaderFile(s);
+  };
+  ModelFile model;
+  ModelSubModel sub;
+  for (const char* name : {"GRASS", "GL_FULLALPHA", "SKYPIECE", "PATH"}) sub.stripSets.push_back(piece(name));
+  model.subModels.push_back(sub);
+  const float box[6] = {0, 0, 0, 4, 4, 1};
+  for (int i = 0; i < 6; ++i) model.boundBox[i] = model.secondBoundBox[i] = box[i];
+  model.boundSphere[3] = 3.0f;
+  ResourceArchiveTestDisc disc;
+  disc.AddType("shaders", {{"GRASS", shader(0x2000)},
+                           {"GL_FULLALPHA", shader(0x2000)},
+                           {"SKYPIECE", shader(0x2000 | LevelShaderFlags::kSkydome)},
+                           {"PATH", shader(0x2000)}});
+  disc.AddType("models", {{"GROUNDPIECES", WriteModelFile(model)}});
+  ASSERT_TRUE(disc.WriteIndex());
+  ngctest::ConsoleResourceGraphics gfx;
+  const int status = restest::RunWithLoader([&] {
+    restest::ManagerScope textures(_textureman, "textures");
+    restest::ManagerScope shaders(_shaderman, "shaders");
+    restest::ManagerScope models(_modelman, "models");
+    ERLevel level;
+    ERC* rc = _pGfx->Open(RCMode(1));
+    level.GetDrawData().Setup(rc, nullptr);
+    auto* ground = new EIStaticSubModel();
+    ground->SetModelId(EResourceManager::CalcId("GROUNDPIECES"));
+    ground->SetSubModelIndex(0);
+    ground->SetupModel();
+    ASSERT_EQ(ground->GetInstanceData()->digestCount, 4);
+    EMat4 shadowMatrix;
+    shadowMatrix.Id();
+    E3DWindow shadowWindow;
+    EXPECT_EQ(ground->DrawWithShadow(level.GetDrawData(), shadowMatrix, &shadowWindow, 0.5f), 0);
+    gfx.MakeShadowMap();
+    EXPECT_EQ(ground->DrawWithShadow(level.GetDrawData(), shadowMatrix, &shadowWindow, 0.5f), 2);
+    gfx.ReleaseShadowMap();
+    ground->SafeDelete();
+    _pGfx->Destroy(_pGfx->Close(rc));
+  });
+  EXPECT_EQ(status, 0);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "tools/sampledata/SampleAnimations.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,9 @@ namespace {
 // animator names its bones by the node numbers of the full skeleton, so the skeleton runs to node
 // 57, the nodes that no animation moves standing still on the spine, but for the ones the animator
 // asks for: the head (27), over which the plumb bob floats, the chest (12) and the two carrying
-// hands (17 and 56), each where its part of the body stands.
+// hands (17 and 56), each where its part of the body stands. The head node is turned as a head
+// bone is: its y axis up and its z axis out of the face (the HUD's portrait frames the face from
+// those axes).
 CharacterFile SampleAdultSkeletonFile() {
   CharacterFile skeleton;
   skeleton.name = kSampleAdultSkeleton;
@@ -49,6 +52,9 @@ CharacterFile SampleAdultSkeletonFile() {
     node.position = n.position;
     skeleton.nodes.push_back(node);
   }
+  // The head bone's axes (rows): x along the world's y, y up, z along the world's x.
+  const float headAxes[16] = {0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 1};
+  std::copy(headAxes, headAxes + 16, skeleton.nodes[size_t(kSampleAdultHeadNode)].matrix1);
   skeleton.boundsCentre = EVec3(0.0f, 0.0f, 0.9f);
   skeleton.boundsRadius = 1.0f;
   return skeleton;

@@ -57,6 +57,11 @@ constexpr int kHlmSlots = 4;
 constexpr int kHlmTextMoney = 12, kHlmTextPoints = 13, kHlmTextDay = 14, kHlmTextTime = 15,
               kHlmTextSpeed = 16, kHlmTextMood = 17, kHlmTextHappiness = 18, kHlmTextName = 19,
               kHlmTextMoodPoints = kHlmTextName + 4, kHlmTextWish = kHlmTextMoodPoints + 4;
+// The selected Tuk's portrait above the panel's left end: a backdrop and, over it, the box the game
+// draws the Tuk's head into (the custom control "tukHud").
+constexpr int kHlmPortraitBackShape = kHlmTextWish + 1, kHlmPortraitShape = kHlmTextWish + 2,
+              kHlmPortraitBackClip = kHlmTextWish + 3, kHlmPortraitClip = kHlmTextWish + 4;
+constexpr int kHlmPortraitX = 24, kHlmPortraitY = 346, kHlmPortraitSize = 60;
 
 std::string HlmDrawMoodlets() {
   std::string s = "DefineFunction \"hlmMoodlets\"\n";
@@ -118,7 +123,10 @@ std::vector<KelGeoEntry> HlmGeometry() {
           {2, {KelGeoRectangle(0, 0, 160, 14, 0xFF404850u)}},
           {3, {KelGeoRectangle(0, 0, 160, 14, 0xFF48C050u)}},
           {4, {KelGeoRectangle(0, 0, 12, 12, 0xFF50D060u)}},
-          {5, {KelGeoRectangle(0, 0, 12, 12, 0xFFE04838u)}}};
+          {5, {KelGeoRectangle(0, 0, 12, 12, 0xFFE04838u)}},
+          {kHlmPortraitBackShape,
+           {KelGeoRectangle(0, 0, kHlmPortraitSize + 4, kHlmPortraitSize + 4, 0xD0182838u)}},
+          {kHlmPortraitShape, {KelGeoRectangle(0, 0, kHlmPortraitSize, kHlmPortraitSize, 0xFF304858u)}}};
 }
 
 // ---- "LAR" ----
@@ -235,9 +243,14 @@ std::vector<KelGeoEntry> TnsGeometry() {
 std::string SampleLiveModePanelMovieSource() {
   const int top = kHlmTop;
   std::string s = "movie version:7 width:640 height:480 period:33 characters:" +
-                  std::to_string(kHlmTextWish) + "\n";
+                  std::to_string(kHlmPortraitClip) + "\n";
   s += "shape 1 bounds:0,0,600,60\nshape 2 bounds:0,0,160,14\nshape 3 bounds:0,0,160,14\n"
        "shape 4 bounds:0,0,12,12\nshape 5 bounds:0,0,12,12\n";
+  const std::string portraitSide = std::to_string(kHlmPortraitSize);
+  s += "shape " + std::to_string(kHlmPortraitBackShape) + " bounds:0,0," +
+       std::to_string(kHlmPortraitSize + 4) + "," + std::to_string(kHlmPortraitSize + 4) + "\n";
+  s += "shape " + std::to_string(kHlmPortraitShape) + " bounds:0,0," + portraitSide + "," +
+       portraitSide + "\n";
   s += SampleTextField(kHlmTextMoney, 470, top + 20, 610, top + 38, 14, 0xF0E090, 1, "");
   s += SampleTextField(kHlmTextPoints, 540, top + 40, 610, top + 56, 12, 0xC0D0E0, 1, "");
   s += SampleTextField(kHlmTextHappiness, 440, top + 40, 540, top + 56, 12, 0xC0D0E0, 0,
@@ -257,6 +270,10 @@ std::string SampleLiveModePanelMovieSource() {
     s += "sprite " + std::to_string(c + 5) + "\nframe\nplace depth:1 char:" + std::to_string(c) +
          "\nend\n";
   s += "sprite 11\nframe\nend\n";
+  for (const auto& [clip, shape] : {std::pair{kHlmPortraitBackClip, kHlmPortraitBackShape},
+                                    std::pair{kHlmPortraitClip, kHlmPortraitShape}})
+    s += "sprite " + std::to_string(clip) + "\nframe\nplace depth:1 char:" + std::to_string(shape) +
+         "\nend\n";
   s += "timeline\nframe\n";
   s += LmPlace(1, 6, "panel", 20, top);
   s += LmPlace(2, 7, "moodBack", 36, top + 17);
@@ -276,8 +293,12 @@ std::string SampleLiveModePanelMovieSource() {
                                                {kHlmTextHappiness, "happinessLabel"},
                                                {kHlmTextWish, "wishName"}};
   for (const auto& [character, name] : texts) s += LmPlace(depth++, character, name, 0, 0);
+  // The head's window sits 15 units right of its box (as the game places it without a wide screen).
+  s += LmPlace(depth++, kHlmPortraitBackClip, "portraitBack", kHlmPortraitX + 15 - 2, kHlmPortraitY - 2);
+  s += LmPlace(depth++, kHlmPortraitClip, "tukHud", kHlmPortraitX, kHlmPortraitY);
   s += LmTicker(depth++, 11, "hlmTick");
-  s += "action\n" + HlmFunctions() + SampleSet("opened", LmInt(0)) + SampleSet("hlmSend", LmText(""));
+  s += "action\n" + HlmFunctions() + SampleSet("opened", LmInt(0)) + SampleSet("hlmSend", LmText("")) +
+       SampleSet("tukHud._type", SamplePushText("CCRCB"));
   for (int i = 0; i < kHlmSlots; ++i)
     s += SampleSet("mv" + std::to_string(i), LmText("0")) + SampleSet("ms" + std::to_string(i), LmText("0"));
   s += SampleSetMember("moodFill", "_xscale", LmInt(0)) + SampleCall("hlmMoodlets") +

@@ -131,7 +131,8 @@ void ETuks3DHead::Draw(ERC* rc, const EVec2& corner0, const EVec2& corner1) {
   HeadPrepareDepth(rc);
   // Two directional lights, the sun's and the moon's colours, across the view; the sun's ambient
   // doubled.
-  ELights lights;
+  ELights& lights = m_lights;
+  lights = ELights();
   lights.numDirLights = 2;
   EVec3 side = up / eyeOffset;
   side.Normalize();

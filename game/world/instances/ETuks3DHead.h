@@ -8,6 +8,7 @@
 #include "base/EMat4.h"
 #include "base/EVec2.h"
 #include "base/EVec3.h"
+#include "engine/core/ELights.h"
 #include "engine/graphics/EWindow.h"
 
 class ERC;
@@ -51,4 +52,6 @@ class ETuks3DHead {
   EVec3 m_headOffset{0.0845f, 0.0f, 0.118f};
   EVec3 m_viewportCorner{0.0f, 0.0f, 0.0f};
   int m_lastDrawKind = 0;
+  // The head's light set: a context that keeps its commands for later reads it after Draw returns.
+  ELights m_lights;
 };

@@ -5,11 +5,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/graphics/ERC.h"
+#include "engine/graphics/ERShader.h"
 #include "engine/resource/EQuickdataManager.h"
 #include "engine/resource/EResourceManager.h"
 #include "game/app/EGlobal.h"
 #include "game/app/GameData.h"
 #include "game/world/ETuksCam.h"
+#include "game/world/instances/ETuk.h"
+#include "game/world/instances/ETuks3DHead.h"
 #include "game/interactor/Interactor.h"
 #include "game/interactor/InteractorManager.h"
 #include "game/simulator/goals/WishPanelService.h"
@@ -25,6 +29,7 @@
 #include "ui/core/UIScreenManager.h"
 #include "ui/core/UISimulatorSupport.h"
 #include "ui/core/UITextFormatting.h"
+#include "ui/core/UIUserDrawCBTable.h"
 #include "ui/core/stTRCParams.h"
 #include "ui/targets/InGameTarget.h"
 #include "ui/targets/town/TukSwitcherTarget.h"
@@ -35,6 +40,8 @@ namespace UI {
 namespace {
 
 constexpr const char* kLiveModePath = "_root.HLM";
+// The movie's game-drawn control that shows the selected Tuk's head.
+constexpr const char* kPortraitControl = "tukHud";
 constexpr int kLiveModeAnswerSize = 32;
 // The quick-data language whose hours are shown without the "SM1_Hour" suffix.
 constexpr int kLiveModeNoHourSuffixLanguage = 3;
@@ -154,7 +161,12 @@ LiveModeTarget::LiveModeTarget() {
     InstallGetLocalizableCommand(m_wishNames[i]);
     InstallGetLocalizableCommand(m_wishPoints[i]);
   }
-  // PENDING(ETuk): the user draw "tukHud" of the selected Tuk's head.
+  if (IsBound()) {
+    auto* portrait = new UIUserDrawCBTable::DrawFunctor(
+        makeFunctor(static_cast<UIUserDrawCBTable::DrawFunctor*>(nullptr), *this,
+                    &LiveModeTarget::Draw3DPortraitCallback));
+    InstallUserDraw(kPortraitControl, portrait);
+  }
   if (UIScreenManager* screens = UIScreenManager::Get()) screens->LoadUIScreen(kScreen);
   m_wishPanel = std::make_unique<LiveModeWishPanel>(this);
   m_previousWishPanel = SetWishPanelService(m_wishPanel.get());
@@ -748,6 +760,21 @@ bool LiveModeTarget::TriggerPieMenuOnObject(uint32_t guid) {
     if (menu != nullptr) menu->ShowMenu(true);
   }
   return true;
+}
+
+void LiveModeTarget::Draw3DPortraitCallback(ERC* rc, structDrawCBparams* params) {
+  if (GetSimulator() == nullptr || !IsFlashReady() || params == nullptr) return;
+  cXPerson* person = _globals.GetSelectedPerson();
+  auto* instance = person != nullptr ? dynamic_cast<ETuk*>(person->GetTukInstance()) : nullptr;
+  ETuks3DHead* head = instance != nullptr ? instance->GetTukHead() : nullptr;
+  if (head == nullptr || rc == nullptr) return;
+  head->Draw(rc, params->corner0, params->corner1);
+  // The head leaves its depth and alpha tests on and its last part's shader selected; the movie's
+  // later controls draw flat, in their vertices' colours, without either test.
+  rc->ZTest(false, 2, 0, 0);
+  rc->AlphaTest(false, 5, 0.5f, 0);
+  ETuks3DHead::InitShaders();
+  if (ERShader* flat = ETuks3DHead::m_pHeadBorder) flat->Select(rc, 0);
 }
 
 void LiveModeTarget::SpawnNoPhoneWindow() {

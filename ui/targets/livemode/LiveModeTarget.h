@@ -13,7 +13,8 @@
 // "HLM_moodPoints_N", "HLM_wishName_N", "HLM_wishPoints_N"; images "HLM_moodN", "HLM_wishN",
 // "HLM_pendingWish".
 // "HLM_outroFinished" loads the person switcher's screen when the arbiter holds one.
-// PENDING(ETuk): the portrait's user draw "tukHud".
+// The movie's game-drawn control "tukHud" shows the selected Tuk's head (its render instance's 3D
+// head) in the box the movie gives it.
 #pragma once
 
 #include <cstdint>
@@ -109,6 +110,9 @@ class LiveModeTarget : public UIObjectBase {
   void OnRefreshWishTexture(unsigned index);
   void OnMouseClick(const char* name);
   bool TriggerPieMenuOnObject(uint32_t guid);
+  // The user draw "tukHud": with a simulator and a ready movie, the selected Tuk's head into the
+  // control's box; nothing without a selected Tuk, its render instance or its head.
+  void Draw3DPortraitCallback(ERC* rc, structDrawCBparams* params);
 
   // ---- State ----
   MoodletList& GetMoodlets() { return m_moodlets; }
