@@ -53,6 +53,7 @@
 #include "game/world/CameraManager.h"
 #include "game/world/EHouse.h"
 #include "game/world/PlumbBob.h"
+#include "game/world/ESpriteRenderMan.h"
 #include "game/world/ETuksCam.h"
 #include "game/simulator/objects/CameraDirector.h"
 #include "game/world/EPictureInPicture.h"
@@ -256,7 +257,8 @@ void ELiveMode::Update() {
   UpdateTutorials();
   if (CameraDirector* current = _globals.GetCameraDirector()) current->Update();
   if (m_introState != kIntroNone) UpdateIntroCamera();
-  // PENDING(RoomManager), PENDING(ESpriteRenderMan): the rooms' data and the sprites update here.
+  // PENDING(RoomManager): the rooms' data update here.
+  if (ESpriteRenderMan* sprites = _globals.GetSpriteRenderMan()) sprites->Update(_dt);
   if (_gd.IsLeavingLevel()) return;
   // The game step time.
   const bool paused = simulator != nullptr && simulator->IsPausedAtAll();
