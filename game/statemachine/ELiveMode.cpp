@@ -53,6 +53,7 @@
 #include "game/world/CameraManager.h"
 #include "game/world/EHouse.h"
 #include "game/world/PlumbBob.h"
+#include "game/world/ESpriteRenderMan.h"
 #include "game/world/ETuksCam.h"
 #include "game/simulator/objects/CameraDirector.h"
 #include "game/world/EPictureInPicture.h"
@@ -256,7 +257,8 @@ void ELiveMode::Update() {
   UpdateTutorials();
   if (CameraDirector* current = _globals.GetCameraDirector()) current->Update();
   if (m_introState != kIntroNone) UpdateIntroCamera();
-  // PENDING(RoomManager), PENDING(ESpriteRenderMan): the rooms' data and the sprites update here.
+  // PENDING(RoomManager): the rooms' data update here.
+  if (ESpriteRenderMan* sprites = _globals.GetSpriteRenderMan()) sprites->Update(_dt);
   if (_gd.IsLeavingLevel()) return;
   // The game step time.
   const bool paused = simulator != nullptr && simulator->IsPausedAtAll();
@@ -537,11 +539,14 @@ void ELiveMode::UpdateIntroCamera() {
     m_introState = kIntroNone;
     m_introTimer = 0.0f;
     EndIntroNow(director);
-    // PENDING(ETuksCam): a game just loaded starts from the camera's start-up flight
-    // (ETuksCam::InitStartupCam). Not yet: the flight counts as a person switch, which holds off
-    // saving, and the pause menu's pause holds the flight, so a save asked for during it would
-    // wait for ever.
-    if (_globals.IsGameJustLoaded()) _globals.SetGameJustLoaded(false);
+    // A game just loaded starts from the camera's start-up flight: from the high eye over the
+    // town down onto the selected Tuk.
+    if (_globals.IsGameJustLoaded()) {
+      _globals.SetGameJustLoaded(false);
+      if (ETuksCam* camera = _gd.GetPlayerCamera();
+          camera != nullptr && _globals.GetSelectedPerson() != nullptr)
+        camera->InitStartupCam();
+    }
     LoadingScreenStateMachine::LoadFinishing();
     // Live mode runs: the loading screen's pictures go with the screen until a quit needs them.
     if (LoadingScreenStateMachine* loading = LoadingScreenStateMachine::GetSingleton())

@@ -1,21 +1,45 @@
-// The manager of the sprites drawn over world objects (thought balloons, icons).
-// PENDING(ESpriteRenderMan): the sprites themselves and their drawing; what exists is the set of
-// objects that hold a sprite renderer and the slots marked for an update.
+// The manager of the sprites drawn over world objects (thought balloons, icons, skill meters): the
+// list of every object's sprite renderer, in the order they were added, owning them. Live mode
+// updates it once a frame; a renderer marked for removal goes at that update.
+// PENDING(ESpriteRenderMan): the sprites' shaders and their drawing (into the house's order table
+// or directly); what exists is the list, the marks and the skill meters' steps.
 #pragma once
 
+#include <memory>
 #include <set>
+#include <vector>
+
+#include "game/world/ESpriteRender.h"
 
 class cXObject;
 
 class ESpriteRenderMan {
  public:
-  void Add(cXObject* object) { m_objects.insert(object); }
-  void Mark(cXObject* object) { m_objects.erase(object); }
+  ESpriteRenderMan() = default;
+  ~ESpriteRenderMan() = default;
+  ESpriteRenderMan(const ESpriteRenderMan&) = delete;
+  ESpriteRenderMan& operator=(const ESpriteRenderMan&) = delete;
+
+  // Appends a new renderer for the object (nothing loaded yet).
+  ESpriteRender* AddSprite(cXObject* object);
+  // Marks every renderer of the object for removal.
+  void MarkSprite(cXObject* object);
+  // Once a frame: every renderer's update, then the marked ones removed and the ones marked as
+  // new set up again.
+  void Update(float dt);
+  void RemoveMarkedSprites();
+  // The object's first renderer that is not marked; null for none.
+  ESpriteRender* Find(const cXObject* object) const;
+  size_t GetCount() const { return m_sprites.size(); }
+
+  // The game-wide state's calls.
+  void Add(cXObject* object) { AddSprite(object); }
+  void Mark(cXObject* object) { MarkSprite(object); }
   void Set(int slot) { m_updatedSlots.insert(slot); }
-  bool Holds(cXObject* object) const { return m_objects.count(object) != 0; }
+  bool Holds(cXObject* object) const { return Find(object) != nullptr; }
   bool IsSlotUpdated(int slot) const { return m_updatedSlots.count(slot) != 0; }
 
  private:
-  std::set<cXObject*> m_objects;
+  std::vector<std::unique_ptr<ESpriteRender>> m_sprites;
   std::set<int> m_updatedSlots;
 };
