@@ -101,6 +101,7 @@ set(TUKS_SLOW_TESTS
   MainRoadTest.TheFlowLoadsSlotOneAndTheHouseholdLivesOnItsOwn
   MainRoadTest.TwoRunsGiveTheSameFramesSoundLogAndSaveFiles
   MainRoadTest.ThePauseMenuSavesIntoSlotTwoQuitsAndSlotTwoLoadsBack
+  WholeRoadTest.ANewHouseholdPicksTheEmptyLotOnTheEntryMapAndMovesIn
   StickSteeringTest.TheStickRunsTheSelectedTukTowardsTheCameraAndWalksItBack)
 # Test programs whose suites each run in one process instead of one process per case: a case
 # process costs some 0.1 s of processor time before and after its case (the sanitizers' start-up
