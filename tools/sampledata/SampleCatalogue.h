@@ -5,9 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class ObjectDatabaseWriter;
+struct ObjDbTree;
 
 namespace SampleCatalogue {
 
@@ -33,6 +35,8 @@ constexpr int16_t kPlantSlotHeights = 0x1;
 const Entry* Find(int32_t guid);
 // The catalogue-only plants: their names ("plant_fern" ...) and GUIDs, in catalogue order.
 const std::vector<const char*>& PlantNames();
+// An init tree that sets the object's data words, (data, value) in order, and returns true.
+ObjDbTree InitTree(const std::vector<std::pair<int16_t, int16_t>>& assignments);
 // Writes the plants' definitions (with graphics and catalogue names) into the database.
 void WritePlants(ObjectDatabaseWriter& db, int16_t definitionID);
 
