@@ -9,6 +9,8 @@
 //   it stand on its floor.
 // - The camera zoomed out over the house shows it as the reviewed golden picture "shell_placed"
 //   (golden/ beside this file; TUKS_UPDATE_GOLDEN=1 rewrites it, look at it before accepting it).
+// - Build/buy again opens on the cottage's levels, and its second level (a third room) is built in
+//   place for its price less the cottage's.
 // - Build/buy's wall tool (interactor type 4) then runs on the lot that now has a shell.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -20,6 +22,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/core/Main.h"
@@ -44,9 +47,9 @@
 namespace {
 
 // The frame the zoomed-out camera shows the house at, and the frame the wall tool runs at (the
-// script's lines are at 1460 to 1532 and 1570 to 1732).
+// script's lines are at 1460 to 1532, 1570 to 1702 for the upgrade and 1740 to 1832).
 constexpr int kHouseFrame = 1550;
-constexpr int kWallToolFrame = 1770;
+constexpr int kWallToolFrame = 1870;
 
 // What the run went through (in the run's child): "funds F" when the household's funds change,
 // "shell NAME floors N walls W" when the player's lot's shell changes, "tool T" when player 0's
@@ -170,20 +173,25 @@ TEST(ShellRoadTest, TheFurnishedCottageIsBuiltOnTheEmptyLotAndPaidFor) {
   ASSERT_EQ(ShellRun(dir), 0) << ShellReadFile(dir + "/err.txt");
   const std::string trace = ShellReadFile(dir + "/trace.txt");
 
-  // The new game's §37,000, the lot's §1,200, the furnished cottage's §14,500.
-  const SampleShell::CatalogueShell& cottage = SampleShell::CatalogueShells().front();
-  ASSERT_EQ(cottage.furnishedPrice, 14500);
+  // The new game's §37,000, the lot's §1,200, the furnished cottage's §14,500, then its second
+  // level's §15,000 less the cottage's (unfurnished) §9,000.
+  const SampleShell::CatalogueShell& cottage = SampleShell::CatalogueShells()[0];
+  const SampleShell::CatalogueShell& third = SampleShell::CatalogueShells()[1];
+  ASSERT_EQ(std::tie(cottage.furnishedPrice, cottage.unfurnishedPrice, third.unfurnishedPrice),
+            std::make_tuple(14500, 9000, 15000));
   const std::vector<std::string> funds = ShellLines(trace, "funds ");
-  ASSERT_FALSE(funds.empty());
-  EXPECT_EQ(funds.back(), "funds " + std::to_string(37000 - 1200 - 14500)) << trace;
-  EXPECT_EQ(funds.size(), 3u) << "the new game's, the lot's and the house's\n" << trace;
+  EXPECT_EQ(funds, (std::vector<std::string>{"funds 37000", "funds 35800", "funds 21300",
+                                            "funds 15300"}))
+      << trace;
 
   // The lot had no shell, then the cottage with its recipe's 40 floors and its walls, which the
   // tiles on both sides of a wall hold: the two rooms' 28 edge tiles and the 26 tiles round them.
+  // The upgrade floors the third room too (11 x 5 tiles).
   const std::vector<std::string> shells = ShellLines(trace, "shell ");
-  EXPECT_EQ(shells, (std::vector<std::string>{"shell -",
-                                             "shell shell_cb_cottage_01_up01 floors 40 walls 54"}))
-      << trace;
+  ASSERT_EQ(shells.size(), 3u) << trace;
+  EXPECT_EQ(shells[0], "shell -");
+  EXPECT_EQ(shells[1], "shell shell_cb_cottage_01_up01 floors 40 walls 54");
+  EXPECT_EQ(shells[2].rfind("shell shell_cb_cottage_01_up02 floors 55 walls ", 0), 0u) << trace;
   EXPECT_NE(trace.find("golden matches"), std::string::npos) << trace;
   EXPECT_NE(trace.find("at the end tool 4"), std::string::npos) << "the wall tool\n" << trace;
   std::filesystem::remove_all(dir);
