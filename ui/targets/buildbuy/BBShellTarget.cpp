@@ -585,6 +585,8 @@ void BBShellTarget::CreatePreview(cCellInfo& cell) {
   FTilePt at(m_previewTile.GetX(), m_previewTile.GetY());
   m_preview->UserPlace(at, m_previewTile.GetLevel(), nullptr, 0);
   m_preview->SetData(1, m_previewDirection);
+  // The picture shows the preview where it stands.
+  InteractorModule::OrientObjectInstance(m_preview);
   if (InteractorModule::InteractorManager::GetSingleton().GetPlayerInteractor(
           0, InteractorModule::kShellPreviewManipulator) != nullptr)
     InteractorModule::ShellPreviewManipulator::ZoomToLotSize();
