@@ -90,7 +90,6 @@ set(TUKS_SLOW_TESTS
   BootToMainMenuDeathTest.AColdBootReachesTheMainMenu
   MainMenuFrameDeathTest.TheMainMenuFrameEqualsTheGoldenPicture
   PersonCreationFrameDeathTest.ThePersonCreationFrameEqualsTheGoldenPicture
-  FamilyCreationFrameDeathTest.TheFamilyCreationFrameEqualsTheGoldenPicture
   ScreenTextsDeathTest.TheScreensShowTheirWordsInEnglish
   ScreenTextsDeathTest.TheScreensShowTheirWordsInFrench
   ScreenTextsDeathTest.LiveModeShowsThePanelItsMoodletsAndANotification
@@ -101,8 +100,9 @@ set(TUKS_SLOW_TESTS
   MainRoadTest.TheFlowLoadsSlotOneAndTheHouseholdLivesOnItsOwn
   MainRoadTest.TwoRunsGiveTheSameFramesSoundLogAndSaveFiles
   MainRoadTest.ThePauseMenuSavesIntoSlotTwoQuitsAndSlotTwoLoadsBack
-  WholeRoadTest.ANewHouseholdPicksTheEmptyLotOnTheEntryMapAndMovesIn
-  StickSteeringTest.TheStickRunsTheSelectedTukTowardsTheCameraAndWalksItBack)
+  StickSteeringTest.TheStickRunsTheSelectedTukTowardsTheCameraAndWalksItBack
+  ShellRoadTest.TheFurnishedCottageIsBuiltOnTheEmptyLotAndPaidFor
+  WholeRoadTest.ANewHouseholdPicksTheEmptyLotOnTheEntryMapAndMovesIn)
 # Test programs whose suites each run in one process instead of one process per case: a case
 # process costs some 0.1 s of processor time before and after its case (the sanitizers' start-up
 # and LeakSanitizer's exit scan), more than most cases take. A program joins this list only when

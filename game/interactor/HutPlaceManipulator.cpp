@@ -238,9 +238,14 @@ void HutPlaceManipulator::TryPlacingCurrentObject() {
     m_params.finalData = static_cast<ERBinary*>(_binaryman.GetRef(m_params.finalRecipeId));
   if (m_params.finalData != nullptr && recipes.readRecipeFromData != nullptr)
     recipes.readRecipeFromData(m_params.reader, m_params.finalRecipe, m_params.finalData);
-  if (recipes.placeHut != nullptr) {
-    recipes.placeHut(m_params.reader, m_params.finalRecipe, m_params.targetTile, direction,
-                     object->GetDefinitionGUID(), m_protected);
+  // A shell that could not be built is put back in hand: nothing is built, nothing charged.
+  if (recipes.placeHut == nullptr ||
+      !recipes.placeHut(m_params.reader, m_params.finalRecipe, m_params.targetTile, direction,
+                        object->GetDefinitionGUID(), m_protected)) {
+    PlayToolSound("UI_OUT_OF_BOUNDS");
+    PlacementData data;
+    m_placementObject.Place(location, data);
+    return;
   }
   if (m_params.notifyCallback != nullptr) {
     CallbackData data;

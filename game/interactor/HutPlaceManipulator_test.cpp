@@ -37,6 +37,7 @@ class RefusingFireCode : public FireCodeChecker {
 // Recipes of a 3 x 2 shell, valid while its tile's x is below 20; the builds are counted.
 struct ShellTestRecipes {
   static inline int builds = 0;
+  static inline bool buildSucceeds = true;
   static inline int readers = 0;
   static inline CTilePt builtAt;
   static ShellRecipeService Service() {
@@ -59,6 +60,7 @@ struct ShellTestRecipes {
                     ProtectedObjects&) {
       ++builds;
       builtAt = tile;
+      return buildSucceeds;
     };
     s.recipeBounds = [](ShellRecipe*, EVec3& low, EVec3& high) {
       low = EVec3(0.0f, 0.0f, 0.0f);
@@ -85,6 +87,7 @@ class HutPlaceManipulatorTest : public ObjectToolTest {
     m_catalogue = std::make_unique<InstalledObjectCatalogue>(ShellDatabase());
     SetShellRecipeService(ShellTestRecipes::Service());
     ShellTestRecipes::builds = 0;
+    ShellTestRecipes::buildSucceeds = true;
     m_params.guid = kToolShellGuid;
     s_notes.clear();
     m_params.notifyCallback = [](Interactor::CallbackData* data) {
@@ -132,6 +135,19 @@ TEST_F(HutPlaceManipulatorTest, AnInvalidPlaceKeepsTheShellInHandAndBuildsNothin
   EXPECT_EQ(ShellTestRecipes::builds, 0);
   EXPECT_TRUE(m_tool.HasObjectInHand());
   EXPECT_TRUE(s_sounds.empty());  // no sound for a refused shell
+}
+
+// The lot refused the shell object itself: the tool keeps the shell in hand and tells its client
+// of no build, so nothing is charged for a house that does not stand.
+TEST_F(HutPlaceManipulatorTest, AShellThatCouldNotBeBuiltStaysInHandWithoutABuiltNotice) {
+  ShellTestRecipes::buildSucceeds = false;
+  StartAt(12, 8);
+  s_notes.clear();
+  m_tool.TryPlacingCurrentObject();
+  EXPECT_EQ(ShellTestRecipes::builds, 1);
+  EXPECT_TRUE(m_tool.HasObjectInHand());
+  EXPECT_TRUE(s_notes.empty());
+  EXPECT_EQ(s_sounds, (std::vector<std::string>{"UI_OUT_OF_BOUNDS"}));
 }
 
 TEST_F(HutPlaceManipulatorTest, WhileTheFireCodeRefusesADropDoesNothingAtAll) {

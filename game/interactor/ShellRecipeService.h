@@ -41,8 +41,9 @@ struct ShellRecipeService {
   void (*makeHutPlacementObject)(ShellRecipeReader* reader, ShellRecipe* recipe) = nullptr;
   bool (*isValidFinalHutLocation)(ShellRecipeReader* reader, ShellRecipe* recipe,
                                   const CTilePt& tile, int direction) = nullptr;
-  // Builds the whole shell, given the objects lifted off the lot.
-  void (*placeHut)(ShellRecipeReader* reader, ShellRecipe* recipe, const CTilePt& tile,
+  // Builds the whole shell, given the objects lifted off the lot; false when nothing was built
+  // (no recipe, or the shell object could not be made).
+  bool (*placeHut)(ShellRecipeReader* reader, ShellRecipe* recipe, const CTilePt& tile,
                    int direction, uint32_t guid, ProtectedObjects& kept) = nullptr;
   // The recipe's corners in tiles (tile order), before any turn.
   void (*recipeBounds)(ShellRecipe* recipe, EVec3& low, EVec3& high) = nullptr;

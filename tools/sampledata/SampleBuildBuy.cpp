@@ -7,13 +7,15 @@
 #include "tools/kelmovie/KelGeometryWriter.h"
 #include "tools/sampledata/SampleData.h"
 #include "tools/sampledata/SampleMovieBits.h"
+#include "tools/sampledata/SampleShell.h"
 
 namespace {
 
 // The viewer's key codes: the directions, A and B.
 constexpr int kKeyLeft = 37, kKeyUp = 38, kKeyRight = 39, kKeyDown = 40, kKeyA = 88, kKeyB = 84;
 // Movie modes: the bar, the buy sub-menu, the catalogue, a tool running.
-constexpr int kModeBar = 0, kModeSub = 1, kModeCatalog = 2, kModeTool = 3;
+// The shell catalogue is mode 4: its list of styles, models, levels or the furnished choice.
+constexpr int kModeBar = 0, kModeSub = 1, kModeCatalog = 2, kModeTool = 3, kModeShell = 4;
 
 constexpr int kButtons = 8, kSubEntries = 3, kCells = 8;
 constexpr int kButtonX = 8, kButtonStep = 79, kButtonY = 6, kButtonW = 74, kButtonH = 30;
@@ -34,8 +36,19 @@ enum Char : int {
   kNameText = kSubText + kSubEntries,    // the highlighted item's name
   kItemPriceText,                        // its price
   kPriceText,                            // 8 prices
-  kLastChar = kPriceText + kCells - 1,
+  kShellHiliteShape = kPriceText + kCells,  // the shell list's highlight and its clip
+  kShellHiliteClip,
+  kShellNameText,                           // the shell list's 8 rows: names
+  kShellPriceText = kShellNameText + kCells,  // and prices
+  kShellTitleText = kShellPriceText + kCells,  // 4 titles: what the list chooses
+  kShellLevelText = kShellTitleText + 4,       // 5 level names
+  kLastChar = kShellLevelText + 4,
 };
+const char* const kShellTitleKeys[4] = {"BAB_title_style", "BAB_title_model", "BAB_title_level",
+                                        "BAB_title_furnish"};
+// The shell list: two columns of four rows in the panel.
+constexpr int kShellRows = 4, kShellRowX = 22, kShellColumnStep = 306, kShellRowY = 360,
+              kShellRowStep = 26, kShellRowW = 290, kShellRowH = 24;
 
 const char* const kLevel0Keys[kButtons] = {
     "Build&Buy_Menu_Tabs_Shell", "Build&Buy_Menu_Tabs_Build",  "Build&Buy_Menu_Tabs_Buy",
@@ -82,6 +95,141 @@ std::string BbCatcher(int depth, const std::string& name, const std::string& eve
 
 // ---- "BAB" ----
 
+// The shell list (drawn by babDraw): the rows' texts by list and step, the highlighted row.
+std::string BabDrawShells() {
+  const std::string shellOn = BbVar("mode") + BbInt(kModeShell) + "Equals2\n";
+  std::string s = SampleSetMember("panel", "_visible", BbVar("mode") + BbInt(kModeCatalog) +
+                                                           "Equals2\n" + shellOn + "Or\n");
+  // The keys of the rows' names and prices: styles (no prices), models, levels (their names are
+  // fields of their own), furnished or not; the title of the step shown (0 to 3).
+  s += SampleSet("shName", BbText("getloc:BAB_shellStyle_")) + SampleSet("shPrice", BbText("")) +
+       SampleSet("shTitleNo", BbInt(0));
+  s += BbUnless("shList", 0, "babShUpgrades") + BbUnless("shStep", 1, "babShNamed") +
+       SampleSet("shName", BbText("getloc:BAB_shellName_")) +
+       SampleSet("shPrice", BbText("getloc:BAB_shellPrice_")) + SampleSet("shTitleNo", BbInt(1)) +
+       "BranchAlways babShNamed\nbabShUpgrades:\n" + SampleSet("shName", BbText("")) +
+       SampleSet("shPrice", BbText("getloc:BAB_upgradePrice_")) +
+       SampleSet("shTitleNo", BbInt(2)) + BbUnless("upStep", 1, "babShNamed") +
+       SampleSet("shName", BbText("getloc:BAB_upgradeDescription_")) +
+       SampleSet("shTitleNo", BbInt(3)) + "babShNamed:\n";
+  for (int t = 0; t < 4; ++t)
+    s += SampleSetMember("shTitle" + std::to_string(t), "_visible",
+                         shellOn + BbVar("shTitleNo") + BbInt(t) + "Equals2\nAnd\n");
+  for (int i = 0; i < 5; ++i)
+    s += SampleSetMember("shLevel" + std::to_string(i), "_visible",
+                         shellOn + BbVar("shTitleNo") + BbInt(2) + "Equals2\nAnd\n" + BbInt(i) +
+                             BbVar("shCount") + "LessThan2\nAnd\n");
+  // The catalogue's cells give way to the list.
+  s += shellOn + "BranchIfFalse babShCells\n";
+  for (const std::string& clip : {std::string("cellHilite"), std::string("itemName"),
+                                  std::string("itemPrice")})
+    s += SampleSetMember(clip, "_visible", BbInt(0));
+  for (int i = 0; i < kCells; ++i) {
+    const std::string n = std::to_string(i);
+    s += SampleSetMember("cell" + n, "_visible", BbInt(0)) +
+         SampleSetMember("price" + n, "_visible", BbInt(0)) +
+         SampleSetMember("BAB_catalogIcon_" + n, "_visible", BbInt(0)) +
+         SampleSetMember("BAB_catalogIcon_" + std::to_string(i + kCells), "_visible", BbInt(0));
+  }
+  s += "babShCells:\n";
+  for (int i = 0; i < kCells; ++i) {
+    const std::string n = std::to_string(i);
+    const std::string rowOn = shellOn + BbInt(i) + BbVar("shCount") + "LessThan2\nAnd\n";
+    s += SampleSetMember("shRowName" + n, "_visible",
+                         rowOn + BbVar("shName") + BbText("") + "Equals2\nNot\nAnd\n");
+    s += SampleSetMember("shRowPrice" + n, "_visible",
+                         rowOn + BbVar("shPrice") + BbText("") + "Equals2\nNot\nAnd\n");
+    s += rowOn + "BranchIfFalse babShNoRow" + n + "\n" + BbVar("shName") + BbText("") +
+         "Equals2\nBranchIfTrue babShNoName" + n + "\n" +
+         SampleShowText("shRowName" + n, BbVar("shName") + BbText(n) + "StringAdd\n") +
+         "babShNoName" + n + ":\n" +
+         BbVar("shPrice") + BbText("") + "Equals2\nBranchIfTrue babShNoRow" + n + "\n" +
+         SampleShowText("shRowPrice" + n, BbVar("shPrice") + BbText(n) + "StringAdd\n") +
+         "babShNoRow" + n + ":\n";
+  }
+  s += SampleSetMember("shHilite", "_visible", shellOn + BbVar("shCount") + BbInt(0) + "Greater\nAnd\n");
+  s += SampleSet("shColumn", BbInt(0)) + BbVar("sh") + BbInt(kShellRows - 1) +
+       "Greater\nBranchIfFalse babShLeft\n" + SampleSet("shColumn", BbInt(1)) + "babShLeft:\n";
+  s += SampleSetMember("shHilite", "_x", BbVar("shColumn") + BbInt(kShellColumnStep) +
+                                             "Multiply\n" + BbInt(kShellRowX - 4) + "Add2\n");
+  s += SampleSetMember("shHilite", "_y", BbVar("sh") + BbVar("shColumn") + BbInt(kShellRows) +
+                                             "Multiply\nSubtract\n" + BbInt(kShellRowStep) +
+                                             "Multiply\n" + BbInt(kShellRowY - 2) + "Add2\n");
+  return s;
+}
+
+// Opens the shell list as the game has set it: which list, which step, the highlighted row and
+// the number of rows.
+std::string BabShellFunctions() {
+  // Styles: all six; models, levels and the furnished choice as the game counts them.
+  const auto count = [](const std::string& tag) {
+    const std::string up = "babShCountUp" + tag, counted = "babShCounted" + tag,
+                      few = "babShFew" + tag;
+    return SampleSet("shCount", BbInt(6)) + BbUnless("shList", 0, up) + BbUnless("shStep", 1, counted) +
+           SampleSet("shCount", SampleGetExtern("BAB_maxModel") + "ToNumber\n") +
+           "BranchAlways " + counted + "\n" + up + ":\n" +
+           SampleSet("shCount", SampleGetExtern("BAB_maxUpgrade") + "ToNumber\n") +
+           BbUnless("upStep", 1, counted) +
+           SampleSet("shCount", SampleGetExtern("BAB_maxFurnished") + "ToNumber\n") + counted +
+           ":\n" + BbVar("shCount") + BbInt(kCells) + "Greater\nBranchIfFalse " + few + "\n" +
+           SampleSet("shCount", BbInt(kCells)) + few + ":\n";
+  };
+  int functions = 0;
+  const auto open = [&](const std::string& name, int list, int upStep, const char* selected) {
+    std::string f = "DefineFunction \"" + name + "\"\n" + SampleSet("mode", BbInt(kModeShell)) +
+                    SampleSet("shList", BbInt(list)) + SampleSet("upStep", BbInt(upStep)) +
+                    SampleSet("shStep", SampleGetExtern("BAB_shellStep") + "ToNumber\n") +
+                    SampleSet("sh", SampleGetExtern(selected) + "ToNumber\n") +
+                    count(std::to_string(functions++)) +
+                    SampleSet("quietUntil", BbVar("tick") + BbInt(3) + "Add2\n") +
+                    SampleCall("babDraw") + "EndFunction\n";
+    return f;
+  };
+  std::string s = open("Engine_updateShellCatalog_Flash", 0, 0, "BAB_shell_selected");
+  s += open("Engine_updateShellUpgrade_Flash", 1, 0, "BAB_upgrade_selected");
+  s += open("Engine_openUpgradeMenu_Flash", 1, 0, "BAB_upgrade_selected");
+  s += open("Engine_updateShellFurnish_Flash", 1, 1, "BAB_upgrade_selected");
+  s += "DefineFunction \"Engine_updateInfoPanel_Flash\"\n" + SampleCall("babDraw") +
+       "EndFunction\n";
+  return s;
+}
+
+// The keys of the shell list: the stick moves along the rows, A chooses, B goes back a step
+// (from the styles, or from the levels of a shell standing on the lot, to the menu bar).
+std::string BabShellKeys() {
+  const std::string prefix = "shPrefix";
+  std::string s = BbUnless("mode", kModeShell, "babNotShell") +
+                  SampleSet(prefix, BbText("shell_")) + BbUnless("shList", 1, "babShPrefixed") +
+                  SampleSet(prefix, BbText("upgrade_")) + "babShPrefixed:\n";
+  const std::string highlight =
+      SampleSetExtern("BAB_Highlight", BbVar(prefix) + BbVar("sh") + "StringAdd\n") +
+      SampleCall("babDraw") + "BranchAlways babKeyDone\n";
+  s += BbUnlessKey(kKeyLeft, kKeyUp, "babShNext") + BbVar("shCount") + BbInt(0) +
+       "Greater\nBranchIfFalse babKeyDone\n" +
+       SampleSet("sh", BbVar("sh") + BbVar("shCount") + "Add2\nDecrement\n" + BbVar("shCount") +
+                           "Modulo\n") +
+       highlight + "babShNext:\n" + BbUnlessKey(kKeyRight, kKeyDown, "babShA") + BbVar("shCount") +
+       BbInt(0) + "Greater\nBranchIfFalse babKeyDone\n" +
+       SampleSet("sh", BbVar("sh") + "Increment\n" + BbVar("shCount") + "Modulo\n") + highlight +
+       "babShA:\n" + BbUnlessKey(kKeyA, kKeyA, "babShB") + BbVar("shCount") + BbInt(0) +
+       "Greater\nBranchIfFalse babKeyDone\n" +
+       SampleSetExtern("BAB_Choice", BbVar(prefix) + BbVar("sh") + "StringAdd\n") +
+       SampleCall("babDraw") + "BranchAlways babKeyDone\nbabShB:\n" +
+       BbUnlessKey(kKeyB, kKeyB, "babKeyDone");
+  // Back: the furnished choice to the levels, the levels to the models (or the bar when the lot
+  // has its shell), the models to the styles, the styles to the bar.
+  s += BbUnless("shList", 1, "babShBackShells") + BbUnless("upStep", 1, "babShBackLevels") +
+       SampleSetExtern("BAB_Back", BbText("upgrade")) + "BranchAlways babKeyDone\n" +
+       "babShBackLevels:\n" + SampleGetExtern("BAB_hasShell") + "ToNumber\n" + BbInt(1) +
+       "Equals2\nBranchIfTrue babShClose\n" + SampleSetExtern("BAB_Back", BbText("shell")) +
+       "BranchAlways babKeyDone\nbabShBackShells:\n" + BbUnless("shStep", 0, "babShBackModels") +
+       "babShClose:\n" + SampleSet("mode", BbInt(kModeBar)) +
+       SampleSetExtern("BAB_Back", BbText("lvl0")) + SampleCall("babDraw") +
+       "BranchAlways babKeyDone\nbabShBackModels:\n" +
+       SampleSetExtern("BAB_Back", BbText("shell")) + "BranchAlways babKeyDone\nbabNotShell:\n";
+  return s;
+}
+
 // Redraws everything from the movie's state and the game's answers.
 std::string BabDraw() {
   std::string s = "DefineFunction \"babDraw\"\n";
@@ -115,7 +263,6 @@ std::string BabDraw() {
     s += SampleSetMember("subLbl" + std::to_string(j), "_visible", subOn);
   // The catalogue.
   const std::string catOn = BbVar("mode") + BbInt(kModeCatalog) + "Equals2\n";
-  s += SampleSetMember("panel", "_visible", catOn);
   s += SampleSet("total", SampleGetExtern("BAB_catalog_totalNumber") + "ToNumber\n");
   s += SampleSet("page", SampleGetExtern("BAB_catalog_currentPage") + "ToNumber\n");
   s += SampleSet("isLast", SampleGetExtern("BAB_catalog_isLastLvl"));
@@ -143,6 +290,7 @@ std::string BabDraw() {
   s += catOn + "BranchIfFalse babNoName\n" +
        SampleShowText("itemName", BbText("getloc:BAB_itemName")) +
        SampleShowText("itemPrice", BbText("getloc:BAB_itemPrice")) + "babNoName:\n";
+  s += BabDrawShells();
   s += "EndFunction\n";
   return s;
 }
@@ -171,12 +319,15 @@ std::string BabFunctions() {
   s += "DefineFunction \"Engine_showMenu_Flash\"\n" + SampleSet("menuShown", BbInt(1)) +
        SampleSet("quietUntil", BbVar("tick") + BbInt(3) + "Add2\n") +
        SampleCall("babDraw") + "EndFunction\n";
-  s += "DefineFunction \"Engine_closeSubMenu_Flash\"\n" + BbUnless("mode", kModeSub, "babCloseDone") +
+  s += "DefineFunction \"Engine_closeSubMenu_Flash\"\n" + BbVar("mode") + BbInt(kModeSub) +
+       "Equals2\n" + BbVar("mode") + BbInt(kModeShell) + "Equals2\nOr\nBranchIfFalse babCloseDone\n" +
        SampleSet("mode", BbInt(kModeBar)) + "babCloseDone:\n" + SampleCall("babDraw") +
        "EndFunction\n";
   // A tool takes over: no keys until the catalogue comes back.
-  s += "DefineFunction \"Engine_suspendCatalog_Flash\"\n" + BbUnless("mode", kModeCatalog, "babSusp") +
+  s += "DefineFunction \"Engine_suspendCatalog_Flash\"\n" + BbVar("mode") + BbInt(kModeCatalog) +
+       "Equals2\n" + BbVar("mode") + BbInt(kModeShell) + "Equals2\nOr\nBranchIfFalse babSusp\n" +
        SampleSet("mode", BbInt(kModeTool)) + "babSusp:\n" + SampleCall("babDraw") + "EndFunction\n";
+  s += BabShellFunctions();
   s += "DefineFunction \"Engine_resumeCatalog_Flash\"\n" + SampleSet("mode", BbInt(kModeCatalog)) +
        SampleSet("quietUntil", BbVar("tick") + BbInt(3) + "Add2\n") + SampleCall("babDraw") +
        "EndFunction\n";
@@ -204,7 +355,12 @@ std::string BabFunctions() {
        BbText("en") + BbVar("hi") + "StringAdd\nGetVariable\n" + BbInt(1) +
        "Equals2\nBranchIfFalse babKeyDone\n" +
        SampleSetExtern("BAB_Choice", BbName("lvl0_", BbVar("hi"))) +
-       BbUnless("hi", 2, "babBarNotBuy") + SampleSet("mode", BbInt(kModeSub)) +
+       // The shells open on the game's answers: the styles, or the levels of the lot's shell.
+       BbUnless("hi", 0, "babBarNotShells") + SampleGetExtern("BAB_hasShell") + "ToNumber\n" +
+       BbInt(1) + "Equals2\nBranchIfTrue babBarShellLevels\n" +
+       SampleCall("Engine_updateShellCatalog_Flash") + "BranchAlways babBarNotShells\n" +
+       "babBarShellLevels:\n" + SampleCall("Engine_updateShellUpgrade_Flash") +
+       "babBarNotShells:\n" + BbUnless("hi", 2, "babBarNotBuy") + SampleSet("mode", BbInt(kModeSub)) +
        SampleSet("subHi", BbInt(0)) + "babBarNotBuy:\n" + BbUnless("hi", 1, "babBarNotBuild") +
        SampleSet("mode", BbInt(kModeCatalog)) + SampleSet("cat", BbInt(0)) + "babBarNotBuild:\n" +
        SampleCall("babDraw") + "BranchAlways babKeyDone\nbabBarB:\n" +
@@ -224,6 +380,8 @@ std::string BabFunctions() {
        "BranchAlways babKeyDone\nbabSubB:\n" + BbUnlessKey(kKeyB, kKeyB, "babKeyDone") +
        SampleSet("mode", BbInt(kModeBar)) + SampleSetExtern("BAB_Back", BbText("lvl0")) +
        SampleCall("babDraw") + "BranchAlways babKeyDone\nbabNotSub:\n";
+  // -- The shell list.
+  s += BabShellKeys();
   // -- The catalogue.
   s += BbUnless("mode", kModeCatalog, "babKeyDone") + BbUnlessKey(kKeyLeft, kKeyUp, "babCatNext") +
        BbVar("cat") + BbInt(0) + "Greater\nBranchIfFalse babCatPrevPage\n" +
@@ -277,7 +435,7 @@ std::string SampleBuildBuyMovieSource() {
        BbShape(kHiliteShape, kButtonW + 6, kButtonH + 6) + BbShape(kSubShape, 170, 86) +
        BbShape(kSubHiliteShape, 166, 24) + BbShape(kPanelShape, 620, 146) +
        BbShape(kCellShape, kCellSize, kCellSize) + BbShape(kCellHiliteShape, kCellSize + 6, kCellSize + 6) +
-       BbShape(kIconShape, 64, 64);
+       BbShape(kIconShape, 64, 64) + BbShape(kShellHiliteShape, kShellRowW + 8, kShellRowH + 4);
   for (int i = 0; i < kButtons; ++i) {
     const int x = kButtonX + i * kButtonStep;
     s += SampleTextField(kLabelText + i, x + 2, kButtonY + 8, x + kButtonW - 2,
@@ -297,6 +455,24 @@ std::string SampleBuildBuyMovieSource() {
     s += SampleTextField(kPriceText + i, x - 4, kCellY + kCellSize + 2, x + kCellSize + 4,
                          kCellY + kCellSize + 20, 11, 0xF0D060, 2, "");
   }
+  for (int i = 0; i < kCells; ++i) {
+    const int x = kShellRowX + (i / kShellRows) * kShellColumnStep;
+    const int y = kShellRowY + (i % kShellRows) * kShellRowStep;
+    s += SampleTextField(kShellNameText + i, x + 4, y + 2, x + 190, y + kShellRowH, 13, 0xFFFFFF, 0,
+                         "");
+    s += SampleTextField(kShellPriceText + i, x + 190, y + 2, x + kShellRowW - 4, y + kShellRowH,
+                         13, 0xF0D060, 1, "");
+  }
+  for (int t = 0; t < 4; ++t)
+    s += SampleTextField(kShellTitleText + t, kPanelX + 12, kPanelY + 6, kPanelX + 600,
+                         kPanelY + 28, 14, 0xFFFFFF, 0, kShellTitleKeys[t]);
+  for (int i = 0; i < 5; ++i) {
+    const int x = kShellRowX + (i / kShellRows) * kShellColumnStep;
+    const int y = kShellRowY + (i % kShellRows) * kShellRowStep;
+    s += SampleTextField(kShellLevelText + i, x + 4, y + 2, x + 190, y + kShellRowH, 13, 0xFFFFFF,
+                         0, "BAB_level_" + std::to_string(i));
+  }
+  s += BbSprite(kShellHiliteClip, kShellHiliteShape);
   s += BbSprite(kBarClip, kBarShape) + BbSprite(kButtonClip, kButtonShape) +
        BbSprite(kHiliteClip, kHiliteShape) + BbSprite(kSubClip, kSubShape) +
        BbSprite(kSubHiliteClip, kSubHiliteShape) + BbSprite(kPanelClip, kPanelShape) +
@@ -328,6 +504,15 @@ std::string SampleBuildBuyMovieSource() {
     s += BbPlace(depth++, kPriceText + i, "price" + std::to_string(i), 0, 0);
   s += BbPlace(depth++, kNameText, "itemName", 0, 0);
   s += BbPlace(depth++, kItemPriceText, "itemPrice", 0, 0);
+  s += BbPlace(depth++, kShellHiliteClip, "shHilite", kShellRowX - 4, kShellRowY - 2);
+  for (int i = 0; i < kCells; ++i) {
+    s += BbPlace(depth++, kShellNameText + i, "shRowName" + std::to_string(i), 0, 0);
+    s += BbPlace(depth++, kShellPriceText + i, "shRowPrice" + std::to_string(i), 0, 0);
+  }
+  for (int t = 0; t < 4; ++t)
+    s += BbPlace(depth++, kShellTitleText + t, "shTitle" + std::to_string(t), 0, 0);
+  for (int i = 0; i < 5; ++i)
+    s += BbPlace(depth++, kShellLevelText + i, "shLevel" + std::to_string(i), 0, 0);
   s += BbCatcher(depth++, "keys", "0x40", "onKey", true);
   s += BbCatcher(depth++, "ticker", "0x2", "babTick", false);
   s += "action\n" + BabFunctions();
@@ -335,7 +520,11 @@ std::string SampleBuildBuyMovieSource() {
        SampleSet("menuShown", BbInt(1)) + SampleSet("hi", BbInt(0)) + SampleSet("subHi", BbInt(0)) +
        SampleSet("cat", BbInt(0)) + SampleSet("tick", BbInt(0)) + SampleSet("quietUntil", BbInt(0)) +
        SampleSet("total", BbInt(0)) + SampleSet("page", BbInt(0)) + SampleSet("half", BbInt(0)) +
-       SampleSet("inPage", BbInt(0));
+       SampleSet("inPage", BbInt(0)) + SampleSet("sh", BbInt(0)) + SampleSet("shList", BbInt(0)) +
+       SampleSet("shStep", BbInt(0)) + SampleSet("upStep", BbInt(0)) +
+       SampleSet("shCount", BbInt(0)) + SampleSet("shColumn", BbInt(0)) +
+       SampleSet("shTitleNo", BbInt(0)) + SampleSet("shName", BbText("")) +
+       SampleSet("shPrice", BbText(""));
   for (int i = 0; i < kButtons; ++i) s += SampleSet("en" + std::to_string(i), BbInt(1));
   for (int slot = 0; slot < 2 * kCells; ++slot)
     s += SampleSet("BAB_catalogIcon_" + std::to_string(slot) + "._type", BbText("CCR2D"));
@@ -359,6 +548,8 @@ std::vector<KelGeoEntry> SampleBuildBuyGeometry() {
       {kCellShape, {KelGeoRectangle(0, 0, kCellSize, kCellSize, 0xF0405870u)}},
       {kCellHiliteShape, {KelGeoRectangle(0, 0, kCellSize + 6, kCellSize + 6, 0xFFF0B830u)}},
       {kIconShape, {KelGeoRectangle(0, 0, 64, 64, 0xFFFFFFFFu)}},
+      {kShellHiliteShape,
+       {KelGeoRectangle(0, 0, kShellRowW + 8, kShellRowH + 4, 0xFF4070B0u)}},
   };
 }
 
@@ -468,7 +659,28 @@ const std::vector<SampleText>& SampleBuildBuyTexts() {
         {"BAB_noFamilyInventory", true, "The household's inventory is empty.",
          "L'inventaire du foyer est vide."},
         {"Build&Buy_Base_Wall", true, "Wall", "Mur"},
+        // The shell catalogue: styles, levels and the furnished choice.
+        {"bab_art_deco", true, "Art Deco", "Art déco"},
+        {"bab_california_bungalow", true, "California Bungalow", "Bungalow californien"},
+        {"bab_deconstructivism", true, "Deconstructivism", "Déconstructivisme"},
+        {"bab_miscellaneous", true, "Miscellaneous", "Divers"},
+        {"bab_mission_revival", true, "Mission Revival", "Style mission"},
+        {"bab_wild_and_whacky", true, "Wild and Whacky", "Fou et farfelu"},
+        {"BAB_level_0", false, "Base model", "Modèle de base"},
+        {"BAB_level_1", false, "Level 2", "Niveau 2"},
+        {"BAB_level_2", false, "Level 3", "Niveau 3"},
+        {"BAB_level_3", false, "Level 4", "Niveau 4"},
+        {"BAB_level_4", false, "Level 5", "Niveau 5"},
+        {"BAB_unfurnished", true, "Unfurnished", "Non meublé"},
+        {"BAB_furnished", true, "Furnished", "Meublé"},
+        {"shell_unavailable", true, "Not available", "Indisponible"},
+        {"BAB_title_style", false, "Choose a style", "Choisissez un style"},
+        {"BAB_title_model", false, "Choose a house", "Choisissez une maison"},
+        {"BAB_title_level", false, "Choose a level", "Choisissez un niveau"},
+        {"BAB_title_furnish", false, "Furnished or not?", "Meublée ou non ?"},
     };
+    for (const SampleShell::CatalogueShell& shell : SampleShell::CatalogueShells())
+      t.push_back({shell.catalogueKey, false, shell.english, shell.french});
     // The path's names: the menu's and the catalogue trees' keys in the UI table.
     static const std::vector<std::pair<const char*, std::pair<const char*, const char*>>> ui = {
         {"Build&Buy_Menu_Tabs_Shell", {"Shells", "Structures"}},

@@ -63,6 +63,16 @@ ObjDbTree FloorPieceInitTree() {
   return tree;
 }
 
+ObjDbTree InitTree(const std::vector<std::pair<int16_t, int16_t>>& assignments) {
+  ObjDbTree tree;
+  tree.params = 4;
+  for (size_t i = 0; i < assignments.size(); ++i) {
+    const uint8_t next = i + 1 < assignments.size() ? uint8_t(i + 1) : kReturnTrue;
+    tree.nodes.push_back(SetMyData(assignments[i].first, assignments[i].second, next));
+  }
+  return tree;
+}
+
 const Entry* Find(int32_t guid) {
   for (const Entry& e : Entries())
     if (e.guid == guid) return &e;

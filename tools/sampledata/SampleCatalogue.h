@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "tools/objdb/ObjectDatabaseWriter.h"
@@ -40,6 +41,8 @@ ObjDbTree FloorPieceInitTree();
 const Entry* Find(int32_t guid);
 // The catalogue-only plants: their names ("plant_fern" ...) and GUIDs, in catalogue order.
 const std::vector<const char*>& PlantNames();
+// An init tree that sets the object's data words, (data, value) in order, and returns true.
+ObjDbTree InitTree(const std::vector<std::pair<int16_t, int16_t>>& assignments);
 // Writes the plants' definitions (with graphics and catalogue names) into the database.
 void WritePlants(ObjectDatabaseWriter& db, int16_t definitionID);
 

@@ -601,6 +601,8 @@ void SampleHousehold::WriteCatalogue(ObjectDatabaseWriter& db) {
     SampleShell::AddDefinition(ns, kHouseholdDefinitionID);
     ns.AddFunctions(kHouseholdDefinitionID, std::vector<int16_t>(kNumEntryPoints, 0));
   }
+  // The shells build/buy sells.
+  SampleShell::AddCatalogueDefinitions(db, kHouseholdDefinitionID, kNumEntryPoints);
   WriteHouseholdTuning(db);
   SampleTables::Write(db);
   AddTraitTable(db, SampleTraits());

@@ -45,6 +45,8 @@ void SampleAddMovieBundle(std::vector<SampleResource>* out, const std::string& n
                       {name + ".const", movie.constants},
                       {name + ".geo", KelWriteGeometry(geometry, {})}};
     bytes = WriteFlashBundleFile(bundle);
+  } else {
+    std::fprintf(stderr, "movie %s: %s\n", name.c_str(), movie.error.c_str());
   }
   out->push_back({"flashes", name, bytes});
 }

@@ -6,11 +6,13 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "tools/sampledata/SampleData.h"
 
 class ObjDbNamespace;
+class ObjectDatabaseWriter;
 
 namespace SampleShell {
 
@@ -21,10 +23,48 @@ constexpr const char* kModelName = "SHELL_COTTAGE";
 // ways inside the house.
 constexpr int kShellX = 14, kShellY = 11;
 
+// A one-story building of rooms side by side, in world tiles as they stand when the shell's tile
+// is (originX, originY) at direction 0: room i spans the tiles xs[i] to xs[i + 1] - 1 and the rows
+// y0 to y1.
+struct Layout {
+  int originX, originY;
+  std::vector<int> xs;
+  int y0, y1;
+  bool painting;
+  float radius;  // of the model's bounding sphere
+};
+// The sample lot's two rooms round the shell at (kShellX, kShellY).
+Layout CottageLayout();
+
 // The shell's definition (a building shell, kind 10, with its model) in the namespace.
 void AddDefinition(ObjDbNamespace& ns, int16_t definitionID);
-// The shell model and its shaders.
+// The shell models and their shaders, and the catalogue shells' models and hut recipes.
 void AddResources(std::vector<SampleResource>* out);
 std::vector<uint8_t> ShellModel();
+std::vector<uint8_t> ShellModel(const Layout& layout, const char* name);
+
+// ---- The shells build/buy sells ----
+// Each is a building shell named "shell_<style code>_<word>_<model>_up<level>", with its hut
+// recipes: unfurnished ("<name>_unfur_bin", or "<name>_bin" for an upgrade level) and, for a
+// first level, furnished ("<name>_fur_bin").
+struct CatalogueShell {
+  const char* name;
+  int32_t guid;
+  const char* modelName;
+  Layout layout;
+  int32_t lotSize;           // the recipe header's size: the edge a lot must at least have
+  int32_t unfurnishedPrice;  // the recipe headers' prices
+  int32_t furnishedPrice;    // 0: no furnished recipe
+  const char* catalogueKey;  // the key of its catalogue name
+  const char* english;
+  const char* french;
+};
+const std::vector<CatalogueShell>& CatalogueShells();
+// The shell's recipe: a floor on every tile (oak in the first room, tiles in the others), the
+// rooms' walls with plaster inside and stripes outside, and with `furnished` a few pieces of the
+// household's furniture.
+std::vector<uint8_t> Recipe(const CatalogueShell& shell, bool furnished);
+// One namespace per catalogue shell, with its catalogue name and empty entry points.
+void AddCatalogueDefinitions(ObjectDatabaseWriter& db, int16_t definitionID, int entryPoints);
 
 }  // namespace SampleShell

@@ -54,6 +54,15 @@ Family* SelectedFamily() {
   return record != nullptr ? record->GetFamily() : nullptr;
 }
 
+// Copies a localized text into a movie answer of kTextSize wide characters.
+template <typename Char>
+void CopyWide(const Char* text, unsigned short* out) {
+  int n = 0;
+  for (; text != nullptr && text[n] != 0 && n + 1 < BBShellTarget::kTextSize; ++n)
+    out[n] = (unsigned short)text[n];
+  out[n] = 0;
+}
+
 // The index after a prefix ("shell_3"), 0 at or above the limit.
 bool IndexAfter(const char* value, const char* prefix, int limit, int& index) {
   const size_t length = std::strlen(prefix);
@@ -101,9 +110,27 @@ void BBShellTarget::RegisterEnterVariables(bool on) {
   for (int i = 0; i < kModelPositions; ++i) {
     on ? InstallGetVariableCommand(m_shellMoneyNames[i])
        : UnInstallGetVariableCommand(m_shellMoneyNames[i]);
+    on ? InstallGetVariableCommand(m_shellSpaceNames[i])
+       : UnInstallGetVariableCommand(m_shellSpaceNames[i]);
     on ? InstallGetLocalizableCommand(m_shellPriceNames[i])
        : UnInstallGetLocalizableCommand(m_shellPriceNames[i]);
+    on ? InstallGetLocalizableCommand(m_shellNameNames[i])
+       : UnInstallGetLocalizableCommand(m_shellNameNames[i]);
+    on ? InstallGetLocalizableCommand(m_shellDescriptionNames[i])
+       : UnInstallGetLocalizableCommand(m_shellDescriptionNames[i]);
   }
+  for (int i = 0; i < kUpgrades; ++i) {
+    on ? InstallGetVariableCommand(m_upgradeSpaceNames[i])
+       : UnInstallGetVariableCommand(m_upgradeSpaceNames[i]);
+    on ? InstallGetLocalizableCommand(m_upgradeDescriptionNames[i])
+       : UnInstallGetLocalizableCommand(m_upgradeDescriptionNames[i]);
+  }
+  for (int i = 0; i < 2; ++i)
+    on ? InstallGetVariableCommand(m_furnishMoneyNames[i])
+       : UnInstallGetVariableCommand(m_furnishMoneyNames[i]);
+  for (int i = 0; i < kStyles; ++i)
+    on ? InstallGetLocalizableCommand(m_shellStyleNames[i])
+       : UnInstallGetLocalizableCommand(m_shellStyleNames[i]);
 }
 
 void BBShellTarget::SetRelevantData(bool gridShown, int floor) {
@@ -230,10 +257,17 @@ char* BBShellTarget::GetVariable(const char* name) {
         value = CanAffordSelection(s.style, s.model, i, false) ? 1 : 0;
     }
     for (int i = 0; i < kModelPositions; ++i) {
-      if (std::strcmp(name, m_shellMoneyNames[i]) != 0) continue;
       const int model = BuildBuyUtils::GetSingleton()->GetActualModelIndex(s.style * 8 + i);
-      value = CanAffordSelection(s.style, model, s.upgrade, false) ? 1 : 0;
+      if (std::strcmp(name, m_shellMoneyNames[i]) == 0)
+        value = CanAffordSelection(s.style, model, s.upgrade, false) ? 1 : 0;
+      if (std::strcmp(name, m_shellSpaceNames[i]) == 0) value = CanPlaceShell(model, 0) ? 1 : 0;
     }
+    for (int i = 0; i < kUpgrades; ++i)
+      if (std::strcmp(name, m_upgradeSpaceNames[i]) == 0)
+        value = CanPlaceShell(s.model, i) ? 1 : 0;
+    for (int i = 0; i < 2; ++i)
+      if (std::strcmp(name, m_furnishMoneyNames[i]) == 0)
+        value = CanAffordSelection(s.style, s.model, s.upgrade, i == 1) ? 1 : 0;
   }
   std::snprintf(answer, kAnswerSize, "%d", value);
   return answer;
@@ -256,17 +290,43 @@ unsigned short* BBShellTarget::GetLocalizable(const char* name) {
     const int model = BuildBuyUtils::GetSingleton()->GetActualModelIndex(s.style * 8 + i);
     price = GetShellPrice(s.style, model, s.upgrade, false, s.upgrade);
   }
+  for (int i = 0; i < kStyles; ++i)
+    if (std::strcmp(name, m_shellStyleNames[i]) == 0) StyleText(i, out);
+  for (int i = 0; i < kModelPositions; ++i) {
+    if (std::strcmp(name, m_shellNameNames[i]) == 0 && !ModelText(i, false, out)) price = -1;
+    if (std::strcmp(name, m_shellDescriptionNames[i]) == 0 && !ModelText(i, true, out))
+      price = -1;
+  }
+  for (int i = 0; i < kUpgrades; ++i) {
+    if (std::strcmp(name, m_upgradeDescriptionNames[i]) != 0 || s.upgradeStep != 1 || i > 1)
+      continue;
+    const ELocString text = EGlobal::GetNewUIString(i == 0 ? "BAB_unfurnished" : "BAB_furnished", true);
+    CopyWide(text.c_str(), out);
+  }
   if (price == -1) {
     const ELocString text = EGlobal::GetNewUIString("shell_unavailable", true);
-    const auto* c = text.c_str();
-    int n = 0;
-    for (; c != nullptr && c[n] != 0 && n + 1 < kTextSize; ++n) out[n] = (unsigned short)c[n];
-    out[n] = 0;
+    CopyWide(text.c_str(), out);
   } else if (price != -2) {
     makeMoneyString(price, out, true);
   }
   out[kTextSize - 1] = 0;
   return out;
+}
+
+bool BBShellTarget::StyleText(int style, unsigned short* out) {
+  if (style < 0 || style >= kStyles) return false;
+  const ELocString text = EGlobal::GetNewUIString(BuildBuyUtils::shellStyleNames[style].key, true);
+  CopyWide(text.c_str(), out);
+  return true;
+}
+
+bool BBShellTarget::ModelText(int position, bool description, unsigned short* out) {
+  const stShellStatus& s = m_status;
+  const int model = BuildBuyUtils::GetSingleton()->GetActualModelIndex(s.style * 8 + position);
+  cCellInfo* cell = GetCell(s.style, model, s.upgrade);
+  if (cell == nullptr || cell->selector == nullptr) return false;
+  return description ? UISimulatorSupport::get_desc(cell->selector, out)
+                     : UISimulatorSupport::get_name(cell->selector, out);
 }
 
 // ---- Choices ----
@@ -438,6 +498,9 @@ void BBShellTarget::StartPlaceInteractor(cCellInfo& cell) {
   params.alternativeGuid = GetBiggestValidShellGuid();
   params.furnished = m_status.furnish == 1;
   StopPreviewInteractor(false);
+  // The placement tool takes the controls until it builds the shell or is cancelled.
+  CallBAB("Engine_suspendCatalog_Flash");
+  if (m_owner != nullptr) m_owner->ActivateBABControls(false);
   InteractorManager::GetSingleton().ChangeActiveInteractor(params);
 }
 
@@ -468,6 +531,7 @@ void BBShellTarget::OnPlaceNotification(int state, uint32_t guid) {
       break;
     }
     case HutPlaceManipulator::kNotifyCancelled:
+      if (m_owner != nullptr) m_owner->ActivateBABControls(true);
       StartPreviewInteractor();
       ShowShellPreview();
       CallBAB("Engine_openUpgradeMenu_Flash");
@@ -521,6 +585,8 @@ void BBShellTarget::CreatePreview(cCellInfo& cell) {
   FTilePt at(m_previewTile.GetX(), m_previewTile.GetY());
   m_preview->UserPlace(at, m_previewTile.GetLevel(), nullptr, 0);
   m_preview->SetData(1, m_previewDirection);
+  // The picture shows the preview where it stands.
+  InteractorModule::OrientObjectInstance(m_preview);
   if (InteractorModule::InteractorManager::GetSingleton().GetPlayerInteractor(
           0, InteractorModule::kShellPreviewManipulator) != nullptr)
     InteractorModule::ShellPreviewManipulator::ZoomToLotSize();

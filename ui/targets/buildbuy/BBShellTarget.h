@@ -113,6 +113,9 @@ class BBShellTarget : public BBLevel2Base {
   uint32_t GetBiggestValidShellGuid();
   int FamilyFunds(bool& hasFamily) const;
   void CreatePreview(cCellInfo& cell);
+  // The catalogue's texts: a style's name, the name or description of the model at a position.
+  bool StyleText(int style, unsigned short* out);
+  bool ModelText(int position, bool description, unsigned short* out);
   void Charge(int amount);
 
   UISimulatorSupport::FireMarshall& m_marshall;
@@ -133,6 +136,13 @@ class BBShellTarget : public BBLevel2Base {
   UIStringGenerator m_shellMoneyNames{"BAB_shellEnoughMoney_%s", kModelPositions, 1};
   UIStringGenerator m_upgradePriceNames{"BAB_upgradePrice_%s", kUpgrades, 1};
   UIStringGenerator m_shellPriceNames{"BAB_shellPrice_%s", kModelPositions, 1};
+  UIStringGenerator m_shellStyleNames{"BAB_shellStyle_%s", kStyles, 1};
+  UIStringGenerator m_shellNameNames{"BAB_shellName_%s", kModelPositions, 1};
+  UIStringGenerator m_shellDescriptionNames{"BAB_shellDescription_%s", kModelPositions, 1};
+  UIStringGenerator m_upgradeDescriptionNames{"BAB_upgradeDescription_%s", kUpgrades, 1};
+  UIStringGenerator m_shellSpaceNames{"BAB_shellEnoughSpace_%s", kModelPositions, 1};
+  UIStringGenerator m_upgradeSpaceNames{"BAB_upgradeEnoughSpace_%s", kUpgrades, 1};
+  UIStringGenerator m_furnishMoneyNames{"BAB_furnishEnoughMoney_%s", 2, 1};
 };
 
 }  // namespace UI

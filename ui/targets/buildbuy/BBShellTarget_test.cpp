@@ -124,6 +124,34 @@ TEST_F(ShellCatalogueTest, MovieIndicesAndMoney) {
   target.OnExit();
 }
 
+// The answers the movie draws the models and the furnished choice with: the money ones hold at a
+// price equal to the funds and fail one below it; a position without a model has no money, no
+// space and the unavailable text for its price.
+TEST_F(ShellCatalogueTest, TheModelsAndTheFurnishedChoiceAnswerMoneyAndSpace) {
+  UI::BBShellTarget target(m_marshall, nullptr);
+  target.OnEnter();
+  target.OnButtonSelect("shell_0");  // the art-deco style
+  EXPECT_EQ(Get(target, "BAB_shellStep"), "1");
+  target.OnHighlight("shell_0");  // its first model, level 1 at 100
+  struct Case {
+    int funds;
+    const char* model0Money;
+    const char* furnishedMoney;
+  } cases[] = {{100, "1", "1"}, {99, "0", "0"}};
+  for (const Case& c : cases) {
+    m_family.SetFunds(c.funds, nullptr);
+    EXPECT_EQ(Get(target, "BAB_shellEnoughMoney_0"), c.model0Money) << c.funds;
+    EXPECT_EQ(Get(target, "BAB_furnishEnoughMoney_1"), c.furnishedMoney) << c.funds;
+  }
+  EXPECT_EQ(Get(target, "BAB_shellEnoughMoney_1"), "0");
+  EXPECT_EQ(Get(target, "BAB_shellEnoughSpace_1"), "0");
+  // The lot's edge against the recipe's size (16 without a recipe).
+  const EBound3& lot = LotsLayout::GetInstance()->GetPlayerLogicalLot()->GetBound();
+  const bool fits = lot.max.x - lot.min.x >= 16.0f && lot.max.y - lot.min.y >= 16.0f;
+  EXPECT_EQ(Get(target, "BAB_shellEnoughSpace_0"), fits ? "1" : "0");
+  target.OnExit();
+}
+
 TEST_F(ShellCatalogueTest, ADeclinedUpgradeChargesNothingAnAcceptedOneBuildsTheLevel) {
   PlaceLevelThree();
   UI::BBShellTarget target(m_marshall, nullptr);

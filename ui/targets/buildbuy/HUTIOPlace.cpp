@@ -181,6 +181,8 @@ cXObject* HUTIO::AddObject(const CTilePt& tile, int direction, uint32_t guid, ui
         data.containerId != 0 ? InteractorModule::GetObjectFromInt16(data.containerId) : nullptr;
     object->UserPlace(at, tile.GetLevel(), container, data.slot);
     object->SetWasPlacedByPlayer(true);
+    // The picture shows the object where it now stands.
+    InteractorModule::OrientObjectInstance(object);
     return true;
   };
   const auto kill = [&] {

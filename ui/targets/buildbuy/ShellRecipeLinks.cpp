@@ -62,7 +62,8 @@ void InstallShellRecipeLinks() {
   service.placeHut = [](InteractorModule::ShellRecipeReader* reader,
                         InteractorModule::ShellRecipe* recipe, const CTilePt& tile, int direction,
                         uint32_t guid, InteractorModule::ProtectedObjects& kept) {
-    if (reader != nullptr) Reader(reader)->PlaceHut(Recipe(recipe), tile, direction, guid, kept, true);
+    return reader != nullptr &&
+           Reader(reader)->PlaceHut(Recipe(recipe), tile, direction, guid, kept, true);
   };
   service.recipeBounds = [](InteractorModule::ShellRecipe* recipe, EVec3& low, EVec3& high) {
     if (recipe == nullptr) return;
