@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "base/EMat4.h"
+#include "base/EBoundSphere.h"
 #include "base/EVec2.h"
 #include "base/EVec3.h"
 #include "game/animation/AnimParams.h"
@@ -479,6 +480,37 @@ class SAnimator2 : public SAnimator {
   void UpdateNPCAutoRun();
   bool EndAutoRun();
 
+  // ---- The walls that hide a person from the camera ----
+  // The world presentation's walls, installed by the game: `collect` lists, in the current level's
+  // order, its visible wall parts that can hide a person (walls, neither shadows, windows nor
+  // diagonal walls); `bounds` gives a wall's box, `isHidden` and `isOpaque` its state at the time
+  // asked. Without them there are no walls.
+  struct WallServices {
+    void (*collect)(std::vector<const void*>& out) = nullptr;
+    void (*bounds)(const void* wall, EVec3& min, EVec3& max) = nullptr;
+    bool (*isHidden)(const void* wall) = nullptr;
+    bool (*isOpaque)(const void* wall) = nullptr;
+  };
+  static WallServices& GetWallServices();
+  // The class-wide wall list lives from a level's global data to its unloading and is rebuilt on
+  // the first search after it was marked dirty (a house or level change).
+  static void InitStaticAnimationElements();
+  static void DeallocateStaticAnimationElements();
+  static void SetWallArrayDirty() { s_bwallArrayDirty = true; }
+  static bool ShouldUpdateWallArray() { return s_bwallArrayDirty; }
+  static size_t GetWallCount() { return s_wallPartArray.size(); }
+  // The nearest shown opaque wall that the ray from `origin` along `dir` (normalised) enters at a
+  // distance above 0 (of equal distances the earlier wall), among the walls with a corner nearer
+  // than maxDistSq squared; null, with dist the largest float, for none.
+  static const void* FindClosestWall(const EVec3& origin, const EVec3& dir, float& dist,
+                                     float maxDistSq);
+  // Whether a wall hides the point, taken 2 units high (the caller's point changes), from the eye:
+  // an opaque wall lies at least one unit nearer the eye than the point.
+  static bool IsTukOccluded(const EVec3& eye, EVec3& point);
+  // The spheres of the person (radius 3): at its position, and at bone 3 of its last pose.
+  void GetCurrentTukSphere(EBoundSphere& out) const;
+  void GetAnimTukSphere(EBoundSphere& out) const;
+
   // ---- Positions and the ground under the person ----
   void SetPos(float x, float y) { m_position.x = x, m_position.y = y; }
   void SetPos(const EVec3& p) { m_position = p; }
@@ -806,6 +838,8 @@ class SAnimator2 : public SAnimator {
   float m_direction = 0.0f;
   float m_turnStartDirection = 0.0f;
   float m_elevation = kUnplacedElevation;
+  static std::vector<const void*> s_wallPartArray;
+  static bool s_bwallArrayDirty;
   float m_raycastElevations[kRaycastSamples] = {kUnplacedElevation, kUnplacedElevation,
                                                 kUnplacedElevation, kUnplacedElevation,
                                                 kUnplacedElevation};

@@ -13,6 +13,7 @@
 #include "engine/resource/EQuickdataManager.h"
 #include "engine/resource/ERQuickdata.h"
 #include "engine/resource/EResourceManager.h"
+#include "game/animation/SAnimator2.h"
 #include "game/app/EGlobal.h"
 #include "game/app/GameUi.h"
 #include "game/app/GlobalTables.h"
@@ -355,7 +356,7 @@ void EGlobal::RecalcHouse() {
   if (m_curHouse == nullptr) return;
   m_curHouse->ReCalcHouse();
   if (EIObjectMan* objects = m_curHouse->GetObjectManager()) objects->PostLoad();
-  // PENDING(SAnimator2): the animators' wall arrays are marked dirty (SetWallArrayDirty).
+  SAnimator2::SetWallArrayDirty();
 }
 
 ELocString EGlobal::HouseNameText(const char* name) {

@@ -39,6 +39,7 @@
 #include "game/simulator/routing/WallRenderServices.h"
 #include "game/world/CameraWallFade.h"
 #include "game/world/CollisionMap.h"
+#include "game/world/EIWallPart.h"
 #include "game/world/EHouse.h"
 #include "game/world/EIFloor.h"
 #include "game/world/ERoom.h"
@@ -461,6 +462,32 @@ void InstallGameFlowLinks() {
   // The ground under objects, tiles and vehicles is the current house's level: the height and the
   // surface flags of the piece hit. Without a level, and beyond the level's geometry (the sample
   // level covers less than the town), the ground lies at height 0 as it did before a level.
+  // The walls of the current house's level that can hide a person from the camera: visible walls
+  // that are neither shadows, windows nor diagonal (ends apart in both x and y).
+  SAnimator2::WallServices& walls = SAnimator2::GetWallServices();
+  walls.collect = [](std::vector<const void*>& out) {
+    EHouse* house = EHouse::GetCurrentHouse();
+    ERLevel* level = house != nullptr ? house->GetCurrentERLevel() : nullptr;
+    if (level == nullptr) return;
+    for (unsigned i = 0; i < level->GetNumVisibleInstances(); ++i) {
+      EInstance* instance = level->GetVisInstance(i);
+      if (instance == nullptr || !instance->IsWall() || instance->IsShadow()) continue;
+      const auto* part = static_cast<const EIWallPart*>(instance);
+      const EVec3& a = part->GetEndA();
+      const EVec3& b = part->GetEndB();
+      if (part->IsWindow() || (a.x != b.x && a.y != b.y)) continue;
+      out.push_back(part);
+    }
+  };
+  walls.bounds = [](const void* wall, EVec3& min, EVec3& max) {
+    const EBound3& box = static_cast<const EIWallPart*>(wall)->GetBounds();
+    min = box.min;
+    max = box.max;
+  };
+  walls.isHidden = [](const void* wall) { return static_cast<const EIWallPart*>(wall)->IsHidden(); };
+  walls.isOpaque = [](const void* wall) {
+    return const_cast<EIWallPart*>(static_cast<const EIWallPart*>(wall))->IsOpaque();
+  };
   // The persons' ground rays follow the two debug options of the cheat table.
   SAnimator2::s_disableAdditionalRaycasting = &_globals.GetCheatRecord().disable_additional_raycasting;
   SAnimator2::s_enableUnevenTerrain = &_globals.GetCheatRecord().enable_uneven_terrain;

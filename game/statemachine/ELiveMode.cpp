@@ -617,8 +617,8 @@ void ELiveMode::UpdateIntroCamera() {
 
 void ELiveMode::LoadLevelGlobalData() {
   // PENDING(KelViewer), PENDING(cGZSndSys), PENDING(ERLevel): the UI player's partial garbage
-  // collection, unused sounds, the two level shaders, the ceiling shader and the static animation
-  // elements.
+  // collection, unused sounds, the two level shaders and the ceiling shader.
+  SAnimator2::InitStaticAnimationElements();
   if (cFixedWorld* world = GetFixedWorld()) {
     const WorldLayout* layout = WorldLayout::GetInstance();
     world->SetSize(layout->GetWorldSizeX(), layout->GetWorldSizeY(), false);
@@ -627,7 +627,8 @@ void ELiveMode::LoadLevelGlobalData() {
 
 void ELiveMode::UnloadLevelGlobalData() {
   // PENDING(KelViewer), PENDING(cGZSndSys), PENDING(ERLevel): the level shaders, unused sounds,
-  // the persons' collision grid, the ceiling shader and the static animation elements.
+  // the persons' collision grid and the ceiling shader.
+  SAnimator2::DeallocateStaticAnimationElements();
   if (cFixedWorld* world = GetFixedWorld()) {
     // PENDING(cFixedWorld): its arrays deleted and its size 8 x 8.
     (void)world;

@@ -220,7 +220,7 @@ void EHouse::ReCalcHouse() {
     EIFloor::CreateFloors(this);
   }
   if (m_objectManager != nullptr) m_objectManager->ReOrientHouse(false);
-  // PENDING(SAnimator2): the animators' shared wall array is marked dirty.
+  SAnimator2::SetWallArrayDirty();
 }
 
 void EHouse::Cleanup() {
