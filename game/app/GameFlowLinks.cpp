@@ -21,9 +21,11 @@
 #include "game/app/HoodManager.h"
 #include "game/app/OptionsRecon.h"
 #include "game/simulator/objects/ObjSelector.h"
+#include "game/simulator/files/UnlockManager.h"
 #include "game/simulator/persons/Family.h"
 #include "game/simulator/persons/GameTime.h"
 #include "game/simulator/persons/HouseholdServices.h"
+#include "game/simulator/persons/LifeEventScreens.h"
 #include "game/level/lots/LotsServices.h"
 #include "game/level/lots/WorldLayout.h"
 #include "game/simulator/persons/Neighbor.h"
@@ -348,6 +350,14 @@ void InstallGameFlowLinks() {
   };
   static GameFlowLinks s_links;
   SetGameFlowService(&s_links);
+  // A ghost or a death in the household unlocks its feature in the unlock manager, which the
+  // shared options file keeps; the screens' own answers, when installed, stay as they are.
+  LifeEventScreens lifeEvents = GetLifeEventScreens();
+  if (lifeEvents.unlockFeature == nullptr)
+    lifeEvents.unlockFeature = [](const char* name) {
+      GetUnlockManager()->UnlockFeature(name, false);
+    };
+  SetLifeEventScreens(&lifeEvents);
   // The animators' rumble notes reach the game's rumble (player 0's controller), when the options
   // allow it.
   AnimatorServices& animators = SAnimator2::Services();

@@ -4,7 +4,10 @@
 
 #include "game/app/EGlobal.h"
 #include "game/app/GameData.h"
+#include "game/simulator/files/UnlockManager.h"
 #include "game/simulator/persons/HouseholdServices.h"
+#include "game/simulator/persons/LifeEventScreens.h"
+#include "game/simulator/persons/Neighbor.h"
 #include "program/ProgramHooks.h"
 
 namespace {
@@ -49,6 +52,19 @@ TEST(ProgramHooksTest, TheHouseholdsAskTheGameDataAndTheGlobals) {
   EXPECT_EQ(services.primaryNeighbor(), nullptr);
   services.changeStory(2);
   SetHouseholdServices(nullptr);
+}
+
+// A ghost of the town unlocks the ghost feature through the hook the program installs.
+TEST(ProgramHooksTest, AGhostUnlocksItsFeatureInTheUnlockManager) {
+  InstallProgramHooks();
+  UnlockManager* unlocks = GetUnlockManager();
+  unlocks->RegisterFeature(UnlockManager::gUnlockMPGhost);
+  ASSERT_NE(GetLifeEventScreens().unlockFeature, nullptr);
+  Neighbor tuk;
+  tuk.SetIsGhost(true);
+  EXPECT_TRUE(unlocks->IsFeatureUnlocked(UnlockManager::gUnlockMPGhost));
+  unlocks->RegisterFeature(UnlockManager::gUnlockMPGhost);
+  SetLifeEventScreens(nullptr);
 }
 
 }  // namespace

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "game/simulator/goals/CareerManager.h"
 #include "game/simulator/goals/GoalsStreamTestBits.h"
 #include "game/simulator/goals/OpportunityTestBits.h"
 #include "game/simulator/persons/InventoryItems.h"
+#include "game/simulator/social/SocialActionCandidate.h"
+#include "game/simulator/social/SocialManager.h"
 
 namespace {
 
@@ -72,6 +75,58 @@ class OpportunityLifeCycleTest : public OpportunityTestBase {
   Neighbor* giver = nullptr;
   Family* playerHome = nullptr;
 };
+
+// The social menu's opportunity entries on a Tuk that active opportunities target: one entry per
+// opportunity completed by talking to it (action 133 when the target's own event completes it,
+// 361 when it only listens), at most 14, and from the ninth on under "More" of the Opportunity
+// sub-menu; an opportunity that another event completes has no entry.
+TEST_F(OpportunityLifeCycleTest, TheSocialMenuOffersAtMostFourteenOpportunityEntries) {
+  constexpr int kTargetCompleted = 28, kTargetListened = 321;
+  std::vector<OpportunitySpec> specs;
+  for (int id = 60; id < 77; ++id) {
+    OpportunitySpec s = Spec(id);
+    s.targetType = 1;  // a Tuk
+    const int event = id == 60 ? kDone : id % 2 == 0 ? kTargetCompleted : kTargetListened;
+    s.completion = EventSpec{event, 2, 1, 0};
+    specs.push_back(s);
+  }
+  LoadOpportunities(specs, {{"objectsdb/misc:Socialization.More.Name", "More"},
+                            {"objectsdb/misc:Socialization.Opportunity.Name", "Opportunity"}});
+  SocialTables::Set set;
+  set.commodityDefs = {{1, 1, 0, 0}, {2, 0, 0, 1}, {5, 1, 0, 1}};
+  for (uint16_t action : {133, 360, 361}) {
+    SocialTables::ActionRow row;
+    row.action = action;
+    row.commodity = 5;
+    row.repeatable = 1;
+    set.actions.push_back(row);
+  }
+  // The social tables are read from their own disc, which the opportunities' disc replaced.
+  const std::string opportunitiesRoot = DVDHostGetRoot();
+  DVDHostSetRoot(m_disc.root().c_str());
+  Load(set);
+  DVDHostSetRoot(opportunitiesRoot.c_str());
+  for (int id = 60; id < 77; ++id) {
+    Of(player).AddActiveOpportunity(id, 0, true);
+    Of(player).ActiveMap().at(id).SetTargetedGUID(giver->GetGUID());
+  }
+  std::vector<Simulation::Socializing::SocialActionCandidate> out;
+  player->GetSocialManager()->AddOpportunityActionsForPieMenu(giver, out);
+  ASSERT_EQ(out.size(), 14u) << "16 would qualify";
+  for (size_t i = 0; i < out.size(); ++i) {
+    const int id = 61 + int(i);  // 60 is completed by another event
+    EXPECT_EQ(out[i].GetParameter(), id);
+    EXPECT_EQ(out[i].GetAction(), id % 2 == 0 ? 133 : 361) << id;
+    EXPECT_EQ(OpportunityFlow::Text(out[i].GetMenuPath().c_str()),
+              i < 8 ? "Opportunity" : "Opportunity/More")
+        << "entry " << i + 1;
+    EXPECT_EQ(OpportunityFlow::Text(out[i].GetName().c_str()), std::to_string(id) + " interaction");
+  }
+  // A Tuk the opportunities do not target gets none.
+  out.clear();
+  player->GetSocialManager()->AddOpportunityActionsForPieMenu(player, out);
+  EXPECT_TRUE(out.empty());
+}
 
 TEST_F(OpportunityLifeCycleTest, OfferAcceptEventsAndCompletionWithRewards) {
   OpportunityManager::smAddOpportunity = 10;

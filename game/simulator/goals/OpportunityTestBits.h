@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/file/ENgcFile.h"
@@ -179,8 +180,10 @@ class OpportunityTestBase : public SocialTestBase {
     OpportunityManager::smAddOpportunity = 0;
   }
 
-  // The definitions (with the skill table) and the texts of their keys.
-  void LoadOpportunities(const std::vector<OpportunitySpec>& specs) {
+  // The definitions (with the skill table) and the texts of their keys, with further texts by
+  // their string keys.
+  void LoadOpportunities(const std::vector<OpportunitySpec>& specs,
+                         const std::vector<std::pair<std::string, std::string>>& more = {}) {
     OpportunityManager::DestroyData();
     Simulation::Skills::SkillManager::DestroySkillTable();
     localization::UnloadLanguageStrings();
@@ -206,6 +209,7 @@ class OpportunityTestBase : public SocialTestBase {
         texts.Add(int32_t(Key(s.id, i)), text);
       }
     }
+    for (const auto& [key, text] : more) texts.Add(LanguageFileWriter::KeyId(key.c_str()), text);
     const auto body = texts.TextBody();
     const auto keys = texts.KeyBody();
     ASSERT_TRUE(localization::BuildLanguageTable(body.data(), uint32_t(body.size()), keys.data(),

@@ -4,6 +4,7 @@
 
 #include "engine/utility/StringBuffer.h"
 #include "game/ruq/RuqTukDescription.h"
+#include "game/simulator/files/UnlockManager.h"
 #include "game/simulator/goals/CareerDataManager.h"
 #include "game/simulator/goals/CareerManager.h"
 #include "game/simulator/goals/LifetimeRewardManager.h"
@@ -18,6 +19,7 @@
 #include "game/simulator/needs/Skills.h"
 #include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/objects/cXObject.h"
+#include "game/simulator/persons/LifeEventScreens.h"
 #include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/objects/RelMatrix.h"
 #include "game/simulator/social/RelationshipManager.h"
@@ -51,7 +53,8 @@ Neighbor::Neighbor(short id, ObjSelector* selector) : m_id(id), m_selector(selec
     m_shortFileName = buffer.c_str();
   }
   // The person kind: the description's own when the selector has one, else an adult.
-  // PENDING(ServiceNpcFactory): a service person's selector gives its row's kind (0 to 6) first.
+  // PENDING(ObjSelector): a service person's selector gives its service row's kind (0 to 6)
+  // first; until the selectors read those rows the description decides.
   const RuqTukDescription* description =
       selector != nullptr ? selector->GetTukDescription() : nullptr;
   SetTukType(description != nullptr ? description->GetTukType() : kAdult);
@@ -177,7 +180,9 @@ void Neighbor::SetFlag(uint16_t bit, bool on) {
 
 void Neighbor::SetIsGhost(bool on) {
   SetFlag(kFlagGhost, on);
-  // PENDING(UnlockManager): a ghost unlocks the "MPGhost" feature.
+  // A ghost unlocks the ghost feature, which the shared options file keeps.
+  const LifeEventScreens& screens = GetLifeEventScreens();
+  if (on && screens.unlockFeature != nullptr) screens.unlockFeature(UnlockManager::gUnlockMPGhost);
 }
 
 void Neighbor::SetIsSleeping(bool on) {

@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "game/simulator/files/UnlockManager.h"
 #include "game/simulator/goals/WishesManager.h"
 #include "game/simulator/needs/CommodityKind.h"
 #include "game/simulator/needs/CommodityManager.h"
 #include "game/simulator/needs/LifeSpan.h"
 #include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/objects/cXObject.h"
+#include "game/simulator/persons/LifeEventScreens.h"
 
 namespace {
 
@@ -86,6 +88,20 @@ TEST(NeighborTest, IndicesOutsideTheArrayReadZeroAndTakeNoWrites) {
                                tuk.GetNeighborPersonDataArray() + 109),
             before);
   EXPECT_EQ(tuk.GetNeighborPersonData(108), 109);
+}
+
+// Making a Tuk a ghost unlocks the ghost feature; clearing the flag unlocks nothing.
+TEST(NeighborTest, AGhostUnlocksTheGhostFeature) {
+  static std::vector<std::string> s_unlocked;
+  LifeEventScreens screens;
+  screens.unlockFeature = [](const char* name) { s_unlocked.push_back(name); };
+  SetLifeEventScreens(&screens);
+  Neighbor tuk;
+  tuk.SetIsGhost(false);
+  EXPECT_TRUE(s_unlocked.empty());
+  tuk.SetIsGhost(true);
+  EXPECT_EQ(s_unlocked, std::vector<std::string>{UnlockManager::gUnlockMPGhost});
+  SetLifeEventScreens(nullptr);
 }
 
 TEST(NeighborTest, FlagSettersKeepTheOtherBits) {
