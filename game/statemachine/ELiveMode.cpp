@@ -539,14 +539,11 @@ void ELiveMode::UpdateIntroCamera() {
     m_introState = kIntroNone;
     m_introTimer = 0.0f;
     EndIntroNow(director);
-    // A game just loaded starts from the camera's start-up flight: from the high eye over the
-    // town down onto the selected Tuk.
-    if (_globals.IsGameJustLoaded()) {
-      _globals.SetGameJustLoaded(false);
-      if (ETuksCam* camera = _gd.GetPlayerCamera();
-          camera != nullptr && _globals.GetSelectedPerson() != nullptr)
-        camera->InitStartupCam();
-    }
+    // PENDING(ETuksCam): a game just loaded starts from the camera's start-up flight
+    // (ETuksCam::InitStartupCam). Not yet: the flight counts as a person switch, which holds off
+    // saving, and the pause menu's pause holds the flight, so a save asked for during it would
+    // wait for ever.
+    if (_globals.IsGameJustLoaded()) _globals.SetGameJustLoaded(false);
     LoadingScreenStateMachine::LoadFinishing();
     // Live mode runs: the loading screen's pictures go with the screen until a quit needs them.
     if (LoadingScreenStateMachine* loading = LoadingScreenStateMachine::GetSingleton())
