@@ -540,9 +540,10 @@ void ELiveMode::UpdateIntroCamera() {
     m_introTimer = 0.0f;
     EndIntroNow(director);
     // PENDING(ETuksCam): a game just loaded starts from the camera's start-up flight
-    // (ETuksCam::InitStartupCam). Not yet: the flight counts as a person switch, which holds off
-    // saving, and the pause menu's pause holds the flight, so a save asked for during it would
-    // wait for ever.
+    // (ETuksCam::InitStartupCam, which works on its own). Not yet: the flight takes about 13 s,
+    // the pause menu offers no save while it runs and its pause holds the flight, so a save asked
+    // for early (the main road saves on the first morning) never comes; and the stick drives no
+    // Tuk until it lands. The road's scripts wait for neither.
     if (_globals.IsGameJustLoaded()) _globals.SetGameJustLoaded(false);
     LoadingScreenStateMachine::LoadFinishing();
     // Live mode runs: the loading screen's pictures go with the screen until a quit needs them.
