@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -46,6 +47,7 @@
 #include "game/world/instances/EIObjectMan.h"
 #include "game/world/instances/ETuk.h"
 #include "game/world/instances/ETukShadow.h"
+#include "game/world/instances/ETuks3DHead.h"
 #include "platform/dvd/DVDHost.h"
 #include "platform/gx/GXGoldenCheck.h"
 #include "platform/gx/GXHost.h"
@@ -138,8 +140,8 @@ class LotPersonsTest : public LiveHouseholdTest {
     return DrawNow();
   }
 
-  // Live mode's draw of the lot through the player camera as it stands.
-  std::vector<uint8_t> DrawNow() {
+  // Live mode's draw of the lot through the player camera as it stands; `after` draws over it.
+  std::vector<uint8_t> DrawNow(const std::function<void(ERC*)>& after = nullptr) {
     GXHostReset();
     _ngcRenderer.InitGXVertexFormats();
     _ngcRenderer.ResetExecutionState();
@@ -150,6 +152,7 @@ class LotPersonsTest : public LiveHouseholdTest {
     if (EHouse* house = _globals.GetCurHouse())
       if (ERLevel* level = house->GetCurrentERLevel()) m_shadowDrawn = level->DrawToShadowMap(&rc);
     m_home.Live()->DrawLot(&rc);
+    if (after) after(&rc);
     GXDrawDone();
     std::vector<uint8_t> rgb;
     EXPECT_TRUE(GXHostReadEfb(0, 0, kPersonsWidth, kPersonsHeight, rgb));
@@ -251,6 +254,28 @@ TEST_F(LotPersonsTest, BothTuksStandOnTheLotAndTheSelectedOneCastsItsShadow) {
       }
       EXPECT_TRUE(gxgolden::MatchesGolden(gxgolden::GoldenDirBeside(__FILE__), "lot_persons", persons,
                                           kPersonsWidth, kPersonsHeight));
+      // The HUD's portrait: the first Tuk's head is drawn (not only its frame) into a box of the
+      // screen.
+      {
+        auto* first = static_cast<ETuk*>(tuks[0]->GetETukPerson());
+        ETuks3DHead* head = first->GetTukHead();
+        ASSERT_NE(head, nullptr);
+        DrawNow([&](ERC* rc) { head->Draw(rc, EVec2(24.0f, 346.0f), EVec2(84.0f, 406.0f)); });
+        EXPECT_EQ(head->GetLastDrawKind(), 2);
+      }
+      // A censored Tuk that starts to fade is made fully transparent, and opaque again once its
+      // censor flags clear.
+      {
+        auto* first = static_cast<ETuk*>(tuks[0]->GetETukPerson());
+        tuks[0]->SetPersonData(ETuk::kCensorField, 1);
+        Frame();
+        first->SetInstAlpha(0.5f);
+        DrawNow();
+        EXPECT_EQ(first->GetInstAlpha(), 0.0f);
+        tuks[0]->SetPersonData(ETuk::kCensorField, 0);
+        Frame();
+        EXPECT_EQ(first->GetInstAlpha(), 1.0f);
+      }
       // The first Tuk selected: its shadow caster is drawn into the shadow map. A device without a
       // shadow texture lays nothing on the ground: no pixel of the frame is darker than without a
       // selection.

@@ -308,6 +308,30 @@ TEST_F(ETukTest, TheShadowIsHiddenRightAfterABuild) {
   cXObject::sWorldHooks = savedHooks;
 }
 
+// A censored person that faded keeps its alpha while the censor flags stay; the frame the flags
+// clear, the instance is opaque again.
+TEST_F(ETukTest, ThePersonIsOpaqueAgainWhenItsCensorFlagsClear) {
+  const ObjectWorldHooks savedHooks = cXObject::sWorldHooks;
+  cXObject::sWorldHooks.worldSizeX = cXObject::sWorldHooks.worldSizeY = 64;
+  tuk->SetLocation(FTilePt(10, 10), 1);
+  ETuk instance(tuk.get());
+  instance.Update();
+  ASSERT_FALSE(instance.HasQueuedOperation());
+  tuk->SetPersonData(ETuk::kCensorField, 1);
+  instance.Update();
+  instance.SetInstAlpha(0.0f);
+  instance.Update();
+  EXPECT_EQ(instance.GetInstAlpha(), 0.0f) << "still censored";
+  tuk->SetPersonData(ETuk::kCensorField, 0);
+  instance.Update();
+  EXPECT_EQ(instance.GetInstAlpha(), 1.0f);
+  // Translucent without a censor: the alpha is left as it is.
+  instance.SetInstAlpha(0.5f);
+  instance.Update();
+  EXPECT_EQ(instance.GetInstAlpha(), 0.5f);
+  cXObject::sWorldHooks = savedHooks;
+}
+
 // The HUD's head: while the person's model is rebuilt only the yellow frame; nothing while the
 // scripted camera is in control with its letterbox; nothing without a posed skeleton.
 TEST_F(ETukTest, TheHeadDrawsItsFrameDuringARebuildAndNothingUnderALetterbox) {
