@@ -90,6 +90,7 @@ set(TUKS_SLOW_TESTS
   BootToMainMenuDeathTest.AColdBootReachesTheMainMenu
   MainMenuFrameDeathTest.TheMainMenuFrameEqualsTheGoldenPicture
   PersonCreationFrameDeathTest.ThePersonCreationFrameEqualsTheGoldenPicture
+  FamilyCreationFrameDeathTest.TheFamilyCreationFrameEqualsTheGoldenPicture
   ScreenTextsDeathTest.TheScreensShowTheirWordsInEnglish
   ScreenTextsDeathTest.TheScreensShowTheirWordsInFrench
   ScreenTextsDeathTest.LiveModeShowsThePanelItsMoodletsAndANotification
@@ -102,7 +103,7 @@ set(TUKS_SLOW_TESTS
   MainRoadTest.ThePauseMenuSavesIntoSlotTwoQuitsAndSlotTwoLoadsBack
   StickSteeringTest.TheStickRunsTheSelectedTukTowardsTheCameraAndWalksItBack
   ShellRoadTest.TheFurnishedCottageIsBuiltOnTheEmptyLotAndPaidFor
-  WholeRoadTest.ANewHouseholdPicksTheEmptyLotOnTheEntryMapAndMovesIn)
+  WholeRoadTest.ANewHouseholdMovesInFurnishesItsLotLivesSavesAndLoadsBack)
 # Test programs whose suites each run in one process instead of one process per case: a case
 # process costs some 0.1 s of processor time before and after its case (the sanitizers' start-up
 # and LeakSanitizer's exit scan), more than most cases take. A program joins this list only when

@@ -53,7 +53,7 @@ namespace {
 constexpr float kBrokenSofaFrame = 1.0f / 60.0f;
 // The sofa's broken fun entry, and the tree it calls, which the catalogue lacks.
 constexpr uint16_t kBrokenSofaTree = 4100;
-constexpr uint16_t kMissingTree = 4200;
+constexpr uint16_t kMissingTree = 4250;  // between the furniture's init tree and the work tree
 constexpr uint16_t kGotoSlotCode = 45;
 constexpr uint16_t kExpressionCode = 2;
 constexpr uint8_t kAssign = 5;
