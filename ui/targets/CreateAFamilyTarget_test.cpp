@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "base/memory/FPHeap.h"
 #include "game/app/EFamilyConstructData.h"
@@ -14,6 +15,9 @@
 #include "game/app/OptionsRecon.h"
 #include "game/simulator/goals/WishesDatabase.h"
 #include "game/ruq/CharacterTestSupport.h"
+#include "game/ruq/RuqEvent.h"
+#include "game/ruq/RuqListener.h"
+#include "game/ruq/RuqMediator.h"
 #include "game/ruq/RuqTukDescription.h"
 #include "game/ruq/creation/RuqCreationViews.h"
 #include "game/statemachine/StateMachineFlow.h"
@@ -41,6 +45,16 @@ RuqTukDescription Person(int species, const char* first) {
   d.SetLastName("Brook");
   return d;
 }
+
+// The person events the family's mediator carries, one line each: "init <slot>[ drawn]" or "store".
+class FamilyEventLog : public RuqListener {
+ public:
+  void HandleEventInitCharacter(const RuqEventInitCharacter& e) override {
+    lines.push_back("init " + std::to_string(e.getId()) + (e.GetRenderCharacter() ? " drawn" : ""));
+  }
+  void HandleEventStoreCharacter(const RuqEventStoreCharacter&) override { lines.push_back("store"); }
+  std::vector<std::string> lines;
+};
 
 class CreateAFamilyTargetTest : public ::testing::Test {
  protected:
@@ -134,6 +148,7 @@ TEST_F(CreateAFamilyTargetTest, FromParentsIsOfferedOnlyWithAnAdultManAndAnAdult
 
 TEST_F(CreateAFamilyTargetTest, DoneNeedsAnAdultAndOneAdultGoesStraightToTheGame) {
   m_world.Run([] {
+    FamilyEventLog family;  // outlives the screen, whose mediator detaches it
     CreateAFamilyTarget target;
     target.GetView().SaveNewTuk(Person(Character::kChildMale, "Ada"), 0, true);
     target.LoadMainScreen();
@@ -148,6 +163,7 @@ TEST_F(CreateAFamilyTargetTest, DoneNeedsAnAdultAndOneAdultGoesStraightToTheGame
     target.GetView().SetCurrentTukSlot(0);
     target.GetView().DeleteCurrentTuk();
     target.RefreshMainScreen();
+    target.GetView().GetRuqMediator().AddListener(&family);
     target.SetVariable("CF1_Highlight", "lvl0_0");
     target.SetVariable("CF1_Choice", "lvl0_0");
     target.SetVariable("CF1_Highlight", "lvl1_0");
@@ -174,6 +190,8 @@ TEST_F(CreateAFamilyTargetTest, DoneNeedsAnAdultAndOneAdultGoesStraightToTheGame
     EXPECT_EQ(StateMachineFlow::GetFlowRequest(), StateMachineFlow::GAMESTATE_LIVE);
     EXPECT_EQ(UIDB::UIDBGetInt("MEM_result"), 1);
     EXPECT_TRUE(_gd.GetCreateAFamilyData()->GetSlot(0).IsTukInSlot());
+    // The adult came back into the emptied slot 0 as one drawn person.
+    EXPECT_EQ(family.lines, (std::vector<std::string>{"init 0 drawn"}));
   });
 }
 
