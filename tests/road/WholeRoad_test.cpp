@@ -2,15 +2,20 @@
 // tools/sampledata/wholeroad.input in place of the main road's: the data set and internal memory
 // that ./run writes, the boot, the main menu's new game, family creation with the new game's
 // household and its Done, live mode, where the town view's entry map opens; the empty lot picked,
-// bought and moved into, the save question answered no, and live mode on the new lot. The run
-// happens in a child process (the program starts once per process).
+// bought and moved into, the save question answered no, live mode on the new lot, build/buy mode
+// where a bed and a fridge are bought and put down, the pie menu's Chat with the other Tuk, the
+// household living on by itself, the pause menu's save and quit, and the load of the save. The
+// run happens in a child process (the program starts once per process).
 //
 // - The flow goes through the states in the game's order: the main menu, the pre-game states,
-//   family creation, back to the pre-game set-up and into the level, where the run ends.
+//   family creation, back to the pre-game set-up and into the level; after the quit the main
+//   menu, and the load into the level again, where the run ends.
 // - The entry map opens only after the level runs and is gone before the end; no other town view
 //   opens on the way.
-// - The household starts with the new game's funds in house 1 and, once it has bought the empty
-//   lot, lives in house 5 with the funds less the lot's terrain price.
+// - The household starts with the new game's funds in house 1; once it has bought the empty lot
+//   it lives in house 5 with the funds less the lot's terrain price, and then less the bed's and
+//   the fridge's prices as each is put down on the lot; the loaded save has both and the funds.
+// - The two Tuks' liking changes in live mode (the pie menu's Chat and their own talks).
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,10 +34,13 @@
 #include "game/app/RunStatus.h"
 #include "game/level/lots/LogicalLot.h"
 #include "game/level/lots/LotsLayout.h"
+#include "game/simulator/objects/ObjectModule.h"
 #include "game/simulator/persons/Family.h"
+#include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/InteractionReport.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/cXPerson.h"
+#include "game/simulator/social/RelationshipManager.h"
 #include "game/statemachine/StateMachine.h"
 #include "game/statemachine/StateMachineManager.h"
 #include "game/statemachine/TheTuksStateMachine.h"
@@ -40,6 +48,7 @@
 #include "platform/vi/VIHost.h"
 #include "program/ProgramHooks.h"
 #include "tools/sampledata/SampleData.h"
+#include "tools/sampledata/SampleHousehold.h"
 #include "ui/targets/InGameTarget.h"
 #include "ui/targets/town/TownViewTarget.h"
 
@@ -47,7 +56,9 @@ namespace {
 
 // What the run went through, one line per change at the shown frames (in the run's child):
 // "flow N" for the game flow's state, "town M" when a town view of mode M opens and "town -"
-// when it goes, "home H funds F" for the selected Tuk's household.
+// when it goes, "home H funds F" for the selected Tuk's household, "beds B fridges F" for the
+// sample beds and fridges among the live objects, "liking L" for how much the selected Tuk
+// likes the other member of its household (whole points).
 std::string g_wholeTrace;
 
 void WholeRecord(const VIHostRetrace& retrace, void*) {
@@ -69,10 +80,42 @@ void WholeRecord(const VIHostRetrace& retrace, void*) {
       g_wholeTrace += town < 0 ? std::string("town -\n") : "town " + std::to_string(town) + "\n";
     s_town = town;
   }
+  static std::string s_objects;
+  static std::string s_liking;
+  ObjectModule* objects = GetObjectModule();
+  if (objects != nullptr) {
+    int beds = 0, fridges = 0;
+    for (cXObject* o : objects->GetObjects()) {
+      beds += o->GetDefinitionGUID() == uint32_t(SampleHousehold::kBedGuid) ? 1 : 0;
+      fridges += o->GetDefinitionGUID() == uint32_t(SampleHousehold::kFridgeGuid) ? 1 : 0;
+    }
+    const std::string line =
+        "beds " + std::to_string(beds) + " fridges " + std::to_string(fridges) + "\n";
+    if (line != s_objects) {
+      s_objects = line;
+      g_wholeTrace += line;
+    }
+  }
   const cXPerson* person = _globals.GetSelectedPerson();
-  const Neighbor* record = person != nullptr ? person->GetNeighbor() : nullptr;
+  Neighbor* record = person != nullptr ? person->GetNeighbor() : nullptr;
   const Family* family = record != nullptr ? record->GetFamily() : nullptr;
   if (family == nullptr) return;
+  auto* relationships = GetRelationshipManager();
+  if (objects != nullptr && relationships != nullptr) {
+    for (cXObject* o : objects->GetPersonList()) {
+      auto* other = static_cast<cXPerson*>(o);
+      Neighbor* them = other != person ? other->GetNeighbor() : nullptr;
+      if (them == nullptr || them->GetFamily() != family) continue;
+      const auto* rel = relationships->GetRelationship(record, them, false);
+      const std::string line =
+          rel != nullptr ? "liking " + std::to_string(int(rel->GetLTR()->GetLiking())) + "\n" : "";
+      if (!line.empty() && line != s_liking) {
+        s_liking = line;
+        g_wholeTrace += line;
+      }
+      break;
+    }
+  }
   const std::string home = "home " + std::to_string(family->GetHouseNumber()) + " funds " +
                            std::to_string(family->GetFunds()) + "\n";
   if (home != s_home) {
@@ -103,10 +146,12 @@ std::string WholeReadFile(const std::string& path) {
 
 // The second child: the program as ./run starts it, with the whole road's script. Never returns.
 [[noreturn]] void WholeRunChild(const std::string& dir) {
-  std::vector<std::string> args = {"tuks",   "--headless", "--time",
-                                   "virtual", "--data",     dir + "/disc",
-                                   "--nand",  dir + "/nand", "--input",
-                                   std::string(TUKS_SOURCE_DIR) + "/tools/sampledata/wholeroad.input"};
+  std::vector<std::string> args = {
+      "tuks",    "--headless",
+      "--time",  "virtual",
+      "--data",  dir + "/disc",
+      "--nand",  dir + "/nand",
+      "--input", std::string(TUKS_SOURCE_DIR) + "/tools/sampledata/wholeroad.input"};
   InstallProgramHooks();
   SetInteractionReporter(&LauncherLog);
   LauncherSetDataIndexFiles({"DATA/INDEX.IND", "DATA/INDEX1.IND"});
@@ -147,16 +192,18 @@ std::vector<std::string> WholeLines(const std::string& text) {
   return lines;
 }
 
-TEST(WholeRoadTest, ANewHouseholdPicksTheEmptyLotOnTheEntryMapAndMovesIn) {
+TEST(WholeRoadTest, ANewHouseholdMovesInFurnishesItsLotLivesSavesAndLoadsBack) {
   const std::string dir =
       (std::filesystem::temp_directory_path() / ("tuks-wholeroad-" + std::to_string(getpid())))
           .string();
   ASSERT_EQ(WholeRun(dir), 0) << WholeReadFile(dir + "/err.txt");
   const std::string summary = WholeReadFile(dir + "/summary.txt");
   EXPECT_NE(summary.find("stopped: power off; state live mode;"), std::string::npos) << summary;
+  const std::string traceText = WholeReadFile(dir + "/trace.txt");
 
-  // The flow from the main menu on, and where the town view and the household's funds changed.
-  const std::vector<std::string> lines = WholeLines(WholeReadFile(dir + "/trace.txt"));
+  // The flow from the main menu on: the new game's set-up, family creation, the level; then the
+  // pause menu's quit back to the main menu and the load of the save into the level again.
+  const std::vector<std::string> lines = WholeLines(traceText);
   std::vector<std::string> road;
   bool menu = false;
   for (const std::string& line : lines) {
@@ -168,33 +215,73 @@ TEST(WholeRoadTest, ANewHouseholdPicksTheEmptyLotOnTheEntryMapAndMovesIn) {
     if (line.rfind("flow ", 0) == 0) flow.push_back(line.substr(5));
     if (line.rfind("town ", 0) == 0) town.push_back(line.substr(5));
   }
-  EXPECT_EQ(flow, (std::vector<std::string>{"10", "11", "13", "12", "13", "14", "19", "14"}))
-      << WholeReadFile(dir + "/trace.txt");
+  EXPECT_EQ(flow, (std::vector<std::string>{"10", "11", "13", "12", "13", "14", "19", "14", "10",
+                                            "9", "10", "11", "13", "14", "19", "14"}))
+      << traceText;
   EXPECT_EQ(town, (std::vector<std::string>{"0", "-"})) << "the entry map, once";
 
-  // In order: the level runs, the entry map opens over the household of house 1 with the new
-  // game's funds, the household buys lot 5 for its terrain price, the map goes.
-  const int price = 1200;  // the Birch lot's terrain price in the sample town
-  const std::string before = "home 1 funds 37000", after = "home 5 funds " + std::to_string(37000 - price);
   auto at = [&road](const std::string& line, size_t from) {
     for (size_t i = from; i < road.size(); ++i)
       if (road[i] == line) return i;
     return road.size();
   };
+  // In order: the level runs, the entry map opens over the household of house 1 with the new
+  // game's funds, the household buys lot 5 for its terrain price and the map goes; build/buy
+  // sells it a bed, then a fridge, each put down on the lot.
+  const int lot = 1200, bed = 450, fridge = 600;  // the sample town's and catalogue's prices
+  const int funds = 37000;                        // 33,000 and 2,000 an adult
+  auto home = [](int house, int money) {
+    return "home " + std::to_string(house) + " funds " + std::to_string(money);
+  };
+  auto objects = [](int beds, int fridges) {
+    return "beds " + std::to_string(beds) + " fridges " + std::to_string(fridges);
+  };
   const size_t level = at("flow 14", 0);
   const size_t entry = at("town 0", level);
-  const size_t bought = at(after, entry);
+  const size_t bought = at(home(5, funds - lot), entry);
   const size_t gone = at("town -", bought);
+  // The town's other houses keep their furniture in the world: the counts grow from those.
+  int beds = -1, fridges = -1;
+  for (size_t i = 0; i < gone && i < road.size(); ++i)
+    if (std::sscanf(road[i].c_str(), "beds %d fridges %d", &beds, &fridges) != 2) continue;
+  const size_t bedBought = at(home(5, funds - lot - bed), bought);
+  const size_t bedPlaced = at(objects(beds + 1, fridges), gone);
+  const size_t fridgeBought = at(home(5, funds - lot - bed - fridge), bedBought);
+  const size_t fridgePlaced = at(objects(beds + 1, fridges + 1), bedPlaced);
   EXPECT_LT(level, road.size());
   EXPECT_LT(entry, road.size()) << "the entry map opens in the level";
-  EXPECT_LT(at(before, level), entry) << "the household waits in house 1 with §37,000 (33,000 and 2,000 an adult)";
-  EXPECT_LT(bought, road.size()) << WholeReadFile(dir + "/trace.txt");
+  EXPECT_LT(at(home(1, funds), level), entry) << "the household waits in house 1";
+  EXPECT_LT(bought, road.size()) << traceText;
   EXPECT_LT(gone, road.size()) << "the entry map goes after the purchase";
-  std::string last;
-  for (const std::string& line : road)
-    if (line.rfind("home ", 0) == 0) last = line;
-  EXPECT_EQ(last, after) << "nothing else changes the household's home or funds\n"
-                         << WholeReadFile(dir + "/trace.txt");
+  EXPECT_GE(beds, 0) << traceText;
+  EXPECT_LT(bedBought, road.size()) << traceText;
+  EXPECT_LT(bedPlaced, road.size()) << traceText;
+  EXPECT_LT(fridgeBought, road.size()) << traceText;
+  EXPECT_LT(fridgePlaced, road.size()) << traceText;
+
+  // The pie menu's Chat with the other Tuk, and the household's own talks, change how the two
+  // like each other.
+  std::vector<std::string> liking;
+  for (size_t i = gone; i < road.size(); ++i)
+    if (road[i].rfind("liking ", 0) == 0) liking.push_back(road[i]);
+  EXPECT_GE(liking.size(), 2u) << "the liking changes in live mode\n" << traceText;
+
+  // The save loads back: after the main menu the household is again in house 5 with what it had
+  // left, and the bed and the fridge stand on its lot.
+  const size_t quit = at("flow 10", fridgePlaced);
+  ASSERT_LT(quit, road.size()) << traceText;
+  std::string lastHome, lastObjects;
+  for (size_t i = 0; i < road.size(); ++i) {
+    if (road[i].rfind("home ", 0) == 0) lastHome = road[i];
+    if (road[i].rfind("beds ", 0) == 0) lastObjects = road[i];
+  }
+  EXPECT_EQ(lastHome, home(5, funds - lot - bed - fridge))
+      << "nothing else changes the household's home or funds\n"
+      << traceText;
+  EXPECT_EQ(lastObjects, objects(beds + 1, fridges + 1)) << traceText;
+  EXPECT_LT(at(objects(beds + 1, fridges + 1), quit + 1), road.size())
+      << "the loaded town has both\n"
+      << traceText;
   std::filesystem::remove_all(dir);
 }
 
