@@ -667,7 +667,6 @@ void SAnimator2::SetNonCostumedTukDescription(RuqTukDescription* description) {
   if (description == m_pNonCostumedDescription) return;
   delete m_pNonCostumedDescription;
   m_pNonCostumedDescription = description;
-  m_descriptionBlock.clear();
 }
 
 // ---- The record ----
@@ -735,21 +734,20 @@ void SAnimator2::ReconStream(ReconBuffer* buffer, int version) {
     bool hasDescription = m_pNonCostumedDescription != nullptr;
     buffer->ReconBool(&hasDescription);
     if (hasDescription) {
-      // PENDING(RuqTukDescription): the description's own stream (DoStream(buffer, 12, true)).
-      // Until it lands the block is length-prefixed and carried as the bytes read.
-      int length = static_cast<int>(m_descriptionBlock.size());
-      buffer->Recon32(&length);
+      // The kept description streams itself, marker first. A read builds a fresh one and takes
+      // it only when the whole of it read; a short or unknown block fails the person's load.
       if (reading) {
         if (buffer->Failed()) return;
-        const int left = buffer->GetSize() - buffer->GetPosition();
-        if (length < 0 || length > left) {
-          buffer->Fail();
+        RuqTukDescription* kept = new RuqTukDescription(0);
+        kept->DoStream(buffer, kDescriptionStreamVersion, true);
+        if (buffer->Failed()) {
+          delete kept;
           return;
         }
-        SetNonCostumedTukDescription(new RuqTukDescription(0));
-        m_descriptionBlock.assign(static_cast<size_t>(length), 0);
+        SetNonCostumedTukDescription(kept);
+      } else {
+        m_pNonCostumedDescription->DoStream(buffer, kDescriptionStreamVersion, true);
       }
-      if (length > 0) buffer->Recon8(m_descriptionBlock.data(), length);
     }
   }
   if (reading) m_checkDrawCurtain = 1;

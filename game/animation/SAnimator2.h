@@ -896,9 +896,6 @@ class SAnimator2 : public SAnimator {
   uint32_t m_optionalMotionSet = 0;
   uint8_t m_optionalIdleIndex = 0;
   RuqTukDescription* m_pNonCostumedDescription = nullptr;
-  // PENDING(RuqTukDescription): the description's own stream; until it lands the kept
-  // description's block is carried through the record as the bytes read.
-  std::vector<uint8_t> m_descriptionBlock;
   float m_turnStartFacing = kNoFacing;
   int32_t m_boneIndices[kBoneCount];
   uint32_t m_flags = 0;

@@ -421,9 +421,68 @@ TEST_F(AnimatorTest, TheRecordRoundTripsWithPropsAndTheKeptDescription) {
     EXPECT_EQ(copy.GetNonCostumedTukDescription() != nullptr, version >= 97) << version;
     EXPECT_EQ(WriteAnimator(copy, version), bytes) << version;
   }
-  // Version 96 reads no description block; 97 reads one.
+  // Version 96 reads no description block; 97 reads the flag and the description's own stream.
+  std::vector<uint8_t> own(1024);
+  ReconBuffer ownWriter(own.data(), int(own.size()), ReconBuffer::kWrite);
+  anim.GetNonCostumedTukDescription()->DoStream(&ownWriter, 12, true);
+  ASSERT_FALSE(ownWriter.Failed());
   const std::vector<uint8_t> at97 = WriteAnimator(anim, 97);
-  EXPECT_EQ(at97.size(), WriteAnimator(anim, 96).size() + 1 + 4);
+  EXPECT_EQ(at97.size(), WriteAnimator(anim, 96).size() + 1 + size_t(ownWriter.GetPosition()));
+}
+
+TEST_F(AnimatorTest, TheKeptDescriptionKeepsItsLooksThroughTheRecord) {
+  // A Tuk in a costume keeps its own looks in the animator; a save and a load must bring them
+  // back whole, or the Tuk changes back into a blank person.
+  RuqTukDescription* own = new RuqTukDescription(0);
+  own->SetFirstName("Wenna");
+  own->SetLastName("Okaru");
+  own->SetFamilyCreationOrder(3);
+  own->SetFlag(2, true);
+  own->SetMorphTargetValue(1, 0.625f);
+  own->SkinColor() = 2;
+  own->SkinTone() = 1;
+  own->SetHairColor(3);
+  own->SetTextureIndex(Character::kTorso, 5);
+  own->SaveCurrentDressSet();
+  anim.SetNonCostumedTukDescription(own);
+  const std::vector<uint8_t> bytes = WriteAnimator(anim, 97);
+
+  SAnimator2 copy;
+  copy.Initialize(tuk.get());
+  // A description already kept by the reader is replaced by the one read.
+  copy.SetNonCostumedTukDescription(new RuqTukDescription(0));
+  int used = 0;
+  ASSERT_TRUE(ReadAnimator(copy, bytes, 97, &used));
+  EXPECT_EQ(used, int(bytes.size()));
+  const RuqTukDescription* read = copy.GetNonCostumedTukDescription();
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(read->GetFirstName())), u"Wenna");
+  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(read->GetLastName())), u"Okaru");
+  EXPECT_EQ(read->GetFamilyCreationOrder(), 3);
+  EXPECT_EQ(read->GetFlags(), own->GetFlags());
+  EXPECT_FLOAT_EQ(read->GetMorphTargetValue(1), 0.625f);
+  EXPECT_EQ(read->GetSkinColor(), 2);
+  EXPECT_EQ(read->GetSkinTone(), 1);
+  EXPECT_EQ(read->GetHairColor(), own->GetHairColor());
+  EXPECT_EQ(read->GetTextureIndex(Character::kTorso), 5);
+  EXPECT_EQ(read->GetMarker(), own->GetMarker());
+
+  // Every cut of the description block fails the load and keeps no half-read description.
+  for (size_t cut = bytes.size() - 1; cut + 40 > bytes.size(); --cut) {
+    SAnimator2 shortRead;
+    shortRead.Initialize(tuk.get());
+    const std::vector<uint8_t> head(bytes.begin(), bytes.begin() + long(cut));
+    EXPECT_FALSE(ReadAnimator(shortRead, head, 97)) << cut;
+    EXPECT_EQ(shortRead.GetNonCostumedTukDescription(), nullptr) << cut;
+  }
+  // A description version this game does not know fails the load.
+  std::vector<uint8_t> unknown = bytes;
+  const size_t descStart = WriteAnimator(anim, 96).size() + 1;
+  unknown[descStart + 2] = 0x7F;
+  SAnimator2 unknownRead;
+  unknownRead.Initialize(tuk.get());
+  EXPECT_FALSE(ReadAnimator(unknownRead, unknown, 97));
+  EXPECT_EQ(unknownRead.GetNonCostumedTukDescription(), nullptr);
 }
 
 TEST_F(AnimatorTest, ARecordsPropsAreCheckedAndAnUnknownModelIsDropped) {
