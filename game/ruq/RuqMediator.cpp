@@ -7,6 +7,12 @@
 #include "game/ruq/RuqServices.h"
 #include "game/ruq/RuqTukDescription.h"
 
+namespace {
+RuqMediator::PostObserver s_postObserver = nullptr;
+}  // namespace
+
+void RuqMediator::SetPostObserver(PostObserver observer) { s_postObserver = observer; }
+
 RuqMediator::~RuqMediator() { RemoveAllListeners(); }
 
 void RuqMediator::AddListener(RuqListener* listener) {
@@ -30,6 +36,7 @@ void RuqMediator::RemoveAllListeners() {
 
 void RuqMediator::PostEvent(const RuqEvent& event) const {
   event.Log();
+  if (s_postObserver != nullptr) s_postObserver(*this, event);
   // By index: the list does not change during a post, and nested posts read it the same way.
   for (size_t i = 0; i < m_listeners.size(); ++i) m_listeners[i]->HandleEvent(event);
 }

@@ -31,6 +31,11 @@ class RuqMediator {
   // The event's Log, then every listener's HandleEvent in list order.
   void PostEvent(const RuqEvent& event) const;
   const std::vector<RuqListener*>& GetListeners() const { return m_listeners; }
+  // Sees every post of every mediator, after the event's Log and before its listeners; null
+  // removes it. It lets a test or a debug trace follow the events of a mediator that a screen
+  // builds and feeds inside its own construction, before any listener could be attached.
+  using PostObserver = void (*)(const RuqMediator& mediator, const RuqEvent& event);
+  static void SetPostObserver(PostObserver observer);
 
   void SetScene(RuqScene* scene) { m_scene = scene; }
   RuqScene* GetScene() const { return m_scene; }

@@ -56,6 +56,19 @@ class FamilyEventLog : public RuqListener {
   std::vector<std::string> lines;
 };
 
+// Every person event posted to any mediator while a test watches, in order: "<whose> init <id>" or
+// "<whose> store", where whose is "family" for the family screen's mediator and "person" otherwise.
+std::vector<std::string> g_creationPosts;
+const RuqMediator* g_creationFamilyMediator = nullptr;
+
+void WatchCreationPost(const RuqMediator& mediator, const RuqEvent& event) {
+  const std::string whose = &mediator == g_creationFamilyMediator ? "family " : "person ";
+  if (event.GetCategory() == RuqEvent::kInitCharacter)
+    g_creationPosts.push_back(whose + "init " + std::to_string(static_cast<const RuqEventInitCharacter&>(event).getId()));
+  else if (event.GetCategory() == RuqEvent::kStoreCharacter)
+    g_creationPosts.push_back(whose + "store");
+}
+
 class CreateAFamilyTargetTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -71,6 +84,7 @@ class CreateAFamilyTargetTest : public ::testing::Test {
     if (_globals.GetOptions() == nullptr) _globals.ReplaceOptions(new OptionsRecon());
   }
   void TearDown() override {
+    RuqMediator::SetPostObserver(nullptr);
     UIDB::UIDBShutdown();
     StateMachineFlow::SetFlowRequest(StateMachineFlow::GAMESTATE_NONE);
     SetRuqCreationViews(nullptr);
@@ -164,6 +178,9 @@ TEST_F(CreateAFamilyTargetTest, DoneNeedsAnAdultAndOneAdultGoesStraightToTheGame
     target.GetView().DeleteCurrentTuk();
     target.RefreshMainScreen();
     target.GetView().GetRuqMediator().AddListener(&family);
+    g_creationPosts.clear();
+    g_creationFamilyMediator = &target.GetView().GetRuqMediator();
+    RuqMediator::SetPostObserver(&WatchCreationPost);
     target.SetVariable("CF1_Highlight", "lvl0_0");
     target.SetVariable("CF1_Choice", "lvl0_0");
     target.SetVariable("CF1_Highlight", "lvl1_0");
@@ -192,6 +209,10 @@ TEST_F(CreateAFamilyTargetTest, DoneNeedsAnAdultAndOneAdultGoesStraightToTheGame
     EXPECT_TRUE(_gd.GetCreateAFamilyData()->GetSlot(0).IsTukInSlot());
     // The adult came back into the emptied slot 0 as one drawn person.
     EXPECT_EQ(family.lines, (std::vector<std::string>{"init 0 drawn"}));
+    // The person screen's own mediator, fed while the screen is built: the first description change
+    // stores the default description, then the init event starts the person from it; only then
+    // does the finished person reach the family.
+    EXPECT_EQ(g_creationPosts, (std::vector<std::string>{"person store", "person init 0", "family init 0"}));
   });
 }
 
