@@ -1,8 +1,9 @@
 // The sample lot's pieces that open screens. The player's Tuk picks "Buy Books" from the
 // bookshelf's pie menu, walks to it, and the entry's tree opens the bookstore's shopping screen
 // through the in-game screens (shop type 0, the bookshelf as the object that asked) and waits
-// until the screen answers. The screen's grid over the sample's books then buys two books: the
-// household's funds fall by their price and the books enter the Tuk's inventory. The phone's
+// until the screen answers. The screen's grid over the sample's books then buys two books and sells
+// the one the Tuk owned in the same visit: the household's funds fall by the difference, the new
+// books enter the Tuk's inventory and the sold one leaves it. The phone's
 // entry opens the person picker over every person (filter 0).
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include "game/simulator/persons/Family.h"
 #include "game/simulator/persons/Interaction.h"
 #include "game/simulator/persons/InventoryItems.h"
+#include "game/simulator/persons/InventoryTables.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/ObjTestTuk.h"
 #include "game/simulator/persons/cXPerson.h"
@@ -94,18 +96,19 @@ class BookshelfShoppingTest : public LiveHouseholdTest {
     if (offered != 1 || !selected->GetActionQueue().Insert(entry, 0)) return nullptr;
     return selected;
   }
-  static int Books(Neighbor* record) {
-    int books = 0;
+  // The instance ids of the books in the Tuk's inventory.
+  static std::vector<short> BookInstances(Neighbor* record) {
+    std::vector<short> books;
     InventoryItems& inventory = record->GetInventory();
     for (auto it = inventory.Begin(); it != inventory.End(); ++it)
-      if ((*it)->IsBook()) ++books;
+      if ((*it)->IsBook()) books.push_back((*it)->GetInstanceID());
     return books;
   }
 
   GameUi m_savedUi;
 };
 
-TEST_F(BookshelfShoppingTest, BuyBooksOpensTheBookstoreAndTheGridBuysIntoTheInventory) {
+TEST_F(BookshelfShoppingTest, BuyBooksOpensTheBookstoreWhereOneVisitBuysAndSellsBooks) {
   Run([this] {
     cXObject* shelf = nullptr;
     cXPerson* selected = QueueTheEntryOn(&shelf, SampleHousehold::kBookshelfGuid);
@@ -122,15 +125,20 @@ TEST_F(BookshelfShoppingTest, BuyBooksOpensTheBookstoreAndTheGridBuysIntoTheInve
     EXPECT_EQ(g_asked.shops.size(), 1u);
     EXPECT_TRUE(cXObject::sbModalDialogDisplayed);
 
-    // The screen's grid over the sample's books: the whole stock listed; two of the first book
-    // bought; check-out takes their price from the household's funds and puts them in the Tuk's
-    // inventory.
+    // The screen's grid over the sample's books, for a Tuk who already owns one book: the whole
+    // stock listed and the owned book on the inventory side; two of the first book bought and the
+    // owned one sold in the same visit; one check-out settles both: the funds fall by the two
+    // prices less the owned book's worth, the two new books enter the inventory and the owned one
+    // (that very item) leaves it.
     Neighbor* record = selected->GetNeighbor();
     ASSERT_NE(record, nullptr);
     Family* family = record->GetFamily();
     ASSERT_NE(family, nullptr);
+    const int ownedWorth = SampleTables::Books()[1].price / 2;
+    ASSERT_TRUE(record->BuyBook(&InventoryTables::Books()[1], ownedWorth));
+    const std::vector<short> ownedBefore = BookInstances(record);
+    ASSERT_EQ(ownedBefore.size(), 1u);
     const int funds = family->GetFunds();
-    const int owned = Books(record);
     {
       UI::ShoppingGrid grid;
       grid.SetShoppingType(UI::ShoppingGrid::kBookstore);
@@ -138,14 +146,22 @@ TEST_F(BookshelfShoppingTest, BuyBooksOpensTheBookstoreAndTheGridBuysIntoTheInve
       grid.Init();
       grid.InitShoppingData();
       ASSERT_EQ(grid.GetLeftList().Size(), int(SampleTables::Books().size()));
+      ASSERT_EQ(grid.GetRightList().Size(), 1);
       const int price = SampleTables::Books()[0].price;
+      grid.SetShoppingAction(UI::ShoppingGrid::kIncoming);
       grid.UpdateIncoming(0);
       grid.UpdateIncoming(0);
       EXPECT_EQ(grid.GetStatus().total, 2 * price);
+      grid.SetShoppingAction(UI::ShoppingGrid::kOutgoing);
+      grid.UpdateOutgoing(0);  // the owned book; the bought ones follow it in the list
+      grid.UpdateOutgoing(0);  // refused: only one is held
+      EXPECT_EQ(grid.GetStatus().total, 2 * price - ownedWorth);
       grid.Checkout();
-      EXPECT_EQ(family->GetFunds(), funds - 2 * price);
-      EXPECT_EQ(Books(record), owned + 2);
+      EXPECT_EQ(family->GetFunds(), funds - (2 * price - ownedWorth));
     }
+    const std::vector<short> ownedAfter = BookInstances(record);
+    EXPECT_EQ(ownedAfter.size(), 2u);
+    for (short id : ownedAfter) EXPECT_NE(id, ownedBefore[0]);
 
     // The screen answers (check-out ends the visit with true): the tree goes on and the
     // interaction ends; the screen is not asked again.
