@@ -5,6 +5,10 @@
 #include <vector>
 
 #include "engine/resource/EResourceManager.h"
+#include "game/simulator/goals/CareerManager.h"
+#include "game/simulator/goals/CareerTestBits.h"
+#include "engine/utility/Localization.h"
+#include "tools/locfiles/LanguageFileWriter.h"
 #include "game/simulator/social/InformationLearnedAboutTuk.h"
 #include "game/simulator/social/RelationshipManager.h"
 #include "ui/targets/personmenu/PersonMenuTestBits.h"
@@ -143,6 +147,80 @@ TEST_F(SMRelationshipTargetTest, TheStateIconOfARelationship) {
   EXPECT_EQ(UI::RelationshipUtil::GetRelationshipStateShader(18), 0u);
   EXPECT_FLOAT_EQ(util->GetRelationshipProgress(unknown), 0.0f);
   EXPECT_FLOAT_EQ(util->GetRelationshipProgress(m_stranger), 0.3f);
+}
+
+// The son known to be rich: the son text, ", ", then the rich text; a son whose household is not
+// rich, though known as such, gives the son text alone.
+TEST_F(SMRelationshipTargetTest, TheRichSonIsTheSonThenRich) {
+  FamilyImpl sonsHousehold{2};
+  m_son->SetFamily(&sonsHousehold);
+  Relationship* relationship = m_relationships.GetRelationship(m_record, m_son, false);
+  ASSERT_NE(relationship, nullptr);
+  relationship->GetInformationAbout(m_son)->SetIsRichKnown(true);
+  sonsHousehold.SetFunds(FamilyImpl::kRichNetWorth - 1, nullptr);
+  Open(17);
+  EXPECT_EQ(AskText("SM1_grid1RelationshipMisc_0"), "sm1_Relationship_Garcon");
+  m_panel->OnExit();
+  sonsHousehold.SetFunds(FamilyImpl::kRichNetWorth, nullptr);
+  Open(17);
+  EXPECT_EQ(AskText("SM1_grid1RelationshipMisc_0"), "sm1_Relationship_Garcon, sm1_Relationship_Rich");
+  m_panel->OnExit();
+  m_son->SetFamily(nullptr);
+}
+
+// With the careers loaded, their first jobs named: career 1's "Clerk" and career 2's "Night Guard".
+class SMRelationshipJobsTest : public SMRelationshipTargetTest {
+ protected:
+  void MakeTables() override {
+    std::vector<CareerImage::CareerSpec> careers = CareerTest::Careers();
+    careers[0].jobs[0].nameKey = uint32_t(LanguageFileWriter::KeyId("job_clerk"));
+    careers[1].jobs[0].nameKey = uint32_t(LanguageFileWriter::KeyId("job_night_guard"));
+    m_careers.emplace(careers);
+    LanguageFileWriter w;
+    w.AddKey("job_clerk", "Clerk");
+    w.AddKey("job_night_guard", "Night Guard");
+    const auto texts = w.TextBody();
+    const auto keys = w.KeyBody();
+    localization::BuildLanguageTable(texts.data(), uint32_t(texts.size()), keys.data(),
+                                     uint32_t(keys.size()), nullptr, 0);
+  }
+  void TearDown() override {
+    SMRelationshipTargetTest::TearDown();
+    m_careers.reset();
+    localization::UnloadLanguageStrings();
+  }
+  std::string CareerText(Neighbor* other, unsigned filter) {
+    Relationship* relationship = m_relationships.GetRelationship(m_record, other, false);
+    relationship->GetInformationAbout(other)->SetCareerKnown(true);
+    Open(filter);
+    const std::string text = AskText("SM1_grid1RelationshipCareer_0");
+    m_panel->OnExit();
+    return text;
+  }
+  std::optional<CareerTest::CareerImageHolder> m_careers;
+};
+
+// A friend who is also a coworker is a colleague, not one of the friends of filter 19.
+TEST_F(SMRelationshipJobsTest, AFriendWhoIsACoworkerIsListedUnderWorkOnly) {
+  ASSERT_TRUE(m_record->GetCareerManager()->JoinCareer(1, 0, false));
+  m_record->GetCareerManager()->AddCoworker(m_friend->GetGUID(), false);
+  ASSERT_TRUE(UI::RelationshipUtil::GetSingleton()->IsCoworker(m_record, m_friend));
+  Open(19);
+  EXPECT_EQ(Listed(), std::vector<Neighbor*>{});
+  m_panel->OnExit();
+  Open(18);
+  EXPECT_EQ(Listed(), std::vector<Neighbor*>{m_friend});
+  m_panel->OnExit();
+}
+
+// The job title: none gives the unemployed text, a part-time job alone its name, both jobs the
+// full-time name, " & ", then the part-time name.
+TEST_F(SMRelationshipJobsTest, TheJobTitleNamesBothJobs) {
+  EXPECT_EQ(CareerText(m_son, 17), "sm1_RelationshipUnemployed");
+  ASSERT_TRUE(m_son->GetCareerManager()->JoinCareer(2, 0, true));
+  EXPECT_EQ(CareerText(m_son, 17), "Night Guard");
+  ASSERT_TRUE(m_son->GetCareerManager()->JoinCareer(1, 0, false));
+  EXPECT_EQ(CareerText(m_son, 17), "Clerk & Night Guard");
 }
 
 }  // namespace
