@@ -130,8 +130,12 @@ AnimationFile Cf1IdleFile(const char* name) {
   return anim;
 }
 
-constexpr const char* kCf1Idles[] = {"a_ruq_idles_male_average_x", "a_ruq_idles_female_average_x",
-                                     "a_idle_neutral_loop_RUQ", "a_idle_neutral_loop_1"};
+// The grown-ups' three regular idles of the creation room (the person-creation renderer picks
+// among them) and the neutral loops.
+constexpr const char* kCf1Idles[] = {"a_ruq_idles_male_average_x",    "a_ruq_idles_female_average_x",
+                                     "a_ruq_idles_male_average2_x",   "a_ruq_idles_female_average2_x",
+                                     "a_ruq_idles_male_average3_x",   "a_ruq_idles_female_average3_x",
+                                     "a_idle_neutral_loop_RUQ",       "a_idle_neutral_loop_1"};
 
 
 // ---- The relations screen "RSC" ----

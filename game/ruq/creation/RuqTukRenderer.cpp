@@ -264,9 +264,13 @@ bool RuqTukRenderer::CheckPending() {
   if (m_pendingAnimation == 0) return false;
   const uint32_t id = m_pendingAnimation;
   if (_animman.IsEnabled() && _animman.TakeFailedLoad(id)) {
-    // An animation that will never come does not hold the person still for ever.
+    // An animation that will never come does not hold the person still for ever. A person left
+    // with nothing to play (its first idle, or the first after a clothing change rebuilt its
+    // model) would have no pose at all: it stands in the neutral loop instead.
     m_pendingAnimation = 0;
-    return false;
+    const uint32_t neutral = EResourceManager::CalcId(kNeutralLoop, true);
+    if (id != neutral && m_controller.GetTrackAnimId(kTrackFlagDefault) == 0) SetNextAnimation(neutral);
+    return m_pendingAnimation != 0;
   }
   if (!_animman.IsEnabled() || !_animman.IsLoaded(id)) return true;
   m_controller.SetTrackAnim(kTrackFlagDefault, id, kTrackBlendDefault, -1.0f, nullptr);
@@ -507,7 +511,8 @@ void RuqTukRenderer::Draw(ERC* rc) {
   EMat4* matrices = m_controller.GetNodeMatrices();
   if (matrices == nullptr || m_controller.GetNodeCount() <= 0 || rc == nullptr) return;
   rc->ModelMatrixList(matrices, m_controller.GetNodeCount());
-  if (GetFlag(kDrawTuk) && m_model != nullptr) {
+  // Without an animation the node matrices were never posed: nothing sensible to draw yet.
+  if (GetFlag(kDrawTuk) && m_model != nullptr && m_controller.GetTrackAnimId(kTrackFlagDefault) != 0) {
     mediator->GetScene()->ApplyLighting(rc, m_position, true);
     TukRenderer::Render(rc, m_model, m_controller, nullptr, matrices, unsigned(m_controller.GetNodeCount()),
                         true, true);

@@ -12,6 +12,7 @@
 #include "engine/graphics/EGraphics.h"
 #include "engine/graphics/ETexture.h"
 #include "engine/ngc/ENgcRenderer.h"
+#include "engine/resource/EResourceLoader.h"
 #include "game/app/ETuksDataManager.h"
 #include "game/ruq/CharacterTestSupport.h"
 #include "game/ruq/RuqEvent.h"
@@ -316,6 +317,27 @@ TEST_F(RuqTukRendererTest, FocusChangesTurnThePersonAndChooseItsBaseAnimation) {
       EXPECT_EQ(r.GetFlag(RuqTukRenderer::kNoTurning), c.noTurning) << c.focus;
       EXPECT_EQ(r.GetFlag(RuqTukRenderer::kFocusFlag), c.focusFlag) << c.focus;
     }
+    m_mediator.RemoveAllListeners();  // before the persons go
+  });
+}
+
+// An idle that never loads, for a person with nothing playing yet, falls back on the neutral
+// loop; when that never comes either, nothing more is asked.
+TEST_F(RuqTukRendererTest, AnIdleThatNeverComesFallsBackOnTheNeutralLoopOnce) {
+  m_world.Run([this] {
+    Person p = MakePerson(0);
+    RuqTukRenderer& r = *p.renderer;
+    const uint32_t missing = EResourceManager::CalcId("a_ruq_idles_male_average2_x", true);
+    const uint32_t neutral = EResourceManager::CalcId("a_idle_neutral_loop_RUQ", true);
+    r.SetNextAnimation(missing);
+    EXPECT_EQ(r.GetPendingAnimation(), missing);
+    _resLoader.FlushCommandQueue();
+    EXPECT_TRUE(r.CheckPending());
+    EXPECT_EQ(r.GetPendingAnimation(), neutral);
+    _resLoader.FlushCommandQueue();
+    EXPECT_FALSE(r.CheckPending());
+    EXPECT_EQ(r.GetPendingAnimation(), 0u);
+    EXPECT_FALSE(r.CheckPending());
     m_mediator.RemoveAllListeners();  // before the persons go
   });
 }
