@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/memory/HeapLayout.h"
+#include "game/app/EGlobal.h"
 #include "game/app/GameData.h"
 #include "game/interactor/BlueprintInteractor.h"
 #include "game/interactor/FloorPainter.h"
@@ -407,7 +408,8 @@ TEST_F(BuildBuyTargetTest, TheBuildAndSellChoicesStartTheWallAndFloorTools) {
   }
 }
 
-// Without a lot: build and floors are off, the shell cannot be deleted; items 6 and 7 keep the
+// Without a lot: build (unless author mode or the walls-outside cheat) and floors are off, the
+// shell cannot be deleted; items 6 and 7 keep the
 // selected item; day and dawn give night, dusk and night give day.
 TEST_F(BuildBuyTargetTest, TheMenuBarWithoutALot) {
   BuildBuyTarget& screen = Open(BuildBuyTarget::kBuy);
@@ -417,6 +419,10 @@ TEST_F(BuildBuyTargetTest, TheMenuBarWithoutALot) {
   _gd.SetAuthorMode(true);
   EXPECT_TRUE(BuildBuyTarget::IsBuildEnabled());
   _gd.SetAuthorMode(false);
+  _globals.GetCheatRecord().can_place_wall_outside = true;
+  EXPECT_TRUE(BuildBuyTarget::IsBuildEnabled());
+  _globals.GetCheatRecord().can_place_wall_outside = false;
+  EXPECT_FALSE(BuildBuyTarget::IsBuildEnabled());
   screen.OnButtonSelect("lvl0_7");
   EXPECT_EQ(screen.GetStatus().selectedItem, BuildBuyTarget::kBuy);
   EXPECT_TRUE(screen.IsGridShown());
