@@ -8,6 +8,7 @@
 #include "engine/ngc/ENgcRC.h"
 #include "game/interactor/InteractorVisualizer.h"
 #include "game/interactor/VisualizerTestBits.h"
+#include "game/interactor/WallPainter.h"
 #include "game/interactor/WallGeometry.h"
 #include "game/level/lots/LotsTestTown.h"
 #include "game/level/lots/WorldLayout.h"
@@ -160,6 +161,78 @@ TEST_F(WallpaperPreviewTest, ACoveringPreviewDrawsOneFacePerWallOfTheLine) {
     EXPECT_EQ(rc.strips.size(), 3u);
     InteractorVisualizer::s_pERC = nullptr;
     _shaderman.DelRef(EResourceManager::CalcId("BLUEPRINTMODE_WALL", true), EResourceManager::kDelRefNormal);
+    cFixedWorld::DestroyTheWorld();
+    LayOutTestHouseLot(0);
+    WorldLayout::GetInstance()->SetWorldSize(savedX, savedY);
+  });
+}
+
+
+// The wall painter's line preview on a disc with the covering removal's shader and the red light
+// cone, but no depth shader: a line over walls draws the faces and no strip under them, a line
+// over no walls draws the red cone's strip from anchor to cursor (two vertices a tile).
+class WallPainterLinePreviewTest : public VisualizerResourceTest {
+ protected:
+  struct Painter : WallPainter {
+    void SetEnd(const EVec3& p) { m_snappedPosition = p; }
+  };
+  void SetUp() override {
+    m_disc.AddType("shaders", {{"TUKS_WALL_PAPER_SELL", FlatShader()},
+                               {"LIGHTCONE_GRADIENT_RED", FlatShader()}});
+    m_disc.AddType("models", {});
+    m_disc.AddType("textures", {});
+    ASSERT_TRUE(m_disc.WriteIndex());
+  }
+};
+
+TEST_F(WallPainterLinePreviewTest, ALineWithoutWallsDrawsTheRedStripInsteadOfCoverings) {
+  Run([] {
+    const int savedX = WorldLayout::GetInstance()->GetWorldSizeX();
+    const int savedY = WorldLayout::GetInstance()->GetWorldSizeY();
+    WorldLayout::GetInstance()->SetWorldSize(32, 32);
+    ASSERT_NE(LayOutTestHouseLot(1), nullptr);
+    cFixedWorld::CreateTheWorld();
+    cFixedWorld* world = GetFixedWorld();
+    // Walls along world y = 12 from x = 10 to 14 (tile x 12, tiles y 10 to 13).
+    for (int y = 10; y < 14; ++y) {
+      TileWalls walls = world->GetWall(CTilePt(12, y, 1));
+      walls.AddWall(kWallXMinus);
+      walls.SetStyle(1, kWallXMinus);
+      world->SetWall(CTilePt(12, y, 1), walls);
+    }
+    InteractorVisualizer visualizer;
+    PreviewRC rc;
+    InteractorVisualizer::s_pERC = &rc;
+    Painter painter;
+    WallPainter::WallPainterParams params;
+    params.sellMode = true;
+    painter.OnStart(&params);
+    ASSERT_TRUE(painter.IsSellMode());
+    // Loaded before the tool's set takes them, so that the set finds them at once.
+    const unsigned int loaded[2] = {EResourceManager::CalcId("TUKS_WALL_PAPER_SELL", true),
+                                    EResourceManager::CalcId("LIGHTCONE_GRADIENT_RED", true)};
+    for (unsigned int id : loaded) ASSERT_NE(_shaderman.AddRef(id, nullptr, 0), nullptr);
+    ASSERT_TRUE(visualizer.CreateResources(painter));
+    struct Case {
+      const char* name;
+      EVec3 a, b;
+      std::vector<int> strips;
+    } cases[] = {
+        {"over the walls: four faces", {10.0f, 12.0f, 0.0f}, {14.0f, 12.0f, 0.0f}, {4, 4, 4, 4}},
+        {"over grass: the red strip", {10.0f, 20.0f, 0.0f}, {14.0f, 20.0f, 0.0f}, {10}},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      rc.strips.clear();
+      painter.SetAnchorPoint(c.a);
+      painter.SetEnd(c.b);
+      visualizer.DrawWallpaperPreviewOnAffectedWalls(painter);
+      EXPECT_EQ(rc.strips, c.strips);
+    }
+    painter.OnStop();
+    visualizer.DestroyResources(painter);
+    for (unsigned int id : loaded) _shaderman.DelRef(id, EResourceManager::kDelRefNormal);
+    InteractorVisualizer::s_pERC = nullptr;
     cFixedWorld::DestroyTheWorld();
     LayOutTestHouseLot(0);
     WorldLayout::GetInstance()->SetWorldSize(savedX, savedY);
