@@ -309,6 +309,27 @@ TEST_F(ScenePickTest, TheNearestPickableObjectUnderTheCursorIsHighlighted) {
   EXPECT_FALSE(Lit(aside));
 }
 
+TEST_F(ScenePickTest, TheObjectWhoseOwnBoxTheRayEntersFirstIsPicked) {
+  // Looking along a row from its side: the nearer vase's widened box swallows the ray aimed at
+  // the farther vase's middle, but the ray passes beside the nearer one's own box.
+  cXObject* nearer = VaseWithInstance(9, 9);
+  cXObject* farther = VaseWithInstance(5, 9);
+  ASSERT_NE(nearer, nullptr);
+  ASSERT_NE(farther, nullptr);
+  m_window.SetLookAt(EVec3(9.5f, 14.0f, 3.0f), EVec3(9.5f, 5.5f, 0.5f), EVec3(0.0f, 0.0f, 1.0f));
+  m_tool.SetNewArrowPosition(m_tool.CalculateArrowPos(EVec3(9.5f, 5.5f, 0.5f)));
+  EXPECT_TRUE(Pick());
+  EXPECT_EQ(m_tool.GetPickCandidates().size(), 2u);
+  EXPECT_TRUE(Lit(farther));
+  EXPECT_FALSE(Lit(nearer));
+  // Aimed just beside the farther vase's own box: a candidate still, but nothing is under the
+  // cursor.
+  m_tool.SetNewArrowPosition(m_tool.CalculateArrowPos(EVec3(9.5f, 5.5f, 1.4f)));
+  EXPECT_FALSE(Pick());
+  EXPECT_FALSE(m_tool.GetPickCandidates().empty());
+  EXPECT_FALSE(Lit(farther));
+}
+
 TEST_F(ScenePickTest, HiddenUnpickableAndUpstairsObjectsAreNotCandidates) {
   struct Case {
     const char* name;

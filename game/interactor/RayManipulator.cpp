@@ -252,27 +252,49 @@ void RayManipulator::ParseControls() {
   m_stick1Centered = std::fabs(m_stick1.x) < deadZone && std::fabs(m_stick1.y) < deadZone;
 }
 
+EBound3 RayManipulator::PickBox(ITukInstance* instance) {
+  cXObject* object = instance->GetXOb();
+  if (object == nullptr || !object->IsPerson()) return instance->GetBounds();
+  const EVec4& place = instance->GetDrawMatrix()[3];
+  EVec3 centre(place.x, place.y, place.z);
+  const EAnimController* controller = instance->GetAnimController();
+  if (controller != nullptr && controller->GetNodeCount() > kManipulatorTukPickNode) {
+    const EVec4& row = controller->GetNodeMatrix(kManipulatorTukPickNode)[3];
+    centre = EVec3(row.x, row.y, row.z);
+  }
+  return EBound3(centre - EVec3(kManipulatorTukHalfBox), centre + EVec3(kManipulatorTukHalfBox));
+}
+
+bool RayManipulator::RayEntersBox(const EVec3& origin, const EVec3& dir, const EBound3& box,
+                                  float& entry) {
+  float tNear = -FLT_MAX, tFar = FLT_MAX;
+  for (int i = 0; i < 3; ++i) {
+    if (std::fabs(dir[i]) < 0.0001f) {
+      if (origin[i] < box.min[i] || origin[i] > box.max[i]) return false;
+      continue;
+    }
+    float t1 = (box.min[i] - origin[i]) / dir[i];
+    float t2 = (box.max[i] - origin[i]) / dir[i];
+    if (t1 > t2) std::swap(t1, t2);
+    tNear = std::max(tNear, t1);
+    tFar = std::min(tFar, t2);
+    if (tFar < 0.0f || tNear > tFar) return false;
+  }
+  entry = std::max(tNear, 0.0f);
+  return true;
+}
+
 void RayManipulator::ResetScenePickCounter() { s_manipulatorScenePickCounter = 0; }
 
 bool RayManipulator::TukInstanceHitAABB(const EVec3& dir, const EVec3& origin,
                                         ITukInstance* instance, EVec3& hit, float& dist) {
   if (instance == nullptr) return false;
   cXObject* object = instance->GetXOb();
-  EBound3 box;
   if (object != nullptr && object->IsPerson()) {
     const ETuk* tuk = dynamic_cast<const ETuk*>(instance);
     if (tuk == nullptr || !tuk->GetIsModelLoaded() || tuk->GetIsChangingOutfit()) return false;
-    const EVec4& place = instance->GetDrawMatrix()[3];
-    EVec3 centre(place.x, place.y, place.z);
-    const EAnimController* controller = instance->GetAnimController();
-    if (controller != nullptr && controller->GetNodeCount() > kManipulatorTukPickNode) {
-      const EVec4& row = controller->GetNodeMatrix(kManipulatorTukPickNode)[3];
-      centre = EVec3(row.x, row.y, row.z);
-    }
-    box = EBound3(centre - EVec3(kManipulatorTukHalfBox), centre + EVec3(kManipulatorTukHalfBox));
-  } else {
-    box = instance->GetBounds();
   }
+  const EBound3 box = PickBox(instance);
   // The box of the box's bounding sphere, its radius at least 1.
   EBoundSphere sphere((box.min + box.max) * 0.5f, (box.max - box.min).Mag() * 0.5f);
   if (sphere.radius < kManipulatorMinPickRadius) sphere.radius = kManipulatorMinPickRadius;
@@ -329,9 +351,19 @@ bool RayManipulator::RaySceneObjectsIntersectTest(EIObjectMan* objects) {
     m_candidates.insert(m_candidates.begin() + std::ptrdiff_t(slot), instance);
   }
   // PENDING(ITukInstance): the pick image of the candidates at the cursor pixel
-  // (RayPicker::CreateImageMultiSampled); until it renders, the candidate the ray meets nearest
-  // is the one picked.
-  if (!m_candidates.empty()) m_picked.push_back(m_candidates.front());
+  // (RayPicker::CreateImageMultiSampled). Until it renders, what stands under the cursor's pixel
+  // is the candidate whose own box (not the widened box that made it a candidate) the ray enters
+  // first; a ray between the candidates' boxes picks nothing, as the image's background would.
+  ITukInstance* nearest = nullptr;
+  float nearestEntry = FLT_MAX;
+  for (ITukInstance* instance : m_candidates) {
+    float entry = 0.0f;
+    if (RayEntersBox(eye, m_rayDirection, PickBox(instance), entry) && entry < nearestEntry) {
+      nearestEntry = entry;
+      nearest = instance;
+    }
+  }
+  if (nearest != nullptr) m_picked.push_back(nearest);
   if (m_picked.empty()) {
     SetBaseCursorStateAndHighlight(m_baseCursorState, false);
     return false;

@@ -74,6 +74,11 @@ class RayManipulator : public BlueprintInteractor {
   // at least 1. On a hit, hit and dist give where the ray leaves that box.
   static bool TukInstanceHitAABB(const EVec3& dir, const EVec3& origin, ITukInstance* instance,
                                  EVec3& hit, float& dist);
+  // The box an instance is picked by: a Tuk's box of 1 around its animation node 3 (its position
+  // without an animation controller of more than 3 nodes), any other object's world bounds.
+  static EBound3 PickBox(ITukInstance* instance);
+  // Where the ray enters the box (0 from inside it); false when it misses.
+  static bool RayEntersBox(const EVec3& origin, const EVec3& dir, const EBound3& box, float& entry);
   // Starts the one-in-five count of the scene pick afresh, so the next call picks.
   static void ResetScenePickCounter();
   const std::vector<ITukInstance*>& GetPickCandidates() const { return m_candidates; }
