@@ -199,8 +199,7 @@ EVec3 ObjectManipulator::ClampObjectPos(const EVec3& p) {
 void ObjectManipulator::UpdateObjectHighlights(EIObjectMan* objectManager) {
   if (HasObjectInHand()) return;
   if (!m_blueprintMode) {
-    // PENDING(RayManipulator): RaySceneObjectsIntersectTest, the pick of the object under the
-    // cursor outside the blueprint view, comes with the build/buy tool base's scene pick.
+    RaySceneObjectsIntersectTest(objectManager);
     return;
   }
   UpdateOverlapIntersection(nullptr);

@@ -7,6 +7,8 @@
 
 #include "game/interactor/GrabManipulator.h"
 #include "game/interactor/ObjectToolTestBits.h"
+#include "game/world/instances/EIObjectMan.h"
+#include "game/world/instances/ITukInstance.h"
 
 namespace InteractorModule {
 namespace {
@@ -226,6 +228,174 @@ TEST_F(ObjectManipulatorTest, TheBlueprintViewHighlightsOnlyNearbyDeletableObjec
   tool.UpdateObjectHighlights(nullptr);
   EXPECT_FALSE(lit(near));
   tool.GetPlacementObject().Destroy();
+}
+
+
+// Outside the blueprint view the cursor's ray picks among the render instances of the lot's
+// objects: an eye straight above tile (5, 5) looks down through the screen's middle.
+class ScenePickTest : public ObjectManipulatorTest {
+ protected:
+  const EVec2 kScreenMiddle{320.0f, 224.0f};
+  void SetUp() override {
+    ObjectManipulatorTest::SetUp();
+    m_window.SetProjection(45.0f, 640.0f / 448.0f, 0.5f, 200.0f);
+    m_window.SetLookAt(EVec3(5.5f, 5.5f, 20.0f), EVec3(5.5f, 5.5f, 0.0f), EVec3(1.0f, 0.0f, 0.0f));
+    m_tool.AttachCamera(&m_camera);
+    m_tool.SetNewArrowPosition(kScreenMiddle);
+    RayManipulator::ResetScenePickCounter();
+  }
+  void TearDown() override {
+    for (auto& instance : m_instances) m_objects.RemoveObject(instance.get());
+    m_instances.clear();
+    ObjectManipulatorTest::TearDown();
+  }
+  // The eye straight above the tile's centre (x = y keeps world and tile order alike).
+  void LookDownAt(int tile) {
+    const float c = float(tile) + 0.5f;
+    m_window.SetLookAt(EVec3(c, c, 20.0f), EVec3(c, c, 0.0f), EVec3(1.0f, 0.0f, 0.0f));
+  }
+  // A vase at the tile with a render instance whose bounds are a box at the given heights, over
+  // the vase's own tile or over the given world point.
+  cXObject* VaseWithInstance(int x, int y, float low = 0.0f, float high = 1.0f, int level = 1,
+                             const EVec3* over = nullptr) {
+    cXObject* object = MakeAt(kToolVaseGuid, x, y, level);
+    if (object == nullptr) return nullptr;
+    auto instance = std::make_unique<ITukInstance>();
+    instance->SetXOb(object);
+    const EVec3 at = over != nullptr ? *over : object->GetLocationVec();
+    instance->StoreBounds(EBound3(EVec3(at.x - 0.3f, at.y - 0.3f, low), EVec3(at.x + 0.3f, at.y + 0.3f, high)));
+    m_objects.AttachObject(instance.get());
+    m_instances.push_back(std::move(instance));
+    return object;
+  }
+  // Runs the pick on its fifth call, as every frame does; true when something was picked.
+  bool Pick() {
+    bool picked = false;
+    for (int i = 0; i < 5; ++i) picked = m_tool.RaySceneObjectsIntersectTest(&m_objects);
+    return picked;
+  }
+  static bool Lit(const cXObject* o) { return (o->GetCurFlags() & cXObject::kCurPointedAt) != 0; }
+
+  EIObjectMan m_objects{nullptr};
+  std::vector<std::unique_ptr<ITukInstance>> m_instances;
+  CountingTool m_tool;
+};
+
+TEST_F(ScenePickTest, TheNearestPickableObjectUnderTheCursorIsHighlighted) {
+  cXObject* floorVase = VaseWithInstance(5, 5);
+  // A second box on the same ray, higher and so nearer the eye.
+  const EVec3 middle(5.5f, 5.5f, 0.0f);
+  cXObject* raised = VaseWithInstance(6, 6, 4.0f, 5.0f, 1, &middle);
+  cXObject* aside = VaseWithInstance(12, 12);
+  for (cXObject* o : {floorVase, raised, aside}) ASSERT_NE(o, nullptr);
+  // The pick runs on one call in five only.
+  for (int i = 0; i < 4; ++i) EXPECT_FALSE(m_tool.RaySceneObjectsIntersectTest(&m_objects));
+  EXPECT_TRUE(m_tool.RaySceneObjectsIntersectTest(&m_objects));
+  EXPECT_EQ(m_tool.GetPickCandidates().size(), 2u);
+  ASSERT_EQ(m_tool.GetPickedInstances().size(), 1u);
+  EXPECT_EQ(m_tool.GetPickedInstances().front()->GetXOb(), raised);
+  EXPECT_TRUE(Lit(raised));
+  EXPECT_FALSE(Lit(floorVase));
+  EXPECT_FALSE(Lit(aside));
+  // The cursor moves to the screen's corner over the vase aside: the highlight follows it.
+  const EVec2 corner = m_tool.CalculateArrowPos(aside->GetLocationVec());
+  m_tool.SetNewArrowPosition(corner);
+  EXPECT_TRUE(Pick());
+  EXPECT_FALSE(Lit(raised));
+  EXPECT_TRUE(Lit(aside));
+  // Off every object nothing is picked.
+  m_tool.SetNewArrowPosition(EVec2(630.0f, 440.0f));
+  EXPECT_FALSE(Pick());
+  EXPECT_FALSE(Lit(aside));
+}
+
+TEST_F(ScenePickTest, TheObjectWhoseOwnBoxTheRayEntersFirstIsPicked) {
+  // Looking along a row from its side: the nearer vase's widened box swallows the ray aimed at
+  // the farther vase's middle, but the ray passes beside the nearer one's own box.
+  cXObject* nearer = VaseWithInstance(9, 9);
+  cXObject* farther = VaseWithInstance(5, 9);
+  ASSERT_NE(nearer, nullptr);
+  ASSERT_NE(farther, nullptr);
+  m_window.SetLookAt(EVec3(9.5f, 14.0f, 3.0f), EVec3(9.5f, 5.5f, 0.5f), EVec3(0.0f, 0.0f, 1.0f));
+  m_tool.SetNewArrowPosition(m_tool.CalculateArrowPos(EVec3(9.5f, 5.5f, 0.5f)));
+  EXPECT_TRUE(Pick());
+  EXPECT_EQ(m_tool.GetPickCandidates().size(), 2u);
+  EXPECT_TRUE(Lit(farther));
+  EXPECT_FALSE(Lit(nearer));
+  // Aimed just beside the farther vase's own box: a candidate still, but nothing is under the
+  // cursor.
+  m_tool.SetNewArrowPosition(m_tool.CalculateArrowPos(EVec3(9.5f, 5.5f, 1.4f)));
+  EXPECT_FALSE(Pick());
+  EXPECT_FALSE(m_tool.GetPickCandidates().empty());
+  EXPECT_FALSE(Lit(farther));
+}
+
+TEST_F(ScenePickTest, HiddenUnpickableAndUpstairsObjectsAreNotCandidates) {
+  struct Case {
+    const char* name;
+    void (*spoil)(cXObject*);
+    int level;
+  };
+  const Case cases[] = {
+      {"hidden from the tools", [](cXObject* o) { o->SetData(kDataHidden, 1); }, 1},
+      {"may not be picked up", [](cXObject* o) { o->SetData(kDataUserFlags, 0x8); }, 1},
+      {"on another story", [](cXObject*) {}, 2},
+  };
+  int tile = 5;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LookDownAt(tile);
+    const float low = c.level == 2 ? 3.0f : 0.0f;
+    cXObject* vase = VaseWithInstance(tile, tile, low, low + 1.0f, c.level);
+    tile += 4;
+    ASSERT_NE(vase, nullptr);
+    c.spoil(vase);
+    vase->SetHighlight(cXObject::kCurPointedAt, true);
+    EXPECT_FALSE(Pick());
+    EXPECT_TRUE(m_tool.GetPickCandidates().empty());
+    EXPECT_FALSE(Lit(vase));
+  }
+}
+
+TEST_F(ScenePickTest, APickedObjectThatMayNotBeDeletedIsNotHighlighted) {
+  cXObject* fixed = VaseWithInstance(5, 5);
+  ASSERT_NE(fixed, nullptr);
+  fixed->SetData(kDataUserFlags, 0x2);  // may be picked up, not deleted
+  EXPECT_TRUE(Pick());
+  ASSERT_EQ(m_tool.GetPickedInstances().size(), 1u);
+  EXPECT_FALSE(Lit(fixed));
+}
+
+TEST_F(ScenePickTest, ThePieMenusObjectIsTheOnlyOneHighlighted) {
+  cXObject* under = VaseWithInstance(5, 5);
+  cXObject* chosen = MakeAt(kToolTableGuid, 9, 9);
+  ASSERT_NE(under, nullptr);
+  ASSERT_NE(chosen, nullptr);
+  static cXObject* s_chosen = nullptr;
+  s_chosen = chosen;
+  CursorUi ui = GetCursorUi();
+  ui.pieMenuSelectedObject = [] { return s_chosen; };
+  SetCursorUi(ui);
+  EXPECT_TRUE(Pick());
+  EXPECT_TRUE(Lit(chosen));
+  EXPECT_FALSE(Lit(under));
+}
+
+TEST_F(ScenePickTest, TheGrabToolTakesTheObjectUnderTheCursorOutsideTheBlueprintView) {
+  cXObject* vase = VaseWithInstance(5, 5);
+  ASSERT_NE(vase, nullptr);
+  GrabManipulator grab;
+  grab.AttachCamera(&m_camera);
+  GrabManipulator::GrabManipulatorParams params;
+  grab.OnStart(&params);
+  grab.SetNewArrowPosition(EVec2(320.0f, 224.0f));
+  for (int i = 0; i < 5; ++i) grab.UpdateObjectHighlights(&m_objects);
+  ASSERT_TRUE(Lit(vase));
+  grab.OnCommandPressed(0, 1.0f);
+  EXPECT_EQ(grab.GetPlacementObject().GetObjectInHand(), vase);
+  EXPECT_EQ(s_sounds.back(), "UI_GRAB");
+  grab.CancelCurrentGrab();
+  grab.OnStop();
 }
 
 }  // namespace

@@ -14,7 +14,15 @@
 #include "game/interactor/InteractorCamera.h"
 #include "game/interactor/InteractorInputManager.h"
 #include "game/interactor/InteractorManager.h"
+#include "engine/anim/EAnimController.h"
 #include "game/level/EInstance.h"
+#include "game/level/lots/LogicalLot.h"
+#include "game/level/lots/LotsLayout.h"
+#include "game/simulator/objects/cXObject.h"
+#include "game/world/EHouse.h"
+#include "game/world/instances/EIObjectMan.h"
+#include "game/world/instances/ETuk.h"
+#include "game/world/instances/ITukInstance.h"
 #include "game/simulator/persons/Family.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/cXPerson.h"
@@ -33,6 +41,16 @@ constexpr float kManipulatorCentreRate = 2.0f;
 // The wall search runs on one call in this many.
 constexpr int kManipulatorWallSearchEvery = 5;
 int s_manipulatorWallSearchCounter = 0;
+// The scene pick runs on one call in this many.
+constexpr int kManipulatorScenePickEvery = 5;
+int s_manipulatorScenePickCounter = 0;
+// Data slot 34 of an object: non-zero while it is hidden from the tools.
+constexpr int kManipulatorDataHidden = 34;
+// A Tuk is picked by a box of this half size around its animation node 3.
+constexpr float kManipulatorTukHalfBox = 0.5f;
+constexpr int kManipulatorTukPickNode = 3;
+// The pick box's sphere never has a smaller radius.
+constexpr float kManipulatorMinPickRadius = 1.0f;
 
 }  // namespace
 
@@ -232,6 +250,133 @@ void RayManipulator::ParseControls() {
   const float deadZone = CameraStickDeadZone();
   m_stick0Centered = std::fabs(m_stick0.x) < deadZone && std::fabs(m_stick0.y) < deadZone;
   m_stick1Centered = std::fabs(m_stick1.x) < deadZone && std::fabs(m_stick1.y) < deadZone;
+}
+
+EBound3 RayManipulator::PickBox(ITukInstance* instance) {
+  cXObject* object = instance->GetXOb();
+  if (object == nullptr || !object->IsPerson()) return instance->GetBounds();
+  const EVec4& place = instance->GetDrawMatrix()[3];
+  EVec3 centre(place.x, place.y, place.z);
+  const EAnimController* controller = instance->GetAnimController();
+  if (controller != nullptr && controller->GetNodeCount() > kManipulatorTukPickNode) {
+    const EVec4& row = controller->GetNodeMatrix(kManipulatorTukPickNode)[3];
+    centre = EVec3(row.x, row.y, row.z);
+  }
+  return EBound3(centre - EVec3(kManipulatorTukHalfBox), centre + EVec3(kManipulatorTukHalfBox));
+}
+
+bool RayManipulator::RayEntersBox(const EVec3& origin, const EVec3& dir, const EBound3& box,
+                                  float& entry) {
+  float tNear = -FLT_MAX, tFar = FLT_MAX;
+  for (int i = 0; i < 3; ++i) {
+    if (std::fabs(dir[i]) < 0.0001f) {
+      if (origin[i] < box.min[i] || origin[i] > box.max[i]) return false;
+      continue;
+    }
+    float t1 = (box.min[i] - origin[i]) / dir[i];
+    float t2 = (box.max[i] - origin[i]) / dir[i];
+    if (t1 > t2) std::swap(t1, t2);
+    tNear = std::max(tNear, t1);
+    tFar = std::min(tFar, t2);
+    if (tFar < 0.0f || tNear > tFar) return false;
+  }
+  entry = std::max(tNear, 0.0f);
+  return true;
+}
+
+void RayManipulator::ResetScenePickCounter() { s_manipulatorScenePickCounter = 0; }
+
+bool RayManipulator::TukInstanceHitAABB(const EVec3& dir, const EVec3& origin,
+                                        ITukInstance* instance, EVec3& hit, float& dist) {
+  if (instance == nullptr) return false;
+  cXObject* object = instance->GetXOb();
+  if (object != nullptr && object->IsPerson()) {
+    const ETuk* tuk = dynamic_cast<const ETuk*>(instance);
+    if (tuk == nullptr || !tuk->GetIsModelLoaded() || tuk->GetIsChangingOutfit()) return false;
+  }
+  const EBound3 box = PickBox(instance);
+  // The box of the box's bounding sphere, its radius at least 1.
+  EBoundSphere sphere((box.min + box.max) * 0.5f, (box.max - box.min).Mag() * 0.5f);
+  if (sphere.radius < kManipulatorMinPickRadius) sphere.radius = kManipulatorMinPickRadius;
+  const EBound3 sphereBox(sphere);
+  return RayPicker::IntersectRayAABB(origin, dir, sphereBox, dist, hit);
+}
+
+bool RayManipulator::RaySceneObjectsIntersectTest(EIObjectMan* objects) {
+  s_manipulatorScenePickCounter = (s_manipulatorScenePickCounter + 1) % kManipulatorScenePickEvery;
+  if (s_manipulatorScenePickCounter != 0) return false;
+  const E3DWindow* window = InteractorWindow();
+  ETuksCam* camera = m_attachedCamera;
+  const EVec2 screen(m_cursorScreen.x / m_screenWidth, m_cursorScreen.y / m_screenHeight);
+  _globals.TransformToWorld(screen, m_rayDirection);
+  if (window == nullptr || camera == nullptr) return false;
+  m_candidates.clear();
+  m_picked.clear();
+  m_architecture.clear();
+  m_closestWall = nullptr;
+  if (objects == nullptr && EHouse::GetCurrentHouse() != nullptr)
+    objects = EHouse::GetCurrentHouse()->GetObjectManager();
+  std::vector<ITukInstance*> instances;
+  if (objects != nullptr) objects->GetObjects(instances);
+  // The manager keeps its instances by address: the scene is walked in the order of the objects'
+  // IDs, so that the same scene always gives the same candidates.
+  std::sort(instances.begin(), instances.end(), [](ITukInstance* a, ITukInstance* b) {
+    const int ia = a != nullptr && a->GetXOb() != nullptr ? a->GetXOb()->GetObjectID() : -1;
+    const int ib = b != nullptr && b->GetXOb() != nullptr ? b->GetXOb()->GetObjectID() : -1;
+    return ia < ib;
+  });
+  const EVec3 eye = window->GetLookPos();
+  const LotsLayout* lots = LotsLayout::GetInstance();
+  const LogicalLot* playerLot = lots != nullptr ? lots->GetPlayerLogicalLot() : nullptr;
+  std::vector<float> distances;
+  for (ITukInstance* instance : instances) {
+    cXObject* object = instance != nullptr ? instance->GetXOb() : nullptr;
+    if (object == nullptr) continue;
+    object->SetHighlight(cXObject::kCurPointedAt, false);
+    if (object->GetLevel() != GetActualStory()) continue;
+    // The lot is kept in tile order: the object's tile as (x, y).
+    const FTilePt& tile = object->GetLocation();
+    const EVec2 at(tile.x.ToFloat(), tile.y.ToFloat());
+    if (lots == nullptr || playerLot == nullptr || lots->GetLogicalLotPtrFromPosition(at) != playerLot)
+      continue;
+    float t = FLT_MAX;
+    EVec3 hit(0.0f, 0.0f, 0.0f);
+    if (!TukInstanceHitAABB(m_rayDirection, eye, instance, hit, t)) continue;
+    if (t == 0.0f || t <= camera->GetNearPlane() || instance->IsHidden()) continue;
+    if (!object->UserCanPickup() || object->GetData(kManipulatorDataHidden) != 0) continue;
+    // Nearest first, the earlier object on a tie.
+    std::size_t slot = 0;
+    while (slot < distances.size() && distances[slot] <= t) ++slot;
+    distances.insert(distances.begin() + std::ptrdiff_t(slot), t);
+    m_candidates.insert(m_candidates.begin() + std::ptrdiff_t(slot), instance);
+  }
+  // PENDING(ITukInstance): the pick image of the candidates at the cursor pixel
+  // (RayPicker::CreateImageMultiSampled). Until it renders, what stands under the cursor's pixel
+  // is the candidate whose own box (not the widened box that made it a candidate) the ray enters
+  // first; a ray between the candidates' boxes picks nothing, as the image's background would.
+  ITukInstance* nearest = nullptr;
+  float nearestEntry = FLT_MAX;
+  for (ITukInstance* instance : m_candidates) {
+    float entry = 0.0f;
+    if (RayEntersBox(eye, m_rayDirection, PickBox(instance), entry) && entry < nearestEntry) {
+      nearestEntry = entry;
+      nearest = instance;
+    }
+  }
+  if (nearest != nullptr) m_picked.push_back(nearest);
+  if (m_picked.empty()) {
+    SetBaseCursorStateAndHighlight(m_baseCursorState, false);
+    return false;
+  }
+  const CursorUi& ui = GetCursorUi();
+  if (cXObject* chosen = ui.pieMenuSelectedObject != nullptr ? ui.pieMenuSelectedObject() : nullptr) {
+    chosen->SetHighlight(cXObject::kCurPointedAt, true);
+    return true;
+  }
+  for (ITukInstance* instance : m_picked)
+    if (instance->GetXOb()->UserCanDelete()) instance->GetXOb()->SetHighlight(cXObject::kCurPointedAt, true);
+  SetBaseCursorStateAndHighlight(m_baseCursorState, true);
+  return true;
 }
 
 EInstance* RayManipulator::FindClosestWall(EVec3& point, bool force) {

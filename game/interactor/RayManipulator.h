@@ -12,6 +12,7 @@
 #include "game/interactor/CursorMovementTracker.h"
 #include "game/interactor/RayPicker.h"
 
+class EIObjectMan;
 class EInstance;
 class ITukInstance;
 
@@ -62,6 +63,26 @@ class RayManipulator : public BlueprintInteractor {
   bool UpdateInteractorOnFloorPosition();
   void GradualCenterToObject();
   void ParseControls();
+
+  // Highlights what the cursor points at outside the blueprint view (on one call in five; false
+  // on the others): the lot's objects of the current story that the ray meets and the player may
+  // pick up are picked, and the picked ones the player may delete are highlighted (only the pie
+  // menu's object while a pie menu has one). Without a manager, the current house's.
+  bool RaySceneObjectsIntersectTest(EIObjectMan* objects);
+  // The ray against an instance's pick box: a Tuk's box of 1 around its animation node 3, any
+  // other object's world bounds, each replaced by the box of its bounding sphere with a radius of
+  // at least 1. On a hit, hit and dist give where the ray leaves that box.
+  static bool TukInstanceHitAABB(const EVec3& dir, const EVec3& origin, ITukInstance* instance,
+                                 EVec3& hit, float& dist);
+  // The box an instance is picked by: a Tuk's box of 1 around its animation node 3 (its position
+  // without an animation controller of more than 3 nodes), any other object's world bounds.
+  static EBound3 PickBox(ITukInstance* instance);
+  // Where the ray enters the box (0 from inside it); false when it misses.
+  static bool RayEntersBox(const EVec3& origin, const EVec3& dir, const EBound3& box, float& entry);
+  // Starts the one-in-five count of the scene pick afresh, so the next call picks.
+  static void ResetScenePickCounter();
+  const std::vector<ITukInstance*>& GetPickCandidates() const { return m_candidates; }
+  const std::vector<ITukInstance*>& GetPickedInstances() const { return m_picked; }
 
   // The wall nearest along the cursor ray (searched on one call in five unless forced) and the
   // point where the ray meets it; null when none.

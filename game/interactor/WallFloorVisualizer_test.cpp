@@ -8,6 +8,7 @@
 #include "engine/ngc/ENgcRC.h"
 #include "game/interactor/InteractorVisualizer.h"
 #include "game/interactor/VisualizerTestBits.h"
+#include "game/interactor/WallPainter.h"
 #include "game/interactor/WallGeometry.h"
 #include "game/level/lots/LotsTestTown.h"
 #include "game/level/lots/WorldLayout.h"
@@ -36,6 +37,53 @@ class PreviewRC : public ENgcRC {
 // Two suites: a suite runs in a process of its own, and the loader starts once a process.
 using WallFloorVisualizerTest = VisualizerResourceTest;
 using WallpaperPreviewTest = VisualizerResourceTest;
+
+// A recording context that keeps the vertices of every strip of whole vertices.
+class FloorPreviewRC : public PreviewRC {
+ public:
+  void TriStrip(const EGEVert* vertices, int count) override {
+    quads.emplace_back(vertices, vertices + count);
+  }
+  std::vector<std::vector<EGEVert>> quads;
+};
+
+// The floor painter's rectangle covers every tile between the anchor and the cursor, whichever
+// way it is dragged, with the pattern repeated once a tile, as one quad just above the floor.
+TEST(FloorPreviewTest, ARectangleCoversTheTilesBetweenAnchorAndCursorOnceATile) {
+  InteractorVisualizer visualizer;
+  FloorPreviewRC rc;
+  struct Case {
+    const char* name;
+    EVec3 a, b;
+    float x0, y0, x1, y1;
+  } cases[] = {
+      {"one tile", {4.5f, 6.5f, 0.0f}, {4.5f, 6.5f, 0.0f}, 4, 6, 5, 7},
+      {"a row", {4.5f, 6.5f, 0.0f}, {8.2f, 6.9f, 0.0f}, 4, 6, 9, 7},
+      {"dragged back", {8.5f, 9.5f, 0.0f}, {5.5f, 6.5f, 0.0f}, 5, 6, 9, 10},
+      {"on a story", {2.5f, 3.5f, 3.0f}, {3.5f, 3.5f, 3.0f}, 2, 3, 4, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    rc.quads.clear();
+    visualizer.DrawFloorRectPreview(&rc, c.a, c.b);
+    ASSERT_EQ(rc.quads.size(), 1u);
+    const std::vector<EGEVert>& q = rc.quads[0];
+    ASSERT_EQ(q.size(), 4u);
+    const float u = c.x1 - c.x0, v = c.y1 - c.y0;
+    const float expected[4][4] = {
+        {c.x1, c.y0, u, 0.0f}, {c.x0, c.y0, 0.0f, 0.0f}, {c.x1, c.y1, u, v}, {c.x0, c.y1, 0.0f, v}};
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_FLOAT_EQ(q[i].m_position.x, expected[i][0]) << i;
+      EXPECT_FLOAT_EQ(q[i].m_position.y, expected[i][1]) << i;
+      EXPECT_FLOAT_EQ(q[i].m_position.z, c.a.z + InteractorVisualizer::GetFloorPreviewDrawOffset());
+      EXPECT_FLOAT_EQ(q[i].m_texcoord.x, expected[i][2]) << i;
+      EXPECT_FLOAT_EQ(q[i].m_texcoord.y, expected[i][3]) << i;
+      EXPECT_EQ(q[i].m_colour[3], 128);
+      EXPECT_EQ(q[i].m_normal[2], 127);
+    }
+  }
+  EXPECT_NO_FATAL_FAILURE(visualizer.DrawFloorRectPreview(nullptr, cases[0].a, cases[0].b));
+}
 
 TEST_F(WallFloorVisualizerTest, AWallStripHasTwoVerticesATileAndNoneForADragOfNoLength) {
   Run([] {
@@ -97,8 +145,94 @@ TEST_F(WallpaperPreviewTest, ACoveringPreviewDrawsOneFacePerWallOfTheLine) {
     }
     EXPECT_EQ(visualizer.DrawWallpaperRectPreview(shader, a, b, 2.7f), 2);
     EXPECT_EQ(rc.strips.size(), 2u);
+    // A line dragged past the world's edge walks its tiles only up to the edge's two-tile
+    // border (tiles 2 to 29 of 32): of walls on tiles 27 to 31, those on 27 to 29 give faces, and
+    // nothing beyond the world is looked at.
+    for (int y = 27; y < 32; ++y) {
+      TileWalls walls = world->GetWall(CTilePt(12, y, 1));
+      walls.AddWall(kWallXMinus);
+      walls.SetStyle(1, kWallXMinus);
+      world->SetWall(CTilePt(12, y, 1), walls);
+    }
+    rc.strips.clear();
+    EXPECT_EQ(visualizer.DrawWallpaperRectPreview(shader, EVec3(27.0f, 12.0f, 0.0f),
+                                                  EVec3(60.0f, 12.0f, 0.0f), 2.7f),
+              3);
+    EXPECT_EQ(rc.strips.size(), 3u);
     InteractorVisualizer::s_pERC = nullptr;
     _shaderman.DelRef(EResourceManager::CalcId("BLUEPRINTMODE_WALL", true), EResourceManager::kDelRefNormal);
+    cFixedWorld::DestroyTheWorld();
+    LayOutTestHouseLot(0);
+    WorldLayout::GetInstance()->SetWorldSize(savedX, savedY);
+  });
+}
+
+
+// The wall painter's line preview on a disc with the covering removal's shader and the red light
+// cone, but no depth shader: a line over walls draws the faces and no strip under them, a line
+// over no walls draws the red cone's strip from anchor to cursor (two vertices a tile).
+class WallPainterLinePreviewTest : public VisualizerResourceTest {
+ protected:
+  struct Painter : WallPainter {
+    void SetEnd(const EVec3& p) { m_snappedPosition = p; }
+  };
+  void SetUp() override {
+    m_disc.AddType("shaders", {{"TUKS_WALL_PAPER_SELL", FlatShader()},
+                               {"LIGHTCONE_GRADIENT_RED", FlatShader()}});
+    m_disc.AddType("models", {});
+    m_disc.AddType("textures", {});
+    ASSERT_TRUE(m_disc.WriteIndex());
+  }
+};
+
+TEST_F(WallPainterLinePreviewTest, ALineWithoutWallsDrawsTheRedStripInsteadOfCoverings) {
+  Run([] {
+    const int savedX = WorldLayout::GetInstance()->GetWorldSizeX();
+    const int savedY = WorldLayout::GetInstance()->GetWorldSizeY();
+    WorldLayout::GetInstance()->SetWorldSize(32, 32);
+    ASSERT_NE(LayOutTestHouseLot(1), nullptr);
+    cFixedWorld::CreateTheWorld();
+    cFixedWorld* world = GetFixedWorld();
+    // Walls along world y = 12 from x = 10 to 14 (tile x 12, tiles y 10 to 13).
+    for (int y = 10; y < 14; ++y) {
+      TileWalls walls = world->GetWall(CTilePt(12, y, 1));
+      walls.AddWall(kWallXMinus);
+      walls.SetStyle(1, kWallXMinus);
+      world->SetWall(CTilePt(12, y, 1), walls);
+    }
+    InteractorVisualizer visualizer;
+    PreviewRC rc;
+    InteractorVisualizer::s_pERC = &rc;
+    Painter painter;
+    WallPainter::WallPainterParams params;
+    params.sellMode = true;
+    painter.OnStart(&params);
+    ASSERT_TRUE(painter.IsSellMode());
+    // Loaded before the tool's set takes them, so that the set finds them at once.
+    const unsigned int loaded[2] = {EResourceManager::CalcId("TUKS_WALL_PAPER_SELL", true),
+                                    EResourceManager::CalcId("LIGHTCONE_GRADIENT_RED", true)};
+    for (unsigned int id : loaded) ASSERT_NE(_shaderman.AddRef(id, nullptr, 0), nullptr);
+    ASSERT_TRUE(visualizer.CreateResources(painter));
+    struct Case {
+      const char* name;
+      EVec3 a, b;
+      std::vector<int> strips;
+    } cases[] = {
+        {"over the walls: four faces", {10.0f, 12.0f, 0.0f}, {14.0f, 12.0f, 0.0f}, {4, 4, 4, 4}},
+        {"over grass: the red strip", {10.0f, 20.0f, 0.0f}, {14.0f, 20.0f, 0.0f}, {10}},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      rc.strips.clear();
+      painter.SetAnchorPoint(c.a);
+      painter.SetEnd(c.b);
+      visualizer.DrawWallpaperPreviewOnAffectedWalls(painter);
+      EXPECT_EQ(rc.strips, c.strips);
+    }
+    painter.OnStop();
+    visualizer.DestroyResources(painter);
+    for (unsigned int id : loaded) _shaderman.DelRef(id, EResourceManager::kDelRefNormal);
+    InteractorVisualizer::s_pERC = nullptr;
     cFixedWorld::DestroyTheWorld();
     LayOutTestHouseLot(0);
     WorldLayout::GetInstance()->SetWorldSize(savedX, savedY);

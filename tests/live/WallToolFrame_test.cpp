@@ -3,7 +3,9 @@
 // it. The house rebuilds its walls at once (a new wall run stands in the room), the household pays
 // for each piece, and undo takes the wall away and gives the money back. The frame with the new
 // wall, through a camera above the rooms, is held against a reviewed picture; so is the frame of
-// a room being dragged, with the tool's translucent preview of its four sides.
+// a room being dragged, with the tool's translucent preview of its four sides, and the frame of the
+// floor painter dragged across the oak room, with the tiles pattern previewed over the tiles it
+// would paint.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,6 +20,7 @@
 #include "game/app/EGlobal.h"
 #include "game/app/GameData.h"
 #include "game/interactor/CursorUi.h"
+#include "game/interactor/FloorPainter.h"
 #include "game/interactor/InteractorManager.h"
 #include "game/interactor/InteractorServiceLinks.h"
 #include "game/interactor/WallManipulator.h"
@@ -261,6 +264,69 @@ TEST_F(WallToolRoomFrameTest, ARoomBeingDraggedShowsItsFourSidesTranslucent) {
       _globals.GetCheatRecord().can_place_wall_outside = false;
       InteractorManager::GetSingleton().ChangeActiveInteractorToNull(0);
       InteractorManager::GetSingleton().Update(LiveHousehold::kFrameTime);
+      _globals.ClearCurHouse();
+    }
+    _resLoader.Shutdown();
+  });
+}
+
+// A suite of its own: each suite of the lot frames runs in a process of its own.
+class FloorPainterFrameTest : public WallToolFrameTest {};
+
+// The floor painter anchored in the first room and dragged across it: the tiles pattern stands
+// over the three by three tiles between anchor and cursor, lit white while the selection is
+// valid, and the household pays only when the drag is let go.
+TEST_F(FloorPainterFrameTest, AFloorBeingDraggedShowsThePatternOverTheTilesBetweenAnchorAndCursor) {
+  Run([this] {
+    ASSERT_TRUE(_resLoader.Init());
+    {
+      restest::ManagerScope textures(_textureman, "textures");
+      restest::ManagerScope shaders(_shaderman, "shaders");
+      restest::ManagerScope models(_modelman, "models");
+      restest::ManagerScope levels(_levelman, "levels");
+      EnterLiveModeWithWalls();
+      const unsigned int tiles = EResourceManager::CalcId(SampleWalls::kTilesShader, true);
+      EXPECT_NE(_shaderman.AddRef(tiles, nullptr, 0), nullptr);
+      InstallInteractorServiceLinks();
+      InitializeInteractorModule();
+      CameraManager::GetSingleton()->SetCamera(_gd.GetPlayerCamera());
+      InteractorManager& manager = InteractorManager::GetSingleton();
+      manager.Update(LiveHousehold::kFrameTime);
+      ASSERT_TRUE(StartFloorPainter(0, SampleWalls::kTiles, true));
+      manager.Update(LiveHousehold::kFrameTime);
+      ASSERT_EQ(manager.GetPlayerInteractorType(0), kFloorPainter);
+      auto* painter = dynamic_cast<FloorPainter*>(manager.GetPlayerInteractor(0, kFloorPainter));
+      ASSERT_NE(painter, nullptr);
+      painter->OnCommandUpdate(29, -1000.0f);  // no pointer on the screen
+      const int fundsBefore = HouseholdFunds();
+      // The first room holds lot tiles x 10 to 13 and y 12 to 16 (world x is tile y).
+      const auto cursorTo = [&](float x, float y) {
+        painter->GetPos() = EVec3(x, y, 0.0f);
+        manager.Update(LiveHousehold::kFrameTime);
+      };
+      cursorTo(float(SampleWalls::kRoomY0) + 0.5f, float(SampleWalls::kRoomX0) + 0.5f);
+      painter->OnCommandPressed(0, 1.0f);
+      EXPECT_TRUE(painter->IsInAnchorState());
+      cursorTo(float(SampleWalls::kRoomY0) + 2.5f, float(SampleWalls::kRoomX0) + 2.5f);
+      int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+      painter->GetSelectedRectPoints(x0, y0, x1, y1);
+      EXPECT_EQ(std::abs(x1 - x0) + 1, 3);
+      EXPECT_EQ(std::abs(y1 - y0) + 1, 3);
+      EXPECT_FALSE(painter->IsInInvalidState());
+      EXPECT_EQ(HouseholdFunds(), fundsBefore) << "nothing is paid while dragging";
+      // A steep look down into the room past its near wall.
+      GetSimulator()->SetGameTime(GameTime::GameStartYear, GameTime::GameStartMonth,
+                                  GameTime::GameStartDay, 8, 0, 0);
+      Frame();
+      lotframe::PlaceCamera(EVec3(7.0f, 12.5f, 18.0f), EVec3(14.5f, 12.5f, 0.0f));
+      const std::vector<uint8_t> dragging = lotframe::DrawLot(m_home.Live(), 2);
+      EXPECT_TRUE(gxgolden::MatchesGolden(gxgolden::GoldenDirBeside(__FILE__),
+                                          "lot_floor_painter", dragging, lotframe::kWidth,
+                                          lotframe::kHeight));
+      painter->OnCommandPressed(4, 1.0f);  // cancel
+      manager.ChangeActiveInteractorToNull(0);
+      manager.Update(LiveHousehold::kFrameTime);
+      _shaderman.DelRef(tiles, EResourceManager::kDelRefNormal);
       _globals.ClearCurHouse();
     }
     _resLoader.Shutdown();

@@ -33,9 +33,10 @@ const std::vector<Entry>& Entries() {
   return entries;
 }
 
-// The plants' init tree: two expression nodes, "my data 42 := 0x3" (a plant may stand on grass,
-// bit 0x2, and off it, bit 0x1) and "my data 4 := 1" (the heights it stands at: the floor's);
-// without them a plant may be put down nowhere.
+// The plants' init tree: three expression nodes, "my data 42 := 0x3" (a plant may stand on grass,
+// bit 0x2, and off it, bit 0x1), "my data 4 := 1" (the heights it stands at: the floor's) and
+// "my data 43 := 0xA" (the player may pick it up and delete it); without the first two a plant may
+// be put down nowhere.
 constexpr uint16_t kPlantInitTree = 4096;
 constexpr uint16_t kExpressionCode = 2;
 constexpr uint8_t kAssign = 5;
@@ -59,7 +60,8 @@ ObjDbTree FloorPieceInitTree() {
   ObjDbTree tree;
   tree.params = 4;
   tree.nodes = {SetMyData(kPlacementFlagsData, kPlantPlacementFlags, 1),
-                SetMyData(kSlotHeightsData, kPlantSlotHeights, kReturnTrue)};
+                SetMyData(kSlotHeightsData, kPlantSlotHeights, 2),
+                SetMyData(kUserFlagsData, kFloorPieceUserFlags, kReturnTrue)};
   return tree;
 }
 

@@ -30,6 +30,10 @@ constexpr int16_t kPlacementFlagsData = 42;
 constexpr int16_t kPlantPlacementFlags = 0x3;
 constexpr int16_t kSlotHeightsData = 4;
 constexpr int16_t kPlantSlotHeights = 0x1;
+// The player's rights over a floor piece: it may be picked up (0x2) and deleted (0x8), so the grab
+// tool takes it, moves it and sells it.
+constexpr int16_t kUserFlagsData = 43;
+constexpr int16_t kFloorPieceUserFlags = 0x2 | 0x8;
 
 // The init tree of a piece the place tool may put down on the floor, indoors or on the grass (a
 // piece without it may be put down nowhere), and its id in the furniture's namespaces (beside

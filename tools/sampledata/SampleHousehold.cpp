@@ -785,6 +785,11 @@ bool SampleHousehold::SaveTown(int familyHouse,
     objects->AddObject(piece, 0, true);
     piece->Initialize();
     piece->SetLocation(FTilePt(FInt(x * 16), FInt(kPieceY * 16)), 1);
+    // A piece the catalogue sells for the floor is saved as its init tree leaves it: the player
+    // may pick it up and delete it.
+    const SampleCatalogue::Entry* sold = SampleCatalogue::Find(f.guid);
+    if (sold != nullptr && sold->price > 0 && sold->kind == 0)
+      piece->SetData(SampleCatalogue::kUserFlagsData, SampleCatalogue::kFloorPieceUserFlags);
     x += 2;
   }
   // The workplace after the furniture; the job controller out of the way in a corner.

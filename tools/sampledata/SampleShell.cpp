@@ -21,9 +21,10 @@ namespace {
 
 // The interior: indexed 16-bit strips with normals, colours and texture coordinates (each index
 // entry names the position, the normal, the colour and the texture coordinate), which the shell
-// cuts into faces. The slab and the exterior: plain strips of float positions and colours.
+// cuts into faces. The slab and the exterior: plain strips of float positions, colours and
+// normals (an outer face without its normal takes no sunlight, only the outdoor ambient).
 constexpr uint32_t kShellStrips = 0x020 | 0x010 | 0x008 | 0x004 | 0x002;
-constexpr uint32_t kPlainStrips = 0x004;
+constexpr uint32_t kPlainStrips = 0x008 | 0x004;
 constexpr uint32_t kDefaultSortGroup = 0x2000;
 constexpr float kWallHeight = 2.7f;
 constexpr float kBaseHeight = 0.3f;
@@ -68,6 +69,7 @@ void AddQuad(ModelStripSet& set, const P& a, const P& b, const P& c, const P& d,
       for (const P& v : q) {
         strip.positions.insert(strip.positions.end(), {v.x, v.y, v.z, 1.0f});
         strip.colours.insert(strip.colours.end(), {255, 255, 255, 255});
+        strip.normals.insert(strip.normals.end(), {nx, ny, nz, 0});
       }
       set.strips.push_back(strip);
     }

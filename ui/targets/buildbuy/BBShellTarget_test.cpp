@@ -1,6 +1,7 @@
 // The shell catalogue over a fixture catalogue of one art-deco model in four levels (priced from
 // their definitions, no recipes): the levels owned and their prices less the owned shell's, the
-// movie's indices, a declined and an accepted upgrade.
+// movie's indices, a declined and an accepted upgrade; the shell deleted from build/buy's sell
+// menu.
 #include "ui/targets/buildbuy/BBShellTarget.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,9 @@
 #include "game/level/lots/LotsLayout.h"
 #include "game/simulator/objects/ObjDefinitionFields.h"
 #include "tools/hutrecipe/HutRecipeWriter.h"
+#include "game/simulator/objects/cXShell.h"
+#include "ui/targets/NewTrcTarget.h"
+#include "ui/targets/buildbuy/BuildBuyTarget.h"
 #include "ui/targets/buildbuy/BuildBuyUtils.h"
 #include "ui/targets/buildbuy/HUTIO.h"
 
@@ -168,6 +172,36 @@ TEST_F(ShellCatalogueTest, ADeclinedUpgradeChargesNothingAnAcceptedOneBuildsTheL
   EXPECT_EQ(Shell()->GetDefinitionGUID(), uint32_t(kCubeGuid + 3));
   EXPECT_EQ(target.GetStatus().ownedUpgrade, 3);
   target.OnExit();
+}
+
+// Sell's shell choice asks first; a declined question changes nothing, an accepted one empties
+// the lot, pays the household the shell's current value and ends build/buy mode.
+TEST_F(ShellCatalogueTest, TheShellIsDeletedFromSellOnlyWhenTheQuestionIsAnswered) {
+  PlaceLevelThree();
+  ASSERT_NE(Shell(), nullptr);
+  const auto* shell = dynamic_cast<const cXShell*>(Shell());
+  ASSERT_NE(shell, nullptr);
+  const int value = shell->GetCurrentValue();
+  UI::BuildBuyTarget screen(UI::BuildBuyTarget::kBuy);
+  UI::NewTrcTarget* queue = UI::NewTrcTarget::GetSingleton();
+  ASSERT_NE(queue, nullptr);
+  const size_t queued = queue->GetQueueSize();
+  screen.RequestShellDeletion();
+  EXPECT_EQ(queue->GetQueueSize(), queued + 1) << "the question is asked";
+  EXPECT_NE(Shell(), nullptr);
+  screen.OnShellDeletionAnswer(1);
+  EXPECT_NE(Shell(), nullptr);
+  EXPECT_EQ(m_family.GetFunds(), InteractorModule::kToolFunds);
+  EXPECT_FALSE(screen.ToExit());
+  screen.OnShellDeletionAnswer(0);
+  EXPECT_EQ(Shell(), nullptr);
+  EXPECT_EQ(m_family.GetFunds(), InteractorModule::kToolFunds + value);
+  EXPECT_TRUE(screen.ToExit());
+  // Without a shell nothing is asked.
+  const size_t before = queue->GetQueueSize();
+  screen.RequestShellDeletion();
+  EXPECT_EQ(queue->GetQueueSize(), before);
+  UI::NewTrcTarget::Shutdown();
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "game/level/lots/LogicalLot.h"
 #include "game/level/lots/LotsLayout.h"
 #include "game/simulator/objects/ObjectFolder.h"
+#include "game/simulator/objects/cXShell.h"
 #include "game/simulator/persons/Family.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/House.h"
@@ -28,6 +29,7 @@
 #include "game/world/EHouse.h"
 #include "game/world/ETuksCam.h"
 #include "ui/core/ScreenTargetTables.h"
+#include "ui/core/UIDB.h"
 #include "ui/core/UIScreenManager.h"
 #include "ui/core/UIStrings.h"
 #include "ui/host/KelViewer.h"
@@ -75,7 +77,7 @@ LogicalLot* BabPlayerLot() {
 
 bool BabIsAuthorMode() { return _gd.IsAuthorMode(); }
 
-const Family* BabSelectedFamily() {
+Family* BabSelectedFamily() {
   const cXPerson* person = _globals.GetSelectedPerson();
   const Neighbor* record = person != nullptr ? person->GetNeighbor() : nullptr;
   return record != nullptr ? record->GetFamily() : nullptr;
@@ -663,8 +665,7 @@ void BuildBuyTarget::OnSellChoice(int index) {
       StartGrabTool(true);
       break;
     case 3:
-      // PENDING(UI::BBShellTarget): deleting the shell (its question and the inventory copy).
-      ActivateBABControls(true);
+      RequestShellDeletion();
       return;
     default:
       break;
@@ -672,6 +673,48 @@ void BuildBuyTarget::OnSellChoice(int index) {
   ActivateBABControls(false);
   HideCatalogForTool();
   ToolBack();
+}
+
+void BuildBuyTarget::RequestShellDeletion() {
+  NewTrcTarget* queue = NewTrcTarget::GetSingleton();
+  if (!CanDeleteShell() || queue == nullptr) {
+    ActivateBABControls(true);
+    return;
+  }
+  const char* key = "BB_delete_shell";
+  Family* family = BabSelectedFamily();
+  int inHouse = 0, intoInventory = 0;
+  if (!BabIsAuthorMode() && family != nullptr &&
+      !family->CanCopyLotObjectsToInventory(inHouse, intoInventory)) {
+    UIDB::UIDBSetInt("ObjectsInHouse", inHouse);
+    UIDB::UIDBSetInt("ObjectsIntoInventory", intoInventory);
+    key = "BB_delete_shell_too_many_objects";
+  }
+  const ELocString text = UIGetNewUIString(key);
+  queue->ShowYesNoWindow(text.c_str(),
+                         makeFunctor(static_cast<CBFunctor1<int>*>(nullptr), *this,
+                                     &BuildBuyTarget::OnShellDeletionAnswer),
+                         kBABScreen);
+}
+
+void BuildBuyTarget::OnShellDeletionAnswer(int answer) {
+  LogicalLot* lot = BabPlayerLot();
+  cXObject* shell = lot != nullptr ? lot->GetShell() : nullptr;
+  if (answer == 0 && shell != nullptr) {
+    Family* family = BabSelectedFamily();
+    if (!BabIsAuthorMode() && family != nullptr) {
+      // The lot's furniture goes to the household's inventory and the shell is paid back at its
+      // current value.
+      family->CopyLotObjectsToInventory();
+      const auto* house = dynamic_cast<const cXShell*>(shell);
+      const int value = house != nullptr ? house->GetCurrentValue() : 0;
+      family->SetFunds(family->GetFunds() + value, nullptr);
+    }
+    lot->RemoveShell(true);
+    ShowFunds();
+    RequestExit();
+  }
+  ActivateBABControls(true);
 }
 
 void BuildBuyTarget::OnFloorChoice(int index) {

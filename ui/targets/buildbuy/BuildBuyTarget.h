@@ -5,7 +5,6 @@
 // to enter build/buy when made and the one back to live mode when destroyed; meanwhile it narrows
 // the camera's limits and keeps player 0 on a build/buy tool (the idle tool, the grab tool or a
 // catalogue's tool).
-// PENDING(UI::BBShellTarget): the shell deletion.
 #pragma once
 
 #include <cstdint>
@@ -137,6 +136,13 @@ class BuildBuyTarget : public MouseEventBase {
   bool OnRemovalNotification(InteractorModule::Interactor::CallbackData* data);
   // The answer of the sell question: 0 sells the object in hand, anything else cancels the grab.
   void OnSellAnswer(int answer);
+  // Sell's "shell" choice: asks whether to delete the player's shell (refused without one or on
+  // the lot whose shell stays), telling when the lot's objects would not fit into the household's
+  // inventory; the menu takes input again either way.
+  void RequestShellDeletion();
+  // 0 deletes it: the household takes the lot's objects into its inventory and is paid the
+  // shell's current value (not in author mode), the lot is emptied and build/buy mode ends.
+  void OnShellDeletionAnswer(int answer);
 
   // Day and night: day (0) and dawn (3) give night (2), anything else day.
   static int NextTimeOfDay(int current) { return current == 0 || current == 3 ? 2 : 0; }
