@@ -328,49 +328,55 @@ std::string Hex8(uint32_t id) {
 //   controllers keep none, and the manager says which file it refused.
 // - A level file cut short gives no level: the level's reader says what it could not read, and
 //   the lot is drawn without the level's sky and ground.
-TEST_F(BadDataRunTest, DamagedHouseholdDataIsReportedAndLiveModeRunsOn) {
-  struct Case {
-    std::string what;
-    std::function<void(std::vector<SampleResource>&)> change;
-    std::string says;
-  } cases[] = {
-      {"no walk animation",
-       [](std::vector<SampleResource>& set) {
-         set.erase(std::remove_if(set.begin(), set.end(),
-                                  [](const SampleResource& r) {
-                                    return r.type == "animations" && r.name == kSampleWalkAnim;
-                                  }),
-                   set.end());
-       },
-       "animation " + Hex8(EResourceManager::CalcId(kSampleWalkAnim, true)) +
-           " did not load: the track is not started\n"},
-      {"a broken skeleton",
-       [](std::vector<SampleResource>& set) {
-         for (SampleResource& r : set)
-           if (r.type == "characters" && r.name == kSampleAdultSkeleton)
-             r.bytes.resize(r.bytes.size() / 2);
-       },
-       "character " + Hex8(EResourceManager::CalcId(kSampleAdultSkeleton, true)) +
-           ": the file of [0-9]+ bytes is damaged; it is not loaded\n"},
-      {"a damaged level file",
-       [](std::vector<SampleResource>& set) {
-         for (SampleResource& r : set)
-           if (r.type == "levels") r.bytes.resize(r.bytes.size() / 3);
-       },
-       "level: the file holds no level\n"},
-  };
-  m_setup.frames = 900;
-  Script(kLoadSlotOne);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+class DamagedHouseholdDataTest : public BadDataRunTest {
+ protected:
+  // The data set written with `change`, the household's save in slot 1, the run: it says `says`
+  // and goes on in live mode until the power button.
+  void RunOn(const std::function<void(std::vector<SampleResource>&)>& change,
+             const std::string& says) {
     std::string error;
-    ASSERT_TRUE(WriteSampleData(m_setup.disc, c.change, &error)) << error;
+    ASSERT_TRUE(WriteSampleData(m_setup.disc, change, &error)) << error;
     std::filesystem::remove_all(m_setup.nand);
     WriteSaveSlot(m_setup.disc, m_setup.nand, 1);
+    m_setup.frames = 900;
+    Script(kLoadSlotOne);
     EXPECT_EXIT(RunTheProgram(m_setup), testing::ExitedWithCode(0),
-                c.says + ".*stopped: power off; state live mode; [^\n]*\nstatus 0\n"
-                         "states 1 2 4 7 8 9 10 11 13 14 19 14\n");
+                says + ".*stopped: power off; state live mode; [^\n]*\nstatus 0\n"
+                       "states 1 2 4 7 8 9 10 11 13 14 19 14\n");
   }
+};
+
+TEST_F(DamagedHouseholdDataTest, WithoutTheWalkAnimationItIsSaidAndLiveModeRunsOn) {
+  RunOn(
+      [](std::vector<SampleResource>& set) {
+        set.erase(std::remove_if(set.begin(), set.end(),
+                                 [](const SampleResource& r) {
+                                   return r.type == "animations" && r.name == kSampleWalkAnim;
+                                 }),
+                  set.end());
+      },
+      "animation " + Hex8(EResourceManager::CalcId(kSampleWalkAnim, true)) +
+          " did not load: the track is not started\n");
+}
+
+TEST_F(DamagedHouseholdDataTest, ASkeletonCutShortIsSaidAndLiveModeRunsOn) {
+  RunOn(
+      [](std::vector<SampleResource>& set) {
+        for (SampleResource& r : set)
+          if (r.type == "characters" && r.name == kSampleAdultSkeleton)
+            r.bytes.resize(r.bytes.size() / 2);
+      },
+      "character " + Hex8(EResourceManager::CalcId(kSampleAdultSkeleton, true)) +
+          ": the file of [0-9]+ bytes is damaged; it is not loaded\n");
+}
+
+TEST_F(DamagedHouseholdDataTest, ALevelFileCutShortIsSaidAndLiveModeRunsOn) {
+  RunOn(
+      [](std::vector<SampleResource>& set) {
+        for (SampleResource& r : set)
+          if (r.type == "levels") r.bytes.resize(r.bytes.size() / 3);
+      },
+      "level: the file holds no level\n");
 }
 
 // A save whose household lives in a house the town has no lot for (house 9): nothing in the load
