@@ -104,7 +104,9 @@ set(TUKS_SLOW_TESTS
   MainRoadTest.ThePauseMenuSavesIntoSlotTwoQuitsAndSlotTwoLoadsBack
   StickSteeringTest.TheStickRunsTheSelectedTukTowardsTheCameraAndWalksItBack
   ShellRoadTest.TheFurnishedCottageIsBuiltOnTheEmptyLotAndPaidFor
-  WholeRoadTest.ANewHouseholdMovesInFurnishesItsLotLivesSavesAndLoadsBack)
+  WholeRoadTest.ANewHouseholdMovesInFurnishesItsLotLivesSavesAndLoadsBack
+  WholeRoadSaveTest.TheSavedHouseholdLoadsBackFieldEqual
+  WholeRoadSaveTest.TwoRunsGiveTheSameFramesSoundLogAndSaveFiles)
 # Test programs whose suites each run in one process instead of one process per case: a case
 # process costs some 0.1 s of processor time before and after its case (the sanitizers' start-up
 # and LeakSanitizer's exit scan), more than most cases take. A program joins this list only when

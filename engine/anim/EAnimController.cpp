@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <set>
 
 #include "base/EMat4.h"
 #include "base/memory/QvHeap.h"
@@ -236,6 +237,18 @@ EACTrack* EAnimController::SetTrackAnim(eTrackFlags flag, const char* name) {
                       nullptr);
 }
 
+namespace {
+
+// An animation asked for that the disc does not give (not in its index, or damaged): said once
+// per id, since the persons ask again every time their state changes. No track plays it.
+void ReportMissingAnim(unsigned int animId) {
+  static std::set<unsigned int> s_reported;
+  if (animId == 0 || !s_reported.insert(animId).second) return;
+  OSReport("animation %08x did not load: the track is not started\n", animId);
+}
+
+}  // namespace
+
 EACTrack* EAnimController::SetTrackAnim(eTrackFlags flag, unsigned int animId, int blendType,
                                         float blendTime, EACTrack** outgoing) {
   if (outgoing != nullptr) *outgoing = nullptr;
@@ -246,7 +259,10 @@ EACTrack* EAnimController::SetTrackAnim(eTrackFlags flag, unsigned int animId, i
       current->m_animId == animId && current->m_completed == 0)
     return current;  // an animation already running is not restarted
   auto* anim = static_cast<ERAnim*>(_animman.AddRef(animId, nullptr, 0));
-  if (anim == nullptr) return nullptr;
+  if (anim == nullptr) {
+    ReportMissingAnim(animId);
+    return nullptr;
+  }
 
   EACTrack* chosen = nullptr;
   EACTrack* out = nullptr;

@@ -2,6 +2,7 @@
 
 #include "base/memory/QvHeap.h"
 #include "engine/resource/ERAnim.h"
+#include "platform/os/os.h"
 
 EAnimManager _animman;
 
@@ -12,6 +13,7 @@ EResource* EAnimManager::AllocateAndLoadResource(EFile* file, unsigned int lengt
   auto* resource = new ERAnim();
   resource->SetResId(id);
   if (!resource->Load(file, length)) {
+    OSReport("animation %08x: the file of %u bytes is damaged; it is not loaded\n", id, length);
     resource->SafeDelete();
     return nullptr;
   }

@@ -6,12 +6,17 @@
 // - a damaged save slot in the internal memory (bytes changed, or the file cut short): the main menu
 //   counts it as a damaged save, shows it among the saved games, answers the choice of it with the
 //   load-failed message, and the run goes on in the main menu until the power button ends it.
+// - the sample household's data damaged (no walk animation, a skeleton cut short, a level file cut
+//   short) or its save naming a house the town has no lot for: each fault is said and the loaded
+//   household lives on in live mode until the power button ends the run.
 // Each run's report is printed by the child for the parent to match: the game's own output (its
 // reports), the summary line, the exit status, the game flow's states and what the main menu showed.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -23,6 +28,7 @@
 
 #include "engine/core/DataFault.h"
 #include "engine/core/Main.h"
+#include "engine/resource/EResourceManager.h"
 #include "engine/ngc/ENgcEngine.h"
 #include "game/app/GameData.h"
 #include "game/app/RunStatus.h"
@@ -33,7 +39,9 @@
 #include "platform/vi/VIHost.h"
 #include "program/ProgramHooks.h"
 #include "tools/resindex/GlobalIndexWriter.h"
+#include "tools/sampledata/SampleAnimations.h"
 #include "tools/sampledata/SampleData.h"
+#include "tools/sampledata/SampleSaveDevice.h"
 #include "ui/targets/MainMenuTarget.h"
 #include "ui/targets/NewTrcTarget.h"
 
@@ -278,6 +286,110 @@ TEST_F(BadDataRunTest, ADamagedSaveSlotIsShownAndItsLoadAnsweredAndTheRunGoesOn)
     // The slot was left as it was: still there, still damaged.
     ASSERT_TRUE(std::filesystem::exists(slot));
   }
+}
+
+// The sample household's save in slot 1 of the internal memory, with its family in familyHouse,
+// written by the game's own save code in a child process (the save sets up the engine's resource
+// managers).
+void WriteSaveSlot(const std::string& disc, const std::string& nand, int familyHouse) {
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    std::string error;
+    const bool written = WriteSampleSaveDevice(disc, nand, &error, familyHouse);
+    if (!written) std::fprintf(stderr, "save slot: %s\n", error.c_str());
+    std::_Exit(written ? 0 : 1);
+  }
+  int status = -1;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save slot was not written";
+}
+
+// The main menu's load of slot 1 (the stick down to "load a game", A for the saved games, A on
+// the slot): live mode runs on the household's lot from about frame 560.
+constexpr const char* kLoadSlotOne =
+    "420 remote0 stick 0 -1\n424 remote0 stick 0 0\n"
+    "440 remote0 down A\n442 remote0 up A\n"
+    "480 remote0 down A\n482 remote0 up A\n";
+
+// A resource id as the game's reports print it.
+std::string Hex8(uint32_t id) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%08x", id);
+  return text;
+}
+
+// The household's data damaged on the disc, and the save loaded from the main menu: each fault is
+// said once in the game's output, and live mode runs on the lot with the household until the power
+// button.
+// - Without the walk animation the disc's index has no resource of its id: the controller starts
+//   no track for it (the Tuks keep the pose they had) and says so once for the id.
+// - A skeleton file cut short fails its load: there is no character of the rig's id, the persons'
+//   controllers keep none, and the manager says which file it refused.
+// - A level file cut short gives no level: the level's reader says what it could not read, and
+//   the lot is drawn without the level's sky and ground.
+class DamagedHouseholdDataTest : public BadDataRunTest {
+ protected:
+  // The data set written with `change`, the household's save in slot 1, the run: it says `says`
+  // and goes on in live mode until the power button.
+  void RunOn(const std::function<void(std::vector<SampleResource>&)>& change,
+             const std::string& says) {
+    std::string error;
+    ASSERT_TRUE(WriteSampleData(m_setup.disc, change, &error)) << error;
+    std::filesystem::remove_all(m_setup.nand);
+    WriteSaveSlot(m_setup.disc, m_setup.nand, 1);
+    m_setup.frames = 900;
+    Script(kLoadSlotOne);
+    EXPECT_EXIT(RunTheProgram(m_setup), testing::ExitedWithCode(0),
+                says + ".*stopped: power off; state live mode; [^\n]*\nstatus 0\n"
+                       "states 1 2 4 7 8 9 10 11 13 14 19 14\n");
+  }
+};
+
+TEST_F(DamagedHouseholdDataTest, WithoutTheWalkAnimationItIsSaidAndLiveModeRunsOn) {
+  RunOn(
+      [](std::vector<SampleResource>& set) {
+        set.erase(std::remove_if(set.begin(), set.end(),
+                                 [](const SampleResource& r) {
+                                   return r.type == "animations" && r.name == kSampleWalkAnim;
+                                 }),
+                  set.end());
+      },
+      "animation " + Hex8(EResourceManager::CalcId(kSampleWalkAnim, true)) +
+          " did not load: the track is not started\n");
+}
+
+TEST_F(DamagedHouseholdDataTest, ASkeletonCutShortIsSaidAndLiveModeRunsOn) {
+  RunOn(
+      [](std::vector<SampleResource>& set) {
+        for (SampleResource& r : set)
+          if (r.type == "characters" && r.name == kSampleAdultSkeleton)
+            r.bytes.resize(r.bytes.size() / 2);
+      },
+      "character " + Hex8(EResourceManager::CalcId(kSampleAdultSkeleton, true)) +
+          ": the file of [0-9]+ bytes is damaged; it is not loaded\n");
+}
+
+TEST_F(DamagedHouseholdDataTest, ALevelFileCutShortIsSaidAndLiveModeRunsOn) {
+  RunOn(
+      [](std::vector<SampleResource>& set) {
+        for (SampleResource& r : set)
+          if (r.type == "levels") r.bytes.resize(r.bytes.size() / 3);
+      },
+      "level: the file holds no level\n");
+}
+
+// A save whose household lives in a house the town has no lot for (house 9): nothing in the load
+// looks the house up, so the main menu loads the save as any other and live mode runs on the lot
+// the save holds (house 1's), where the household lives as if its home were out of town; the run
+// goes on until the power button.
+TEST_F(BadDataRunTest, ASaveWhoseHouseholdLivesOnNoLotLoadsAndLiveModeRunsOn) {
+  m_setup.frames = 900;
+  Script(kLoadSlotOne);
+  WriteSaveSlot(m_setup.disc, m_setup.nand, 9);
+  EXPECT_EXIT(RunTheProgram(m_setup), testing::ExitedWithCode(0),
+              "stopped: power off; state live mode; [^\n]*; persons [1-9][0-9]*; [^\n]*\n"
+              "status 0\nstates 1 2 4 7 8 9 10 11 13 14 19 14\n");
 }
 
 }  // namespace

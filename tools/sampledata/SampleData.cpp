@@ -486,8 +486,16 @@ std::vector<SampleResource> SampleResources() {
 }
 
 bool WriteSampleData(const std::string& root, std::string* error) {
+  return WriteSampleData(root, {}, error);
+}
+
+bool WriteSampleData(const std::string& root,
+                     const std::function<void(std::vector<SampleResource>&)>& change,
+                     std::string* error) {
+  std::vector<SampleResource> resources = SampleResources();
+  if (change) change(resources);
   std::map<std::string, ArchiveWriter> archives;
-  for (const SampleResource& resource : SampleResources()) {
+  for (const SampleResource& resource : resources) {
     if (resource.bytes.empty()) {
       if (error != nullptr) *error = "the " + resource.type + " resource " + resource.name + " did not build";
       return false;

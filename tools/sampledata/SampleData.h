@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,11 @@ std::string SampleMovieSource(const std::string& name);
 // Writes the data set under `root` (folders made as needed). False, with a message in *error when
 // given, when a file cannot be written.
 bool WriteSampleData(const std::string& root, std::string* error);
+// The same with `change` applied to the set's resources before they are written (a resource
+// left out, its bytes changed): a data set with a fault, for the game's runs on bad data.
+bool WriteSampleData(const std::string& root,
+                     const std::function<void(std::vector<SampleResource>&)>& change,
+                     std::string* error);
 
 // Writes under `root` the default neighbourhood file a new game starts in: the sample household's
 // town (SampleHousehold::DefaultNeighborhoodFile). The town is saved by the game's own code over a

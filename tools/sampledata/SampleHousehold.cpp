@@ -740,8 +740,8 @@ bool HouseholdFail(std::string* error, const std::string& text) {
 }  // namespace
 
 bool SampleHousehold::SaveHousehold(const std::function<bool(NghResFile&, Neighborhood&)>& use,
-                                    std::string* error) {
-  return SaveTown(kHouseNumber, use, error);
+                                    std::string* error, int familyHouse) {
+  return SaveTown(familyHouse, use, error);
 }
 
 bool SampleHousehold::SaveTown(int familyHouse,

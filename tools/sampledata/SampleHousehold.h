@@ -130,9 +130,10 @@ class SampleHousehold {
   static savefile::Contents SaveSlotContents(std::string* error = nullptr);
   // Makes that neighbourhood with its furnished lot in a save file of its own, over a catalogue of
   // its own, and hands the file and the town to `use` while both (and the catalogue) stand. False,
-  // with a message in *error when given, when a save fails or `use` answers false.
+  // with a message in *error when given, when a save fails or `use` answers false. With
+  // familyHouse, family 1 lives in that house number instead (the lot saved is house 1's).
   static bool SaveHousehold(const std::function<bool(NghResFile&, Neighborhood&)>& use,
-                            std::string* error = nullptr);
+                            std::string* error = nullptr, int familyHouse = kHouseNumber);
   // The whole save file of that neighbourhood (layout 17); empty when a save fails.
   static std::vector<uint8_t> SaveSlotFile(std::string* error = nullptr);
   // The disc's default neighbourhood file (kDefaultNeighborhoodName, layout 17, least significant

@@ -34,6 +34,7 @@ struct SaveDeviceJob {
   std::string nand;
   std::string error;
   bool done = false;
+  int familyHouse = SampleHousehold::kHouseNumber;
 };
 
 bool SaveDeviceFail(SaveDeviceJob& job, const std::string& text) {
@@ -79,7 +80,7 @@ bool SaveDeviceHousehold(SaveDeviceJob& job) {
         if (status != 1) return SaveDeviceFail(job, "the save answered " + std::to_string(status));
         return true;
       },
-      &job.error);
+      &job.error, job.familyHouse);
 }
 
 int SaveDeviceRun(void* arg) {
@@ -119,11 +120,12 @@ std::vector<uint8_t> SampleSaveBanner() {
   return banner;
 }
 
-bool WriteSampleSaveDevice(const std::string& disc, const std::string& nand, std::string* error) {
+bool WriteSampleSaveDevice(const std::string& disc, const std::string& nand, std::string* error,
+                           int familyHouse) {
   std::error_code ec;
   std::filesystem::remove_all(nand, ec);
   std::filesystem::create_directories(nand, ec);
-  SaveDeviceJob job{disc, nand, {}, false};
+  SaveDeviceJob job{disc, nand, {}, false, familyHouse};
   OSHostConfig config;
   config.timeMode = OSTimeMode::Virtual;
   const int status = OSHostRun(config, &SaveDeviceRun, &job);

@@ -17,4 +17,7 @@ constexpr int kSampleSaveSlot = 0;
 
 // Writes the internal memory into the folder `nand` (emptied first), reading the banner from the
 // data set under `disc`. False, with a message in *error when given, when anything fails.
-bool WriteSampleSaveDevice(const std::string& disc, const std::string& nand, std::string* error);
+// With familyHouse, the saved household's family lives in that house number instead of the
+// sample's house 1 (whose lot the save holds all the same): a save for the game's runs on bad data.
+bool WriteSampleSaveDevice(const std::string& disc, const std::string& nand, std::string* error,
+                           int familyHouse = 1);
