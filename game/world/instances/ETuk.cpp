@@ -523,6 +523,32 @@ void ETuk::PlaceFromPerson() {
   m_adjDrawMatrix = m;
 }
 
+float ETuk::GetCharacterScale() const {
+  return m_model != nullptr ? m_model->GetCharacterScale() : 1.0f;
+}
+
+void ETuk::PlaceCharacter(const EMat4& transform, const EBoundSphere& sphere, bool shadowBounds) {
+  m_orient = transform;
+  m_drawMatrix = transform;
+  m_adjDrawMatrix = transform;
+  if (sphere.radius > 0.0f) {
+    m_data.sphere = sphere;
+    SetBounds(EBound3(sphere));
+  } else {
+    // A skeleton without bounds: the box a person stands in.
+    UpdateBounds();
+  }
+  if (m_shadow != nullptr && shadowBounds) {
+    EBound3 box(EBoundSphere(m_data.sphere.centre, m_data.sphere.radius * 3.0f));
+    box.min.z = 0.0f;
+    box.max.z = 1.0f;
+    m_shadow->SetBounds(box);
+  }
+  m_placedFrame = static_cast<int32_t>(_framecount);
+}
+
+bool ETuk::WasPlacedThisFrame() const { return m_placedFrame == static_cast<int32_t>(_framecount); }
+
 void ETuk::Update() {
   if (m_person == nullptr) return;
   // A pending animation initialisation binds the controller now (the person's tick clears the
@@ -545,6 +571,12 @@ void ETuk::Update() {
     m_flags &= ~kThumbnailWanted;
   }
   UpdateContainedObjects();
+  // The animator has placed and posed the character (or left an unseen one unposed); a person
+  // whose animator did not run keeps the simulation's place and is posed here.
+  if (WasPlacedThisFrame()) return;
+  EAnimController& controller = m_person->GetAnimController();
+  if (controller.GetLastUpdateFrame() != static_cast<int>(_framecount))
+    controller.Update(nullptr, nullptr, EVec3(1.0f, 1.0f, 1.0f));
   PlaceFromPerson();
   DoAnimation();
   UpdateBounds();
