@@ -262,13 +262,15 @@ bool ETuk::ReadModelFromCache() {
 
 bool ETuk::TryCacheModel(bool releasing) {
   if (m_person == nullptr || m_person->GetSelector() == nullptr) return false;
-  TukCache* cache = GetServices().tukCache != nullptr ? GetServices().tukCache() : nullptr;
   const uint32_t guid = TukPersonGuid(m_person);
   const bool cacheable = m_person->GetPersonData(kOutfitField) == 0 &&
                          (m_flags & kChangingOutfit) == 0 && m_skinChangeState == kSkinIdle;
+  // The cache is asked for only where it is used: a model that cannot be cached is looked for
+  // there only when it is dropped (so that the cache keeps no stale entry of it).
+  auto theCache = [] { return GetServices().tukCache != nullptr ? GetServices().tukCache() : nullptr; };
   if (!cacheable) {
-    if (releasing && m_model != nullptr && cache != nullptr &&
-        cache->GetModelFromCacheByGUID(guid) == m_model)
+    TukCache* cache = releasing && m_model != nullptr ? theCache() : nullptr;
+    if (cache != nullptr && cache->GetModelFromCacheByGUID(guid) == m_model)
       cache->ClearOneTukFromCache(guid);
     if (releasing || m_model == nullptr) {
       delete m_model;
@@ -276,7 +278,8 @@ bool ETuk::TryCacheModel(bool releasing) {
     }
     return false;
   }
-  const bool taken = cache != nullptr && m_model != nullptr && cache->TransferModelToCache(guid, m_model) != 0;
+  TukCache* cache = m_model != nullptr ? theCache() : nullptr;
+  const bool taken = cache != nullptr && cache->TransferModelToCache(guid, m_model) != 0;
   if (releasing) {
     if (!taken) delete m_model;
     m_model = nullptr;
@@ -531,13 +534,11 @@ void ETuk::PlaceCharacter(const EMat4& transform, const EBoundSphere& sphere, bo
   m_orient = transform;
   m_drawMatrix = transform;
   m_adjDrawMatrix = transform;
-  if (sphere.radius > 0.0f) {
-    m_data.sphere = sphere;
-    SetBounds(EBound3(sphere));
-  } else {
-    // A skeleton without bounds: the box a person stands in.
-    UpdateBounds();
-  }
+  // The bounds stay the box a person stands in (a tile wide, 1.8 high) round the new place, not
+  // the skeleton's visibility sphere: the lights are taken, and the shadow map focused, on a
+  // person's own size.
+  (void)sphere;
+  UpdateBounds();
   if (m_shadow != nullptr && shadowBounds) {
     EBound3 box(EBoundSphere(m_data.sphere.centre, m_data.sphere.radius * 3.0f));
     box.min.z = 0.0f;
