@@ -52,9 +52,10 @@ class IBaseETuk {
   virtual bool IsCharacterPlaceable() const { return false; }
   // The character model's scale (1 without a model).
   virtual float GetCharacterScale() const { return 1.0f; }
-  // The animator's placement: the model matrix becomes the instance's orientation, the controller's
-  // visibility sphere its sphere and bounds; with a shadow and a visible person the shadow's
-  // bounds are the box round three times that sphere, from the ground (z 0) to 1.
+  // The animator's placement: the model matrix becomes the instance's orientation and the
+  // instance's bounds follow it (`sphere` is the controller's visibility sphere under the matrix);
+  // with `shadowBounds` (a visible person) the shadow's bounds are the box round three times the
+  // instance's sphere, from the ground (z 0) to 1.
   virtual void PlaceCharacter(const EMat4& transform, const EBoundSphere& sphere, bool shadowBounds) {
     (void)transform, (void)sphere, (void)shadowBounds;
   }
