@@ -171,6 +171,7 @@ class EAnimController {
   void SetPlayerControl(bool on);
   void SetRootTransBone(int node) { m_rootTransBone = node; }
   void SetRootRotBone(int node) { m_rootRotBone = node; }
+  int GetRootRotBone() const { return m_rootRotBone; }
   void SetGlobalSpeed(float speed) { m_globalSpeed = speed; }
   float GetGlobalSpeed() const { return m_globalSpeed; }
   void SetModelScaler(float scaler) { m_modelScaler = scaler; }

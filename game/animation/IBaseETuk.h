@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+class EBoundSphere;
+class EMat4;
 class TukModelPVN6;
 
 class IBaseETuk {
@@ -44,6 +46,19 @@ class IBaseETuk {
   // Whether the instance's own frame update runs the person's animator (a render instance in a
   // level does); the frame's other animator updates leave such a person alone.
   virtual bool RunsAnimator() const { return false; }
+  // Whether the animator places the character this frame: the instance is in a level and its
+  // model is loaded. The animator then builds the model matrix, decides whether the pose is
+  // computed and hands the placement over with PlaceCharacter.
+  virtual bool IsCharacterPlaceable() const { return false; }
+  // The character model's scale (1 without a model).
+  virtual float GetCharacterScale() const { return 1.0f; }
+  // The animator's placement: the model matrix becomes the instance's orientation and the
+  // instance's bounds follow it (`sphere` is the controller's visibility sphere under the matrix);
+  // with `shadowBounds` (a visible person) the shadow's bounds are the box round three times the
+  // instance's sphere, from the ground (z 0) to 1.
+  virtual void PlaceCharacter(const EMat4& transform, const EBoundSphere& sphere, bool shadowBounds) {
+    (void)transform, (void)sphere, (void)shadowBounds;
+  }
 
   // Commands queued through the person data manager and not yet run (raised and lowered by it,
   // under its lock; read without it).

@@ -296,6 +296,15 @@ void SAnimator2::AnimateFrame() {
       updateSwirlState();
     else
       updateFreeMoveState();
+  } else if (UseSwirlingStates() && (IsSwirling() || m_animState != kAnimPrimitive)) {
+    // An outfit change that a behaviour makes (a Tuk dressing for bed on its own) swirls as one
+    // under the player's control does, unless the Tuk is playing an interaction's animation. At
+    // the end of the swirl the Tuk goes back to its default idle.
+    updateSwirlState();
+    if (m_animState == kAnimFreeIdle) {
+      m_animState = kAnimIdle;
+      StartDefaultIdle();
+    }
   }
   // 7. Particle clean-up asked for by new skill and effect animations.
   if ((m_flags & kFlagCleanupSkillParticles) != 0) {
@@ -327,6 +336,8 @@ void SAnimator2::AnimateFrame() {
 }
 
 void SAnimator2::setAnimationState() {
+  // The swirl of an outfit change keeps its states until it ends (or a route takes over).
+  if (IsSwirling() && m_followState != 1) return;
   int s = m_animState;
   if (m_followMode == kFollowAwarenessStart) {
     s = kAnimAwarenessTurn;
@@ -427,7 +438,11 @@ void SAnimator2::updateRenderAnimation() {
   }
   if (m_elevation == kUnplacedElevation) UpdatePos(EVec2(m_position.x, m_position.y));
   m_pAwareness->HandleAwarenessAnimations(m_animState);
-  // PENDING(SAnimator2): positionCharacter once the person has a render instance with a model.
+  if (IBaseETuk* instance = m_pPerson->GetTukInstance()) {
+    EAnimController* controller = Controller();
+    if (instance->IsCharacterPlaceable() && controller != nullptr && controller->IsEnabled())
+      positionCharacter();
+  }
   for (auto* map : {&m_skillParticles, &m_fxParticles})
     for (auto& bone : *map)
       for (auto& effect : bone.second) effect.second->Update();

@@ -26,6 +26,7 @@
 
 struct RaycastLastHit;
 class AwarenessManager;
+class E3DWindow;
 class EACTrack;
 class EAnimController;
 class EBoneParticle;
@@ -61,6 +62,10 @@ struct AnimatorServices {
   // The definition type byte of an object a person holds (108, 109: carried under direct
   // control); default 0.
   int (*carriedObjectKind)(cXObject* object) = nullptr;
+  // The game camera's 3D window, and the picture-in-picture view's window while that view is
+  // active; default none (a person that is neither forced nor selected then counts as unseen).
+  E3DWindow* (*gameWindow)() = nullptr;
+  E3DWindow* (*pipWindow)() = nullptr;
 };
 
 class SmoothRouteInterpolator;
@@ -559,7 +564,23 @@ class SAnimator2 : public SAnimator {
   virtual void UpdateTukDirection(float angle);
   // The model matrix of the person where it stands: turned by its facing, at its engine position,
   // on an upper floor at the story's floor height and indoors on level 1 raised by 0.05.
-  void ComputeModelMatrix(EMat4& out) const;
+  // With a character scale other than 1 the matrix is scaled by it before the turn.
+  void ComputeModelMatrix(EMat4& out, float characterScale = 1.0f) const;
+  // The last step of the frame for a person whose render instance has a loaded model: the model
+  // matrix, the controller's advance, the pose computed only for a person a window sees and no
+  // wall hides (always for the selected person and after a forced compute), the instance's
+  // bounds, shadow bounds and orientation, the reference bones, and the swimmer's facing.
+  void positionCharacter();
+  // The facing the person is drawn with: on the ground its direction; while swimming the turn
+  // track's progress from the turn's start (the child's rule holds on the ground as well).
+  virtual float GetZRotation() const;
+  // The turn-and-blend rule of the drawn facing; with freeTurnIsTurn state 12 counts as a turn.
+  float ComputeZRotation(bool freeTurnIsTurn) const;
+  // The pose's reference bones (slots 2 and 3) as the last positioning left them.
+  const EVec3& GetBonePos2() const { return m_bonePos2; }
+  const EVec3& GetBonePos3() const { return m_bonePos3; }
+  const EMat4& GetBone2Matrix() const { return m_bone2Matrix; }
+  bool GetForceCompute() const { return m_forceCompute != 0; }
   // How much a person standing inside a room on the ground floor is raised (engine units).
   static constexpr float kIndoorLift = 0.05f;
   // Writes the facing to the person as an eighth of a turn (object attribute 1).
@@ -601,9 +622,10 @@ class SAnimator2 : public SAnimator {
   void handleImpatientIdleAnimation();
   void handleFreeMoveWalkRunAnimation();
   // The outfit-change swirl: states 25 (start), 26 (loop) and 27 (end) play standard animations
-  // 97, 98 and 99. PENDING(SAnimator2): the clothing change itself starts and ends the loop; until
-  // then only a person already in a swirl state uses them.
+  // 97, 98 and 99; the clothing change of the render instance starts the swirl and ends its loop,
+  // whether the player or a behaviour changed the outfit.
   virtual bool UseSwirlingStates() const;
+  bool IsSwirling() const { return m_animState >= kAnimSwirlStart && m_animState <= kAnimSwirlEnd; }
   virtual void updateSwirlState();
   void handleSwirlAnimation();
   // The clean-up of a moving turn's track when the controller deactivates it: bit 0 of the bits
@@ -805,6 +827,8 @@ class SAnimator2 : public SAnimator {
   cXObject* ControllingObject() const;
 
   EMat4 m_bone2Matrix;
+  EVec3 m_bonePos2{0.0f, 0.0f, 0.0f};
+  EVec3 m_bonePos3{0.0f, 0.0f, 0.0f};
   EMat4 m_transform;
   cXPerson* m_pPerson = nullptr;
   int m_type;

@@ -149,7 +149,7 @@ void SAnimator2::UpdateTukDirection(float angle) {
   m_direction = angle;
 }
 
-void SAnimator2::ComputeModelMatrix(EMat4& out) const {
+void SAnimator2::ComputeModelMatrix(EMat4& out, float characterScale) const {
   EVec3 p;
   convertAnimationFormatToEngineFormat(EVec3(m_position.x, m_position.y, m_elevation), p);
   if (m_pPerson != nullptr) {
@@ -166,8 +166,9 @@ void SAnimator2::ComputeModelMatrix(EMat4& out) const {
     }
   }
   out.Id();
-  out.PostRotateZ(m_direction);
+  out.PostRotateZ(GetZRotation());
   out.PostTranslate(p);
+  if (characterScale != 1.0f) out.PreScale(characterScale);
 }
 
 void SAnimator2::setPersonDirection(float angle) {

@@ -104,8 +104,7 @@ void SAnimator2::GetCurrentTukSphere(EBoundSphere& out) const {
 }
 
 void SAnimator2::GetAnimTukSphere(EBoundSphere& out) const {
-  EVec3 bone;
-  if (!const_cast<SAnimator2*>(this)->GetBonePos(BoneIdx(3), bone)) bone = GetEngineFormatPos();
-  out.centre = bone;
+  // Bone 3 where the last positioning found it; a kind without that bone uses its position.
+  out.centre = m_boneIndices[3] >= 0 ? m_bonePos3 : GetEngineFormatPos();
   out.radius = 3.0f;
 }

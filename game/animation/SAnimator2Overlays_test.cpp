@@ -175,6 +175,32 @@ TEST_F(LocomotionIndexTest, AnOutfitChangeSwirlsInLoopsAndSwirlsOutToStanding) {
   tuk.SetTukInstance(nullptr);
 }
 
+// A Tuk that changes its outfit on its own (dressing for bed) swirls too, keeps the swirl states
+// through the frame's state choice, and stands in its idle again once the swirl ends.
+TEST_F(LocomotionIndexTest, AnOutfitChangeMadeByABehaviourSwirlsAndReturnsToTheIdle) {
+  ChangingInstance instance;
+  tuk.SetTukInstance(&instance);
+  ASSERT_FALSE(animator.GetPlayerControl());
+  animator.SetState(SAnimator2::kAnimIdle);
+  animator.AnimateFrame();
+  EXPECT_EQ(animator.GetAnimState(), SAnimator2::kAnimIdle) << "no change, no swirl";
+  instance.changing = true;
+  std::vector<int> states;
+  for (int i = 0; i < 3; ++i) {
+    animator.AnimateFrame();
+    states.push_back(animator.GetAnimState());
+  }
+  EXPECT_EQ(states, (std::vector<int>{25, 26, 26}));
+  instance.changing = false;
+  states.clear();
+  for (int i = 0; i < 3; ++i) {
+    animator.AnimateFrame();
+    states.push_back(animator.GetAnimState());
+  }
+  EXPECT_EQ(states, (std::vector<int>{27, 0, 0})) << "the swirl ends in the default idle";
+  tuk.SetTukInstance(nullptr);
+}
+
 }  // namespace
 
 namespace {

@@ -62,6 +62,7 @@ class ChildAnimator : public SAnimator2 {
   int GetWalkToRunDistance() const override { return 8; }
   int GetRunToWalkDistance() const override { return 64; }
   bool IsSmoothRouteEnabled() override { return false; }
+  float GetZRotation() const override { return ComputeZRotation(false); }
   bool rotateAnimation(float step, float target, float remaining) override;
   int CarryBehavior(const AnimateNewParam* param, short index, AnimRef& anim,
                     StackElem* frame) override;
@@ -75,6 +76,7 @@ class BabyAnimator : public SAnimator2 {
   float GetMovementVelocityFromStyle(int) const override { return 0.0f; }
   void StartDefaultIdle() override {}
   void updateFreeMoveState() override {}
+  float GetZRotation() const override { return m_direction; }
   // The animation of the baby's state (person data 0, 0 to 25) on the executing track.
   void handleAnimState() override;
 };

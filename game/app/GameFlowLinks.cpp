@@ -46,6 +46,7 @@
 #include "game/world/EIFloor.h"
 #include "game/world/ERoom.h"
 #include "game/world/TilePatterns.h"
+#include "game/world/EPictureInPicture.h"
 #include "game/world/ETuksCam.h"
 #include "game/simulator/objects/CameraDirector.h"
 #include "game/world/instances/EIObjectMan.h"
@@ -368,6 +369,13 @@ void InstallGameFlowLinks() {
   animators.rumbleEnabled = [] {
     const OptionsRecon* options = _globals.GetOptions();
     return options != nullptr && options->GetRumble();
+  };
+  // The windows in which a person's pose is worth computing: the game camera's and, while it is
+  // shown, the picture-in-picture view's.
+  animators.gameWindow = [] { return _globals.GetWin(); };
+  animators.pipWindow = []() -> E3DWindow* {
+    EPictureInPicture* pip = _globals.GetPictureInPicture();
+    return pip != nullptr && pip->IsPipActive() ? pip->GetWin() : nullptr;
   };
   // Costumes (work uniforms, sleepwear) are the description's own change.
   animators.changeToCostume = [](RuqTukDescription& description, const char* costume) {

@@ -103,6 +103,14 @@ void LiveModeUpdateAnimators(const EHouse* house) {
   }
 }
 
+// A person whose render instance has its model in the level: its animator advances the
+// controller when it places the character.
+bool IsPlacedByItsAnimator(cXObject* object) {
+  if (!object->IsPerson()) return false;
+  const IBaseETuk* instance = static_cast<cXPerson*>(object)->GetTukInstance();
+  return instance != nullptr && instance->IsCharacterPlaceable();
+}
+
 void LiveModeUIOn() {
   _globals.SetUIUpdateEnable(true);
   _globals.SetUIDrawEnable(true);
@@ -249,7 +257,7 @@ void ELiveMode::Update() {
     // The level's instance update (in the house update) runs the animators of the persons with a
     // render instance; the others' animators and every live object's controller advance here.
     LiveModeUpdateAnimators(_globals.GetCurHouse());
-    if (ObjectModule* objects = GetObjectModule()) objects->UpdateAnimControllers();
+    if (ObjectModule* objects = GetObjectModule()) objects->UpdateAnimControllers(&IsPlacedByItsAnimator);
     _globals.GetCurHouse()->Update();
   }
   cSimulator* simulator = GetSimulator();

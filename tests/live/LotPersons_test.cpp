@@ -236,8 +236,16 @@ TEST_F(LotPersonsTest, BothTuksStandOnTheLotAndTheSelectedOneCastsItsShadow) {
       // No one selected: no shadow map.
       _globals.SetSelectedPerson(nullptr);
       // The frame right after a build draws no body; the next one shows the Tuks.
+      for (cXPerson* tuk : tuks)
+        EXPECT_NE(static_cast<ETuk*>(tuk->GetETukPerson())->GetETukFlags() & ETuk::kJustBuilt, 0);
       FrameAt(8, 0, middle);
+      for (cXPerson* tuk : tuks) {
+        const uint16_t flags = static_cast<ETuk*>(tuk->GetETukPerson())->GetETukFlags();
+        EXPECT_EQ(flags & (ETuk::kDrawn | ETuk::kJustBuilt), 0) << "no body the first frame";
+      }
       const std::vector<uint8_t> persons = FrameAt(8, 0, middle);
+      for (cXPerson* tuk : tuks)
+        EXPECT_NE(static_cast<ETuk*>(tuk->GetETukPerson())->GetETukFlags() & ETuk::kDrawn, 0);
       EXPECT_FALSE(m_shadowDrawn);
       // Each Tuk's bounds follow it: the sphere round its box, a tile wide and 1.8 high (lighting
       // and the shadow map's focus read it).
@@ -262,6 +270,27 @@ TEST_F(LotPersonsTest, BothTuksStandOnTheLotAndTheSelectedOneCastsItsShadow) {
         ASSERT_NE(head, nullptr);
         DrawNow([&](ERC* rc) { head->Draw(rc, EVec2(24.0f, 346.0f), EVec2(84.0f, 406.0f)); });
         EXPECT_EQ(head->GetLastDrawKind(), 2);
+      }
+      // A translucent Tuk goes to the level's order table with its body, props and skill meter,
+      // and without its censor.
+      {
+        auto* first = static_cast<ETuk*>(tuks[0]->GetETukPerson());
+        auto queued = [&](EOrderTableData::Callback callback) {
+          int n = 0;
+          for (const EOrderTableData* r = level->GetOrderTable(); r != nullptr; r = r->next)
+            n += r->callback == callback && r->userData == reinterpret_cast<uintptr_t>(first);
+          return n;
+        };
+        tuks[0]->SetPersonData(ETuk::kCensorField, 0);
+        Frame();
+        DrawNow();
+        first->SetInstAlpha(0.5f);
+        first->Draw(level->GetDrawData());
+        EXPECT_EQ(queued(&ETuk::TukOrderTableCallback), 1);
+        EXPECT_EQ(queued(&ETuk::CensorOrderTableCallback), 0) << "no censor while translucent";
+        EXPECT_EQ(first->GetInstAlpha(), 0.5f);
+        first->SetInstAlpha(1.0f);
+        DrawNow();
       }
       // A censored Tuk that starts to fade is made fully transparent, and opaque again once its
       // censor flags clear.

@@ -826,8 +826,10 @@ std::vector<cXObject*> ObjectModule::GetObjects() const {
   return objects;
 }
 
-void ObjectModule::UpdateAnimControllers() {
+void ObjectModule::UpdateAnimControllers(bool (*advancedElsewhere)(cXObject* object)) {
   const EVec3 unitScale(1.0f, 1.0f, 1.0f);
-  for (cXObject* o = m_first; o != nullptr; o = o->GetNext())
+  for (cXObject* o = m_first; o != nullptr; o = o->GetNext()) {
+    if (advancedElsewhere != nullptr && advancedElsewhere(o)) continue;
     o->GetAnimController().Update(nullptr, nullptr, unitScale);
+  }
 }

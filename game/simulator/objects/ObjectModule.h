@@ -88,8 +88,9 @@ class ObjectModule {
   // Every live object, in list order (a copy: a tree run over them may add or remove objects).
   std::vector<cXObject*> GetObjects() const;
   // Advances the animation controller of every live object, persons included, by the frame; no
-  // root motion is taken back.
-  void UpdateAnimControllers();
+  // root motion is taken back. Objects for which `advancedElsewhere` answers true are left to the
+  // caller (a person placed by its own animator advances its controller there).
+  void UpdateAnimControllers(bool (*advancedElsewhere)(cXObject* object) = nullptr);
 
   // The loaded objects lose the highlights of an interactor of that kind: current flags 0x05 for
   // kind 0, 0x28 for kind 1, 0x2D for kind 2; other kinds change nothing. Every live object

@@ -216,6 +216,9 @@ void cXPerson::CreateSAnimator() {
   SAnimator2* animator = AnimatorFactory::CreateAnimator(type);
   if (animator == nullptr) return;
   animator->Initialize(this);
+  // A new animator takes the person's place on its first frame; one that replaces another keeps
+  // the old one's place.
+  animator->ForceLocation();
   if (m_animator != nullptr) {
     animator->CopyFrom(*m_animator);
     delete m_animator;

@@ -262,13 +262,15 @@ bool ETuk::ReadModelFromCache() {
 
 bool ETuk::TryCacheModel(bool releasing) {
   if (m_person == nullptr || m_person->GetSelector() == nullptr) return false;
-  TukCache* cache = GetServices().tukCache != nullptr ? GetServices().tukCache() : nullptr;
   const uint32_t guid = TukPersonGuid(m_person);
   const bool cacheable = m_person->GetPersonData(kOutfitField) == 0 &&
                          (m_flags & kChangingOutfit) == 0 && m_skinChangeState == kSkinIdle;
+  // The cache is asked for only where it is used: a model that cannot be cached is looked for
+  // there only when it is dropped (so that the cache keeps no stale entry of it).
+  auto theCache = [] { return GetServices().tukCache != nullptr ? GetServices().tukCache() : nullptr; };
   if (!cacheable) {
-    if (releasing && m_model != nullptr && cache != nullptr &&
-        cache->GetModelFromCacheByGUID(guid) == m_model)
+    TukCache* cache = releasing && m_model != nullptr ? theCache() : nullptr;
+    if (cache != nullptr && cache->GetModelFromCacheByGUID(guid) == m_model)
       cache->ClearOneTukFromCache(guid);
     if (releasing || m_model == nullptr) {
       delete m_model;
@@ -276,7 +278,8 @@ bool ETuk::TryCacheModel(bool releasing) {
     }
     return false;
   }
-  const bool taken = cache != nullptr && m_model != nullptr && cache->TransferModelToCache(guid, m_model) != 0;
+  TukCache* cache = m_model != nullptr ? theCache() : nullptr;
+  const bool taken = cache != nullptr && cache->TransferModelToCache(guid, m_model) != 0;
   if (releasing) {
     if (!taken) delete m_model;
     m_model = nullptr;
@@ -523,6 +526,30 @@ void ETuk::PlaceFromPerson() {
   m_adjDrawMatrix = m;
 }
 
+float ETuk::GetCharacterScale() const {
+  return m_model != nullptr ? m_model->GetCharacterScale() : 1.0f;
+}
+
+void ETuk::PlaceCharacter(const EMat4& transform, const EBoundSphere& sphere, bool shadowBounds) {
+  m_orient = transform;
+  m_drawMatrix = transform;
+  m_adjDrawMatrix = transform;
+  // The bounds stay the box a person stands in (a tile wide, 1.8 high) round the new place, not
+  // the skeleton's visibility sphere: the lights are taken, and the shadow map focused, on a
+  // person's own size.
+  (void)sphere;
+  UpdateBounds();
+  if (m_shadow != nullptr && shadowBounds) {
+    EBound3 box(EBoundSphere(m_data.sphere.centre, m_data.sphere.radius * 3.0f));
+    box.min.z = 0.0f;
+    box.max.z = 1.0f;
+    m_shadow->SetBounds(box);
+  }
+  m_placedFrame = static_cast<int32_t>(_framecount);
+}
+
+bool ETuk::WasPlacedThisFrame() const { return m_placedFrame == static_cast<int32_t>(_framecount); }
+
 void ETuk::Update() {
   if (m_person == nullptr) return;
   // A pending animation initialisation binds the controller now (the person's tick clears the
@@ -545,6 +572,12 @@ void ETuk::Update() {
     m_flags &= ~kThumbnailWanted;
   }
   UpdateContainedObjects();
+  // The animator has placed and posed the character (or left an unseen one unposed); a person
+  // whose animator did not run keeps the simulation's place and is posed here.
+  if (WasPlacedThisFrame()) return;
+  EAnimController& controller = m_person->GetAnimController();
+  if (controller.GetLastUpdateFrame() != static_cast<int>(_framecount))
+    controller.Update(nullptr, nullptr, EVec3(1.0f, 1.0f, 1.0f));
   PlaceFromPerson();
   DoAnimation();
   UpdateBounds();

@@ -156,6 +156,13 @@ class ETuk : public ITukInstance, public PlumbBobOwner, public IBaseETuk {
   // ---- the level ----
   // The level updates its person instances every frame, and this update runs the animator.
   bool RunsAnimator() const override { return GetLevel() != nullptr; }
+  bool IsCharacterPlaceable() const override {
+    return GetLevel() != nullptr && (m_flags & kModelLoaded) != 0;
+  }
+  float GetCharacterScale() const override;
+  void PlaceCharacter(const EMat4& transform, const EBoundSphere& sphere, bool shadowBounds) override;
+  // Whether the animator placed the character in the current frame.
+  bool WasPlacedThisFrame() const;
   void Update() override;
   void DoAnimation() override;
   void DoLightingCalculation() override {}
@@ -218,6 +225,7 @@ class ETuk : public ITukInstance, public PlumbBobOwner, public IBaseETuk {
   int32_t m_prevCensorFlags = 0;
   int32_t m_skinChangeState = kSkinIdle;
   uint16_t m_flags = 0;
+  int32_t m_placedFrame = -1;
 };
 
 extern ETypeInfo* gpTypeInfo_ETuk;

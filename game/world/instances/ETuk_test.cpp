@@ -366,6 +366,35 @@ TEST_F(ETukTest, TheHeadDrawsItsFrameDuringARebuildAndNothingUnderALetterbox) {
   EXPECT_EQ(status, 0);
 }
 
+// A Tuk in an outfit other than its everyday one (category 0, say its sleepwear) is neither read
+// from the model cache when it is built nor offered to it; an everyday Tuk is both.
+TEST_F(ETukTest, OnlyATukInItsEverydayOutfitUsesTheModelCache) {
+  static int asks;
+  static TukCache* cache;
+  TukCache theCache;
+  cache = &theCache;
+  ETuk::GetServices().tukCache = [] {
+    ++asks;
+    return cache;
+  };
+  const struct {
+    short outfit;
+    bool asked;
+  } cases[] = {{0, true}, {5, false}, {1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.outfit);
+    tuk->SetPersonData(ETuk::kOutfitField, c.outfit);
+    asks = 0;
+    ETuk instance(tuk.get());
+    instance.Update();
+    NextFrame();
+    instance.Update();
+    EXPECT_EQ(asks > 0, c.asked);
+    EXPECT_NE(instance.GetTukModel(), nullptr) << "the built model stays with the instance";
+  }
+  tuk->SetPersonData(ETuk::kOutfitField, 0);
+}
+
 TEST(TukCacheTest, NothingIsStoredSoEveryGuidAnswersNull) {
   TukCache cache;
   EXPECT_EQ(cache.TransferModelToCache(7, nullptr), 0);

@@ -8,6 +8,7 @@
 #include "engine/graphics/ERC.h"
 #include "engine/graphics/ERModel.h"
 #include "engine/graphics/ERShader.h"
+#include "game/world/PlumbBob.h"
 #include "engine/graphics/EShaderManager.h"
 #include "engine/graphics/EWindow.h"
 #include "engine/resource/EAnimManager.h"
@@ -346,14 +347,16 @@ float ITuksObjectModel::CursorPulseScale(float seconds, bool highlighted) {
   return phase <= 400 ? BlendFloat(e, 1.1f, 1.6f) : BlendFloat(e, 1.6f, 1.1f);
 }
 
+EVec3 ITuksObjectModel::CursorMarkerColour(bool highlighted) {
+  // A highlighted object's marker takes the plumb bob's colour; the pie menu's selection alone
+  // shows cyan.
+  return highlighted ? PlumbBob::s_plumbBobParms.colour : EVec3(0.0f, 1.0f, 1.0f);
+}
+
 void ITuksObjectModel::DrawCursorHighLight(ELevelDrawData& dd, const EVec3& pos, bool highlighted) {
-  // PENDING(PlumbBob): the marker takes the plumb bob's colour; until then its green.
-  EVec3 colour(0.3f, 1.0f, 0.3f);
+  const EVec3 colour = CursorMarkerColour(highlighted);
   m_cursorPulse += FrameTime();
-  if (!highlighted) {
-    m_cursorPulse = 0.0f;
-    colour = EVec3(0.0f, 1.0f, 1.0f);
-  }
+  if (!highlighted) m_cursorPulse = 0.0f;
   if (m_trackingCursor == nullptr) return;
   float scale = CursorPulseScale(m_cursorPulse, highlighted);
   float zScale = 1.0f;

@@ -178,6 +178,9 @@ class ITuksObjectModel : public ITukInstance {
   // The cursor marker's scale after `seconds` of pulsing: 1.1 to 1.6 and back every 800 ms, 1.1
   // when not highlighted.
   static float CursorPulseScale(float seconds, bool highlighted);
+  // The marker's colour: the plumb bob's over a highlighted object, cyan for the pie menu's
+  // selection alone.
+  static EVec3 CursorMarkerColour(bool highlighted);
   float GetCursorPulseTime() const { return m_cursorPulse; }
   // Whether the pie menu of the in-game screen has the object selected (installed by the game).
   static bool (*s_isPieMenuObject)(cXObject* object);

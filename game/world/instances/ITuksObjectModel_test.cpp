@@ -10,6 +10,7 @@
 #include "engine/resource/EResourceManager.h"
 #include "engine/resource/ERNoteTracks.h"
 #include "game/simulator/files/SimUtils.h"
+#include "game/world/PlumbBob.h"
 #include "game/simulator/objects/HierarchySite.h"
 #include "game/simulator/objects/Slot.h"
 #include "game/simulator/objects/LiveObjectTestSupport.h"
@@ -220,6 +221,12 @@ TEST(ObjectModelCursor, TheMarkerPulsesOnlyWhenHighlighted) {
   EXPECT_NEAR(1.1f, ITuksObjectModel::CursorPulseScale(0.7999f, true), 1e-3f);
   EXPECT_FLOAT_EQ(1.1f, ITuksObjectModel::CursorPulseScale(0.8f, true));
   for (float t : {0.0f, 0.2f, 0.5f}) EXPECT_FLOAT_EQ(1.1f, ITuksObjectModel::CursorPulseScale(t, false));
+  // Cyan for the pie menu's selection alone; the plumb bob's colour, as it is now, when highlighted.
+  EXPECT_EQ(ITuksObjectModel::CursorMarkerColour(false), EVec3(0.0f, 1.0f, 1.0f));
+  const EVec3 saved = PlumbBob::s_plumbBobParms.colour;
+  PlumbBob::s_plumbBobParms.colour = EVec3(0.25f, 0.5f, 0.75f);
+  EXPECT_EQ(ITuksObjectModel::CursorMarkerColour(true), EVec3(0.25f, 0.5f, 0.75f));
+  PlumbBob::s_plumbBobParms.colour = saved;
 }
 
 TEST_F(ObjectModelTest, AnObjectStandsOnItsTileWithXAndYExchanged) {

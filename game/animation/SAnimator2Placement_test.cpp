@@ -1,0 +1,208 @@
+// Placing the posed Tuk: the model matrix handed to its render instance, one controller advance a
+// frame, and the pose computed only for a Tuk that a window sees and no wall hides, always for
+// the selected Tuk and after a forced compute.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/anim/AnimControllerTestSupport.h"
+#include "engine/graphics/EWindow.h"
+#include "game/animation/IBaseETuk.h"
+#include "game/animation/SAnimator2.h"
+#include "game/simulator/goals/SpawnerManager.h"
+#include "game/simulator/persons/SimulatorTestBits.h"
+#include "game/simulator/persons/cXPerson.h"
+
+namespace {
+
+// A render instance that records what the animator hands it.
+class RecordingTuk : public IBaseETuk {
+ public:
+  bool IsCharacterPlaceable() const override { return true; }
+  float GetCharacterScale() const override { return scale; }
+  void PlaceCharacter(const EMat4& transform, const EBoundSphere& sphere, bool shadowBounds) override {
+    ++placed;
+    orient = transform;
+    this->sphere = sphere;
+    shadow = shadowBounds;
+  }
+  float scale = 1.0f;
+  int placed = 0;
+  EMat4 orient;
+  EBoundSphere sphere{0.0f};
+  bool shadow = false;
+};
+
+class PlacedAnimator : public SAnimator2 {
+ public:
+  void Stand(float x, float y, float elevation, float facing) {
+    m_position = EVec3(x, y, 0.0f);
+    m_elevation = elevation;
+    m_direction = facing;
+  }
+  void Force(bool on) { m_forceCompute = on ? 1 : 0; }
+  void Follow(int mode) { m_followMode = mode; }
+};
+
+E3DWindow* s_placementWindow = nullptr;
+
+struct PlacementWall {
+  EVec3 min, max;
+};
+std::vector<PlacementWall> s_placementWalls;
+
+class PlacementTest : public animtest::AnimControllerTest {
+ protected:
+  void SetUp() override {
+    savedServices = SAnimator2::Services();
+    savedWalls = SAnimator2::GetWallServices();
+    SAnimator2::Services().gameWindow = [] { return s_placementWindow; };
+    SAnimator2::WallServices& walls = SAnimator2::GetWallServices();
+    walls.collect = [](std::vector<const void*>& out) {
+      for (const PlacementWall& w : s_placementWalls) out.push_back(&w);
+    };
+    walls.bounds = [](const void* wall, EVec3& min, EVec3& max) {
+      min = static_cast<const PlacementWall*>(wall)->min;
+      max = static_cast<const PlacementWall*>(wall)->max;
+    };
+    SAnimator2::InitStaticAnimationElements();
+    s_placementWalls.clear();
+    s_placementWindow = nullptr;
+  }
+  void TearDown() override {
+    SAnimator2::Services() = savedServices;
+    SAnimator2::GetWallServices() = savedWalls;
+    SAnimator2::DeallocateStaticAnimationElements();
+    s_placementWalls.clear();
+    s_placementWindow = nullptr;
+  }
+  // A narrow camera 10 units along -x from (3, 2), looking at it or away from it.
+  static void Aim(E3DWindow& window, bool atTheTuk) {
+    window.SetOutputCoordinates(TRect<float>(0.0f, 0.0f, 640.0f, 480.0f));
+    window.SetViewport(TRect<float>(0.0f, 0.0f, 1.0f, 1.0f));
+    window.SetProjection(30.0f, 1.0f, 0.5f, 100.0f);
+    const EVec3 eye(-7.0f, 2.0f, 2.0f);
+    window.SetLookAt(eye, atTheTuk ? EVec3(3.0f, 2.0f, 1.0f) : EVec3(-20.0f, 2.0f, 2.0f),
+                     EVec3(0.0f, 0.0f, 1.0f));
+  }
+  // Runs the body with a spawned Tuk whose controller plays a standing loop.
+  template <typename Body>
+  void WithTuk(Body body) {
+    CharacterFile skeleton = animtest::FourNodeSkeleton();
+    skeleton.name = "AURIG_CONSOLE";
+    AddCharacter(skeleton);
+    AddAnim(animtest::AnimBuilder("A_STAND", 60));
+    Run([&] {
+      SimulatorTestWorld world;
+      SpawnerManager spawner;
+      cXPerson tuk(nullptr);
+      tuk.SetObjectID(1);
+      RecordingTuk instance;
+      tuk.SetTukInstance(&instance);
+      spawner.SpawnInPlaceForTest(&tuk);
+      EAnimController& controller = tuk.GetAnimController();
+      ASSERT_NE(controller.GetCharacter(), nullptr);
+      ASSERT_NE(controller.SetTrackAnim(kTrackFlagDefault, "A_STAND"), nullptr);
+      {
+        PlacedAnimator animator;
+        animator.Initialize(&tuk);
+        animator.SetBoneIndex(SAnimator::BoneIdx(3), 1);
+        body(tuk, instance, animator, controller);
+      }
+      spawner.UnregisterTuk(&tuk);
+      tuk.SetTukInstance(nullptr);
+    });
+  }
+  // One frame: the frame counter moves on and the animator places the Tuk.
+  static void Frame(PlacedAnimator& animator) {
+    _dt = 1.0f / 30.0f;
+    ++_framecount;
+    animator.positionCharacter();
+  }
+
+  AnimatorServices savedServices;
+  SAnimator2::WallServices savedWalls;
+};
+
+TEST_F(PlacementTest, TheInstanceTakesTheScaledTurnedModelMatrixAndTheControllerAdvancesOnce) {
+  WithTuk([](cXPerson&, RecordingTuk& instance, PlacedAnimator& animator, EAnimController& controller) {
+    instance.scale = 0.9f;
+    // Simulation (32, 48) at elevation 8 is the engine point (3, 2, 0.5).
+    animator.Stand(32.0f, 48.0f, 8.0f, 0.5f * 3.14159265f);
+    Frame(animator);
+    ASSERT_EQ(instance.placed, 1);
+    EXPECT_FLOAT_EQ(instance.orient.m(3, 0), 3.0f);
+    EXPECT_FLOAT_EQ(instance.orient.m(3, 1), 2.0f);
+    EXPECT_FLOAT_EQ(instance.orient.m(3, 2), 0.5f);
+    // A quarter turn scaled by 0.9: the x axis goes to y.
+    EXPECT_NEAR(instance.orient.m(0, 0), 0.0f, 1e-5f);
+    EXPECT_NEAR(std::fabs(instance.orient.m(0, 1)), 0.9f, 1e-5f);
+    EXPECT_TRUE(instance.shadow) << "a visible Tuk's shadow gets bounds";
+    EXPECT_EQ(controller.GetLastUpdateFrame(), static_cast<int>(_framecount));
+    // A controller already advanced this frame is not advanced again.
+    const float at = controller.GetTrackPos(kTrackFlagDefault);
+    animator.positionCharacter();
+    EXPECT_EQ(controller.GetTrackPos(kTrackFlagDefault), at);
+    Frame(animator);
+    EXPECT_GT(controller.GetTrackPos(kTrackFlagDefault), at);
+  });
+}
+
+TEST_F(PlacementTest, OnlyASeenUnhiddenSelectedOrForcedTukIsPosed) {
+  WithTuk([](cXPerson& tuk, RecordingTuk&, PlacedAnimator& animator, EAnimController& controller) {
+    E3DWindow lookingAt, lookingAway;
+    Aim(lookingAt, true);
+    Aim(lookingAway, false);
+    // A wall between the camera and the Tuk, 5 units nearer the camera.
+    const PlacementWall wall{EVec3(-2.0f, -2.0f, 0.0f), EVec3(-1.8f, 6.0f, 4.0f)};
+    const struct {
+      const char* name;
+      E3DWindow* window;
+      bool wall, selected, forced;
+      int follow;
+      bool posed;
+    } cases[] = {
+        {"seen", &lookingAt, false, false, false, 0, true},
+        {"no window", nullptr, false, false, false, 0, false},
+        {"looking away", &lookingAway, false, false, false, 0, false},
+        {"behind a wall", &lookingAt, true, false, false, 0, false},
+        {"walking a route behind a wall", &lookingAt, true, false, false, 3, true},
+        {"selected, unseen", nullptr, false, true, false, 0, true},
+        {"forced, behind a wall", &lookingAt, true, false, true, 0, true},
+    };
+    // The first placement computes whatever is seen: the Tuk starts posed at x = 3.
+    animator.Stand(32.0f, 48.0f, 0.0f, 0.0f);
+    Frame(animator);
+    EXPECT_FALSE(animator.GetForceCompute());
+    float x = 3.0f;
+    float posedAt = x;
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      s_placementWindow = c.window;
+      s_placementWalls.clear();
+      if (c.wall) s_placementWalls.push_back(wall);
+      SAnimator2::SetWallArrayDirty();
+      tuk.SetHilite(c.selected ? 2 : 0);
+      animator.Force(c.forced);
+      animator.Follow(c.follow);
+      // A sixteenth of a tile further along engine x each time: a computed pose follows.
+      x += 1.0f / 16.0f;
+      animator.Stand(32.0f, x * 16.0f, 0.0f, 0.0f);
+      const float before = controller.GetNodeMatrix(0).m(3, 0);
+      Frame(animator);
+      const float after = controller.GetNodeMatrix(0).m(3, 0);
+      if (c.posed) {
+        EXPECT_NEAR(after - before, x - posedAt, 1e-4f);
+        posedAt = x;
+        // Once the pose is computed the forced compute is spent.
+        EXPECT_FALSE(animator.GetForceCompute());
+      } else {
+        EXPECT_EQ(after, before);
+      }
+    }
+    tuk.SetHilite(0);
+  });
+}
+
+}  // namespace
