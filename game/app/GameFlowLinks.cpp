@@ -26,6 +26,7 @@
 #include "game/simulator/persons/GameTime.h"
 #include "game/simulator/persons/HouseholdServices.h"
 #include "game/simulator/persons/LifeEventScreens.h"
+#include "game/world/ESpriteRender.h"
 #include "game/level/lots/LotsServices.h"
 #include "game/level/lots/WorldLayout.h"
 #include "game/simulator/persons/Neighbor.h"
@@ -388,6 +389,11 @@ void InstallGameFlowLinks() {
   cXObject::sPresentationHooks.freeSpriteRenderer = [](cXObject* object) {
     _globals.FreeSpriteRenderer(object);
   };
+  cXObject::sPresentationHooks.updateSpriteRenderer = [](SpriteSlot* slot) {
+    _globals.UpdateSpriteRenderer(slot);
+  };
+  // The sprites over the objects take their shaders and placements from the game-wide table.
+  ESpriteRender::s_spriteTable = [](uint32_t id) { return _globals.ConvertSpriteIdToResId(id); };
   // The objects ask the game's debug options by name: a true/false option of the registry.
   cXObject::sPresentationHooks.debugOption = [](const char* name) {
     const ECheats* cheats = _globals.GetCheats();
