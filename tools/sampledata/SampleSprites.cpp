@@ -143,8 +143,8 @@ ModelStripSet BoxStrips(float w, float h, uint8_t alpha, uint32_t shaderId) {
 constexpr const char* kMeterFillShader = "SKILLMETER_FILL";
 constexpr const char* kMeterShellShader = "SKILLMETER_SHELL";
 // The meter's column: its half width and height in model units.
-constexpr float kMeterHalfWidth = 0.05f;
-constexpr float kMeterHeight = 0.3f;
+constexpr float kMeterHalfWidth = 0.08f;
+constexpr float kMeterHeight = 0.45f;
 
 // Lit shaders (the meter takes its colours from its lights): the fill solid, the shell blended.
 std::vector<uint8_t> MeterShader(const char* name, bool blended) {
@@ -163,10 +163,10 @@ std::vector<GameTables::SpriteSpec> Rows() {
   std::vector<GameTables::SpriteSpec> rows;
   for (uint32_t i = 0; i < 3; ++i)
     rows.push_back({kFirstBalloonSprite + i, Id(kBalloonNames[i]), {0.0f, 0.0f, kBalloonHeight},
-                    {0.24f, 0.24f}});
+                    {0.3f, 0.3f}});
   for (int i = 0; i < kMotiveIcons; ++i)
     rows.push_back({kFirstMotiveIcon + uint32_t(i), Id(IconName(i)),
-                    {0.0f, 0.0f, kBalloonHeight + 0.02f}, {0.1f, 0.1f}});
+                    {0.0f, 0.0f, kBalloonHeight + 0.02f}, {0.13f, 0.13f}});
   return rows;
 }
 

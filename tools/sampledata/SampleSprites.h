@@ -18,8 +18,9 @@ namespace SampleSprites {
 constexpr uint32_t kFirstBalloonSprite = 100;
 constexpr uint32_t kFirstMotiveIcon = 200;
 constexpr int kMotiveIcons = 13;
-// Where the balloons and icons float: above the spine bone, clear of the head.
-constexpr float kBalloonHeight = 1.05f;
+// Where the balloons and icons float: above the Tuk's anchor bone (the sample skeleton's head),
+// clear of the head.
+constexpr float kBalloonHeight = 0.55f;
 
 // The sprite-table rows of the balloons and icons.
 std::vector<GameTables::SpriteSpec> Rows();

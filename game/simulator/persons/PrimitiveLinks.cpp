@@ -536,7 +536,7 @@ bool PresentationInConversation(cXObject* object) {
 // row's balloon shader, floating where the conversation balloons float. One record an action,
 // kept for the slots that point at it.
 void* PresentationSocialActionBalloon(int action) {
-  static const ThoughtBalloonSprite kConversationSprite = {0.25f, 0.25f, 0.0f, 0.0f, 0.9f};
+  static const ThoughtBalloonSprite kConversationSprite = {0.25f, 0.25f, 0.0f, 0.0f, 0.55f};
   static ThoughtBalloonData balloons[kSocialActionBalloons];
   const Simulation::Socializing::SocialManagerData* data = GetSocialManagerData();
   const Simulation::Socializing::SocialActionData* row =
