@@ -503,7 +503,7 @@ void EGlobal::FreeSpriteRenderer(cXObject* object) {
   if (m_spriteRenderMan != nullptr) m_spriteRenderMan->Mark(object);
 }
 
-void EGlobal::UpdateSpriteRenderer(int slot) {
+void EGlobal::UpdateSpriteRenderer(SpriteSlot* slot) {
   if (m_spriteRenderMan != nullptr) m_spriteRenderMan->Set(slot);
 }
 

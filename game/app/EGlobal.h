@@ -48,6 +48,7 @@ class InteractionList;
 class ObjSelector;
 class OptionsRecon;
 class WishesDatabase;
+class SpriteSlot;
 class cXObject;
 class cXPerson;
 
@@ -322,7 +323,7 @@ class EGlobal {
   // The sprite render manager's add, mark and set (nothing without a manager).
   void AllocSpriteRenderer(cXObject* object);
   void FreeSpriteRenderer(cXObject* object);
-  void UpdateSpriteRenderer(int slot);
+  void UpdateSpriteRenderer(SpriteSlot* slot);
   void LoadSelectorData(ObjSelector* selector, bool urgent);
   void UnloadSelectorData(ObjSelector* selector);
   // The selected person is in social mode; false without one.

@@ -26,6 +26,8 @@
 #include "game/simulator/persons/GameTime.h"
 #include "game/simulator/persons/HouseholdServices.h"
 #include "game/simulator/persons/LifeEventScreens.h"
+#include "game/world/ESpriteRender.h"
+#include "game/world/NPCMgr.h"
 #include "game/level/lots/LotsServices.h"
 #include "game/level/lots/WorldLayout.h"
 #include "game/simulator/persons/Neighbor.h"
@@ -155,6 +157,10 @@ void GameFlowLinks::PlaySting(const char* name) {
   _pActualAudio->SetMusicVolume(float(options != nullptr ? options->GetMusicVolume() : 100) /
                                 100.0f);
 }
+
+void GameFlowLinks::ToggleNpcDrawTextInfo() { NPCMgr::ToggleDrawTextInfo(); }
+
+void GameFlowLinks::ToggleNpcDrawRouteInfo() { NPCMgr::ToggleDrawRouteInfo(); }
 
 void GameFlowLinks::ShowTutorialText(const unsigned short* text) {
   if (GetGameUi().showDefaultTutorialWindow != nullptr) GetGameUi().showDefaultTutorialWindow(text);
@@ -396,6 +402,11 @@ void InstallGameFlowLinks() {
   cXObject::sPresentationHooks.freeSpriteRenderer = [](cXObject* object) {
     _globals.FreeSpriteRenderer(object);
   };
+  cXObject::sPresentationHooks.updateSpriteRenderer = [](SpriteSlot* slot) {
+    _globals.UpdateSpriteRenderer(slot);
+  };
+  // The sprites over the objects take their shaders and placements from the game-wide table.
+  ESpriteRender::s_spriteTable = [](uint32_t id) { return _globals.ConvertSpriteIdToResId(id); };
   // The objects ask the game's debug options by name: a true/false option of the registry.
   cXObject::sPresentationHooks.debugOption = [](const char* name) {
     const ECheats* cheats = _globals.GetCheats();
@@ -403,6 +414,17 @@ void InstallGameFlowLinks() {
     return row != nullptr && row->GetType() == kCheatBool &&
            *static_cast<const bool*>(row->GetVarPointer());
   };
+  // The routing diagnostics read and flip the same options and know the selected Tuk.
+  NPCMgr::s_links.option = cXObject::sPresentationHooks.debugOption;
+  NPCMgr::s_links.toggleOption = [](const char* name) {
+    const ECheats* cheats = _globals.GetCheats();
+    const ECheatLookup* row = cheats != nullptr ? cheats->FindByName(name) : nullptr;
+    if (row != nullptr && row->GetType() == kCheatBool) {
+      bool* value = static_cast<bool*>(row->GetVarPointer());
+      *value = !*value;
+    }
+  };
+  NPCMgr::s_links.selectedPerson = [] { return _globals.GetSelectedPerson(); };
   // The behaviour machine reads the player's active cheats through simulator globals 46 and 32.
   cSimulator::s_playerCheats = [] { return _globals.GetPlayerCheats(); };
   // The lot's statistics tell the objects an eviction deletes from the others.

@@ -77,7 +77,10 @@ class GameFlowLinks : public GameFlowService {
   bool OfferCareerAction(short index) override;
   void PlaySting(const char* name) override;
   void ShowTutorialText(const unsigned short* text) override;
-  // PENDING(NPCMgr): ToggleDrawTextInfo and ToggleDrawRouteInfo. PENDING(PartyEvent): the party
+  // The routing diagnostics' two switches.
+  void ToggleNpcDrawTextInfo() override;
+  void ToggleNpcDrawRouteInfo() override;
+  // PENDING(PartyEvent): the party
   // guest list; PENDING(UI::TownViewTarget): the trip destination the town view picks; they keep the
   // defaults until then. The pie menu's harvest count has no effect, so its default stays.
 };

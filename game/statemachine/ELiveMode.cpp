@@ -430,10 +430,15 @@ void ELiveMode::DrawMain(ERC* rc) {
     _globals.SetCam(_gd.GetPlayerCamera());
     _globals.SetCameraDirector(_globals.GetGameCameraDirector());
   }
+  // The sprites over the objects go into the house's order table and draw with it; without a
+  // house they are drawn directly over the frame.
+  ESpriteRenderMan* sprites = _globals.GetSpriteRenderMan();
+  if (sprites != nullptr) sprites->DrawIntoOrderTable();
   DrawLot(rc);
-  // PENDING(InteractorVisualiser), PENDING(ESpriteRenderMan): the interactor visualiser, sprites
-  // and the post-process effects are drawn here. Last come the director's letterbox bars over the
-  // whole screen and the picture-in-picture inset.
+  if (sprites != nullptr && _globals.GetCurHouse() == nullptr && rc != nullptr)
+    sprites->DrawDirectly(rc);
+  // PENDING(InteractorVisualiser): the post-process effects are drawn here. Last come the
+  // director's letterbox bars over the whole screen and the picture-in-picture inset.
   if (CameraDirector* director = _globals.GetCameraDirector(); director != nullptr && rc != nullptr)
     director->Draw(rc);
   if (EPictureInPicture* pip = _globals.GetPictureInPicture()) pip->Draw(rc);

@@ -29,6 +29,7 @@
 #include "game/world/EIFloor.h"
 #include "game/world/PlumbBob.h"
 #include "game/world/ERoom.h"
+#include "game/world/NPCMgr.h"
 #include "game/world/instances/EIObjectMan.h"
 
 EDummyFile g_dummyFile;
@@ -197,9 +198,19 @@ void EHouse::Draw(ERC* rc) {
   if (ERoom* walls = ERoom::GetActive()) walls->UpdateWallFade(0);
   if (m_pWorldLighting != nullptr) m_pWorldLighting->UpdateLightingEtc(m_roomCount);
   m_pLevel->Draw(rc);
-  // PENDING(cXObject): with the debug option "objects_debug_draw" on, objects without a render
-  // instance draw their boxes here (cXObject::DebugDraw).
-  // PENDING(NPCMgr): the debug drawing of non-player persons.
+  // With the debug option "objects_debug_draw" on, the objects that have no render instance show
+  // their boxes.
+  const auto option = cXObject::sPresentationHooks.debugOption;
+  if (option != nullptr && option("objects_debug_draw")) {
+    if (ObjectModule* objects = GetObjectModule()) {
+      const int count = objects->GetNumObjects();
+      for (int i = 0; i < count; ++i) {
+        cXObject* o = objects->GetObject(i);
+        if (o != nullptr && o->GetBaseTukInstance() == nullptr) o->DebugDraw(rc);
+      }
+    }
+  }
+  NPCMgr::Draw(rc);
 }
 
 void EHouse::ReCalcHouse() {

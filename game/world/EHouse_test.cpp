@@ -13,7 +13,12 @@
 #include "game/level/EILight.h"
 #include "game/level/ERLevel.h"
 #include "game/level/WorldLighting.h"
+#include "game/simulator/objects/ObjectModule.h"
+#include "game/simulator/objects/PresentationHooks.h"
+#include "game/simulator/objects/cXObject.h"
+#include "game/simulator/persons/Globs.h"
 #include "game/simulator/routing/RoomManager.h"
+#include "game/world/NPCMgr.h"
 #include "game/simulator/routing/TileWorldServices.h"
 #include "game/simulator/routing/cFixedWorld.h"
 
@@ -247,6 +252,75 @@ TEST(EDummyFileTest, TransfersNothingAndKeepsTheSeekPosition) {
   EXPECT_EQ(g_dummyFile.Tell(), 17u);
   EXPECT_TRUE(g_dummyFile.Flush());
   EXPECT_EQ(g_dummyFile.GetLastError(), 0);
+}
+
+// An object without a render instance that logs its debug box.
+class BoxLoggingObject : public cXObject {
+ public:
+  void DebugDraw(ERC*) override { s_houseLog->push_back("box"); }
+};
+
+// The house's whole draw in order: the interest fade, the level's instances and the house's
+// records, then the boxes
+// of the objects without instances when "objects_debug_draw" is on, then the routing diagnostics,
+// which ask their options and the selected Tuk.
+TEST_F(EHouseTest, AHouseDrawsTheLevelThenTheObjectBoxesThenTheRoutingDiagnostics) {
+  std::vector<std::string> log;
+  s_houseLog = &log;
+  const PresentationHooks savedHooks = cXObject::sPresentationHooks;
+  const NPCMgr::Links savedLinks = NPCMgr::s_links;
+  ObjectModule* savedObjects = Globs::pObjectModule;
+  static bool s_boxes = false;
+  auto option = [](const char* name) {
+    s_houseLog->push_back(std::string("?") + name);
+    const std::string n = name;
+    return (n == "objects_debug_draw" && s_boxes) || n == NPCMgr::kRoutingDebugDraw;
+  };
+  cXObject::sPresentationHooks.debugOption = option;
+  NPCMgr::s_links.option = option;
+  NPCMgr::s_links.selectedPerson = []() -> cXPerson* {
+    s_houseLog->push_back("selected");
+    return nullptr;
+  };
+  ObjectModule objects;
+  objects.Init();
+  Globs::pObjectModule = &objects;
+  auto* box = new BoxLoggingObject();
+  objects.AddObject(box);
+  ERLevel* level = new ERLevel();
+  auto probe = std::make_unique<HouseProbe>(&log);
+  level->InsertInstance(probe.get(), nullptr);
+  {
+    EHouse house;
+    house.SetCurrentERLevel(level);
+    house.Init();
+    EOrderTableData record;
+    record.SetDefaults();
+    record.callback = [](ELevelDrawData&, EOrderTableData*) { s_houseLog->push_back("record"); };
+    for (bool boxes : {false, true}) {
+      s_boxes = boxes;
+      log.clear();
+      house.InsertHouseObject(&record);
+      house.Draw(nullptr);
+      // The interest fade asks its option first, then the level draws its instances and records.
+      std::vector<std::string> expected = {"?enable_3d_wall_fade", "draw", "record",
+                                           "?objects_debug_draw"};
+      if (boxes) expected.push_back("box");
+      for (const char* step : {"?enable_routing_debug_draw", "?enable_draw_world_routing_way_point",
+                               "selected", "?enable_draw_partition_of_selected_tuk"})
+        expected.push_back(step);
+      EXPECT_EQ(log, expected) << boxes;
+    }
+    house.Cleanup();
+  }
+  probe.reset();
+  level->SafeDelete();
+  objects.RemoveObject(box);
+  box->DestroyObject();
+  Globs::pObjectModule = savedObjects;
+  cXObject::sPresentationHooks = savedHooks;
+  NPCMgr::s_links = savedLinks;
+  s_houseLog = nullptr;
 }
 
 }  // namespace

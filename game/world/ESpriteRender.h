@@ -16,8 +16,13 @@
 #include "base/EVec2.h"
 #include "base/EVec3.h"
 #include "base/EVec4.h"
+#include "game/world/EOrderTableData.h"
 
+class ELevelDrawData;
+class ERC;
 class ERModel;
+class ERShader;
+class SpriteSlot;
 class cXObject;
 
 // The skill meters' shared values: colours, the height over the head, and the bob and turn that
@@ -41,7 +46,10 @@ struct SkillMeterParams {
   static void Reset();
 };
 
-// What the renderer asks of the game above it; each is optional.
+// What the renderer reaches of its object and of the resources. Each member left null does the
+// real thing: the "SKILLMETER" model from the model manager, the Tuk's render instance, the
+// object's first sprite slot, the selected Tuk of the render instances' services. Tests put
+// recording ones in.
 struct SpriteRenderLinks {
   // References the "SKILLMETER" model (null while it is not loaded) and lets a reference go.
   ERModel* (*referenceMeterModel)() = nullptr;
@@ -52,6 +60,28 @@ struct SpriteRenderLinks {
   bool (*isPerson)(const cXObject* object) = nullptr;
   // The object is the selected Tuk.
   bool (*isSelected)(const cXObject* object) = nullptr;
+  // The object's sprite slot (its first); null for none.
+  SpriteSlot* (*spriteSlot)(cXObject* object) = nullptr;
+  // Asks the Tuk's render instance to show (1), hide (0) or give way to another sprite (10).
+  void (*setPersonDisplay)(cXObject* person, unsigned int request) = nullptr;
+  // Where the object's sprite hangs before the slot's altitude: a Tuk's spine bone, another
+  // object's bound centre at height 0. False when the object has no render instance.
+  bool (*anchorBase)(cXObject* object, EVec3& base) = nullptr;
+};
+
+struct SpriteIdToResIdNode;
+// The game-wide sprite table's row of a sprite id (EGlobal::ConvertSpriteIdToResId); null for
+// none.
+using SpriteTableLookup = const SpriteIdToResIdNode* (*)(uint32_t spriteId);
+
+// The screen-facing rectangles the renderer records: one sprite, or the two digits of a number.
+// Public so that the placement can be checked without a renderer.
+struct SpriteRect {
+  // Without a current 3D window nothing is recorded and the answer is false.
+  static bool SetUpRect(ERC* rc, const EVec3& centre, float halfWidth, float halfHeight,
+                        const EVec4& colour);
+  static bool SetUpDoubleRect(ERC* rc, const EVec3& centre, float halfWidth, float halfHeight,
+                              ERShader* tens, ERShader* ones, const EVec4& colour);
 };
 
 class ESpriteRender {
@@ -85,10 +115,27 @@ class ESpriteRender {
     EVec3 offset{0.0f, 0.0f, 0.0f};
     EVec4 colour{1.0f, 1.0f, 1.0f, 1.0f};
   };
+  // A shader asked for: its resource id, and the shader once it has loaded (an id without a
+  // shader is a load in flight).
+  struct ShaderSlot {
+    uint32_t id = 0;
+    ERShader* shader = nullptr;
+  };
+  // The order-table entry's sort group and bias: above the house's objects.
+  static constexpr int kSortValue = 0x4000;
+  static constexpr int kSortBias = -3;
+  // Options of a sprite slot that this renderer reads.
+  static constexpr uint32_t kOptionSkillMeter = 1u << 4;
+  static constexpr uint32_t kOptionWishIcon = 1u << 7;
+  static constexpr uint32_t kOptionThoughtBalloon = 1u << 8;
+  // The default shader of a sprite that names none.
+  static uint32_t DefaultShaderId();
 
   static SpriteRenderLinks s_links;
+  // Installed by the game; unset, no sprite id has a row.
+  static SpriteTableLookup s_spriteTable;
 
-  explicit ESpriteRender(cXObject* object) : m_object(object) {}
+  explicit ESpriteRender(cXObject* object);
   virtual ~ESpriteRender();
   ESpriteRender(const ESpriteRender&) = delete;
   ESpriteRender& operator=(const ESpriteRender&) = delete;
@@ -99,8 +146,38 @@ class ESpriteRender {
   void MarkAsNew() { m_markedAsNew = true; }
   bool GetMarkedAsNew() const { return m_markedAsNew; }
 
-  // The frame: the meter's clock and its timed steps (not when marked).
+  // The frame (not when marked): the shaders that finished loading are taken, the meter's
+  // clock runs, and a Tuk's display follows its slot.
   void Update(float dt);
+
+  // ---- what is shown ----
+  // Chooses what to show from the object's sprite slot and asks for its shaders.
+  void SetSprite();
+  // Lets every shader go (a load in flight is cancelled).
+  void DeleteShaders();
+  const ShaderSlot& GetMainShader() const { return m_main; }
+  const ShaderSlot& GetBalloonShader() const { return m_balloon; }
+  const ShaderSlot& GetOverlayShader() const { return m_overlay; }
+  const ShaderSlot& GetTensShader() const { return m_tens; }
+  const ShaderSlot& GetOnesShader() const { return m_ones; }
+  const SpriteData& GetMainData() const { return m_mainData; }
+  const SpriteData& GetBalloonData() const { return m_balloonData; }
+  const SpriteData& GetOverlayData() const { return m_overlayData; }
+
+  // ---- drawing ----
+  // Where the sprite hangs: the object's base raised by the slot's altitude, moved 0.125 towards
+  // the camera when a 3D window is current. False without a render instance.
+  bool ComputeAnchor(EVec3& anchor);
+  // Hands the entry to the current house's order table (needs a house, an active slot and an
+  // instance).
+  void DrawIntoOrderTable();
+  // Draws the balloon, the sprite (or the digits) and the overlay now.
+  void DrawDirectly(ERC* rc);
+  static void SpriteRenderOrderTableCallback(ELevelDrawData& drawData, EOrderTableData* entry);
+  const EOrderTableData& GetEntry() const { return m_entry; }
+  const EVec3& GetDrawPosition() const { return m_drawPosition; }
+  // Draws the Tuk's skill meter (the render instance's skill-meter record calls it).
+  void DrawSkillMeter(ERC* rc);
 
   // ---- the skill meter ----
   // A request: 0 hide, 1 skill meter, 2 repair meter, 10 another sprite.
@@ -132,6 +209,15 @@ class ESpriteRender {
   void ReferenceMeterModel();
   void SetPersonRenderer(ESpriteRender* renderer);
   void SetMeterState(MeterState state);
+  SpriteSlot* GetSlot() const;
+  bool IsPerson() const;
+  void SetPersonDisplay(unsigned int request);
+  // Asks the shader manager for the slot's shader (nothing for id 0).
+  static void RequestShader(ShaderSlot& slot);
+  static void PollShader(ShaderSlot& slot);
+  static void ReleaseShader(ShaderSlot& slot);
+  // The sprite-table row of a sprite id: shader (the default for 0), offset and half size.
+  static bool FromSpriteTable(int32_t spriteId, ShaderSlot& shader, SpriteData& data);
 
   bool m_marked = false;
   bool m_markedAsNew = false;
@@ -140,4 +226,14 @@ class ESpriteRender {
   float m_meterTimer = 0.0f;
   ERModel* m_meterModel = nullptr;
   cXObject* m_object = nullptr;
+  ShaderSlot m_main;
+  ShaderSlot m_balloon;
+  ShaderSlot m_overlay;
+  ShaderSlot m_ones;
+  ShaderSlot m_tens;
+  SpriteData m_mainData;
+  SpriteData m_balloonData;
+  SpriteData m_overlayData;
+  EOrderTableData m_entry;
+  EVec3 m_drawPosition{0.0f, 0.0f, 0.0f};
 };

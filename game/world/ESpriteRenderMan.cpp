@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "game/simulator/objects/Slot.h"
+
 ESpriteRender* ESpriteRenderMan::AddSprite(cXObject* object) {
   m_sprites.push_back(std::make_unique<ESpriteRender>(object));
   return m_sprites.back().get();
@@ -18,12 +20,32 @@ void ESpriteRenderMan::Update(float dt) {
 }
 
 void ESpriteRenderMan::RemoveMarkedSprites() {
-  m_sprites.erase(std::remove_if(m_sprites.begin(), m_sprites.end(),
-                                 [](const std::unique_ptr<ESpriteRender>& s) {
-                                   return s->GetMarked();
-                                 }),
-                  m_sprites.end());
-  // PENDING(ESpriteRenderMan): a renderer marked as new chooses its sprite again here.
+  for (auto it = m_sprites.begin(); it != m_sprites.end();) {
+    if ((*it)->GetMarked()) {
+      it = m_sprites.erase(it);
+      continue;
+    }
+    if ((*it)->GetMarkedAsNew()) (*it)->SetSprite();
+    ++it;
+  }
+}
+
+void ESpriteRenderMan::SetSprite(SpriteSlot* slot) {
+  if (slot == nullptr) return;
+  for (const auto& sprite : m_sprites) {
+    if (sprite->GetObject() == slot->GetOwner()) {
+      sprite->MarkAsNew();
+      return;
+    }
+  }
+}
+
+void ESpriteRenderMan::DrawIntoOrderTable() {
+  for (const auto& sprite : m_sprites) sprite->DrawIntoOrderTable();
+}
+
+void ESpriteRenderMan::DrawDirectly(ERC* rc) {
+  for (const auto& sprite : m_sprites) sprite->DrawDirectly(rc);
 }
 
 ESpriteRender* ESpriteRenderMan::Find(const cXObject* object) const {

@@ -1,16 +1,17 @@
 // The manager of the sprites drawn over world objects (thought balloons, icons, skill meters): the
 // list of every object's sprite renderer, in the order they were added, owning them. Live mode
-// updates it once a frame; a renderer marked for removal goes at that update.
-// PENDING(ESpriteRenderMan): the sprites' shaders and their drawing (into the house's order table
-// or directly); what exists is the list, the marks and the skill meters' steps.
+// updates it once a frame; a renderer marked for removal goes at that update, and one whose slot
+// changed chooses what to show then. Live mode hands the sprites to the house's order table
+// before the house draws, or draws them directly when there is no house.
 #pragma once
 
 #include <memory>
-#include <set>
 #include <vector>
 
 #include "game/world/ESpriteRender.h"
 
+class ERC;
+class SpriteSlot;
 class cXObject;
 
 class ESpriteRenderMan {
@@ -28,6 +29,10 @@ class ESpriteRenderMan {
   // new set up again.
   void Update(float dt);
   void RemoveMarkedSprites();
+  // The slot's sprite changed: the first renderer of the slot's object is marked as new.
+  void SetSprite(SpriteSlot* slot);
+  void DrawIntoOrderTable();
+  void DrawDirectly(ERC* rc);
   // The object's first renderer that is not marked; null for none.
   ESpriteRender* Find(const cXObject* object) const;
   size_t GetCount() const { return m_sprites.size(); }
@@ -35,11 +40,9 @@ class ESpriteRenderMan {
   // The game-wide state's calls.
   void Add(cXObject* object) { AddSprite(object); }
   void Mark(cXObject* object) { MarkSprite(object); }
-  void Set(int slot) { m_updatedSlots.insert(slot); }
+  void Set(SpriteSlot* slot) { SetSprite(slot); }
   bool Holds(cXObject* object) const { return Find(object) != nullptr; }
-  bool IsSlotUpdated(int slot) const { return m_updatedSlots.count(slot) != 0; }
 
  private:
   std::vector<std::unique_ptr<ESpriteRender>> m_sprites;
-  std::set<int> m_updatedSlots;
 };

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/resource/EResourceManager.h"
+#include "game/simulator/objects/cXObject.h"
 #include "game/world/ESpriteRenderMan.h"
 
 namespace {
@@ -198,17 +199,18 @@ TEST_F(SpriteRenderTest, TheSharedBobSwapsEverySecondAndTheTurnWraps) {
 }
 
 TEST_F(SpriteRenderTest, AMarkedRendererSkipsItsUpdateAndGoesAtTheManagersUpdate) {
+  cXObject tuks[2];
   ESpriteRenderMan manager;
-  ESpriteRender* first = manager.AddSprite(Tuk(0));
-  ESpriteRender* second = manager.AddSprite(Tuk(1));
+  ESpriteRender* first = manager.AddSprite(&tuks[0]);
+  ESpriteRender* second = manager.AddSprite(&tuks[1]);
   first->SetSkillMeterState(1);
-  manager.MarkSprite(Tuk(0));
-  EXPECT_FALSE(manager.Holds(Tuk(0)));
-  EXPECT_EQ(manager.Find(Tuk(1)), second);
+  manager.MarkSprite(&tuks[0]);
+  EXPECT_FALSE(manager.Holds(&tuks[0]));
+  EXPECT_EQ(manager.Find(&tuks[1]), second);
   EXPECT_EQ(manager.GetCount(), 2u) << "marked until the update";
   manager.Update(0.1f);
   EXPECT_EQ(manager.GetCount(), 1u);
-  EXPECT_EQ(manager.Find(Tuk(1)), second);
+  EXPECT_EQ(manager.Find(&tuks[1]), second);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// The camera director and the plumb bob over the sample lot. A scripted shot with its letterbox on
-// shows the lot between two black bars over the top and bottom fifth of the screen until the shot
-// hands the camera back; the selected Tuk wears the plumb bob in its mood's colour. Both frames
+// The camera director, the plumb bob and the sprites over the sample lot. A scripted shot with its
+// letterbox on shows the lot between two black bars over the top and bottom fifth of the screen
+// until the shot hands the camera back; the selected Tuk wears the plumb bob in its mood's colour;
+// a hungry Tuk thinks of food in its balloon while the other one's skill meter fills. The frames
 // are held against reviewed pictures.
 #include <gtest/gtest.h>
 
@@ -64,6 +65,15 @@
 #include "tools/sampledata/SampleData.h"
 #include "tools/sampledata/SampleFurniture.h"
 #include "tools/sampledata/SamplePlumbBob.h"
+#include "tools/sampledata/SampleSprites.h"
+#include "game/simulator/needs/CommodityManager.h"
+#include "game/simulator/objects/Slot.h"
+#include "game/simulator/persons/Neighbor.h"
+#include "game/world/ESpriteRender.h"
+#include "game/world/ESpriteRenderMan.h"
+#include "game/world/ObjectRenderTables.h"
+#include "game/simulator/objects/PresentationHooks.h"
+#include "game/simulator/objects/cXObject.h"
 
 namespace {
 
@@ -79,6 +89,7 @@ class LotDirectorTest : public LiveHouseholdTest {
       resources.push_back({r.type, r.name, std::move(r.bytes)});
     SampleFurniture::AddResources(&resources);
     SamplePlumbBob::AddResources(&resources);
+    SampleSprites::AddResources(&resources);
     SampleCharacters::AddResources(&resources);
     SampleAddAnimations(&resources);
     std::map<std::string, std::vector<std::pair<uint32_t, std::vector<uint8_t>>>> types;
@@ -134,10 +145,11 @@ class LotDirectorTest : public LiveHouseholdTest {
   // The frame at the hour, the camera looking at the point from the side of the lot, with the plumb
   // bob and a director's bars when asked.
   std::vector<uint8_t> FrameAt(short hour, short minute, const EVec3& at, bool plumbBob = false,
-                               CameraDirector* director = nullptr) {
+                               CameraDirector* director = nullptr,
+                               ESpriteRenderMan* sprites = nullptr) {
     GetSimulator()->SetGameTime(GameTime::GameStartYear, GameTime::GameStartMonth,
                                 GameTime::GameStartDay, hour, minute, 0);
-    Frame();
+    if (!m_holdFrame) Frame();
     if (ETuksCam* camera = _gd.GetPlayerCamera()) {
       camera->SetPos(at + EVec3(7.0f, 0.0f, 4.0f), at + EVec3(0.0f, 0.0f, 0.8f),
                      EVec3(0.0f, 0.0f, 1.0f));
@@ -151,8 +163,9 @@ class LotDirectorTest : public LiveHouseholdTest {
     rc.Init(kRCImmediate);
     if (EHouse* house = _globals.GetCurHouse())
       if (ERLevel* level = house->GetCurrentERLevel()) level->DrawToShadowMap(&rc);
-    // The lot, then the plumb bob as the pointer's draw record draws it, then the director's bars
-    // as live mode's main draw ends.
+    // The sprites into the house's order table, the lot, then the plumb bob as the pointer's draw
+    // record draws it, then the director's bars as live mode's main draw ends.
+    if (sprites != nullptr) sprites->DrawIntoOrderTable();
     m_home.Live()->DrawLot(&rc);
     if (PlumbBob* bob = PlumbBob::GetPlumbob(); bob != nullptr && plumbBob) {
       bob->SetPlayerColor();
@@ -208,6 +221,9 @@ class LotDirectorTest : public LiveHouseholdTest {
   }
 
   static inline ERQuickdata* s_tables = nullptr;
+  // Set: FrameAt draws the frame that was last run again, so that two pictures of one moment can
+  // be compared.
+  bool m_holdFrame = false;
   ERQuickdata m_tables;
   alignas(32) uint8_t m_work[2][ENgcEngine::kTextureWorkBufferSize];
   void* m_savedWork[2] = {};
@@ -218,6 +234,35 @@ class LotDirectorTest : public LiveHouseholdTest {
 // once a process.
 class LotLetterboxTest : public LotDirectorTest {};
 class LotPlumbBobTest : public LotDirectorTest {};
+class LotSpritesTest : public LotDirectorTest {};
+
+ESpriteRenderMan* s_manager = nullptr;
+
+// The sample sprite rows in memory, as the objects database holds them.
+struct SampleSpriteTable {
+  struct Row {
+    SpriteIdToResIdNode node;
+    SpritePlacement placement;
+  };
+  SampleSpriteTable() {
+    s_rows = &m_rows;
+    for (const GameTables::SpriteSpec& spec : SampleSprites::Rows()) {
+      Row& row = m_rows[spec.id];
+      row.node.spriteId = spec.id;
+      row.node.shaderId = spec.shader;
+      for (int i = 0; i < 3; ++i) row.placement.offset[i] = spec.offset[i];
+      for (int i = 0; i < 2; ++i) row.placement.halfSize[i] = spec.halfSize[i];
+      row.node.placement.Set(&row.placement);
+    }
+  }
+  ~SampleSpriteTable() { s_rows = nullptr; }
+  static const SpriteIdToResIdNode* Find(uint32_t id) {
+    auto it = s_rows->find(id);
+    return it != s_rows->end() ? &it->second.node : nullptr;
+  }
+  static inline std::map<uint32_t, Row>* s_rows = nullptr;
+  std::map<uint32_t, Row> m_rows;
+};
 
 TEST_F(LotLetterboxTest, AScriptedShotShowsTheLetterboxUntilItHandsTheCameraBack) {
   Run([this] {
@@ -320,6 +365,102 @@ TEST_F(LotPlumbBobTest, TheSelectedTukWearsThePlumbBobInItsMoodColour) {
       // shut down (a model still held then would be lost to the leak check).
       _globals.GetCurHouse()->Cleanup();
       EXPECT_FALSE(PlumbBob::IsRunning());
+      _globals.ClearCurHouse();
+    }
+    _resLoader.Shutdown();
+  });
+}
+
+// The selected Tuk, starving, shows its hunger icon in the red balloon of a desperate need; the
+// other Tuk gains a skill and its meter grows over its head, filled to seven tenths.
+TEST_F(LotSpritesTest, AHungryTuksBalloonAndAnotherTuksSkillMeterFloatOverThem) {
+  Run([this] {
+    ASSERT_TRUE(_resLoader.Init());
+    {
+      restest::ManagerScope textures(_textureman, "textures");
+      restest::ManagerScope shaders(_shaderman, "shaders");
+      restest::ManagerScope models(_modelman, "models");
+      restest::ManagerScope levels(_levelman, "levels");
+      restest::ManagerScope animations(_animman, "animations");
+      restest::ManagerScope characters(_characterman, "characters");
+      LoadAppearanceTables();
+      std::string error;
+      ASSERT_TRUE(m_home.EnterLiveMode(&error)) << error;
+      restest::ManagerScope datasets(_datasetman, "datasets");
+      const EVec3 middle = SetTheScene();
+      std::vector<cXPerson*> tuks = LiveTuks();
+      ASSERT_EQ(tuks.size(), 2u);
+      // This household runs without the game-wide defaults: the sprite manager and the sprite
+      // table that the game makes at its start are made here, with the sample rows.
+      ESpriteRenderMan manager;
+      ESpriteRender* hungry = manager.AddSprite(tuks[0]);
+      ESpriteRender* learning = manager.AddSprite(tuks[1]);
+      SampleSpriteTable table;
+      const SpriteTableLookup savedTable = ESpriteRender::s_spriteTable;
+      ESpriteRender::s_spriteTable = &SampleSpriteTable::Find;
+      const PresentationHooks savedHooks = cXObject::sPresentationHooks;
+      s_manager = &manager;
+      cXObject::sPresentationHooks.updateSpriteRenderer = [](SpriteSlot* slot) {
+        s_manager->SetSprite(slot);
+      };
+      auto frame = [&] {
+        Frame();
+        manager.Update(_dt);
+      };
+      // The hunger balloon of the desperate table, kept up for the picture.
+      Simulation::CommodityManager* needs = tuks[0]->GetNeighbor()->GetCommodityManager();
+      ASSERT_NE(needs, nullptr);
+      needs->ShowMotiveThoughtBalloon(static_cast<Simulation::CommodityKind>(0x01000001), true, false);
+      SpriteSlot* balloon = tuks[0]->GetSpriteSlot(0);
+      ASSERT_TRUE(balloon->IsActive());
+      EXPECT_EQ(balloon->GetSpriteID(), int(SampleSprites::kFirstMotiveIcon));
+      EXPECT_EQ(balloon->GetBalloonSprite(), int(SampleSprites::kFirstBalloonSprite) + 1);
+      balloon->ActivateForTicks(-1);
+      // A skill meter: sprite 7 of a meter slot.
+      SpriteSlot* meter = tuks[1]->GetSpriteSlot(0);
+      meter->Reset();
+      meter->SetOptions(SpriteSlot::kSkillMeter);
+      meter->SetSprite(7, 1, false);
+      meter->ActivateForTicks(-1);
+      EXPECT_TRUE(hungry->GetMarkedAsNew());
+      EXPECT_TRUE(learning->GetMarkedAsNew());
+      // A second of frames: the shaders arrive, the meter waits, grows and settles.
+      for (int i = 0; i < 60; ++i) frame();
+      EXPECT_NE(hungry->GetMainShader().shader, nullptr);
+      EXPECT_NE(hungry->GetBalloonShader().shader, nullptr);
+      EXPECT_EQ(learning->GetSkillMeterState(), ESpriteRender::kMeterSkill);
+      EXPECT_FLOAT_EQ(learning->GetSkillmeterValue(), 0.7f);
+      EXPECT_NE(learning->GetMeterModel(), nullptr) << "the sample skill meter";
+      const ETuk* hungryTuk = static_cast<const ETuk*>(tuks[0]->GetETukPerson());
+      EXPECT_EQ(hungryTuk->GetPlumbBobState(), 10u) << "another sprite takes the plumb bob's place";
+      FrameAt(8, 0, middle);  // a Tuk's first draw after its build draws nothing
+      const std::vector<uint8_t> shown = FrameAt(8, 0, middle, false, nullptr, &manager);
+      m_holdFrame = true;
+      const std::vector<uint8_t> plain = FrameAt(8, 0, middle);
+      m_holdFrame = false;
+      int changed = 0;
+      for (size_t p = 0; p < plain.size(); ++p) changed += plain[p] != shown[p];
+      EXPECT_GT(changed, 300) << "the balloon shows";
+      EXPECT_TRUE(gxgolden::MatchesGolden(gxgolden::GoldenDirBeside(__FILE__), "lot_sprites", shown,
+                                          kDirectorWidth, kDirectorHeight));
+      // The balloon ends: the renderer draws nothing more and the Tuk's display goes back.
+      balloon->Deactivate();
+      meter->Deactivate();
+      for (int i = 0; i < 60; ++i) frame();
+      EXPECT_EQ(learning->GetSkillMeterState(), ESpriteRender::kMeterNone);
+      EXPECT_EQ(learning->GetMeterModel(), nullptr);
+      FrameAt(8, 0, middle);
+      const std::vector<uint8_t> after = FrameAt(8, 0, middle, false, nullptr, &manager);
+      m_holdFrame = true;
+      EXPECT_EQ(after, FrameAt(8, 0, middle)) << "nothing shows once the slots are inactive";
+      m_holdFrame = false;
+      cXObject::sPresentationHooks = savedHooks;
+      ESpriteRender::s_spriteTable = savedTable;
+      s_manager = nullptr;
+      manager.MarkSprite(tuks[0]);
+      manager.MarkSprite(tuks[1]);
+      manager.RemoveMarkedSprites();
+      _globals.GetCurHouse()->Cleanup();
       _globals.ClearCurHouse();
     }
     _resLoader.Shutdown();

@@ -24,6 +24,7 @@
 #include "tools/sampledata/SampleCharacters.h"
 #include "tools/sampledata/SampleFurniture.h"
 #include "tools/sampledata/SamplePlumbBob.h"
+#include "tools/sampledata/SampleSprites.h"
 #include "tools/sampledata/SampleShell.h"
 #include "tools/sampledata/SampleHousehold.h"
 #include "tools/sampledata/SampleHud.h"
@@ -446,6 +447,7 @@ std::vector<SampleResource> SampleResources() {
   SampleFurniture::AddResources(&out);
   SampleShell::AddResources(&out);
   SamplePlumbBob::AddResources(&out);
+  SampleSprites::AddResources(&out);
   for (const char* name : kSampleDatasets) {
     DatasetWriter dataset;
     out.push_back({"datasets", name, dataset.Write(name)});

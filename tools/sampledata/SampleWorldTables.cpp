@@ -8,6 +8,7 @@
 #include "tools/quickdata/QuickdataImageBuilder.h"
 #include "tools/sampledata/SampleData.h"
 #include "tools/sampledata/SampleHousehold.h"
+#include "tools/sampledata/SampleSprites.h"
 #include "tools/sampledata/SampleWalls.h"
 #include "tools/waypoints/WayPointsWriter.h"
 #include "engine/resource/EResourceManager.h"
@@ -93,12 +94,17 @@ const std::vector<PatternSpec>& SampleWorldTables::Walls() {
 }
 
 const std::vector<SpriteSpec>& SampleWorldTables::Sprites() {
-  // A thought balloon, a heart and a musical note above a Tuk's head.
-  static const std::vector<SpriteSpec> sprites = {
-      {20, 0, {0.0f, 0.0f, 0.9f}, {0.25f, 0.25f}},
-      {21, 0, {0.0f, 0.0f, 0.8f}, {0.1f, 0.1f}},
-      {35, 0, {0.1f, 0.0f, 0.8f}, {0.1f, 0.1f}},
-  };
+  // A thought balloon, a heart and a musical note above a Tuk's head, then the balloons and the
+  // motive icons (rows in the order of their ids).
+  static const std::vector<SpriteSpec> sprites = [] {
+    std::vector<SpriteSpec> rows = {
+        {20, 0, {0.0f, 0.0f, 0.9f}, {0.25f, 0.25f}},
+        {21, 0, {0.0f, 0.0f, 0.8f}, {0.1f, 0.1f}},
+        {35, 0, {0.1f, 0.0f, 0.8f}, {0.1f, 0.1f}},
+    };
+    for (const SpriteSpec& row : SampleSprites::Rows()) rows.push_back(row);
+    return rows;
+  }();
   return sprites;
 }
 

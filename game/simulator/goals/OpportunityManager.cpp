@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <iterator>
 
+#include "engine/resource/EResourceManager.h"
 #include "engine/resource/ERQuickdata.h"
 #include "engine/utility/Localization.h"
 #include "game/simulator/files/BString2.h"
@@ -114,12 +115,11 @@ constexpr uint32_t kPaintingIdToGuid[9] = {0x69AEEDA6, 0x2396C2F8, 0xDDDF8482,
 constexpr int kCommunityEventPositions[7][2] = {{224, 424}, {286, 145}, {233, 311}, {334, 132},
                                                 {352, 287}, {426, 148}, {333, 369}};
 
-// The request balloon's thought-balloon data.
-struct OpportunityBalloon {
-  const char* shader;
-  float width, height, x, y, z;
-};
-OpportunityBalloon sOpportunityBalloon = {"sm_wo_opportunity", 0.2f, 0.2f, 0.0f, 0.0f, 0.65f};
+// The request balloon's thought-balloon data: the shader "sm_wo_opportunity", 0.2 by 0.2, 0.65
+// above the person.
+const ThoughtBalloonSprite sOpportunitySprite = {0.2f, 0.2f, 0.0f, 0.0f, 0.65f};
+ThoughtBalloonData sOpportunityBalloon = {EResourceManager::CalcId("sm_wo_opportunity", true),
+                                          &sOpportunitySprite};
 constexpr uint32_t kBalloonShownFlag = 0x100;
 
 constexpr unsigned short kNeighborToken[] = {'$', 'N', 'e', 'i', 'g', 'h', 'b', 'o', 'r', 0};

@@ -5,6 +5,7 @@
 
 #include "game/animation/SAnimator2.h"
 #include "game/level/lots/AbstractLot.h"
+#include "game/simulator/files/IconGroup.h"
 #include "game/simulator/files/ReconBuffer.h"
 #include "game/simulator/goals/TraitManager.h"
 #include "game/simulator/goals/CareerDataManager.h"
@@ -13,6 +14,8 @@
 #include "game/simulator/goals/SpawnerManager.h"
 #include "game/simulator/needs/CommodityTuning.h"
 #include "game/simulator/needs/Skills.h"
+#include "game/simulator/objects/Slot.h"
+#include "game/simulator/objects/cXObject.h"
 #include "game/simulator/persons/Family.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/Neighbor.h"
@@ -24,6 +27,11 @@
 namespace Simulation {
 
 namespace {
+
+// A motive's thought balloon: its icon from icon group 3, popping to 1.2, shown for 100 ticks.
+constexpr int kMotiveIconGroup = 3;
+constexpr float kMotiveBalloonPopSize = 1.2f;
+constexpr int kMotiveBalloonTicks = 100;
 
 // The commodity codes this file tests against, as codes (so comparisons stay within one type).
 constexpr CommodityKind kBladder = static_cast<CommodityKind>(0x01000000);
@@ -317,7 +325,10 @@ void CommodityManager::UpdateCommodities(int tick) {
     // home lifts the restriction instead of decaying.
     commodity.Update(hours, m_owner);
   }
-  // PENDING(SpriteSlot): only when the person's main sprite slot exists and is not active.
+  // A motive balloon waits while the person's main sprite slot shows something.
+  cXObject* person = m_owner->GetPersonObject();
+  const SpriteSlot* slot = person->GetSpriteSlot(0);
+  if (slot == nullptr || slot->IsActive()) return;
   m_currentCritical = GetAMotiveInCriticalCondition(gkDesperateMoodletMotivePairs, 6);
   if (m_currentCritical != nullptr) {
     if (m_currentCritical->priority) {
@@ -399,8 +410,18 @@ void CommodityManager::ShowMotiveThoughtBalloon(CommodityKind kind, bool despera
 
 void CommodityManager::ShowMotiveThoughtBalloon(const MoodletMotivePair* pair, bool remember) {
   if (pair == nullptr || m_owner == nullptr || m_owner->GetPersonObject() == nullptr) return;
-  // PENDING(SpriteSlot): sprite slot 0 is reset and set: priority -1, the pair's options, pop
-  // size 1.2, the icon of icon group 3, the balloon sprite, active for 100 ticks.
+  SpriteSlot* slot = m_owner->GetPersonObject()->GetSpriteSlot(0);
+  if (slot == nullptr) return;
+  slot->Reset();
+  slot->SetPriority(-1);
+  slot->SetOptions(uint32_t(pair->spriteOptions));
+  slot->SetPopSize(kMotiveBalloonPopSize);
+  slot->SetSprite(IconGroup(kMotiveIconGroup).GetSpriteID(pair->icon), 1, false);
+  slot->UseBalloonSprite(
+      IconGroup::GetBalloonSpriteID(static_cast<IconGroup::BalloonType>(pair->balloonType)));
+  slot->UseOverlaySprite(-1);
+  slot->SetShowOverInactivePeople(false);
+  slot->ActivateForTicks(kMotiveBalloonTicks);
   const bool selected = m_owner->IsSelectedPerson();
   if (remember && (pair->priority || selected)) m_currentCritical = pair;
 }

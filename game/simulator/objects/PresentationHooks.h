@@ -14,6 +14,7 @@
 class CameraDirector;
 class EBound3;
 class IBaseTukInstance;
+class SpriteSlot;
 class cXObject;
 
 struct PresentationHooks {
@@ -38,6 +39,9 @@ struct PresentationHooks {
   // with a sprite slot takes one when made and gives it back when destroyed; default nothing.
   void (*allocSpriteRenderer)(cXObject* object) = nullptr;
   void (*freeSpriteRenderer)(cXObject* object) = nullptr;
+  // A sprite slot's sprite, frame count or selector changed (EGlobal::UpdateSpriteRenderer): the
+  // owner's renderer chooses what to show again; default nothing.
+  void (*updateSpriteRenderer)(SpriteSlot* slot) = nullptr;
   // Whether the debug option "disable_passive_influence" or "disable_PI_AllButMFJH" is on (asked
   // for every tile, so read directly); default off.
   bool (*passiveInfluenceDisabled)() = nullptr;

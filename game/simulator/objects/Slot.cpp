@@ -7,6 +7,7 @@
 #include "game/simulator/files/iResFile.h"
 #include "game/simulator/objects/ObjectDataFiles.h"
 #include "game/simulator/objects/ResFile.h"
+#include "game/simulator/objects/cXObject.h"
 
 namespace {
 
@@ -254,9 +255,14 @@ void RoutingSlot::WriteSlot(SlotDescriptor* out) const {
 
 // ---- SpriteSlot ----
 
-// The owner's sprite renderer is the game-wide state's (an owning person takes it when made).
-// PENDING(ESpriteRenderMan): the renderer is told of every change of sprite once it draws
-// sprites.
+// The owner's sprite renderer is the game-wide state's (an owning person takes it when made); it
+// is told of every change of sprite and chooses what to show on its next update.
+namespace {
+void TellRenderer(SpriteSlot* slot) {
+  if (const auto update = cXObject::sPresentationHooks.updateSpriteRenderer) update(slot);
+}
+}  // namespace
+
 SpriteSlot::SpriteSlot(const SlotDescriptor& d, cXObject* owner)
     : m_x(d.x), m_y(d.y), m_altitude(d.altitude), m_baseAltitude(d.altitude), m_owner(owner) {
   Reset();
@@ -275,6 +281,7 @@ void SpriteSlot::SetSprite(int id, int frames, bool reverse) {
   m_frameCount = frames;
   m_frame = reverse ? frames - 1 : 0;
   m_frameStep = reverse ? -1 : 1;
+  TellRenderer(this);
   m_overlaySprite = -1;
   m_balloonSprite = -1;
 }
@@ -285,11 +292,15 @@ void SpriteSlot::SetSprite(ObjSelector* selector) {
   m_frameCount = 1;
   m_frame = 0;
   m_frameStep = 1;
+  TellRenderer(this);
   m_overlaySprite = -1;
   m_balloonSprite = -1;
 }
 
-void SpriteSlot::ChangeToSprite(int id) { m_spriteID = id; }
+void SpriteSlot::ChangeToSprite(int id) {
+  m_spriteID = id;
+  TellRenderer(this);
+}
 
 void SpriteSlot::AlternateWithSprite(int id, int periodMs) {
   m_alternateSprite = id;

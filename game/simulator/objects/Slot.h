@@ -214,6 +214,20 @@ class RoutingSlot : public Slot {
   int m_last = 0;
 };
 
+// What a thought balloon shows: its shader and where and how large it floats (a sprite's
+// geometry: half width, half height and the offset above the object).
+struct ThoughtBalloonSprite {
+  float width = 0.0f;
+  float height = 0.0f;
+  float x = 0.0f;
+  float y = 0.0f;
+  float z = 0.0f;
+};
+struct ThoughtBalloonData {
+  uint32_t shaderId = 0;  // 0: the default sprite shader
+  const ThoughtBalloonSprite* sprite = nullptr;
+};
+
 class SpriteSlot : public Slot {
  public:
   enum Option : uint32_t {
@@ -225,6 +239,7 @@ class SpriteSlot : public Slot {
     kRemoveWhenFaded = 1u << 5,
     kAlternate = 1u << 6,
     kWishIcon = 1u << 7,
+    kThoughtBalloon = 1u << 8,
   };
   static constexpr int kTicksPerFrame = 12;
 

@@ -23,6 +23,7 @@
 class BString2;
 class CatalogResource;
 class EBound3;
+class ERC;
 class FindGoodLocationParams;
 class ITreeTable;
 class InventoryItems;
@@ -31,6 +32,7 @@ struct ObjectInventoryOps;
 struct IngredientToken;
 struct IngredientType;
 struct InventoryItem;
+class ERC;
 class cXObject;
 class RelMatrix;
 class BString2;
@@ -428,6 +430,8 @@ class cXObject : public TreeTuk {
   // an even direction less its own insets, person data 33) on the sides the direction turns them
   // to; odd directions count as the next even one clockwise.
   virtual void ComputeRect(const FTilePt& point, FTileRect* rect);
+  // A debug drawing: the object's box, for an object that has no render instance to show it.
+  virtual void DebugDraw(ERC* rc);
   const FTileRect& GetRect() const { return m_footprint; }
   // Every object's locations are routable except the one keyed below, which at level 1 needs a
   // downward hit without flag 0x10.

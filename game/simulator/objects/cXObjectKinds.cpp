@@ -1,6 +1,8 @@
 // What a world object is and how it is shown: kinds by type, trees and GUID, the interaction
 // leader of a group, the catalogue entry and the display position.
 #include "base/EBound3.h"
+#include "base/EVec4.h"
+#include "engine/effects/EPrimitive.h"
 #include "game/simulator/objects/CatalogResource.h"
 #include "game/simulator/objects/ObjDefinitionFields.h"
 #include "game/simulator/objects/ObjSelector.h"
@@ -123,6 +125,12 @@ EVec3 cXObject::GetObjectPosition() const { return GetAverageLocation().ToWorldS
 
 EBound3 cXObject::GetObjectBoundingBox() const {
   return EBound3(GetAverageLocation().ToWorldSpace3(), kNoInstanceHalfSize);
+}
+
+void cXObject::DebugDraw(ERC* rc) {
+  if (rc == nullptr) return;
+  // Magenta, half seen through: nothing in the world is drawn that colour.
+  EPrimitive::Cube(rc, GetObjectBoundingBox(), EVec4(1.0f, 0.0f, 1.0f, 0.5f));
 }
 
 cXObject* cXObject::GetAnimForwardPerson() const {

@@ -37,6 +37,7 @@
 #include "game/simulator/persons/House.h"
 #include "game/simulator/persons/InventoryItems.h"
 #include "game/simulator/persons/LifeEventScreens.h"
+#include "game/simulator/objects/Slot.h"
 #include "game/simulator/persons/InventoryTables.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/Neighborhood.h"
@@ -53,6 +54,9 @@
 #include "game/simulator/social/SocialManagerData.h"
 
 namespace {
+
+// Social actions are numbered 1 to 362.
+constexpr int kSocialActionBalloons = 363;
 
 // Now plus the offset.
 GameTime AlarmTimeFromNow(const PrimitiveHooks::TimeOffset& offset) {
@@ -528,12 +532,20 @@ bool PresentationInConversation(cXObject* object) {
   return social != nullptr && social->GetConversation() != nullptr;
 }
 
-// The thought-balloon data of a social action: its row of the social data (null without one).
+// The thought-balloon data of a social action (null without its row of the social data): the
+// row's balloon shader, floating where the conversation balloons float. One record an action,
+// kept for the slots that point at it.
 void* PresentationSocialActionBalloon(int action) {
+  static const ThoughtBalloonSprite kConversationSprite = {0.25f, 0.25f, 0.0f, 0.0f, 0.55f};
+  static ThoughtBalloonData balloons[kSocialActionBalloons];
   const Simulation::Socializing::SocialManagerData* data = GetSocialManagerData();
   const Simulation::Socializing::SocialActionData* row =
       data != nullptr ? data->GetActionQuickData().GetSocialAction(action) : nullptr;
-  return const_cast<Simulation::Socializing::SocialActionData*>(row);
+  if (row == nullptr || action < 0 || action >= kSocialActionBalloons) return nullptr;
+  ThoughtBalloonData& balloon = balloons[action];
+  balloon.shaderId = row->balloon;
+  balloon.sprite = &kConversationSprite;
+  return &balloon;
 }
 
 // That of the person's conversation's current social action.

@@ -27,6 +27,7 @@
 #include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/cXPerson.h"
+#include "game/world/ESpriteRender.h"
 #include "game/world/instances/ETukShadow.h"
 #include "game/world/instances/ETuks3DHead.h"
 #include "game/world/instances/TukCache.h"
@@ -499,9 +500,11 @@ void ETuk::DrawPlumbBob() {
   }
 }
 
-void ETuk::DrawSkillMeter(ERC*) {
+void ETuk::DrawSkillMeter(ERC* rc) {
+  // The selected Tuk advances the bob and turn that every meter shares.
+  if (GetPlayerIndex() == 0) SkillMeterParams::UpdateBobAndRotation(_dt);
   UpdatePlumbBobScale();
-  // PENDING(ESpriteRender): the skill-meter renderer draws the meter with the scale and colours.
+  if (m_skillMeterRenderer != nullptr) m_skillMeterRenderer->DrawSkillMeter(rc);
 }
 
 // ---- the frame ----------------------------------------------------------------------------------
