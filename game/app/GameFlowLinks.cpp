@@ -159,6 +159,12 @@ void GameFlowLinks::ShowTutorialText(const unsigned short* text) {
   if (GetGameUi().showDefaultTutorialWindow != nullptr) GetGameUi().showDefaultTutorialWindow(text);
 }
 
+bool GameFlowLinks::CollectInteractionsForObject(cXObject* object, InteractionList& list,
+                                                 int limit) {
+  _globals.CollectInteractionsForObject(object, list, limit);
+  return true;
+}
+
 bool GameFlowLinks::SwitchPerson(cXObject* person) {
   if (person == nullptr || !person->IsPerson()) return false;
   _globals.SwitchPerson(static_cast<cXPerson*>(person));
@@ -373,6 +379,21 @@ void InstallGameFlowLinks() {
   animators.changeToCostume = [](RuqTukDescription& description, const char* costume) {
     return description.ChangeToCostume(costume);
   };
+  // Placement asks the game-wide state about objects that keep zero-extent objects off their tile
+  // and whether placement is free of its limits; the catalogue's selectors load their data in the
+  // background through it.
+  cXObject::sWorldHooks.zeroExtentOverride = [](const CTilePt& tile, const cXObject* except) {
+    return _globals.CheckForZeroExtentOverride(tile, except);
+  };
+  cXObject::sWorldHooks.freePlacement = [] {
+    return _globals.GetCheatRecord().can_place_without_restriction;
+  };
+  cXObject::sWorldHooks.loadSelectorData = [](ObjSelector* selector, bool urgent) {
+    _globals.LoadSelectorData(selector, urgent);
+  };
+  cXObject::sWorldHooks.unloadSelectorData = [](ObjSelector* selector) {
+    _globals.UnloadSelectorData(selector);
+  };
   cXObject::sPresentationHooks.passiveInfluenceDisabled = [] {
     const ZEMCheats& cheats = _globals.GetCheatRecord();
     return cheats.disable_passive_influence || cheats.disable_PI_AllButMFJH;
@@ -411,6 +432,9 @@ void InstallGameFlowLinks() {
   // game starts from the main menu and the override bytes of neighbourhood variables 1 and 2 are
   // not kept by the globals yet; their defaults hold. The in-game screens install the notice of
   // changed funds (the live-mode panel's), the interactors the change of story.
+  household.startingLifetimeHappiness = [] {
+    return _globals.GetCheatRecord().start_with_lifetime_hapiness_point;
+  };
   // The neighbourhood's save keeps the memory meter's initial usage.
   household.memoryMeterDoStream = [](ReconBuffer* stream, int version) {
     _gd.GetMemoryMeterWin().DoStream(stream, version);

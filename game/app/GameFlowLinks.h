@@ -29,6 +29,7 @@ class GameFlowLinks : public GameFlowService {
   void ReverseSelectedPerson() override;
   void SetSelectedPerson(cXObject* person) override;
   bool SwitchPerson(cXObject* person) override;
+  bool CollectInteractionsForObject(cXObject* object, InteractionList& list, int limit) override;
   void CenterCameraOnSelectedTuk() override;
   bool IsCameraDirectorInControl() override;
   // The HUD, in-game and keyboard screens through the UI's hooks; the game data's modes.

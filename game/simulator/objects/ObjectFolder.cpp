@@ -19,6 +19,7 @@
 #include "game/simulator/objects/SmartDataFactory.h"
 #include "game/simulator/objects/StubObject.h"
 #include "game/simulator/objects/TreeTable.h"
+#include "game/simulator/objects/cXObject.h"
 #include "game/simulator/vm/XObjLang.h"
 #include "platform/os/os.h"
 
@@ -570,9 +571,11 @@ void ObjectFolder::GetTreeTable(ObjSelector* selector) {
 
 void ObjectFolder::forceDataPreload(ObjSelector* selector, bool flag) {
   if (selector == nullptr || selector->GetDataRequested()) return;
-  // PENDING(EGlobal): EGlobal::LoadSelectorData(selector, flag) loads the data in the background
-  // and marks the selector preloaded.
-  selector->SetDataRequested(true);
+  // The game-wide state loads the data in the background and marks the selector preloaded.
+  if (cXObject::sWorldHooks.loadSelectorData != nullptr)
+    cXObject::sWorldHooks.loadSelectorData(selector, flag);
+  else
+    selector->SetDataRequested(true);
   if (selector->GetOpenFile() == nullptr) OpenResFile(selector);
 }
 
@@ -615,8 +618,9 @@ void ObjectFolder::UnloadData(ObjSelector* selector) {
   selector->DestroyCatalogResource();
   selector->DropFnTable();
   ReleaseSelectorFile(selector);
-  // PENDING(EGlobal): EGlobal::UnloadSelectorData(selector).
-  if (selector->GetDataRequested()) {
+  if (cXObject::sWorldHooks.unloadSelectorData != nullptr) {
+    cXObject::sWorldHooks.unloadSelectorData(selector);
+  } else if (selector->GetDataRequested()) {
     selector->SetDataRequested(false);
     selector->SetPreloaded(false);
   }
