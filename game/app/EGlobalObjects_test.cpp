@@ -1,15 +1,11 @@
 // What the world objects ask of the game-wide state once the game has installed its answers:
-// objects that keep zero-extent objects off their tile, the free-placement override, and the
-// background loads of the catalogue's selector data.
+// objects that keep zero-extent objects off their tile and the free-placement override.
 #include <gtest/gtest.h>
 
 #include "game/app/EGlobal.h"
-#include "game/app/ETuksDataManager.h"
 #include "game/app/GameFlowLinks.h"
 #include "game/simulator/objects/LiveObjectTestSupport.h"
 #include "game/simulator/objects/TileCoordinates.h"
-
-extern ETuksDataManager _tuksdataman;
 
 namespace {
 
@@ -86,25 +82,6 @@ TEST_F(EGlobalObjectsTest, TheGameInstallsThePlacementAnswersOfTheGlobals) {
   cheats.can_place_without_restriction = true;
   EXPECT_TRUE(hooks.freePlacement());
   cheats.can_place_without_restriction = saved;
-}
-
-// The catalogue requests and releases a selector's data through the game-wide state, which hands
-// them to the person data manager: a selector already preloaded while the manager is idle needs no
-// load, and its release clears both flags.
-TEST_F(EGlobalObjectsTest, TheCatalogueLoadsSelectorDataThroughTheGlobals) {
-  InstallGameFlowLinks();
-  ASSERT_NE(cXObject::sWorldHooks.loadSelectorData, nullptr);
-  ASSERT_EQ(_tuksdataman.GetState(), ETuksDataManager::kIdle);
-  ObjSelector* bin = Selector(kBinDef);
-  ASSERT_NE(bin, nullptr);
-  bin->SetPreloaded(true);
-  EXPECT_TRUE(m_folder->ForceDataPreload(bin, false));
-  EXPECT_TRUE(bin->GetDataRequested());
-  EXPECT_EQ(_tuksdataman.GetWorkQueued(), 0) << "nothing to load";
-  m_folder->UnloadData(bin);
-  EXPECT_FALSE(bin->GetDataRequested());
-  EXPECT_FALSE(bin->GetPreloadedFlag());
-  EXPECT_FALSE(bin->IsPreloaded());
 }
 
 }  // namespace

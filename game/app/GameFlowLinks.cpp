@@ -159,6 +159,16 @@ void GameFlowLinks::ShowTutorialText(const unsigned short* text) {
   if (GetGameUi().showDefaultTutorialWindow != nullptr) GetGameUi().showDefaultTutorialWindow(text);
 }
 
+bool GameFlowLinks::HaveInteractionWithBabyInArms(cXObject* person, cXObject* target) {
+  return person != nullptr && person->IsPerson() &&
+         EGlobal::HaveInteractionWithBabyInArms(static_cast<cXPerson*>(person), target);
+}
+
+bool GameFlowLinks::IsInteractionValidWithBabyInArms(cXObject* person, cXObject* target) {
+  return person != nullptr && person->IsPerson() &&
+         EGlobal::IsInteractionValidWithBabyInArms(static_cast<cXPerson*>(person), target);
+}
+
 bool GameFlowLinks::CollectInteractionsForObject(cXObject* object, InteractionList& list,
                                                  int limit) {
   _globals.CollectInteractionsForObject(object, list, limit);
@@ -380,19 +390,12 @@ void InstallGameFlowLinks() {
     return description.ChangeToCostume(costume);
   };
   // Placement asks the game-wide state about objects that keep zero-extent objects off their tile
-  // and whether placement is free of its limits; the catalogue's selectors load their data in the
-  // background through it.
+  // and whether placement is free of its limits.
   cXObject::sWorldHooks.zeroExtentOverride = [](const CTilePt& tile, const cXObject* except) {
     return _globals.CheckForZeroExtentOverride(tile, except);
   };
   cXObject::sWorldHooks.freePlacement = [] {
     return _globals.GetCheatRecord().can_place_without_restriction;
-  };
-  cXObject::sWorldHooks.loadSelectorData = [](ObjSelector* selector, bool urgent) {
-    _globals.LoadSelectorData(selector, urgent);
-  };
-  cXObject::sWorldHooks.unloadSelectorData = [](ObjSelector* selector) {
-    _globals.UnloadSelectorData(selector);
   };
   cXObject::sPresentationHooks.passiveInfluenceDisabled = [] {
     const ZEMCheats& cheats = _globals.GetCheatRecord();

@@ -19,7 +19,6 @@
 #include "game/simulator/objects/SmartDataFactory.h"
 #include "game/simulator/objects/StubObject.h"
 #include "game/simulator/objects/TreeTable.h"
-#include "game/simulator/objects/cXObject.h"
 #include "game/simulator/vm/XObjLang.h"
 #include "platform/os/os.h"
 
@@ -571,11 +570,10 @@ void ObjectFolder::GetTreeTable(ObjSelector* selector) {
 
 void ObjectFolder::forceDataPreload(ObjSelector* selector, bool flag) {
   if (selector == nullptr || selector->GetDataRequested()) return;
-  // The game-wide state loads the data in the background and marks the selector preloaded.
-  if (cXObject::sWorldHooks.loadSelectorData != nullptr)
-    cXObject::sWorldHooks.loadSelectorData(selector, flag);
-  else
-    selector->SetDataRequested(true);
+  // PENDING(EGlobal): EGlobal::LoadSelectorData(selector, flag) loads the data in the background
+  // and marks the selector preloaded; the load must first become deterministic against the
+  // simulation's ticks (two runs of a game must give the same bytes).
+  selector->SetDataRequested(true);
   if (selector->GetOpenFile() == nullptr) OpenResFile(selector);
 }
 
@@ -618,9 +616,8 @@ void ObjectFolder::UnloadData(ObjSelector* selector) {
   selector->DestroyCatalogResource();
   selector->DropFnTable();
   ReleaseSelectorFile(selector);
-  if (cXObject::sWorldHooks.unloadSelectorData != nullptr) {
-    cXObject::sWorldHooks.unloadSelectorData(selector);
-  } else if (selector->GetDataRequested()) {
+  // PENDING(EGlobal): EGlobal::UnloadSelectorData(selector), with the load above.
+  if (selector->GetDataRequested()) {
     selector->SetDataRequested(false);
     selector->SetPreloaded(false);
   }

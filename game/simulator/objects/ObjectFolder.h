@@ -12,8 +12,8 @@
 // it was loaded, changed or destroyed (command 137) and that a selector goes (149), and it answers
 // every command as handled, so GlobalDispatch reports true while a catalogue exists.
 //
-// The background data loads of selectors are the game-wide state's (cXObject::sWorldHooks).
-// PENDING(ObjectFolder): the skill lookup and the save-file numbering.
+// PENDING(ObjectFolder): the skill lookup, the save-file numbering, and the background data loads
+// of selectors (EGlobal::LoadSelectorData).
 #pragma once
 
 #include <cstdint>

@@ -114,12 +114,6 @@ struct ObjectWorldHooks {
   // The game-wide state's free-placement override, which lifts the placement and pick-up limits
   // (the debug option "can_place_without_restriction"); default off.
   bool (*freePlacement)() = nullptr;
-  // The game-wide state's background load of a selector's data (EGlobal::LoadSelectorData), which
-  // sets its data-requested flag and marks it preloaded once the data is in, and its release
-  // (EGlobal::UnloadSelectorData). Defaults: the request is only noted; the release clears both
-  // flags.
-  void (*loadSelectorData)(ObjSelector* selector, bool urgent) = nullptr;
-  void (*unloadSelectorData)(ObjSelector* selector) = nullptr;
   // IsMultiTilePart of a render instance (default false), and a render
   // instance taking its object's new current flags (default nothing).
   bool (*instanceIsMultiTilePart)(void* instance) = nullptr;
