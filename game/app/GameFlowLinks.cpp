@@ -435,9 +435,6 @@ void InstallGameFlowLinks() {
   // game starts from the main menu and the override bytes of neighbourhood variables 1 and 2 are
   // not kept by the globals yet; their defaults hold. The in-game screens install the notice of
   // changed funds (the live-mode panel's), the interactors the change of story.
-  household.startingLifetimeHappiness = [] {
-    return _globals.GetCheatRecord().start_with_lifetime_hapiness_point;
-  };
   // The neighbourhood's save keeps the memory meter's initial usage.
   household.memoryMeterDoStream = [](ReconBuffer* stream, int version) {
     _gd.GetMemoryMeterWin().DoStream(stream, version);

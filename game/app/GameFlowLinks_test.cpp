@@ -201,23 +201,6 @@ TEST(GameFlowLinksTest, TheObjectsReadTheTrueOrFalseDebugOptionsByName) {
   SetGameFlowService(before);
 }
 
-// A new person's record starts with the lifetime happiness of the debug option
-// "start_with_lifetime_hapiness_point" (500 unless changed), as the game installs it.
-TEST(GameFlowLinksTest, ANewRecordStartsWithTheDebugOptionsLifetimeHappiness) {
-  GameFlowService* before = GetGameFlowService();
-  InstallGameFlowLinks();
-  ZEMCheats& record = _globals.GetCheatRecord();
-  const short saved = record.start_with_lifetime_hapiness_point;
-  EXPECT_EQ(saved, 500);
-  EXPECT_FLOAT_EQ(Neighbor(0, nullptr).GetLifetimeHappinessScore(), 500.0f);
-  record.start_with_lifetime_hapiness_point = 0;
-  EXPECT_FLOAT_EQ(Neighbor(0, nullptr).GetLifetimeHappinessScore(), 0.0f);
-  record.start_with_lifetime_hapiness_point = 120;
-  EXPECT_FLOAT_EQ(Neighbor(0, nullptr).GetLifetimeHappinessScore(), 120.0f);
-  record.start_with_lifetime_hapiness_point = saved;
-  SetGameFlowService(before);
-}
-
 // The objects' interactions for the selected person are the game-wide state's collection, which
 // answers for itself: without a selected person the list stays empty.
 TEST(GameFlowLinksTest, TheObjectsInteractionsAreCollectedByTheGlobals) {

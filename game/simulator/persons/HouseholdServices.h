@@ -39,9 +39,6 @@ struct HouseholdServices {
   // The record of the first member of the player's family (Player::GetPrimaryNeighbor); default
   // null, none.
   Neighbor* (*primaryNeighbor)() = nullptr;
-  // The lifetime happiness a new person's record starts with: the game-wide state's debug option
-  // "start_with_lifetime_hapiness_point" (500 unless changed); default 0, no game-wide state.
-  short (*startingLifetimeHappiness)() = nullptr;
   // The memory meter's state inside the neighbourhood record (EMemoryMeterWin::DoStream); default
   // nothing streamed.
   void (*memoryMeterDoStream)(ReconBuffer* stream, int version) = nullptr;

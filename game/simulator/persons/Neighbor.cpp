@@ -8,7 +8,6 @@
 #include "game/simulator/goals/CareerDataManager.h"
 #include "game/simulator/goals/CareerManager.h"
 #include "game/simulator/goals/LifetimeRewardManager.h"
-#include "game/simulator/persons/HouseholdServices.h"
 #include "game/simulator/goals/OpportunityManager.h"
 #include "game/simulator/goals/SpawnerManager.h"
 #include "game/simulator/goals/WishesManager.h"
@@ -64,8 +63,6 @@ Neighbor::Neighbor(short id, ObjSelector* selector) : m_id(id), m_selector(selec
 void Neighbor::SetUpRecord() {
   m_relations.reset(RelMatrix::CreateInstance());
   m_inventory.Setup(this, kInventorySlots);
-  if (const auto start = GetHouseholdServices().startingLifetimeHappiness)
-    m_lifetimeHappiness = static_cast<float>(start());
 }
 
 Neighbor::~Neighbor() {

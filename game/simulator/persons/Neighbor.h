@@ -549,7 +549,7 @@ class Neighbor {
   FamilyRelationships m_familyTies;
   Family* m_family = nullptr;
   int32_t m_personDataVersion = 0;
-  // Starts at the game-wide state's "start_with_lifetime_hapiness_point" (SetUpRecord).
+  // PENDING(EGlobal): starts at the debug option "start_with_lifetime_hapiness_point" (500).
   float m_lifetimeHappiness = 0.0f;
   short m_id = 0;
   int32_t m_guid = 0;
