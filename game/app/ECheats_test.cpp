@@ -14,7 +14,10 @@
 #include "engine/core/EApp.h"
 #include "engine/utility/CheatMenuParams.h"
 #include "game/app/EGlobal.h"
+#include "game/simulator/needs/CommodityManager.h"
 #include "game/simulator/persons/FBA.h"
+#include "game/simulator/persons/HouseholdServices.h"
+#include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/GameTime.h"
 #include "game/simulator/persons/cXPerson.h"
 #include "game/simulator/vm/TreeTuk.h"
@@ -356,3 +359,38 @@ TEST_F(ECheatsTest, NoDumpWithoutTheFileFlagAndDescriptionsAndNamesAreBounded) {
 }
 
 }  // namespace
+
+// The persons' motive values obey the game-wide record: "always_good_motive_on_selected_tuk" keeps
+// the player's selected person from going below 80 (from a value under 80), and "stress_test_app"
+// lifts anyone's value from under -80 to 80.
+TEST(ZEMCheatsMotives, TheMotiveOptionsHoldTheSelectedPersonAndTheStressTest) {
+  ZEMCheats* previous = GetZEMCheats();
+  ZEMCheats record{};
+  SetZEMCheats(&record);
+  static Neighbor* s_selected = nullptr;
+  const HouseholdServices saved = GetHouseholdServices();
+  HouseholdServices services = saved;
+  services.selectedNeighbor = [] { return s_selected; };
+  SetHouseholdServices(&services);
+  Neighbor selected, other;
+  s_selected = &selected;
+  const auto hunger = Simulation::CommodityKind(0x01000001);
+  // From `from`, moved to `to`: what the person's hunger becomes.
+  auto move = [&](Neighbor& who, float from, float to) {
+    Simulation::CommodityManager& m = *who.GetCommodityManager();
+    m.SetCommodity(hunger, from);
+    return m.UpdateCommodity(hunger, to, false);
+  };
+  EXPECT_FLOAT_EQ(move(selected, 50.0f, 40.0f), 40.0f) << "options off";
+  record.always_good_motive_on_selected_tuk = true;
+  EXPECT_FLOAT_EQ(move(selected, 79.5f, 40.0f), 80.0f);
+  EXPECT_FLOAT_EQ(move(selected, 80.0f, 40.0f), 40.0f) << "from 80 itself the value falls";
+  EXPECT_FLOAT_EQ(move(other, 50.0f, 40.0f), 40.0f) << "not the selected person";
+  record.always_good_motive_on_selected_tuk = false;
+  record.stress_test_app = true;
+  EXPECT_FLOAT_EQ(move(other, -80.5f, -90.0f), 80.0f);
+  EXPECT_FLOAT_EQ(move(other, -80.0f, -90.0f), -90.0f) << "from -80 itself the value falls";
+  SetHouseholdServices(&saved);
+  s_selected = nullptr;
+  SetZEMCheats(previous);
+}

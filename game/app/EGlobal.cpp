@@ -34,6 +34,7 @@
 #include "game/simulator/goals/SpawnerManager.h"
 #include "game/simulator/goals/TownProgressionManager.h"
 #include "game/simulator/goals/WishesDatabase.h"
+#include "game/simulator/objects/HierarchySite.h"
 #include "game/simulator/objects/ObjDefinitionFields.h"
 #include "game/simulator/objects/ObjectModule.h"
 #include "game/simulator/objects/cXMTObject.h"
@@ -513,6 +514,19 @@ void EGlobal::LoadSelectorData(ObjSelector* selector, bool urgent) {
 
 void EGlobal::UnloadSelectorData(ObjSelector* selector) {
   _tuksdataman.UnloadSelectorData(selector, true);
+}
+
+bool EGlobal::CheckForZeroExtentOverride(const cXObject* object) const {
+  const ObjDefinition* def = object != nullptr ? object->GetDef() : nullptr;
+  return def != nullptr && (ObjDefFields::Word(*def, ObjDefFields::kDefFlags) & 6) != 0;
+}
+
+bool EGlobal::CheckForZeroExtentOverride(const CTilePt& tile, const cXObject* except) const {
+  for (ObjectIterator it(tile, ObjectIterator::kIterateAll); !it.finished(); ++it) {
+    const cXObject* other = *it;
+    if (other != except && CheckForZeroExtentOverride(other)) return true;
+  }
+  return false;
 }
 
 // ---- selection ----

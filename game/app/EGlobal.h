@@ -17,6 +17,7 @@
 #include "game/app/ZEMCheats.h"
 
 class CameraDirector;
+class CTilePt;
 struct ECntrMdlLkupNode;
 struct EFloorTileStrip;
 struct FenceData;
@@ -326,6 +327,11 @@ class EGlobal {
   void UpdateSpriteRenderer(SpriteSlot* slot);
   void LoadSelectorData(ObjSelector* selector, bool urgent);
   void UnloadSelectorData(ObjSelector* selector);
+  // Whether an object on the tile other than `except` has definition flag 0x2 or 0x4 (it keeps
+  // zero-extent objects off its tile, and its removal rebuilds the house).
+  bool CheckForZeroExtentOverride(const CTilePt& tile, const cXObject* except) const;
+  // The same test on the object's own definition; false for null.
+  bool CheckForZeroExtentOverride(const cXObject* object) const;
   // The selected person is in social mode; false without one.
   bool IsPlayerInSocialMode(int player) const;
   // False while the HUD is in a HUD mode, or while the game camera director is locked with its

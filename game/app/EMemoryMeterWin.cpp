@@ -11,19 +11,18 @@
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/vm/TreeStack.h"
+#include "game/world/instances/EIObjectMan.h"
+#include "game/world/EHouse.h"
 #include "game/simulator/files/ReconBuffer.h"
 
 void EMemoryMeterWin::PollMemoryLevels() {
-  // Nothing to measure without a house in play and its objects.
-  // PENDING(EIObjectMan): the house's object manager (EHouse::GetObjectManager) is the gate and
-  // counts the world's objects (CountObjects); until it exists the live-object manager, which
-  // holds the same objects, is the gate and counts them.
-  const ObjectModule* objects = GetObjectModule();
-  if (_globals.GetCurHouse() == nullptr || objects == nullptr) return;
+  // Nothing to measure without a house in play and its object manager, which counts the world's
+  // objects (persons and objects that do not count left out).
+  EHouse* house = _globals.GetCurHouse();
+  const EIObjectMan* objects = house != nullptr ? house->GetObjectManager() : nullptr;
+  if (objects == nullptr) return;
   Levels levels;
-  int count = 0;
-  for (const cXObject* o = objects->GetFirst(); o != nullptr; o = o->GetNext()) ++count;
-  levels.objectCount = float(count);
+  objects->CountObjects(levels.objectCount);
   levels.poolUsed = uint32_t(TreeStack::ChunksInUse());
   levels.poolCapacity = uint32_t(TreeStack::kChunkPoolSize);
   if (const LogicalLot* lot = LotsLayout::GetInstance()->GetActiveLogicalLot()) {

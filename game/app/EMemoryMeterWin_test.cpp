@@ -9,6 +9,7 @@
 #include <limits>
 #include <vector>
 
+#include "base/EVec2.h"
 #include "game/app/EGlobal.h"
 #include "game/level/lots/AbstractLot.h"
 #include "game/level/lots/LogicalLot.h"
@@ -18,6 +19,7 @@
 #include "game/simulator/persons/SimulatorTestBits.h"
 #include "game/simulator/vm/TreeStack.h"
 #include "game/world/EHouse.h"
+#include "game/world/instances/EIObjectMan.h"
 
 namespace {
 
@@ -48,8 +50,10 @@ TEST(MemoryMeterWinTest, UsageWeighsTheLargestFractionsAboveTheSmallest) {
   }
 }
 
-// A poll measures the house in play: its world objects, the objects on the active lot and the
-// behaviour machine's parameter pool; without a house it leaves the usage as it was.
+// A poll measures the house in play through its object manager: the world's objects that count
+// (a plain object without a definition does not), the objects on the active lot and the behaviour
+// machine's parameter pool; without a house, or a house without an object manager, it leaves the
+// usage as it was.
 TEST(MemoryMeterWinTest, APollMeasuresTheHouseInPlayAndNothingWithoutOne) {
   ASSERT_EQ(TreeStack::ChunksInUse(), 0);  // no tree runs: the pool is empty
   SimulatorTestWorld world;
@@ -65,17 +69,25 @@ TEST(MemoryMeterWinTest, APollMeasuresTheHouseInPlayAndNothingWithoutOne) {
   meter.SetUsage(0.9f);
   meter.PollMemoryLevels();  // no house in play
   EXPECT_FLOAT_EQ(meter.GetUsage(), 0.9f);
+  {
+    EHouse bare;
+    _globals.SetCurHouseRoot(&bare);
+    meter.PollMemoryLevels();  // a house without an object manager
+    EXPECT_FLOAT_EQ(meter.GetUsage(), 0.9f);
+    _globals.SetCurHouseRoot(nullptr);
+  }
 
-  EHouse house;
+  EHouse house(EVec2(0.5f, 0.5f), 1, nullptr, true, true, true, true);
+  ASSERT_NE(house.GetObjectManager(), nullptr);
   _globals.SetCurHouseRoot(&house);
-  // No active lot: objects 100 / 5000 beside the fixed half.
+  // No active lot and no object that counts: the fixed half alone.
   meter.PollMemoryLevels();
-  EXPECT_NEAR(meter.GetUsage(), 0.3f * 0.02f + 0.85f * 0.5f, 1e-6f);
+  EXPECT_NEAR(meter.GetUsage(), 0.85f * 0.5f, 1e-6f);
   // The lot in play holds the hundred: 100 / 500 of its room.
   LogicalLot* active = LotsLayout::GetInstance()->AddLogicalLot(&lot, 0, 0, 8, 8);
   LotsLayout::GetInstance()->SetActiveLogicalLot(active);
   meter.PollMemoryLevels();
-  EXPECT_NEAR(meter.GetUsage(), 0.05f * 0.02f + 0.3f * 0.2f + 0.85f * 0.5f, 1e-6f);
+  EXPECT_NEAR(meter.GetUsage(), 0.3f * 0.2f + 0.85f * 0.5f, 1e-6f);
   LotsLayout::GetInstance()->ClearLots();
   _globals.SetCurHouseRoot(nullptr);
   for (cXObject* o : made) {

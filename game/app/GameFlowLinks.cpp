@@ -166,6 +166,22 @@ void GameFlowLinks::ShowTutorialText(const unsigned short* text) {
   if (GetGameUi().showDefaultTutorialWindow != nullptr) GetGameUi().showDefaultTutorialWindow(text);
 }
 
+bool GameFlowLinks::HaveInteractionWithBabyInArms(cXObject* person, cXObject* target) {
+  return person != nullptr && person->IsPerson() &&
+         EGlobal::HaveInteractionWithBabyInArms(static_cast<cXPerson*>(person), target);
+}
+
+bool GameFlowLinks::IsInteractionValidWithBabyInArms(cXObject* person, cXObject* target) {
+  return person != nullptr && person->IsPerson() &&
+         EGlobal::IsInteractionValidWithBabyInArms(static_cast<cXPerson*>(person), target);
+}
+
+bool GameFlowLinks::CollectInteractionsForObject(cXObject* object, InteractionList& list,
+                                                 int limit) {
+  _globals.CollectInteractionsForObject(object, list, limit);
+  return true;
+}
+
 bool GameFlowLinks::SwitchPerson(cXObject* person) {
   if (person == nullptr || !person->IsPerson()) return false;
   _globals.SwitchPerson(static_cast<cXPerson*>(person));
@@ -386,6 +402,14 @@ void InstallGameFlowLinks() {
   // Costumes (work uniforms, sleepwear) are the description's own change.
   animators.changeToCostume = [](RuqTukDescription& description, const char* costume) {
     return description.ChangeToCostume(costume);
+  };
+  // Placement asks the game-wide state about objects that keep zero-extent objects off their tile
+  // and whether placement is free of its limits.
+  cXObject::sWorldHooks.zeroExtentOverride = [](const CTilePt& tile, const cXObject* except) {
+    return _globals.CheckForZeroExtentOverride(tile, except);
+  };
+  cXObject::sWorldHooks.freePlacement = [] {
+    return _globals.GetCheatRecord().can_place_without_restriction;
   };
   cXObject::sPresentationHooks.passiveInfluenceDisabled = [] {
     const ZEMCheats& cheats = _globals.GetCheatRecord();

@@ -29,6 +29,9 @@ class GameFlowLinks : public GameFlowService {
   void ReverseSelectedPerson() override;
   void SetSelectedPerson(cXObject* person) override;
   bool SwitchPerson(cXObject* person) override;
+  bool HaveInteractionWithBabyInArms(cXObject* person, cXObject* target) override;
+  bool IsInteractionValidWithBabyInArms(cXObject* person, cXObject* target) override;
+  bool CollectInteractionsForObject(cXObject* object, InteractionList& list, int limit) override;
   void CenterCameraOnSelectedTuk() override;
   bool IsCameraDirectorInControl() override;
   // The HUD, in-game and keyboard screens through the UI's hooks; the game data's modes.

@@ -10,6 +10,8 @@
 #include "game/app/GameUi.h"
 #include "game/simulator/objects/PresentationHooks.h"
 #include "game/simulator/objects/cXObject.h"
+#include "game/simulator/persons/Interaction.h"
+#include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/cSimulator.h"
 #include "game/statemachine/InteractorService.h"
 #include "game/statemachine/StateMachineFlow.h"
@@ -197,6 +199,18 @@ TEST(GameFlowLinksTest, TheObjectsReadTheTrueOrFalseDebugOptionsByName) {
   _globals.Reset();
   record = saved;
   SetGameFlowService(before);
+}
+
+// The objects' interactions for the selected person are the game-wide state's collection, which
+// answers for itself: without a selected person the list stays empty.
+TEST(GameFlowLinksTest, TheObjectsInteractionsAreCollectedByTheGlobals) {
+  GameFlowLinks links;
+  ASSERT_EQ(_globals.GetSelectedPerson(), nullptr);
+  InteractionList list;
+  EXPECT_TRUE(links.CollectInteractionsForObject(nullptr, list, 1));
+  EXPECT_EQ(list.size(), 0);
+  GameFlowService defaults;
+  EXPECT_FALSE(defaults.CollectInteractionsForObject(nullptr, list, 1));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "game/simulator/persons/FBA.h"
 #include "game/world/CameraManager.h"
 #include "game/world/EHouse.h"
+#include "game/world/instances/EIObjectMan.h"
 #include "game/world/ETuksCam.h"
 
 namespace InteractorModule {
@@ -273,9 +274,10 @@ void InteractorManager::UpdateActivePlayerInteractors(float dt) {
     if (active.type != kInteractorNone && active.interactor != nullptr) {
       Interactor* interactor = active.interactor;
       interactor->AttachCamera(camera);
-      // PENDING(EIObjectMan): the current house's object manager (EHouse::GetObjectManager) is
-      // handed over; the highlights are updated whenever there is a current house.
-      if (EHouse::GetCurrentHouse() != nullptr) interactor->UpdateObjectHighlights(nullptr);
+      // The highlights follow the current house's objects.
+      if (EHouse* house = EHouse::GetCurrentHouse())
+        if (EIObjectMan* objects = house->GetObjectManager())
+          interactor->UpdateObjectHighlights(objects);
       interactor->Update(dt);
       interactor->GetInteractorInfo(m_interactorInfos[std::size_t(player)]);
       if (camera != nullptr) camera->ValidateCursorPosition(&interactor->GetPos());

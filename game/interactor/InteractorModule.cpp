@@ -256,8 +256,7 @@ void UpdateAllObjectsInWorldAfterFirstPickupOrFinalPlace(cXObject* object) {
     }
   }
   const auto& hooks = cXObject::sWorldHooks;
-  const bool zeroExtent =
-      hooks.zeroExtentOverride != nullptr && hooks.zeroExtentOverride(object->GetCTilePt());
+  const bool zeroExtent = _globals.CheckForZeroExtentOverride(object);
   if ((object->IsPortal() || object->GetObjectLightSource() == 1 || zeroExtent) &&
       hooks.reCalcHouse != nullptr) {
     hooks.reCalcHouse();

@@ -7,6 +7,7 @@
 #include "engine/graphics/EWindow.h"
 #include "engine/resource/EResourceManager.h"
 #include "game/app/EGlobal.h"
+#include "game/app/GameUi.h"
 #include "game/interactor/CursorGeometry.h"
 #include "game/interactor/CursorUi.h"
 #include "game/interactor/InteractorInputManager.h"
@@ -123,7 +124,7 @@ void KarmaPowerManipulator::Update(float dt) {
 void KarmaPowerManipulator::UpdateObjectHighlights(EIObjectMan* objectManager) {
   (void)objectManager;
   if (RayObjectsIntersectTest() != nullptr) {
-    // PENDING(CURTarget): the UI cursor highlighted (SetCursorHighlight).
+    if (const auto setHighlight = GetGameUi().setCursorHighlight) setHighlight(true);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "game/animation/SAnimator2.h"
 #include "base/EBoundTreeNode.h"
 #include "base/EVec3.h"
 #include "base/file/EFile.h"
@@ -136,7 +137,8 @@ ERLevel::~ERLevel() {
   }
   if (_pEngine != nullptr) _pEngine->ClearCurrentLevel(this);
   FreeRooms();
-  // PENDING(EAnimController): the person animators' wall arrays are marked dirty here.
+  // The walls the person animators test against went with the level.
+  SAnimator2::SetWallArrayDirty();
   for (BitArray2D*& mask : m_masks) {
     delete mask;
     mask = nullptr;

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "game/animation/SAnimator2.h"
 #include "game/level/BitArray2D.h"
 #include "game/level/EIStaticSubModel.h"
 #include "game/level/LevelTestSupport.h"
@@ -478,3 +479,15 @@ TEST(OrderTableRecordTest, RecordsOfFlagsExactlyFourSortLast) {
 }
 
 }  // namespace
+
+// The person animators test their rays against the walls of the level: a level that goes takes
+// its walls along, so the animators gather them again.
+TEST(LevelFileTest, DestroyingALevelMarksTheAnimatorsWallsStale) {
+  ERLevel* level = LoadLevelBytes(WriteLevelFile(RichLevel(52)));
+  ASSERT_NE(level, nullptr);
+  float distance = 0.0f;
+  SAnimator2::FindClosestWall(EVec3(0.0f, 0.0f, 0.0f), EVec3(1.0f, 0.0f, 0.0f), distance, 1.0f);
+  ASSERT_FALSE(SAnimator2::ShouldUpdateWallArray());
+  level->SafeDelete();
+  EXPECT_TRUE(SAnimator2::ShouldUpdateWallArray());
+}

@@ -14,6 +14,7 @@
 #include "engine/utility/Localization.h"
 #include "game/app/EGlobal.h"
 #include "ui/core/UI2D.h"
+#include "ui/core/CUnlockDisplay.h"
 #include "ui/core/UI3D.h"
 #include "ui/core/UICommandTables.h"
 #include "ui/core/UIDB.h"
@@ -330,9 +331,14 @@ void customControlRender(char* kind, char* path, void* unitEntry, const char*,
       rc->RectListRot(1, rect, colour, depth);
     }
   } else if (std::strcmp(kind, "CCR3D") == 0) {
-    if (!UI3D::Instance()->GetDisplayObject(name)) return;
-    // PENDING(CUnlockDisplay): set the display box to the box's corners through the vertex matrix
-    // and the projection, and draw the object with rc.
+    CUnlockDisplay* display = UI3D::Instance()->GetDisplayObject(name);
+    if (display == nullptr) return;
+    // The display fills the control's box on the screen.
+    const EMat4 m = HostVertexMatrix() * ViewerProjection();
+    const EVec2 corner0 = TransformPoint(EVec2(box[0], box[1]), m);
+    const EVec2 corner1 = TransformPoint(EVec2(box[2], box[3]), m);
+    display->SetDisplayBox(corner0.x, corner0.y, corner1.x, corner1.y);
+    display->Draw(rc);
   } else if (std::strcmp(kind, "CCRCB") == 0) {
     structDrawCBparams& params = UIUserDrawCBTable::s_drawCBparams;
     params.corner0 = TransformPoint(EVec2(box[0], box[1]), HostVertexMatrix());

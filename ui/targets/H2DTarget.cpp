@@ -5,7 +5,9 @@
 
 #include "base/Sscanf.h"
 #include "engine/core/EControllerManager.h"
+#include "engine/graphics/EFontManager.h"
 #include "engine/graphics/EGraphics.h"
+#include "engine/graphics/ERFont.h"
 #include "engine/ngc/EController.h"
 #include "engine/ngc/EVibrate.h"
 #include "engine/resource/EResourceManager.h"
@@ -83,7 +85,9 @@ H2DTarget::H2DTarget() {
   for (const char* name : {"H2D_CANCEL", "H2D_R2", "HUD_rgKey", "HUD_SetCurrTab", "HUD_SetNoTab"})
     InstallSetVariableCommand(name);
   if (UIScreenManager* screens = UIScreenManager::Get()) screens->LoadUIScreen(kScreen);
-  // PENDING(EFontManager): the game font is referenced here.
+  // The game font, when its resource is there.
+  if (_fontman.IsValid(_globals.GetGameFontID()))
+    m_font = static_cast<ERFont*>(_fontman.AddRef(_globals.GetGameFontID(), nullptr, 0));
   m_filter = pushKelButtonFilter(m_name);
   for (uint32_t command : {kCommandBack, kCommandHud, kCommandFast})
     addCmdToKelButtonFilter(m_filter, command);
@@ -111,6 +115,9 @@ H2DTarget::~H2DTarget() {
     cursor->AddVisibilityRef(m_cursorHandle, "H2DTarget::~H2DTarget");
   // A screen deleted by anyone but its controller leaves no stale pointer behind.
   if (_gd.GetH2DTarget() == this) _gd.SetH2DTarget(nullptr);
+  // The font's reference goes with the screen, so that HUDs made and deleted level after level
+  // hold no more than one.
+  if (m_font != nullptr) _fontman.DelRef(m_font, EResourceManager::kDelRefNormal);
 }
 
 // ---- The movie ----

@@ -21,6 +21,7 @@
 #include "base/EVec2.h"
 #include "ui/core/UIObjectBase.h"
 
+class ERFont;
 class UIDialog;
 namespace InteractorModule {
 class CursorMovementTracker;
@@ -71,6 +72,7 @@ class H2DTarget : public UIObjectBase {
   }
   void UpdateSpeedControls();
 
+  ERFont* GetFont() const { return m_font; }
   bool GetStartFire() const { return m_startFire; }
   void SetStartFire(bool on) { m_startFire = on; }
   bool IsHudReturnPending() const { return m_hudReturnPending; }
@@ -103,6 +105,7 @@ class H2DTarget : public UIObjectBase {
   void PlaySpeedSound(const char* name);
   bool IsFastCommandHeld() const;
 
+  ERFont* m_font = nullptr;  // the game font, referenced while the screen lives
   bool m_startFire = false;
   uint32_t m_filter = 0;
   bool m_cancelRequest = false;

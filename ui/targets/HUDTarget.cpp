@@ -7,6 +7,8 @@
 
 #include "base/memory/QvHeap.h"
 #include "engine/core/EControllerManager.h"
+#include "engine/graphics/EFontManager.h"
+#include "engine/graphics/ERFont.h"
 #include "engine/ngc/EController.h"
 #include "engine/resource/EResourceManager.h"
 #include "game/app/EGlobal.h"
@@ -78,7 +80,9 @@ HUDTarget::HUDTarget() {
   InstallUpdate(75);
   InstallHUDIcons();
   AttachControllers();
-  // PENDING(EFontManager): the game font is referenced here when its resource id is valid.
+  // The game font, referenced when its resource is there; one reference serves every HUD.
+  if (m_pFont == nullptr && _fontman.IsValid(_globals.GetGameFontID()))
+    m_pFont = static_cast<ERFont*>(_fontman.AddRef(_globals.GetGameFontID(), nullptr, 0));
   m_ready = false;
   UpdateClock();
   m_h2d = new (MainHeap()) H2DTarget();

@@ -5,7 +5,7 @@
 // frames), tracks the HUD's show and hide states and the HUD mode the behaviour trees ask for,
 // holds the motive curves those trees load, asks the HUD movie to show, hide or change mode, and
 // answers the HUD's variables when asked on the object (it registers no movie names).
-// PENDING(EFontManager): the game font's reference.
+// The first HUD takes a reference on the game font (the class's m_pFont), kept for the run.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +14,7 @@
 #include "game/simulator/needs/MotiveCurveSet.h"
 #include "ui/core/UIObjectBase.h"
 
+class ERFont;
 class H2DTarget;
 class InGameTarget;
 
@@ -47,6 +48,8 @@ class HUDTarget : public UIObjectBase {
   static constexpr int32_t kLockShowHide = 1;
   static constexpr int32_t kLockMenu = 2;
   static const char* const s_strMeterIcons[5];
+  // The game font (null until a HUD found it).
+  static inline ERFont* m_pFont = nullptr;
 
   HUDTarget();
   ~HUDTarget() override;

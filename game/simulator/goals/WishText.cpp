@@ -112,6 +112,18 @@ bool Event::GetEventText(int index, BString2* out) const {
   return true;
 }
 
+BString2 LifetimeWish::GetName() const {
+  if (m_event == nullptr) return Wide("No lifetime wish");
+  BString2 text;
+  return m_event->GetEventText(2, &text) ? text : Wide("Invalid wish string");
+}
+
+BString2 LifetimeWish::GetDescription(bool longForm) const {
+  if (m_event == nullptr) return Wide(" ");
+  BString2 text;
+  return m_event->GetEventText(longForm ? 1 : 3, &text) ? text : Wide("Invalid wish string");
+}
+
 bool Bookmark::TranslateToken(const unsigned short* text, uint32_t* cursor, BString2& out,
                               Neighbor* person, const Event* event) const {
   const uint32_t at = *cursor;

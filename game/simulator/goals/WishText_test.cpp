@@ -260,4 +260,25 @@ TEST(WishTextSample, EveryEventOfTheSampleHasItsTexts) {
   }
 }
 
+// A lifetime wish is named by its event's text 2 and described by text 1 (long) or 3 (short);
+// without an event, or with an event that has no texts, it says so.
+TEST_F(WishTextTest, ALifetimeWishTakesItsNameAndDescriptionsFromItsEventsTexts) {
+  StartTexts({{Key(1, 1), "Cook every recipe"}, {Key(1, 2), "Culinary Librarian"},
+              {Key(1, 3), "Cook them all"}},
+             1);
+  Wishes::Event event{};
+  event.stringId = 1;
+  const Wishes::LifetimeWish wish(&event);
+  EXPECT_EQ(Utf8(wish.GetName()), "Culinary Librarian");
+  EXPECT_EQ(Utf8(wish.GetDescription(true)), "Cook every recipe");
+  EXPECT_EQ(Utf8(wish.GetDescription(false)), "Cook them all");
+  const Wishes::LifetimeWish none;
+  EXPECT_EQ(Utf8(none.GetName()), "No lifetime wish");
+  EXPECT_EQ(Utf8(none.GetDescription(true)), " ");
+  Wishes::Event silent{};
+  const Wishes::LifetimeWish untold(&silent);
+  EXPECT_EQ(Utf8(untold.GetName()), "Invalid wish string");
+  EXPECT_EQ(Utf8(untold.GetDescription(false)), "Invalid wish string");
+}
+
 }  // namespace

@@ -157,6 +157,12 @@ class LifetimeWish {
   uint16_t GetEventId() const;
   uint16_t GetScore() const;
   uint32_t GetShader() const;
+  // The event's text 2; "No lifetime wish" without an event, "Invalid wish string" when the event
+  // has no texts.
+  BString2 GetName() const;
+  // The event's text 1 (long) or 3; a single space without an event, "Invalid wish string" when
+  // the event has no texts.
+  BString2 GetDescription(bool longForm) const;
   const Event* GetEvent() const { return m_event; }
   void SetEvent(const Event* event) { m_event = event; }
   // Presence (32-bit), then the event id (16-bit) when present.
@@ -288,6 +294,10 @@ class WishesManager {
     SetRandomLifetimeWish();
   }
   int GetLifetimeWishPicks() const { return m_lifetimeWishPicks; }
+  BString2 GetLifetimeWishName() const { return m_lifetimeWish.GetName(); }
+  BString2 GetLifetimeWishDescription(bool longForm) const {
+    return m_lifetimeWish.GetDescription(longForm);
+  }
   uint16_t GetLifetimeWishScore() const { return m_lifetimeWish.GetScore(); }
   uint32_t GetLifetimeWishShader() const { return m_lifetimeWish.GetShader(); }
   float GetLifetimeWishPercentage() const { return CalculateLifetimeWishPercentage(); }

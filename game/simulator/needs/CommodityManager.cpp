@@ -18,6 +18,7 @@
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/persons/Family.h"
 #include "game/simulator/persons/Globs.h"
+#include "game/simulator/persons/HouseholdServices.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/RandomUtil.h"
 #include "game/simulator/persons/cXPerson.h"
@@ -121,8 +122,14 @@ float Commodity::UpdateValue(float target, bool fromFull, const Neighbor* record
   const float factor =
       rewards != nullptr ? rewards->GetCommodityModifier(uint32_t(m_kind), delta) : 1.0f;
   float result = base + delta * factor;
-  // PENDING(ZEMCheats): "always_good_motive_on_selected_tuk" holds the selected person's motives
-  // at 80 or more; "stress_test_app" lifts values below -80 to 80.
+  // The debug options keep the player's selected person, or everyone under the stress test, from
+  // falling low.
+  if (s_alwaysGoodMotiveOnSelected != nullptr && s_alwaysGoodMotiveOnSelected() &&
+      record != nullptr && base < 80.0f) {
+    const auto selected = GetHouseholdServices().selectedNeighbor;
+    if (selected != nullptr && selected() == record) result = 80.0f;
+  }
+  if (s_stressTestApp != nullptr && s_stressTestApp() && base < -80.0f) result = 80.0f;
   if (record != nullptr && record->IsPregnant() && base < -95.0f) result = -95.0f;
   SetValue(result);
   return result;

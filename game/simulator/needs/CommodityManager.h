@@ -24,6 +24,10 @@ struct CommodityTuningEntry;
 class Commodity {
  public:
   static constexpr float kDefaultDecayHours = 48.0f;
+  // The game-wide state's debug options the values obey: "always_good_motive_on_selected_tuk"
+  // (non-zero) and "stress_test_app" (1). Installed with the debug options; default off.
+  static inline bool (*s_alwaysGoodMotiveOnSelected)() = nullptr;
+  static inline bool (*s_stressTestApp)() = nullptr;
 
   // Value 100 (work 100, be at home -100), the tuning for the person kind, and a personal offset
   // of -1 to 1 hours for the daily curve.

@@ -12,6 +12,7 @@
 
 #include "base/EVec3.h"
 
+class InteractionList;
 class cXObject;
 
 class GameFlowService {
@@ -57,6 +58,16 @@ class GameFlowService {
   // EGlobal::SwitchPerson: control passes to the person (a person only); false when the game does
   // not switch (no game-wide state).
   virtual bool SwitchPerson(cXObject* person) { return false; }
+  // EGlobal::HaveInteractionWithBabyInArms and IsInteractionValidWithBabyInArms: the person
+  // carries a baby and the target is another object, not a person; the target is one that may be
+  // used with a baby in arms. Defaults: no baby is carried; every target is valid.
+  virtual bool HaveInteractionWithBabyInArms(cXObject* person, cXObject* target) { return false; }
+  virtual bool IsInteractionValidWithBabyInArms(cXObject* person, cXObject* target) { return true; }
+  // EGlobal::CollectInteractionsForObject(object, list, limit): the menu interactions the object
+  // offers the selected person; false when the game does not collect them (no game-wide state).
+  virtual bool CollectInteractionsForObject(cXObject* object, InteractionList& list, int limit) {
+    return false;
+  }
   // ETuksCam::CenterOnSelectedTuk when the game has a player camera.
   virtual void CenterCameraOnSelectedTuk() {}
   // CameraDirector::IsInControl is 1.

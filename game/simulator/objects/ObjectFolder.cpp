@@ -571,7 +571,8 @@ void ObjectFolder::GetTreeTable(ObjSelector* selector) {
 void ObjectFolder::forceDataPreload(ObjSelector* selector, bool flag) {
   if (selector == nullptr || selector->GetDataRequested()) return;
   // PENDING(EGlobal): EGlobal::LoadSelectorData(selector, flag) loads the data in the background
-  // and marks the selector preloaded.
+  // and marks the selector preloaded; the load must first become deterministic against the
+  // simulation's ticks (two runs of a game must give the same bytes).
   selector->SetDataRequested(true);
   if (selector->GetOpenFile() == nullptr) OpenResFile(selector);
 }
@@ -615,7 +616,7 @@ void ObjectFolder::UnloadData(ObjSelector* selector) {
   selector->DestroyCatalogResource();
   selector->DropFnTable();
   ReleaseSelectorFile(selector);
-  // PENDING(EGlobal): EGlobal::UnloadSelectorData(selector).
+  // PENDING(EGlobal): EGlobal::UnloadSelectorData(selector), with the load above.
   if (selector->GetDataRequested()) {
     selector->SetDataRequested(false);
     selector->SetPreloaded(false);

@@ -35,8 +35,9 @@ struct ObjectWorldHooks {
   // CheckWallFlags: false with its own code in gPlacementError.
   bool (*checkWallFlags)(const FTilePt& location, int level, int direction, int flags) = nullptr;
   int (*resolveRoomID)(const FTilePt& location, int level) = nullptr;
-  // PENDING(EGlobal): CheckForZeroExtentOverride; default none.
-  bool (*zeroExtentOverride)(const CTilePt& tile) = nullptr;
+  // Whether an object on the tile other than `except` keeps zero-extent objects off it (the
+  // game-wide state's CheckForZeroExtentOverride); default none.
+  bool (*zeroExtentOverride)(const CTilePt& tile, const cXObject* except) = nullptr;
   // Whether the tile holds a diagonal wall (the fixed world's); default none.
   bool (*hasDiagonalWall)(const CTilePt& tile) = nullptr;
   // The wall segments (1, 2, 4, 8, 16, 32) of the tile in the wall layer of its logical lot (the
@@ -110,7 +111,8 @@ struct ObjectWorldHooks {
   // The number of levels of the lot tile data (TileDataSet) that holds the tile; 0 (the
   // default) when no lot's tile data holds it.
   int (*lotLevelCount)(const CTilePt& tile) = nullptr;
-  // PENDING(EGlobal): the engine globals' free-placement override; default off.
+  // The game-wide state's free-placement override, which lifts the placement and pick-up limits
+  // (the debug option "can_place_without_restriction"); default off.
   bool (*freePlacement)() = nullptr;
   // IsMultiTilePart of a render instance (default false), and a render
   // instance taking its object's new current flags (default nothing).

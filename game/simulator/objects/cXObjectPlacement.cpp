@@ -205,7 +205,7 @@ bool cXObject::TestPlace(PlacementSpec* spec, bool strict) {
 
   const ObjDefinition* def = GetDef();
   if (!person && guid != kGuidPlacesAnywhere) {
-    if (sWorldHooks.zeroExtentOverride != nullptr && sWorldHooks.zeroExtentOverride(tile))
+    if (sWorldHooks.zeroExtentOverride != nullptr && sWorldHooks.zeroExtentOverride(tile, this))
       return Fail(kPlaceTaken);
   } else if (def != nullptr && (ObjDefFields::Word(*def, ObjDefFields::kDefFlags) & 6) != 0) {
     for (ObjectIterator it(tile, ObjectIterator::kIterateAll); !it.finished(); ++it) {

@@ -7,10 +7,14 @@
 #include "game/simulator/persons/Neighbor.h"
 
 DeadNeighborInfo::DeadNeighborInfo(const Neighbor* record) {
-  // PENDING(ObjSelector): the catalogue's full name of a selector the player did not make.
-  if (record != nullptr && record->GetSelector() != nullptr &&
-      record->GetSelector()->FromUserObject())
-    record->GetSelector()->GetUserFullName(m_fullName);
+  ObjSelector* selector = record != nullptr ? record->GetSelector() : nullptr;
+  if (selector == nullptr) return;
+  // A person the player made keeps the names given; the others are named by the catalogue.
+  if (selector->FromUserObject()) {
+    selector->GetUserFullName(m_fullName);
+  } else if (const unsigned short* name = selector->GetSelectorCatalogName(false)) {
+    m_fullName = name;
+  }
 }
 
 PlayerDeadTukInfo::PlayerDeadTukInfo(const Neighbor* record) {

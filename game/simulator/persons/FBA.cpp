@@ -570,13 +570,18 @@ int FBA::TryFindBestAction(StackElem* frame) {
   m_changeCheckCounter = 0;
   if (ExploreHome(frame)) return 1;
   m_lotID = 0;
+  bool invited = false;
   if (NeedToReturnHome() && person->GetHomeLot() != nullptr && person->GetNeighbor() != nullptr &&
       person->GetNeighbor()->GetRestrictedLotID() == 0) {
-    m_lotID = static_cast<uint32_t>(person->GetHomeLot()->GetLotID());
-    // PENDING(AbstractLot): off the home lot, a home invitation object makes the need the lot
-    // invitation.
+    AbstractLot* home = person->GetHomeLot();
+    m_lotID = static_cast<uint32_t>(home->GetLotID());
+    // Off the home lot, the home's invitation object calls the person back.
+    invited = person->GetCurrentLot() != home && home->AddInvitationObject();
   }
-  ComputeNeeds();
+  if (invited)
+    m_currentCommodity = kLotInvitation;
+  else
+    ComputeNeeds();
   Interaction found;
   if (!FindBestInteraction(found)) return 0;
   // A toddler in the person's care with nobody else to look after it keeps the person on its

@@ -113,8 +113,11 @@ void ObjTestTuk::TestInteraction(Interaction* interaction, bool autonomous, bool
   m_person->SetData(kMenuStateField, 0);
 
   bool available = object->IsInitDone() && m_person->IsInitDone();
-  // PENDING(cXPerson): a person holding a baby needs the object's interaction for that case to
-  // be valid (HaveInteractionWithBabyInArms, IsInteractionValidWithBabyInArms).
+  // A person carrying a baby may use only what can be used with a baby in arms.
+  GameFlowService* flow = GetGameFlowService();
+  if (available && flow->HaveInteractionWithBabyInArms(m_person, object) &&
+      !flow->IsInteractionValidWithBabyInArms(m_person, object))
+    available = false;
   if (available && object->IsBurning() && !object->IsPerson()) available = false;
   if (available) {
     cXObject* container = object->GetContainer();

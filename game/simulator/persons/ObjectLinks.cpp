@@ -218,15 +218,16 @@ class SimulatorInteractions : public InteractionService {
     return simulator != nullptr && simulator->IsStalled();
   }
   bool IsBuildBuyMode() override { return GetGameFlowService()->IsBuildBuyMode(); }
-  // PENDING(EGlobal): CollectInteractionsForObject; until then the menu the selected person
-  // (simulator global 3) would get for the object.
+  // The game-wide state collects the object's interactions for the selected person (at most one
+  // part's worth); without it, the menu the person of simulator global 3 would get.
   bool CollectsInteractions(cXObject* object) override {
+    InteractionList list;
+    if (GetGameFlowService()->CollectInteractionsForObject(object, list, 1)) return list.size() > 0;
     cSimulator* simulator = GetSimulator();
     ObjectModule* objects = GetObjectModule();
     if (simulator == nullptr || objects == nullptr) return false;
     cXObject* person = objects->Lookup(simulator->GetGlobal(cSimulator::kSelectedPerson));
     if (person == nullptr) return false;
-    InteractionList list;
     ObjTestTuk tester(person, object);
     tester.AppendInteractionsForMenu(list, kMenuCheckLimit, false);
     return list.size() > 0;

@@ -162,6 +162,8 @@ bool cXPerson::IsFemale() const {
 
 bool cXPerson::IsGhost() const { return m_neighbor != nullptr && m_neighbor->IsGhost(); }
 
+bool cXPerson::IsInvisible() const { return m_neighbor != nullptr && m_neighbor->IsInvisible(); }
+
 bool cXPerson::IsPersonDying() const {
   return m_neighbor != nullptr && m_neighbor->GetNeighborPersonData(PersistentData::kDying) != 0;
 }

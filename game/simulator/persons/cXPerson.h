@@ -175,6 +175,8 @@ class cXPerson : public cXObject {
   bool IsChild() const { return GetTukType() == 1; }
   bool IsBaby() const override { return GetTukType() == 0; }
   bool IsGhost() const override;
+  // The record's invisible flag; false without a record.
+  bool IsInvisible() const;
   bool IsPersonDying() const;
   bool IsPregnant() const;
   bool IsSwimming() const { return m_personData[kWaterState] == 1; }

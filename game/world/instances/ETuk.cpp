@@ -291,8 +291,8 @@ bool ETuk::TryCacheModel(bool releasing) {
 // ---- the clothing change ------------------------------------------------------------------------
 
 void ETuk::DrawTuk(bool draw) {
-  // PENDING(cXPerson): the person's invisibility wins over `draw`.
-  SetFlag(kDraw, draw);
+  // An invisible person is never drawn.
+  SetFlag(kDraw, draw && (m_person == nullptr || !m_person->IsInvisible()));
 }
 
 bool ETuk::CreateSkinAsync() {
@@ -560,7 +560,9 @@ void ETuk::Update() {
   if (m_person->GetAnimationRequest() == 1) m_person->DoInitializeAnimations();
   if (SAnimator2* animator = m_person->GetSAnimator()) animator->Update();
   if ((m_flags & kModelLoaded) == 0) return;
-  // PENDING(EApp): only on the application thread (the one thread that updates instances here).
+  // The rest runs only on the application thread (once it has one): the loader thread may be
+  // building this person's model at the same time.
+  if (_pApp != nullptr && _pApp->GetOSThread() != nullptr && !_pApp->IsCallingThread()) return;
   UpdateQueuedOperation();
   UpdateSkinChange();
   if (HasQueuedOperation() || !m_person->IsInWorld()) return;

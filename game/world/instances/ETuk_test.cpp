@@ -406,4 +406,20 @@ TEST(TukCacheTest, NothingIsStoredSoEveryGuidAnswersNull) {
   EXPECT_EQ(cache.GetCount(), 0u);
 }
 
+// The person's invisibility wins over the draw request; a visible person is drawn as asked.
+TEST_F(ETukTest, AnInvisiblePersonIsNeverDrawn) {
+  ETuk instance(tuk.get());
+  auto drawn = [&] { return (instance.GetETukFlags() & ETuk::kDraw) != 0; };
+  const short flags = record.GetNeighborPersonData(PersistentData::kFlags);
+  record.SetNeighborPersonData(PersistentData::kFlags, short(flags | Neighbor::kFlagInvisible));
+  ASSERT_TRUE(tuk->IsInvisible());
+  instance.DrawTuk(true);
+  EXPECT_FALSE(drawn());
+  record.SetNeighborPersonData(PersistentData::kFlags, flags);
+  instance.DrawTuk(true);
+  EXPECT_TRUE(drawn());
+  instance.DrawTuk(false);
+  EXPECT_FALSE(drawn());
+}
+
 }  // namespace

@@ -278,7 +278,10 @@ unsigned short* LiveModeTarget::GetLocalizable(const char* name) {
     } else if (std::strcmp(name, "HLM_pendingWishPoints") == 0) {
       OnGetWishPoints(m_pending.GetCurrent(), text);
     } else if (std::strcmp(name, "HLM_lifeTimeWishName") == 0) {
-      // PENDING(WishesManager): the lifetime wish's description once one can be chosen.
+      // The selected person's lifetime wish, in its short form, once one is chosen.
+      const Simulation::WishesManager* wishes = LiveModeWishes(SelectedRecord());
+      if (wishes != nullptr && wishes->IsLifetimeWishChosen())
+        LiveModeAppendWide(text, wishes->GetLifetimeWishDescription(false).c_str());
     } else if (LiveModeNumberAfter(name, "HLM_moodName_", &i)) {
       if (const MoodletNode* node = m_moodlets.GetNthMoodlet(i)) LiveModeAppendWide(text, node->name);
     } else if (LiveModeNumberAfter(name, "HLM_moodPoints_", &i)) {

@@ -5,6 +5,7 @@
 
 #include "engine/utility/Localization.h"
 #include "game/app/GameData.h"
+#include "game/simulator/objects/CatalogResource.h"
 #include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/objects/ObjectFolder.h"
 #include "game/simulator/persons/InventoryItem.h"
@@ -114,11 +115,18 @@ void SMInventoryTarget::OnGetGridName(unsigned index, unsigned short* out) {
     if (const InventoryTokens* token = item->GetToken(); token != nullptr && token->GetNameKey(key))
       AppendLocalized(out, key);
   } else if (IsObjectItem(static_cast<signed char>(category)) && !IsBook(item)) {
-    // PENDING(BooksData): a book's name; PENDING(CatalogResource): data word 68's resource.
+    // PENDING(BooksData): a book's name.
     if (ObjSelector* selector = SelectorOfGuid(item->GetGuid())) {
-      unsigned short name[kWideBufferSize] = {};
-      UISimulatorSupport::get_name(selector, name);
-      AppendPanelText(out, name);
+      const short catalog = item->GetData(kCatalogDataWord);
+      if (catalog != -1) {
+        // The item names its own catalogue record of the object.
+        if (const unsigned short* name = selector->GetSelectorCatalogResource(catalog)->GetName(false))
+          AppendPanelText(out, name);
+      } else {
+        unsigned short name[kWideBufferSize] = {};
+        UISimulatorSupport::get_name(selector, name);
+        AppendPanelText(out, name);
+      }
     }
   }
 }
@@ -140,9 +148,16 @@ void SMInventoryTarget::OnGetGridDesc(unsigned index, unsigned short* out) {
     }
   } else if (IsObjectItem(static_cast<signed char>(category)) && !IsBook(item)) {
     if (ObjSelector* selector = SelectorOfGuid(item->GetGuid())) {
-      unsigned short description[kWideBufferSize] = {};
-      UISimulatorSupport::get_desc(selector, description);
-      AppendPanelText(out, description);
+      const short catalog = item->GetData(kCatalogDataWord);
+      if (catalog != -1) {
+        if (const unsigned short* description =
+                selector->GetSelectorCatalogResource(catalog)->GetDescription(false))
+          AppendPanelText(out, description);
+      } else {
+        unsigned short description[kWideBufferSize] = {};
+        UISimulatorSupport::get_desc(selector, description);
+        AppendPanelText(out, description);
+      }
     }
   }
   UIQDTarget::UIQDSubstitutionStrings(out, nullptr, nullptr);

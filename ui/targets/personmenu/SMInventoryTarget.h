@@ -5,8 +5,9 @@
 //
 // Movie names beyond the grid's: gets "SM1_grid1Quantity_<position>" ("x<count>") and
 // "SM1_grid1Quality_<position>"; instructions "SM1_select"; the UI database text "FishQuality".
-// PENDING(BooksData): a book's name and description keys (the books table's rows carry none yet);
-// PENDING(CatalogResource): the catalogue resource names of an object item's data word 68.
+// An object item whose data word 68 names a catalogue record (not -1) shows that record's name and
+// description rather than the object's own.
+// PENDING(BooksData): a book's name and description keys (the books table's rows carry none yet).
 #pragma once
 
 #include <vector>
@@ -24,6 +25,8 @@ class SMInventoryTarget : public SMGrid1Base {
   // The object whose quality is its attribute 7 in hundredths.
   static constexpr int kQualityFromAttributeGuid = int(0x95D17248u);
   static constexpr int kNoQuality = -256;
+  // The item data word that names a catalogue record of the object (-1: the object's own).
+  static constexpr int kCatalogDataWord = 68;
 
   SMInventoryTarget() = default;
   ~SMInventoryTarget() override = default;

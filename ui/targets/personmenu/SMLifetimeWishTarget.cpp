@@ -130,9 +130,13 @@ unsigned short* SMLifetimeWishTarget::GetLocalizable(const char* name) {
   const bool chosen = HasLifetimeWish();
   if (name == nullptr) {
   } else if (std::strcmp(name, "SM1_lifetimeWishesDescription") == 0) {
-    // PENDING(WishesManager): the chosen wish's description.
-    if (!chosen) AppendPanelUIString(text, "Tuk_Menu_No_Wishes");
+    if (chosen)
+      AppendPanelText(text, WishesOf(m_neighbor)->GetLifetimeWishDescription(true).c_str());
+    else
+      AppendPanelUIString(text, "Tuk_Menu_No_Wishes");
   } else if (!chosen) {
+  } else if (std::strcmp(name, "SM1_lifetimeWishesName") == 0) {
+    AppendPanelText(text, WishesOf(m_neighbor)->GetLifetimeWishName().c_str());
   } else if (std::strcmp(name, "SM1_lifetimeWishesReward") == 0) {
     unsigned short score[kWideBufferSize] = {};
     makeMoneyString(int(WishesOf(m_neighbor)->GetLifetimeWishScore()), score, false);

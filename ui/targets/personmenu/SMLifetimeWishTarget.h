@@ -6,8 +6,6 @@
 // "RewardsPts"), "SM1_lifetimeWishesDescription", "SM1_lifetimeWishesMoney",
 // "SM1_lifetimeWishesPercentage" (in "DEF_Percent_Format" with the whole percent and the tenth);
 // get "SM1_lifetimeWishes_percentagem_number"; image "tuk_menu_lw".
-// PENDING(WishesManager): the lifetime wish's name and description texts (GetLifetimeWishName,
-// GetLifetimeWishDescription) wait for the wish texts of the chosen lifetime wish.
 #pragma once
 
 #include "ui/core/LevelLayoutBase.h"

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/simulator/goals/OpportunityManager.h"
+#include "game/simulator/goals/WishesDatabase.h"
 #include "game/simulator/goals/WishesManager.h"
 #include "game/simulator/needs/LifeSpan.h"
 #include "ui/targets/personmenu/PersonMenuTestBits.h"
@@ -109,6 +110,20 @@ TEST_F(SMTukologyAgeTargetTest, OneOfThreeCompletedTheLifetimeWish) {
   EXPECT_EQ(AskText("SM1_lifetimeHapinessInstructions"),
             "SM1_Lifetime_Happiness_Description_Part1\nSM1_Lifetime_Happiness_Play_100_days\n"
             "SM1_Lifetime_Happiness_Description_Part2");
+}
+
+// A chosen lifetime wish names itself and gives its long description through the wish's texts;
+// without the wishes object that catalogue is missing, and the panel shows what the wish says.
+TEST_F(SMTukologyAgeTargetTest, AChosenLifetimeWishShowsItsNameAndDescription) {
+  Wishes::Event event{};
+  event.stringId = 1;
+  m_record->GetWishesManager()->SetLifetimeWish(Wishes::LifetimeWish(&event));
+  UI::SMLifetimeWishTarget panel;
+  panel.OnLoad();
+  ASSERT_TRUE(panel.HasLifetimeWish());
+  EXPECT_EQ(AskText("SM1_lifetimeWishesName"), "<No Wishes Object>");
+  EXPECT_EQ(AskText("SM1_lifetimeWishesDescription"), "<No Wishes Object>");
+  panel.OnExit();
 }
 
 }  // namespace

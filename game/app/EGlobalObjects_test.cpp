@@ -1,0 +1,87 @@
+// What the world objects ask of the game-wide state once the game has installed its answers:
+// objects that keep zero-extent objects off their tile and the free-placement override.
+#include <gtest/gtest.h>
+
+#include "game/app/EGlobal.h"
+#include "game/app/GameFlowLinks.h"
+#include "game/simulator/objects/LiveObjectTestSupport.h"
+#include "game/simulator/objects/TileCoordinates.h"
+
+namespace {
+
+class EGlobalObjectsTest : public LiveObjectTest {
+ protected:
+  static constexpr int16_t kShelfDef = 1, kRugDef = 2, kHoleDef = 3, kLampDef = 4, kBinDef = 5;
+
+  void SetUp() override {
+    LiveObjectTest::SetUp();
+    std::vector<uint8_t> dataSet(32, 0);
+    Things()
+        .AddObject(kShelfDef, 0x5601,
+                   LiveDefinition({{ObjDefFields::kObjectType, 1}, {ObjDefFields::kDefFlags, 0x2}}))
+        .AddObject(kRugDef, 0x5602,
+                   LiveDefinition({{ObjDefFields::kObjectType, 1}, {ObjDefFields::kDefFlags, 0x4}}))
+        .AddObject(kHoleDef, 0x5603,
+                   LiveDefinition({{ObjDefFields::kObjectType, 1}, {ObjDefFields::kDefFlags, 0x6}}))
+        .AddObject(kLampDef, 0x5604,
+                   LiveDefinition({{ObjDefFields::kObjectType, 1}, {ObjDefFields::kDefFlags, 0x9}}))
+        .AddObject(kBinDef, 0x5605, LiveDefinition({{ObjDefFields::kObjectType, 1}}))
+        .SetDataSet(kBinDef, dataSet);
+    StartThings();
+  }
+  // An object of the definition standing alone on the tile.
+  cXObject* Put(int16_t definition, short id, const CTilePt& tile) {
+    cXObject* object = Make(definition, id);
+    m_objects->SetTileObjectID(tile, id);
+    return object;
+  }
+};
+
+// An object flagged 0x2 or 0x4 on a tile keeps zero-extent objects off it, unless it is the
+// object asking; other flags, and an empty tile, do not.
+TEST_F(EGlobalObjectsTest, ZeroExtentOverrideByTheTilesObjectFlags) {
+  struct Case {
+    const char* name;
+    int16_t definition;  // 0: nothing on the tile
+    bool asking;         // the object on the tile is the one asking
+    bool overrides;
+  } cases[] = {
+      {"flag 0x2", kShelfDef, false, true}, {"flag 0x4", kRugDef, false, true},
+      {"both flags", kHoleDef, false, true}, {"flags 0x1 and 0x8", kLampDef, false, false},
+      {"no flags", kBinDef, false, false},  {"flag 0x2, asking itself", kShelfDef, true, false},
+      {"an empty tile", 0, false, false},
+  };
+  short id = 40;
+  int x = 2;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CTilePt tile(x++, 5, 1);
+    cXObject* object = c.definition != 0 ? Put(c.definition, id++, tile) : nullptr;
+    EXPECT_EQ(_globals.CheckForZeroExtentOverride(tile, c.asking ? object : nullptr), c.overrides);
+    if (object != nullptr && !c.asking)
+      EXPECT_EQ(_globals.CheckForZeroExtentOverride(object), c.overrides);
+  }
+  EXPECT_FALSE(_globals.CheckForZeroExtentOverride(nullptr));
+}
+
+TEST_F(EGlobalObjectsTest, TheGameInstallsThePlacementAnswersOfTheGlobals) {
+  InstallGameFlowLinks();
+  const auto& hooks = cXObject::sWorldHooks;
+  ASSERT_NE(hooks.zeroExtentOverride, nullptr);
+  ASSERT_NE(hooks.freePlacement, nullptr);
+  const CTilePt tile(7, 7, 1);
+  cXObject* shelf = Put(kShelfDef, 60, tile);
+  EXPECT_TRUE(hooks.zeroExtentOverride(tile, nullptr));
+  EXPECT_FALSE(hooks.zeroExtentOverride(tile, shelf));
+  EXPECT_FALSE(hooks.zeroExtentOverride(CTilePt(8, 7, 1), nullptr));
+
+  ZEMCheats& cheats = _globals.GetCheatRecord();
+  const bool saved = cheats.can_place_without_restriction;
+  cheats.can_place_without_restriction = false;
+  EXPECT_FALSE(hooks.freePlacement());
+  cheats.can_place_without_restriction = true;
+  EXPECT_TRUE(hooks.freePlacement());
+  cheats.can_place_without_restriction = saved;
+}
+
+}  // namespace
