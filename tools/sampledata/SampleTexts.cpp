@@ -127,6 +127,7 @@ const std::vector<SampleText> kSampleTexts = {
     {"interaction_chess_table_0", false, "Play Chess", "Jouer aux échecs"},
     {"interaction_bookshelf_0", false, "Buy Books", "Acheter des livres"},
     {"interaction_phone_0", false, "Call...", "Appeler..."},
+    {"interaction_phone_1", false, "Find a Job", "Trouver un emploi"},
     // The furniture's catalogue names ("catalog_" with the piece's name).
     {"catalog_bed", false, "Bed", "Lit"},
     {"catalog_fridge", false, "Fridge", "Frigo"},
