@@ -689,9 +689,19 @@ std::vector<uint8_t> SampleHousehold::CareersImage() {
     chat.hours = 1.0f;
     chat.bonusSkill = "Charisma";
     chat.motiveDeltas[1] = 10;
+    const auto key = [](const std::string& name) {
+      return uint32_t(LanguageFileWriter::KeyId(name));
+    };
+    work.nameKey = key("career_action_work");
+    meeting.nameKey = key("career_action_meeting");
+    project.nameKey = key("career_action_project");
+    chat.nameKey = key("career_action_chat");
+    job.nameKey = key("career_1_job_" + std::to_string(level));
+    job.descriptionKey = key("career_1_job_description");
     job.actions = {work, meeting, project, chat};
     career.jobs.push_back(job);
   }
+  career.nameKey[0] = uint32_t(LanguageFileWriter::KeyId("career_1_name"));
   return CareerImage::BuildCareersImage({career});
 }
 
