@@ -360,6 +360,9 @@ std::vector<RoadReport> RoadReports(const std::string& log) {
   const std::regex pattern(
       R"((\d{4}-\d\d-\d\d \d\d:\d\d) (start|end) Tuk (\d+) [0-9A-F]{8} (\S+) \d+ entry -?\d+ need ([0-9A-F]{8}) (-?\d+))");
   const std::regex work(R"(\d{4}-\d\d-\d\d \d\d:\d\d (work|car pool) .*)");
+  // The social interactions' lines (the persons and the liking) are not interactions either.
+  const std::regex social(
+      R"(\d{4}-\d\d-\d\d \d\d:\d\d social Tuk \d+ [0-9A-F]{8} with Tuk \d+ [0-9A-F]{8} action -?\d+ liking -?\d+ -> -?\d+)");
   // The town's persons the spawner brings near the selected Tuk are not the household's.
   const std::regex spawn(R"(\d{4}-\d\d-\d\d \d\d:\d\d (spawn|despawn) Tuk (\d+) [0-9A-F]{8})");
   std::set<int> visitors;
@@ -367,7 +370,7 @@ std::vector<RoadReport> RoadReports(const std::string& log) {
   std::string line;
   while (std::getline(in, line)) {
     std::smatch m;
-    if (std::regex_match(line, work)) continue;
+    if (std::regex_match(line, work) || std::regex_match(line, social)) continue;
     if (std::regex_match(line, m, spawn)) {
       visitors.insert(std::stoi(m[2]));
       continue;

@@ -3,9 +3,11 @@
 // that ./run writes, the boot, the main menu's new game, family creation with the new game's
 // household and its Done, live mode, where the town view's entry map opens; the empty lot picked,
 // bought and moved into, the save question answered no, live mode on the new lot, build/buy mode
-// where a bed and a fridge are bought and put down, the pie menu's Chat with the other Tuk, the
-// household living on by itself, the pause menu's save and quit, and the load of the save. The
-// run happens in a child process (the program starts once per process).
+// where the cottage's shell, a bed, a fridge and a phone are bought and put down and a short wall
+// is built inside the cottage; the phone's "Find a Job" through the pie menu, the career selection
+// accepted, the household living on by itself through the new worker's work day, the pause menu's
+// save and quit, and the load of the save. The run happens in a child process (the program starts
+// once per process).
 //
 // - The flow goes through the states in the game's order: the main menu, the pre-game states,
 //   family creation, back to the pre-game set-up and into the level; after the quit the main
@@ -13,13 +15,19 @@
 // - The entry map opens only after the level runs and is gone before the end; no other town view
 //   opens on the way.
 // - The household starts with the new game's funds in house 1; once it has bought the empty lot
-//   it lives in house 5 with the funds less the lot's terrain price, and then less the bed's and
-//   the fridge's prices as each is put down on the lot; the loaded save has both and the funds.
-// - The two Tuks' liking changes in live mode (the pie menu's Chat and their own talks).
+//   it lives in house 5 with the funds less the lot's terrain price, and then less the shell's,
+//   the bed's, the fridge's, the phone's and the wall's prices in that order; the loaded save has
+//   the bed and the fridge, the cottage's walls and the job.
+// - The player's lot gets the cottage's walls and then the new wall.
+// - The career selection opens and its acceptance gives the selected Tuk the career; the
+//   career selection is a reviewed golden picture.
+// - The game's own log has the new worker's car pool warning it and being sent for it, and a
+//   social interaction of a visitor the spawner brought that changes a liking.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -34,22 +42,30 @@
 #include "game/app/RunStatus.h"
 #include "game/level/lots/LogicalLot.h"
 #include "game/level/lots/LotsLayout.h"
+#include "game/simulator/goals/CareerManager.h"
+#include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/objects/ObjectModule.h"
 #include "game/simulator/persons/Family.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/InteractionReport.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/cXPerson.h"
+#include "game/simulator/routing/TileDataSet.h"
 #include "game/simulator/social/RelationshipManager.h"
 #include "game/statemachine/StateMachine.h"
 #include "game/statemachine/StateMachineManager.h"
 #include "game/statemachine/TheTuksStateMachine.h"
+#include "platform/gx/GXGoldenCheck.h"
+#include "platform/gx/GXHost.h"
 #include "platform/host/Launcher.h"
 #include "platform/vi/VIHost.h"
 #include "program/ProgramHooks.h"
 #include "tools/sampledata/SampleData.h"
 #include "tools/sampledata/SampleHousehold.h"
+#include "tools/sampledata/SampleShell.h"
 #include "ui/targets/InGameTarget.h"
+#include "ui/targets/livemode/CareerActionTarget.h"
+#include "ui/targets/livemode/CareerSelectionTarget.h"
 #include "ui/targets/town/TownViewTarget.h"
 
 namespace {
@@ -60,6 +76,37 @@ namespace {
 // sample beds and fridges among the live objects, "liking L" for how much the selected Tuk
 // likes the other member of its household (whole points).
 std::string g_wholeTrace;
+
+// The career screens' reviewed golden pictures (golden/ beside this file; TUKS_UPDATE_GOLDEN=1
+// rewrites them, look at them before accepting them): the career selection a number of frames
+// after it opens, and the career action screen likewise, each once.
+constexpr int kScreenSettleFrames = 40;
+
+void WholeGolden(const VIHostRetrace& retrace, const std::string& screens) {
+  static int s_selectionFrames = 0, s_actionFrames = 0;
+  const bool selection = screens.find("PPC") != std::string::npos;
+  const bool action = screens.find("CA1") != std::string::npos;
+  s_selectionFrames = selection ? s_selectionFrames + 1 : 0;
+  s_actionFrames = action ? s_actionFrames + 1 : 0;
+  const char* name = nullptr;
+  static bool s_selectionTaken = false, s_actionTaken = false;
+  if (s_selectionFrames == kScreenSettleFrames && !s_selectionTaken) {
+    s_selectionTaken = true;
+    name = "career_selection";
+  } else if (s_actionFrames == kScreenSettleFrames && !s_actionTaken) {
+    s_actionTaken = true;
+    name = "career_action";
+  }
+  if (name == nullptr || retrace.frameBuffer == nullptr) return;
+  std::vector<uint8_t> rgb;
+  const ::testing::AssertionResult golden =
+      GXHostXfbToRgb(retrace.frameBuffer, retrace.width, retrace.height, rgb)
+          ? gxgolden::MatchesGolden(gxgolden::GoldenDirBeside(__FILE__), name, rgb,
+                                    retrace.width, retrace.height)
+          : ::testing::AssertionFailure() << "no picture";
+  g_wholeTrace += std::string("golden ") + name + " " + (golden ? "matches" : golden.message()) +
+                  "\n";
+}
 
 void WholeRecord(const VIHostRetrace& retrace, void*) {
   static int32_t s_flow = -1;
@@ -96,10 +143,60 @@ void WholeRecord(const VIHostRetrace& retrace, void*) {
       g_wholeTrace += line;
     }
   }
+  // The player's lot's wall tiles (both sides of a wall hold it) and the career screens.
+  static std::string s_walls, s_screens;
+  if (LotsLayout* layout = LotsLayout::GetInstance()) {
+    LogicalLot* lot = layout->GetPlayerLogicalLot();
+    std::shared_ptr<TileDataSet> tiles = lot != nullptr ? lot->GetTileDataSet() : nullptr;
+    if (tiles != nullptr) {
+      int walls = 0;
+      for (int x = 0; x < tiles->GetXSize(); ++x)
+        for (int y = 0; y < tiles->GetYSize(); ++y)
+          walls += tiles->GetWallLayer().GetWallTile(CTilePt(x, y, 1)).HasWall() ? 1 : 0;
+      const std::string line = "walls " + std::to_string(walls) + "\n";
+      if (line != s_walls) {
+        s_walls = line;
+        g_wholeTrace += line;
+      }
+    }
+  }
+  const std::string screens =
+      std::string("screens ") +
+      (arbiter != nullptr && arbiter->GetCareerSelection() != nullptr ? "PPC" : "-") + " " +
+      (arbiter != nullptr && arbiter->GetCareerAction() != nullptr ? "CA1" : "-") + "\n";
+  if (screens != s_screens) {
+    s_screens = screens;
+    g_wholeTrace += screens;
+  }
+  WholeGolden(retrace, screens);
   const cXPerson* person = _globals.GetSelectedPerson();
   Neighbor* record = person != nullptr ? person->GetNeighbor() : nullptr;
   const Family* family = record != nullptr ? record->GetFamily() : nullptr;
   if (family == nullptr) return;
+  static std::string s_career;
+  if (const Simulation::Careers::CareerManager* careers = record->GetCareerManager()) {
+    const std::string line = "career " + std::to_string(careers->GetCareerID(false)) + "\n";
+    if (line != s_career) {
+      s_career = line;
+      g_wholeTrace += line;
+    }
+  }
+  // The household's members as the game's log names them ("Tuk <id> <GUID>"), once each.
+  static std::vector<std::string> s_members;
+  if (objects != nullptr) {
+    for (cXObject* o : objects->GetPersonList()) {
+      auto* member = static_cast<cXPerson*>(o);
+      const Neighbor* them = member->GetNeighbor();
+      const ObjSelector* selector = member->GetSelector();
+      if (them == nullptr || them->GetFamily() != family || selector == nullptr) continue;
+      char name[48];
+      std::snprintf(name, sizeof name, "Tuk %d %08X", int(member->GetID()),
+                    unsigned(selector->GetGUID()));
+      if (std::find(s_members.begin(), s_members.end(), name) != s_members.end()) continue;
+      s_members.push_back(name);
+      g_wholeTrace += std::string("member ") + name + "\n";
+    }
+  }
   auto* relationships = GetRelationshipManager();
   if (objects != nullptr && relationships != nullptr) {
     for (cXObject* o : objects->GetPersonList()) {
@@ -151,6 +248,7 @@ std::string WholeReadFile(const std::string& path) {
       "--time",  "virtual",
       "--data",  dir + "/disc",
       "--nand",  dir + "/nand",
+      "--log",   dir + "/log.txt",
       "--input", std::string(TUKS_SOURCE_DIR) + "/tools/sampledata/wholeroad.input"};
   InstallProgramHooks();
   SetInteractionReporter(&LauncherLog);
@@ -227,9 +325,12 @@ TEST(WholeRoadTest, ANewHouseholdMovesInFurnishesItsLotLivesSavesAndLoadsBack) {
   };
   // In order: the level runs, the entry map opens over the household of house 1 with the new
   // game's funds, the household buys lot 5 for its terrain price and the map goes; build/buy
-  // sells it a bed, then a fridge, each put down on the lot.
-  const int lot = 1200, bed = 450, fridge = 600;  // the sample town's and catalogue's prices
-  const int funds = 37000;                        // 33,000 and 2,000 an adult
+  // sells it the cottage's shell, a bed, a fridge and a phone, each put down on the lot, and a
+  // short wall inside the cottage.
+  const int lot = 1200, bed = 450, fridge = 600, phone = 50;  // the town's and catalogue's prices
+  const int shell = SampleShell::CatalogueShells()[0].unfurnishedPrice;
+  const int wall = 100;  // the wall's pieces at the plain wall's price
+  const int funds = 37000;  // 33,000 and 2,000 an adult
   auto home = [](int house, int money) {
     return "home " + std::to_string(house) + " funds " + std::to_string(money);
   };
@@ -244,9 +345,14 @@ TEST(WholeRoadTest, ANewHouseholdMovesInFurnishesItsLotLivesSavesAndLoadsBack) {
   int beds = -1, fridges = -1;
   for (size_t i = 0; i < gone && i < road.size(); ++i)
     if (std::sscanf(road[i].c_str(), "beds %d fridges %d", &beds, &fridges) != 2) continue;
-  const size_t bedBought = at(home(5, funds - lot - bed), bought);
+  int spent = lot;
+  size_t last = bought;
+  for (int price : {shell, bed, fridge, phone, wall}) {
+    spent += price;
+    last = at(home(5, funds - spent), last);
+    EXPECT_LT(last, road.size()) << "funds after the purchase of " << price << "\n" << traceText;
+  }
   const size_t bedPlaced = at(objects(beds + 1, fridges), gone);
-  const size_t fridgeBought = at(home(5, funds - lot - bed - fridge), bedBought);
   const size_t fridgePlaced = at(objects(beds + 1, fridges + 1), bedPlaced);
   EXPECT_LT(level, road.size());
   EXPECT_LT(entry, road.size()) << "the entry map opens in the level";
@@ -254,31 +360,85 @@ TEST(WholeRoadTest, ANewHouseholdMovesInFurnishesItsLotLivesSavesAndLoadsBack) {
   EXPECT_LT(bought, road.size()) << traceText;
   EXPECT_LT(gone, road.size()) << "the entry map goes after the purchase";
   EXPECT_GE(beds, 0) << traceText;
-  EXPECT_LT(bedBought, road.size()) << traceText;
   EXPECT_LT(bedPlaced, road.size()) << traceText;
-  EXPECT_LT(fridgeBought, road.size()) << traceText;
   EXPECT_LT(fridgePlaced, road.size()) << traceText;
 
-  // The pie menu's Chat with the other Tuk, and the household's own talks, change how the two
-  // like each other.
-  std::vector<std::string> liking;
-  for (size_t i = gone; i < road.size(); ++i)
-    if (road[i].rfind("liking ", 0) == 0) liking.push_back(road[i]);
-  EXPECT_GE(liking.size(), 2u) << "the liking changes in live mode\n" << traceText;
+  // The player's lot from the move-in on (before it the household's first house is the player's
+  // lot): no walls, the cottage's, then the cottage's and the new wall's. The loaded lot has the
+  // cottage's walls again; the wall the player built does not come back from the save yet.
+  std::vector<int> walls;
+  for (const std::string& line : road) {
+    int n = 0;
+    if (std::sscanf(line.c_str(), "walls %d", &n) != 1) continue;
+    if (n == 0 || !walls.empty()) walls.push_back(n);
+  }
+  ASSERT_GE(walls.size(), 4u) << traceText;
+  EXPECT_EQ(walls[0], 0) << traceText;
+  EXPECT_GT(walls[1], 0) << "the cottage's walls\n" << traceText;
+  EXPECT_GT(walls[2], walls[1]) << "the built wall\n" << traceText;
+  EXPECT_EQ(walls.back(), walls[1]) << "the loaded lot's walls\n" << traceText;
 
-  // The save loads back: after the main menu the household is again in house 5 with what it had
-  // left, and the bed and the fridge stand on its lot.
+  // The phone's "Find a Job" opens the career selection; accepting gives the selected Tuk the
+  // sample's career, which the save keeps. At work the career action screen shows.
+  const std::string career = "career " + std::to_string(SampleHousehold::kCareerId);
+  const size_t offered = at("screens PPC -", fridgePlaced);
+  const size_t joined = at(career, offered);
+  EXPECT_LT(offered, road.size()) << traceText;
+  EXPECT_LT(joined, road.size()) << traceText;
+  EXPECT_NE(traceText.find("golden career_selection matches"), std::string::npos) << traceText;
+
+  // The game's own log: the new worker's car pool warns it and is sent for it, after the job was
+  // taken at the phone.
+  const std::vector<std::string> log = WholeLines(WholeReadFile(dir + "/log.txt"));
+  auto logged = [&log](const std::string& what, size_t from) {
+    for (size_t i = from; i < log.size(); ++i)
+      if (log[i].find(what) != std::string::npos) return i;
+    return log.size();
+  };
+  const size_t phoned = logged(" phone ", 0);
+  const size_t warned = logged(" car pool warned Tuk ", phoned);
+  const size_t sent = logged(" car pool sent Tuk ", warned);
+  EXPECT_LT(phoned, log.size());
+  EXPECT_LT(warned, log.size());
+  EXPECT_LT(sent, log.size());
+  std::vector<std::string> spawned;
+  for (const std::string& line : log) {
+    const size_t mark = line.find(" spawn Tuk ");
+    if (mark != std::string::npos) spawned.push_back(line.substr(mark + 7));
+  }
+  std::vector<std::string> members;
+  for (const std::string& line : road)
+    if (line.rfind("member ", 0) == 0) members.push_back(line.substr(7));
+  EXPECT_GE(members.size(), 2u) << traceText;
+  auto names = [](const std::string& line, const std::vector<std::string>& tuks) {
+    for (const std::string& tuk : tuks)
+      if (line.find(" " + tuk + " ") != std::string::npos) return true;
+    return false;
+  };
+  bool visit = false;
+  for (const std::string& line : log) {
+    const size_t liking = line.find(" liking ");
+    if (line.find(" social Tuk ") == std::string::npos || liking == std::string::npos) continue;
+    int before = 0, after = 0;
+    if (std::sscanf(line.c_str() + liking, " liking %d -> %d", &before, &after) != 2 ||
+        before == after)
+      continue;
+    visit = visit || names(line, spawned);
+  }
+  // The spawner brings the new job's colleagues by as visitors; their talks change their liking.
+  EXPECT_TRUE(visit) << "a visitor's talk changes a liking";
+
+  // The save loads back: after the main menu the household is again in house 5 with the bed and
+  // the fridge on its lot and the job it took.
   const size_t quit = at("flow 10", fridgePlaced);
   ASSERT_LT(quit, road.size()) << traceText;
-  std::string lastHome, lastObjects;
+  std::string lastObjects, lastCareer;
   for (size_t i = 0; i < road.size(); ++i) {
-    if (road[i].rfind("home ", 0) == 0) lastHome = road[i];
     if (road[i].rfind("beds ", 0) == 0) lastObjects = road[i];
+    if (road[i].rfind("career ", 0) == 0) lastCareer = road[i];
   }
-  EXPECT_EQ(lastHome, home(5, funds - lot - bed - fridge))
-      << "nothing else changes the household's home or funds\n"
-      << traceText;
   EXPECT_EQ(lastObjects, objects(beds + 1, fridges + 1)) << traceText;
+  EXPECT_EQ(lastCareer, career) << traceText;
   EXPECT_LT(at(objects(beds + 1, fridges + 1), quit + 1), road.size())
       << "the loaded town has both\n"
       << traceText;

@@ -703,6 +703,7 @@ const std::vector<SampleText>& SampleBuildBuyTexts() {
         {"B_Kids", {"Kids", "Enfants"}},
         {"B_Outdoor", {"Outdoor", "Extérieur"}},
         {"B_Fridges", {"Fridges", "Réfrigérateurs"}},
+        {"B_Phones", {"Phones", "Téléphones"}},
         {"B_Counters", {"Counters", "Comptoirs"}},
         {"B_Toilets", {"Toilets", "Toilettes"}},
         {"B_Showers", {"Showers", "Douches"}},

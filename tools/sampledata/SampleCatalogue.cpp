@@ -25,6 +25,8 @@ const std::vector<Entry>& Entries() {
         {H::kToiletGuid, 300, 16, 0}, {H::kShowerGuid, 500, 15, 0}, {H::kSofaGuid, 350, 29, 0},
         // Doors are sold by the build catalogue ("B_Doors_Single_Wood").
         {H::kDoorGuid, 100, 103, 1},  {H::kChessTableGuid, 200, 60, 0},
+        // The phone ("B_Phones"), listed in the kitchen and the bedroom.
+        {H::kPhoneGuid, 50, 8, 0},
     };
     for (int i = 0; i < kPlantCount; ++i)
       e.push_back({kFirstPlantGuid + i, int16_t(40 + 10 * i), kPlantsType, 0});

@@ -268,6 +268,40 @@ ObjDbTree HouseholdScreenTree(int16_t kind, int16_t value) {
   return tree;
 }
 
+// The phone's "Find a Job": the walk, then the career choice of the Tuk itself (the stack object
+// becomes the Tuk, whose object data 11 is its ID), which offers every career and waits (the node
+// runs again) until the player accepts a job or cancels; an accepted job is joined full-time (a
+// job held before is left first). A cancel ends the interaction with false.
+ObjDbTree HouseholdFindJobTree() {
+  ObjDbTree tree;
+  tree.params = 4;
+  std::array<uint8_t, 16> slot{};
+  HouseholdWord(slot, 2, 1);  // slot number 0, given as a literal
+  constexpr int16_t kObjectIDData = 11;
+  constexpr uint8_t kChoose = 0, kJoin = 5;
+  std::array<uint8_t, 16> choose{};
+  choose[0] = kChoose;  // every career on offer (byte 3 clear)
+  std::array<uint8_t, 16> join{};
+  join[0] = kJoin;  // the chosen career and level, from the choice's temps; full-time
+  tree.nodes = {
+      {.code = kHouseholdGotoSlotCode,
+       .trueTarget = 1,
+       .falseTarget = kHouseholdReturnFalse,
+       .operands = slot},
+      HouseholdExpression(2, cXObject::kOwnerStackObjID, 0, kHouseholdAssign,
+                          cXObject::kOwnerMyData, kObjectIDData),
+      {.code = kHouseholdCareerCode,
+       .trueTarget = 3,
+       .falseTarget = kHouseholdReturnFalse,
+       .operands = choose},
+      {.code = kHouseholdCareerCode,
+       .trueTarget = kHouseholdReturnTrue,
+       .falseTarget = kHouseholdReturnTrue,
+       .operands = join},
+  };
+  return tree;
+}
+
 // The Tuk's main tree: it first lets itself live on its own (its autonomy allowed, person data 17,
 // and its may-route flag, bit 4 of its flags in data 8), then after each wait finds its best
 // action and runs it. The wait for input ends at once while the Tuk wants to be interrupted (a
@@ -427,7 +461,7 @@ const std::vector<SampleHousehold::Furniture>& SampleHousehold::Catalogue() {
 const std::vector<SampleHousehold::Furniture>& SampleHousehold::ShopFurniture() {
   static const std::vector<Furniture> furniture = {
       {"bookshelf", kBookshelfGuid, {{0, 4096, 0, 0, 1}}},
-      {"phone", kPhoneGuid, {{0, 4096, 0, 0, 1}}},
+      {"phone", kPhoneGuid, {{0, 4096, 0, 0, 1}, {1, 4097, 0, 0, 1}}},
   };
   return furniture;
 }
@@ -540,6 +574,7 @@ void SampleHousehold::WriteCatalogue(ObjectDatabaseWriter& db) {
                  : f.guid == kFridgeGuid ? HouseholdCarryTree(e)
                  : f.guid == kBookshelfGuid
                      ? HouseholdScreenTree(kHouseholdShoppingUi, kBookstoreShopType)
+                 : f.guid == kPhoneGuid && e.index == 1 ? HouseholdFindJobTree()
                  : f.guid == kPhoneGuid ? HouseholdScreenTree(kHouseholdPickerUi, kPhoneFilter)
                                        : HouseholdActionTree(e));
     }
@@ -654,9 +689,19 @@ std::vector<uint8_t> SampleHousehold::CareersImage() {
     chat.hours = 1.0f;
     chat.bonusSkill = "Charisma";
     chat.motiveDeltas[1] = 10;
+    const auto key = [](const std::string& name) {
+      return uint32_t(LanguageFileWriter::KeyId(name));
+    };
+    work.nameKey = key("career_action_work");
+    meeting.nameKey = key("career_action_meeting");
+    project.nameKey = key("career_action_project");
+    chat.nameKey = key("career_action_chat");
+    job.nameKey = key("career_1_job_" + std::to_string(level));
+    job.descriptionKey = key("career_1_job_description");
     job.actions = {work, meeting, project, chat};
     career.jobs.push_back(job);
   }
+  career.nameKey[0] = uint32_t(LanguageFileWriter::KeyId("career_1_name"));
   return CareerImage::BuildCareersImage({career});
 }
 

@@ -114,6 +114,35 @@ void ReportSpawn(const cXObject& person, bool spawned) {
   s_interactionReporter(line);
 }
 
+size_t FormatSocialReport(const Neighbor& actor, const Neighbor& other, int action, int likingBefore,
+                          int likingAfter, char* out, size_t size) {
+  if (out == nullptr || size == 0) return 0;
+  const ReportClock t = ReportTime();
+  const auto who = [](const Neighbor& record, int& id, unsigned& guid) {
+    const cXObject* person = record.GetPersonObject();
+    const ObjSelector* selector = person != nullptr ? person->GetSelector() : nullptr;
+    id = person != nullptr ? int(person->GetID()) : int(record.GetID());
+    guid = unsigned(selector != nullptr ? selector->GetGUID() : 0);
+  };
+  int actorId = 0, otherId = 0;
+  unsigned actorGuid = 0, otherGuid = 0;
+  who(actor, actorId, actorGuid);
+  who(other, otherId, otherGuid);
+  const int n = std::snprintf(
+      out, size, "%04d-%02d-%02d %02d:%02d social Tuk %d %08X with Tuk %d %08X action %d liking %d -> %d",
+      t.year, t.month, t.day, t.hour, t.minute, actorId, actorGuid, otherId, otherGuid, action,
+      likingBefore, likingAfter);
+  return n < 0 ? 0 : (size_t(n) < size ? size_t(n) : size - 1);
+}
+
+void ReportSocial(const Neighbor& actor, const Neighbor& other, int action, int likingBefore,
+                  int likingAfter) {
+  if (s_interactionReporter == nullptr) return;
+  char line[160];
+  FormatSocialReport(actor, other, action, likingBefore, likingAfter, line, sizeof line);
+  s_interactionReporter(line);
+}
+
 size_t FormatInteractionReport(const cXPerson& person, const Interaction& action, bool started,
                                char* out, size_t size) {
   if (out == nullptr || size == 0) return 0;

@@ -4,7 +4,9 @@
 // starts (its first hour at the workplace) and when it ends, with the career, and when its car pool
 // warns it, is sent to fetch it and brings it back; and one line when story progression changes
 // the town, with the story action's key; and one line when the spawner brings a person into the
-// world near the selected person and when it sends one away. A host that keeps a log installs a reporter; without one
+// world near the selected person and when it sends one away; and one line for each social
+// interaction of a conversation, with the two persons, the social action and the actor's liking
+// of the other before and after it. A host that keeps a log installs a reporter; without one
 // nothing is formatted.
 //
 //   2010-01-01 07:02 start Tuk 3 54554B01 fridge 9 entry 0 need 01000001 -32
@@ -14,6 +16,7 @@
 //   2010-01-02 00:30 story Create Household
 //   2010-01-01 09:10 spawn Tuk 14 65F8EA9D
 //   2010-01-01 11:40 despawn Tuk 14 65F8EA9D
+//   2010-01-01 11:52 social Tuk 9 54554B02 with Tuk 14 65F8EA9D action 12 liking 0 -> 4
 #pragma once
 
 #include <cstddef>
@@ -49,3 +52,10 @@ void ReportStoryAction(const char* key);
 // The spawner's line for the person: brought into the world (spawned) or sent away.
 size_t FormatSpawnReport(const cXObject& person, bool spawned, char* out, size_t size);
 void ReportSpawn(const cXObject& person, bool spawned);
+
+// The line of a social interaction between two person records: the action, and the actor's
+// liking of the other (whole points) before and after it.
+size_t FormatSocialReport(const Neighbor& actor, const Neighbor& other, int action, int likingBefore,
+                          int likingAfter, char* out, size_t size);
+void ReportSocial(const Neighbor& actor, const Neighbor& other, int action, int likingBefore,
+                  int likingAfter);

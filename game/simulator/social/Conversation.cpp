@@ -15,6 +15,7 @@
 #include "game/simulator/needs/Skills.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/persons/GameTime.h"
+#include "game/simulator/persons/InteractionReport.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/social/RelationshipManager.h"
@@ -272,7 +273,11 @@ void Conversation::UpdateConversationBeforeInteraction() {
       r->GetSTC()->Update(m_actor, m_audience, Commodity::Names(rhs->commodity),
                           m * float(rhs->stcChange));
   }
+  const int likingBefore = r != nullptr ? int(r->GetLTR()->GetLiking()) : 0;
   UpdateLTRBeforeInteraction(m);
+  if (r != nullptr && m_actor != nullptr && m_audience != nullptr)
+    ReportSocial(*m_actor, *m_audience, m_currentAction, likingBefore,
+                 int(r->GetLTR()->GetLiking()));
   if (r != nullptr && !recovering)
     r->GetPrevRelationRef().SetWasPositive(IsPositive(r->GetSTC()->GetCurrentCommodity()));
   UpdateMotivesBeforeInteraction(previousCommodity, previousValue, previousSTC);

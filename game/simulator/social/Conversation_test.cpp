@@ -9,6 +9,7 @@
 #include "game/simulator/needs/CommodityKind.h"
 #include "game/simulator/needs/CommodityManager.h"
 #include "game/simulator/needs/MoodletSocialKinds.h"
+#include "game/simulator/persons/InteractionReport.h"
 #include "game/simulator/social/SocialSessionTestBits.h"
 
 namespace {
@@ -174,6 +175,37 @@ TEST_F(ConversationTest, ARulesLikingChangeReplacesTheContextsChange) {
   const float before = ab->GetLTR()->GetLiking();
   ASSERT_TRUE(Session(a, b, kFriendly));
   EXPECT_FLOAT_EQ(ab->GetLTR()->GetLiking(), before + 7.0f);
+}
+
+std::vector<std::string> g_socialLines;
+void KeepSocialLine(const char* line) { g_socialLines.push_back(line); }
+
+// Each social interaction is one line of the game's report, with the actor's liking of the other
+// before and after it (whole points); without a reporter nothing is reported.
+TEST_F(ConversationTest, EachSocialIsReportedWithTheLikingBeforeAndAfter) {
+  Relationship* ab = Rel(a, b);
+  g_socialLines.clear();
+  SetInteractionReporter(&KeepSocialLine);
+  ASSERT_TRUE(Session(a, b, kFriendly));
+  const int first = int(ab->GetLTR()->GetLiking());
+  ASSERT_TRUE(Session(a, b, kFriendly));
+  const int second = int(ab->GetLTR()->GetLiking());
+  SetInteractionReporter(nullptr);
+  ASSERT_TRUE(Session(a, b, kFriendly));
+  ASSERT_EQ(g_socialLines.size(), 2u);
+  const std::string action = " action " + std::to_string(int(kFriendly));
+  for (size_t i = 0; i < 2; ++i) {
+    const std::string& line = g_socialLines[i];
+    EXPECT_NE(line.find(" social Tuk "), std::string::npos) << line;
+    EXPECT_NE(line.find(" with Tuk "), std::string::npos) << line;
+    EXPECT_NE(line.find(action + " liking "), std::string::npos) << line;
+  }
+  EXPECT_NE(g_socialLines[0].find(" liking 0 -> " + std::to_string(first)), std::string::npos)
+      << g_socialLines[0];
+  EXPECT_NE(g_socialLines[1].find(" liking " + std::to_string(first) + " -> " +
+                                  std::to_string(second)),
+            std::string::npos)
+      << g_socialLines[1];
 }
 
 // Outcome 3 (meant well, taken badly) with the mild trait on either person: at most 0.75 of the
