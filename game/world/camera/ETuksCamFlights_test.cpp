@@ -116,6 +116,74 @@ TEST_F(CameraFlightTest, StartupFlightBeginsHighAndEndsNearTheDefaultZoom) {
   EXPECT_EQ(m_cam->GetSwitchState(), 1);
 }
 
+// The player takes over the start-up flight: by input on the controls (asked before the
+// interactors update) or by the pause menu opening, whose pause would otherwise hold it. The view
+// then closes in on the Tuk, the interactors' input is on and nothing locks the modes or blocks a
+// save, even with the game clock standing still behind the pause menu.
+TEST_F(CameraFlightTest, PlayerTakesOverTheStartupFlight) {
+  struct Case {
+    const char* name;
+    bool byInput;
+    uint32_t pausesBefore;  // a pause already holding the flight
+  };
+  for (const Case& c : {Case{"input", true, 0}, Case{"input under a pause", true, 1},
+                        Case{"pause menu", false, 1}}) {
+    SCOPED_TRACE(c.name);
+    m_cam->Reset();
+    World().pauses = 0;
+    World().playerInput = false;
+    m_cam->InitStartupCam();
+    Frames(20);
+    World().pauses = c.pausesBefore;
+    Frames(5);
+    EXPECT_TRUE(m_cam->IsInInitStartupCam());
+    m_cam->EndStartupCamOnInput();  // no input yet: the flight goes on
+    EXPECT_TRUE(m_cam->IsInInitStartupCam());
+    EXPECT_EQ(World().inputEnabled, 0);
+    if (c.byInput) {
+      World().playerInput = true;
+      m_cam->EndStartupCamOnInput();
+    } else {
+      m_cam->EndStartupCam();
+    }
+    EXPECT_FALSE(m_cam->IsInInitStartupCam());
+    EXPECT_EQ(m_cam->GetSwitchState(), 0);
+    EXPECT_EQ(World().inputEnabled, 1);
+    EXPECT_EQ(World().releasePauses, 0) << "the start-up flight holds no pause to release";
+    EXPECT_FALSE(m_cam->IsTukSwitchingInProgress()) << "no lock after a take-over";
+    EXPECT_EQ(m_cam->GetMode(), Cam::kCamModeFollowTuk);
+    EXPECT_FLOAT_EQ(m_cam->GetZoom(), 2.5f);
+    EXPECT_FLOAT_EQ(ETuksCam::s_params.maxZoom, 20.0f);
+    // Under the pause menu's single pause the camera closes in on the Tuk all the same.
+    World().playerInput = false;
+    Frames(300);
+    EXPECT_NEAR(m_cam->GetActual().zoom, 2.5f, 0.5f);
+    m_cam->SetMode(Cam::kCamModeManual);
+    EXPECT_EQ(m_cam->GetMode(), Cam::kCamModeManual);
+    // Outside the start-up flight neither call does anything.
+    World().playerInput = true;
+    m_cam->EndStartupCamOnInput();
+    m_cam->EndStartupCam();
+    EXPECT_EQ(m_cam->GetMode(), Cam::kCamModeManual);
+  }
+  World().pauses = 0;
+  World().playerInput = false;
+}
+
+// Input ends only the start-up flight: a person-switch flight goes on, and still holds its pause.
+TEST_F(CameraFlightTest, InputDoesNotEndAPersonSwitchFlight) {
+  MovePersonAway(40.0f);
+  m_cam->SwitchPerson();
+  Frames(3);
+  World().playerInput = true;
+  m_cam->EndStartupCamOnInput();
+  m_cam->EndStartupCam();
+  World().playerInput = false;
+  EXPECT_EQ(m_cam->GetMode(), Cam::kCamModeSwitch);
+  EXPECT_NE(m_cam->GetSwitchState(), 0);
+  EXPECT_EQ(World().pauses, 1u);
+}
+
 TEST_F(CameraFlightTest, VehicleFlightWaitsForTheCueEvenUnderAnEarlierSwitchLock) {
   MovePersonAway(10.0f);
   m_cam->SwitchPerson();  // a near switch: the one-minute lock
