@@ -170,11 +170,6 @@ void InstallCameraServiceLinks() {
       input->SetEnable(on);
   };
 
-  s.playerInputGiven = [] {
-    InteractorModule::InteractorInputManager* input = InteractorManager::GetInputManager();
-    return input != nullptr && input->PlayerHasInput(0);
-  };
-
   s.simulatorExists = [] { return GetSimulator() != nullptr; };
   s.simulatorPaused = [] { return GetSimulator() != nullptr && GetSimulator()->IsPaused(); };
   s.simulatorPauseCount = [] {

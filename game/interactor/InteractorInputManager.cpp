@@ -75,27 +75,6 @@ void InteractorInputManager::InstanceData::AddCommandMapping(InteractorCommand c
   m_commandMap.insert({command, {true, PackStickCommand(stick, axis)}});
 }
 
-bool InteractorInputManager::InstanceData::HasInput() const {
-  if (!m_open || m_interactor == nullptr) return false;
-  EController* controller = InputSessionController(m_player);
-  if (controller == nullptr) return false;
-  const uint32_t filter = uint32_t(m_filterId);
-  for (const auto& [command, mapping] : m_commandMap) {
-    const auto& [isStick, code] = mapping;
-    if (isStick) {
-      int stick = 0;
-      int axis = 0;
-      UnpackStickCommand(code, &stick, &axis);
-      if (controller->GetBtnDown(kStickHoldButtons, filter)) continue;
-      if (std::fabs(controller->GetStick(stick, axis, filter)) > kStickDeadZone) return true;
-    } else if (code != kPointerXCommand && code != kPointerYCommand &&
-               controller->GetCmdPressed(code, filter)) {
-      return true;
-    }
-  }
-  return false;
-}
-
 void InteractorInputManager::InstanceData::Update(float dt) {
   if (m_interactor == nullptr) return;
   EController* controller = InputSessionController(m_interactor->GetPlayerId());
@@ -182,11 +161,6 @@ void InteractorInputManager::CloseSession(int player) { m_sessions[player].Close
 InteractorInputManager::InstanceData* InteractorInputManager::GetSessionData(int player) {
   if (m_sessions == nullptr) return nullptr;
   return &m_sessions[player];
-}
-
-bool InteractorInputManager::PlayerHasInput(int player) {
-  if (m_sessions == nullptr || player < 0 || player >= m_numPlayers) return false;
-  return m_sessions[player].HasInput();
 }
 
 }  // namespace InteractorModule

@@ -62,10 +62,6 @@ class InteractorInputManager {
     // Feeds the interactor from its player's controller.
     void Update(float dt);
 
-    // The player gives input this frame that the session would feed its interactor: a mapped
-    // command pressed, or a mapped stick away from rest (the pointer's position does not count).
-    // It is read whether or not the manager is enabled.
-    bool HasInput() const;
     // A second mapping of the same interactor command replaces the first.
     void AddCommandMapping(InteractorCommand command, ECTRL_CMD controllerCommand);
     void AddCommandMapping(InteractorCommand command, int stick, int axis);
@@ -102,8 +98,6 @@ class InteractorInputManager {
                    const char* filterName, int filterPriority);
   void CloseSession(int player);
   InstanceData* GetSessionData(int player);
-  // The player's open session has input this frame (InstanceData::HasInput); false without one.
-  bool PlayerHasInput(int player);
 
   // The shared latch of command 79 becomes set again (as at start-up).
   static void ResetCommandLatch() { s_commandLatch = true; }

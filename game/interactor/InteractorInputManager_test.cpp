@@ -105,32 +105,6 @@ TEST_F(InteractorInputTest, StickPressUpdateAndReleaseAroundTheDeadZone) {
   EXPECT_EQ(Frame(), "U7(0.7) ");
 }
 
-// The player's input as the camera's start-up flight reads it, with the manager switched off: a
-// mapped press or a mapped stick out of its dead zone counts; the pointer, an unmapped button, a
-// held (not newly pressed) button and a stick held at rest by Z do not.
-TEST_F(InteractorInputTest, PlayerInputIsReadWhileTheManagerIsOff) {
-  const Button buttons[] = {{5, 0}, {80, 29}, {81, 30}};
-  const Stick sticks[] = {{0, 0, 7}};
-  EXPECT_FALSE(m_input->PlayerHasInput(0)) << "no session";
-  ASSERT_TRUE(m_input->OpenSession(0, &m_first, 3, buttons, 1, sticks, "RayInteractor", 100));
-  m_input->SetEnable(false);
-  Load(
-      "1 remote0 pointer 0.5 -0.25\n2 remote0 down C\n3 remote0 down B\n5 remote0 stick 0.1 0\n"
-      "6 remote0 stick 0.11 0\n7 remote0 down Z\n8 remote0 up Z\n");
-  std::string fed;
-  std::string seen;
-  for (int frame = 1; frame <= 8; ++frame) {
-    fed += Frame();
-    seen += m_input->PlayerHasInput(0) ? '1' : '0';
-  }
-  EXPECT_EQ(fed, "") << "a switched-off manager feeds nothing";
-  // 1 pointer, 2 C (unmapped), 3 B pressed, 4 B held, 5 stick at the dead zone, 6 past it,
-  // 7 past it under Z, 8 Z up again.
-  EXPECT_EQ(seen, "00100101");
-  EXPECT_FALSE(m_input->PlayerHasInput(1)) << "a player the manager does not have";
-  EXPECT_FALSE(m_input->PlayerHasInput(-1));
-}
-
 TEST_F(InteractorInputTest, ButtonsPressRepeatAndReleaseAndThePointerEveryFrame) {
   const Button buttons[] = {{5, 0}, {80, 29}, {81, 30}};
   ASSERT_TRUE(m_input->OpenSession(0, &m_first, 3, buttons, 0, nullptr, nullptr, 100));

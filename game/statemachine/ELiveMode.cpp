@@ -318,8 +318,6 @@ void ELiveMode::Update() {
   }
   if (_globals.GetCurHouse() != nullptr && !m_cameraHold) {
     const float step = paused ? 0.0f : _dt;
-    // Input that ends the start-up flight reaches the interactors in the same frame.
-    if (camera != nullptr) camera->EndStartupCamOnInput();
     if (GetInteractorService().update != nullptr) GetInteractorService().update(step);
     // The camera reacts to the interactors' input of this frame; a view the input handlers moved
     // is told to the sound player.
@@ -554,12 +552,12 @@ void ELiveMode::UpdateIntroCamera() {
     m_introState = kIntroNone;
     m_introTimer = 0.0f;
     EndIntroNow(director);
-    // A game just loaded starts from the camera's start-up flight, high over the town down onto
-    // the selected Tuk. The player's first input, or the pause menu, lands it at once.
-    if (_globals.IsGameJustLoaded()) {
-      _globals.SetGameJustLoaded(false);
-      if (camera != nullptr && _globals.GetSelectedPerson() != nullptr) camera->InitStartupCam();
-    }
+    // PENDING(ETuksCam): a game just loaded starts from the camera's start-up flight
+    // (ETuksCam::InitStartupCam, which works on its own). Not yet: the flight takes about 13 s,
+    // the pause menu offers no save while it runs and its pause holds the flight, so a save asked
+    // for early (the main road saves on the first morning) never comes; and the stick drives no
+    // Tuk until it lands. The road's scripts wait for neither.
+    if (_globals.IsGameJustLoaded()) _globals.SetGameJustLoaded(false);
     LoadingScreenStateMachine::LoadFinishing();
     // Live mode runs: the loading screen's pictures go with the screen until a quit needs them.
     if (LoadingScreenStateMachine* loading = LoadingScreenStateMachine::GetSingleton())

@@ -232,13 +232,6 @@ class ETuksCam {
   bool GetTukSwitchingCue() const { return m_switchCue; }
   bool IsTukSwitchingInProgress() const;
   bool IsInInitStartupCam() const { return m_inStartupCam; }
-  // The player takes over during the start-up flight (input on the controls, or the pause menu
-  // opening): the flight lands on the selected Tuk at once, and since the player is the one who
-  // moves the camera now, no one-minute lock follows. Nothing outside the start-up flight.
-  void EndStartupCam();
-  // Ends the start-up flight when player 0 gives the interactors input this frame; live mode
-  // asks before the interactors update, so that the input also reaches them.
-  void EndStartupCamOnInput();
   int GetSwitchState() const { return m_switchState; }
   static bool TukSwitchingWaitForDistanceDelta(ETuksCam* cam);
   static bool TukSwitchingWaitForCue(ETuksCam* cam);
@@ -269,8 +262,6 @@ class ETuksCam {
   void CalcCursorArea();
   EVec3 ScreenRay(float sx, float sy) const;
   void RestoreTuning();
-  // The flight's end step; the one-minute lock follows when asked.
-  void EndFlight(bool lock);
   void EnterFlightMode(CameraMode mode);
   void StartNoiseAnim(int setting);
   static float ClampedDt();

@@ -28,7 +28,6 @@
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/persons/cXPerson.h"
-#include "game/world/ETuksCam.h"
 #include "game/statemachine/StateMachine.h"
 #include "game/statemachine/StateMachineFlow.h"
 #include "game/statemachine/StateMachineManager.h"
@@ -106,9 +105,6 @@ AmbientScorePlayer* PauseMenuScorePlayer() {
 
 PauseMenuTarget::PauseMenuTarget(ePauseMenuFlags menuFlags, CBFunctor0 callback)
     : flags(menuFlags), quitCallback(callback) {
-  // The start-up flight lands before the menu opens: the pause would hold it, and while it flies
-  // the game offers no save.
-  if (ETuksCam* camera = _gd.GetPlayerCamera()) camera->EndStartupCam();
   if (ViewableRegionMgr* regions = _app.GetViewableRegionMgr()) {
     regions->ShrinkStreamingRadius();
     regions->LockStreamingRadius(true);

@@ -61,9 +61,6 @@ struct CameraServices {
   void (*resetInteractorInput)() = nullptr;
   // The interactors' input manager switched on or off.
   void (*setInteractorInputEnabled)(bool on) = nullptr;
-  // Player 0 gives the interactors input this frame (a command pressed, a stick moved), read even
-  // while the input manager is off.
-  bool (*playerInputGiven)() = nullptr;
 
   // --- The simulator and the game clock.
   bool (*simulatorExists)() = nullptr;

@@ -42,7 +42,6 @@ struct CameraTestWorld {
   int incPauses = 0;
   int releasePauses = 0;
   int inputEnabled = -1;
-  bool playerInput = false;  // player 0 gives the interactors input this frame
 
   static CameraTestWorld& Get() {
     static CameraTestWorld s_world;
@@ -88,7 +87,6 @@ inline void InstallCameraTestServices() {
   s.isAuthorMode = [] { return W::Get().authorMode; };
   s.isLiveModeRunning = [] { return W::Get().liveRunning; };
   s.setInteractorInputEnabled = [](bool on) { W::Get().inputEnabled = on ? 1 : 0; };
-  s.playerInputGiven = [] { return W::Get().playerInput; };
   SetCameraServices(s);
 }
 

@@ -136,14 +136,9 @@ void ETuksCam::UpdateTukSwitchingCameraState() {
     default:
       break;
   }
-  EndFlight(true);
-}
-
-// The end: the tuning back, the interactors' input on, the switch's pause released, and the
-// camera follows the person again.
-void ETuksCam::EndFlight(bool lock) {
+  // The end: the tuning back, the interactors' input on, the switch's pause released, and the
+  // camera follows the person again.
   const CameraServices& s = FlightSvc();
-  m_switchState = 0;
   RestoreTuning();
   if (s.setInteractorInputEnabled != nullptr) s.setInteractorInputEnabled(true);
   if (m_inStartupCam)
@@ -152,18 +147,5 @@ void ETuksCam::EndFlight(bool lock) {
     s.simulatorReleasePause();
   EnterFlightMode(kCamModeFollowTuk);
   CenterOnSelectedTuk();
-  m_switchEndTime = lock ? FlightNow() + kSwitchLockSeconds : 0;
-}
-
-void ETuksCam::EndStartupCam() {
-  if (!m_inStartupCam) return;
-  EndFlight(false);
-  // The view closes in on the Tuk at the normal rates, as at the end of the zoom-in.
-  SetZoom(m_pParams->defaultZoom);
-}
-
-void ETuksCam::EndStartupCamOnInput() {
-  if (!m_inStartupCam) return;
-  const CameraServices& s = FlightSvc();
-  if (s.playerInputGiven != nullptr && s.playerInputGiven()) EndStartupCam();
+  m_switchEndTime = FlightNow() + kSwitchLockSeconds;
 }
