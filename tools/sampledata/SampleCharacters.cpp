@@ -49,10 +49,13 @@ constexpr PartBox kPartBoxes[11] = {
 
 // A weldable box of one strip set (a strip around the four sides), mapped over the whole skin
 // texture, in 16-bit fixed point on the skeleton's root (the person's animation controller scales
-// its node matrices by 1/4096); the i-th morph target of a set is the same box a little wider.
+// its node matrices by 1/4096). A morph target holds offsets that the model adds, by its weight, to
+// the base: the i-th target moves the sides out by a tenth of the half-width per step and leaves the
+// heights where they are.
 std::vector<uint8_t> PartModel(int kind, int target) {
   const PartBox& b = kPartBoxes[kind];
-  const float w = b.halfWidth * (1.0f + 0.1f * float(target));
+  const bool offsets = target > 0;
+  const float w = offsets ? b.halfWidth * 0.1f * float(target) : b.halfWidth;
   ModelStripSet set;
   set.flags = ESubModelShader::kShortData | ESubModelShader::kTexcoords | ESubModelShader::kNormals;
   set.shaderId = EResourceManager::CalcId(kSkinShader);
@@ -60,7 +63,7 @@ std::vector<uint8_t> PartModel(int kind, int target) {
   const float corners[5][2] = {{-w, -w}, {w, -w}, {w, w}, {-w, w}, {-w, -w}};
   for (int c = 0; c < 5; ++c) {
     for (float z : {b.bottom, b.top}) {
-      strip.positions.insert(strip.positions.end(), {corners[c][0], corners[c][1], z, 0.0f});
+      strip.positions.insert(strip.positions.end(), {corners[c][0], corners[c][1], offsets ? 0.0f : z, 0.0f});
       strip.texcoords.insert(strip.texcoords.end(), {float(c) / 4.0f, z == b.top ? 0.0f : 1.0f});
       strip.normals.insert(strip.normals.end(),
                            {int8_t(corners[c][0] > 0 ? 90 : -90), int8_t(corners[c][1] > 0 ? 90 : -90), 0, 0});
@@ -260,8 +263,8 @@ void AddResources(std::vector<SampleResource>* out) {
     for (int k = 0; k <= 10; ++k)
       for (const Appearance::SetSpec& set : group.parts[k])
         for (size_t m = 0; m < set.modelIds.size(); ++m) {
-          // The models after a torso, lower-body or shoe set's first two are its morph targets.
-          const int target = k >= 4 && k <= 6 && m >= 2 ? int(m) - 1 : 0;
+          // The models after a torso, lower-body or shoe set's first are its morph targets.
+          const int target = k >= 4 && k <= 6 ? int(m) : 0;
           out->push_back({"models", "", PartModel(k, target), set.modelIds[m]});
         }
     // The casual set's layer textures, every variation.
