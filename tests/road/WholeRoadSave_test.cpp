@@ -67,10 +67,10 @@ constexpr int kMoveInEnd = 1300;
 // start at kSaveAt; the saved game is looked at with the success message up (the pause menu
 // pauses the game), before the quit.
 constexpr int kBuildBuy = 1100;
-constexpr int kPausePress = 3140;
-constexpr int kLoadEnd = 3760;
+constexpr int kPausePress = 4040;
+constexpr int kLoadEnd = 4660;
 constexpr int kSaveAt = 1120;
-constexpr int kLookAtSaved = kSaveAt + 3470 - kPausePress;
+constexpr int kLookAtSaved = kSaveAt + 4370 - kPausePress;
 constexpr int kSaveRoadEnd = kSaveAt + kLoadEnd - kPausePress + 300;
 
 using Files = std::map<std::string, std::string>;
