@@ -70,9 +70,10 @@ endfunction()
 # slowest case took 16 s under the sanitizers on two cores, 31 s on a machine loaded by eight builds.
 # The slow ones include whole-program cases that walk the road twice: 100 s alone on eight cores,
 # past 240 s beside the rest of the suite on a loaded machine; the whole road of a new game, once,
-# took 380 s beside a few builds and 690 s beside a full build on eight cores.)
+# took 380 s beside a few builds and 690 s beside a full build on eight cores; grown to a house, a
+# job and a wall, 1841 s on eight cores loaded by eight builds.)
 set(TUKS_TEST_TIMEOUT 60)
-set(TUKS_SLOW_TEST_TIMEOUT 1500)
+set(TUKS_SLOW_TEST_TIMEOUT 2700)
 # ThreadSanitizer (scripts/tsan) makes a case five to fifteen times slower, and the whole-program
 # cases (the road, the months-long household, the death tests that run the game) took more than
 # 240 s under it: the limits grow tenfold there, so that a slow case is not taken for a deadlock.
