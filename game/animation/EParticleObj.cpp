@@ -76,11 +76,13 @@ void EParticleObj::Clear() {
     g_effectsAttachmentMan.DelRefAsync(m_pendingId, EResourceManager::kDelRefNormal);
   m_pending = 0;
   m_pendingId = 0;
+  m_attachmentId = 0;
 }
 
 bool EParticleObj::CreateEffects(const EMat4& matrix, float, uint32_t attachmentId, bool async) {
   Clear();
   if (attachmentId == 0 || !g_effectsAttachmentMan.IsEnabled()) return false;
+  m_attachmentId = attachmentId;
   if (async) {
     g_effectsAttachmentMan.AddRefAsync(attachmentId);
     m_pending = 1;

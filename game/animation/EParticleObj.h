@@ -73,13 +73,20 @@ class EParticleObj {
 
   const std::vector<EParticleEffect*>& GetEffects() const { return m_effects; }
   bool IsPending() const { return m_pending != 0; }
+  // The attachment the effects were last made from (0 after Clear).
+  uint32_t GetAttachmentId() const { return m_attachmentId; }
+  // A continual particle outlives a change of the object's animation.
+  void SetContinual(bool on) { m_continual = on ? 1 : 0; }
+  bool IsContinual() const { return m_continual != 0; }
   REffectsAttachment* GetAttachment() const { return m_attachment; }
 
  private:
   std::vector<EParticleEffect*> m_effects;
   REffectsAttachment* m_attachment = nullptr;
   uint8_t m_pending = 0;
+  uint8_t m_continual = 0;
   uint32_t m_pendingId = 0;
+  uint32_t m_attachmentId = 0;
   EMat4 m_pendingMatrix;
 };
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 
+#include "base/EBoundSphere.h"
 #include "engine/anim/EAnimController.h"
 #include "engine/core/EEngine.h"
 #include "engine/core/QTimer.h"
@@ -28,6 +29,9 @@
 #include "game/animation/IBaseETuk.h"
 
 namespace {
+
+// The carrier's node a carried Tuk is drawn at (its hand).
+constexpr int kCarrierHandNode = 56;
 
 constexpr float kAnimatorPi = 3.14159265358979f;
 constexpr int kAnimatorObjectDirection = 1;    // object attribute 1: facing in eighths of a turn
@@ -431,7 +435,23 @@ void SAnimator2::updateRenderAnimation() {
     else
       handleAnimState();
   }
-  // PENDING(SAnimator2): a person carried by another takes its carrier's hand (node 56).
+  // A Tuk carried in slot 0 of another Tuk takes its carrier's story and place and is drawn at the
+  // carrier's hand; its own controller advances without root motion and nothing else of the
+  // frame's placement runs (the hand places it, not the ground).
+  if (cXObject* carrier = m_pPerson->GetContainer();
+      carrier != nullptr && carrier->IsPerson() && m_pPerson->GetContainedSlotNum() == 0) {
+    m_pPerson->SetLevel(carrier->GetLevel());
+    SetPos(getPersonX(), getPersonY());
+    IBaseETuk* instance = m_pPerson->GetTukInstance();
+    if (instance != nullptr && instance->IsCharacterPlaceable()) {
+      EMat4 hand;
+      carrier->GetAnimController().CalcNodeOrient(kCarrierHandNode, hand);
+      instance->PlaceCharacter(hand, EBoundSphere(0.0f), false);
+      if (EAnimController* controller = Controller())
+        controller->Update(nullptr, nullptr, EVec3(1.0f, 1.0f, 1.0f));
+    }
+    return;
+  }
   if (m_snapToGrid != 0) {
     m_snapToGrid = 0;
     Teleport(getPersonX(), getPersonY(), true);

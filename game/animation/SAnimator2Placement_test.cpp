@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "engine/anim/AnimControllerTestSupport.h"
@@ -11,6 +12,8 @@
 #include "game/animation/IBaseETuk.h"
 #include "game/animation/SAnimator2.h"
 #include "game/simulator/goals/SpawnerManager.h"
+#include "game/simulator/objects/HierarchySite.h"
+#include "game/simulator/objects/Slot.h"
 #include "game/simulator/persons/SimulatorTestBits.h"
 #include "game/simulator/persons/cXPerson.h"
 
@@ -202,6 +205,78 @@ TEST_F(PlacementTest, OnlyASeenUnhiddenSelectedOrForcedTukIsPosed) {
       }
     }
     tuk.SetHilite(0);
+  });
+}
+
+// A Tuk in its carrier's slot 0 is drawn at the carrier's hand (node 56), on the carrier's story;
+// its own controller still advances. In another slot it is placed as any Tuk.
+TEST_F(PlacementTest, ATukInItsCarriersFirstSlotIsDrawnAtTheCarriersHand) {
+  constexpr int kCarrierHandNode = 56;
+  CharacterFile skeleton = animtest::FourNodeSkeleton();
+  skeleton.name = "AURIG_CONSOLE";
+  for (int node = 4; node <= kCarrierHandNode; ++node) {
+    CharacterFile::Node n;
+    n.name = "n" + std::to_string(node);
+    n.firstWord = 0;
+    n.position = node == kCarrierHandNode ? EVec3(0.4f, 0.3f, 1.1f) : EVec3(0.0f, 0.0f, 0.0f);
+    skeleton.nodes.push_back(n);
+  }
+  AddCharacter(skeleton);
+  AddAnim(animtest::AnimBuilder("A_STAND", 60, kCarrierHandNode + 1));
+  Run([&] {
+    SimulatorTestWorld world;
+    SpawnerManager spawner;
+    cXPerson carrier(nullptr), carried(nullptr);
+    carrier.SetObjectID(1);
+    carried.SetObjectID(2);
+    RecordingTuk instance;
+    carried.SetTukInstance(&instance);
+    spawner.SpawnInPlaceForTest(&carrier);
+    spawner.SpawnInPlaceForTest(&carried);
+    for (cXPerson* p : {&carrier, &carried})
+      ASSERT_NE(p->GetAnimController().SetTrackAnim(kTrackFlagDefault, "A_STAND"), nullptr);
+    // The carrier stands posed at (3, 2) on story 2 with two containment slots.
+    carrier.SetLevel(2);
+    EMat4 model;
+    model.Id();
+    model[3] = EVec4(3.0f, 2.0f, 0.0f, 1.0f);
+    carrier.GetAnimController().Compute(model);
+    EMat4 hand;
+    carrier.GetAnimController().CalcNodeOrient(kCarrierHandNode, hand);
+    ASSERT_GT(hand.m(3, 2), 0.5f) << "the hand is held up";
+    // The carrier is found through the object module by its id.
+    world.objects.AddObject(&carrier);
+    while (carrier.GetNumObjectSlots() < 3) carrier.AddObjectSlot(ObjectSlot());
+    {
+      PlacedAnimator animator;
+      animator.Initialize(&carried);
+      for (int slot : {0, 1}) {
+        SCOPED_TRACE(slot);
+        const HierarchySite site(&carrier, carrier.GetLocation(), slot + 1);
+        carried.HierSetSite(&site);
+        ASSERT_EQ(carried.GetContainedSlotNum(), slot);
+        carried.SetLevel(1);
+        instance.placed = 0;
+        animator.Stand(32.0f, 48.0f, 0.0f, 0.0f);
+        _dt = 1.0f / 30.0f;
+        ++_framecount;
+        animator.updateRenderAnimation();
+        ASSERT_EQ(instance.placed, 1);
+        EXPECT_EQ(carried.GetAnimController().GetLastUpdateFrame(), static_cast<int>(_framecount));
+        const bool atHand = instance.orient.m(3, 0) == hand.m(3, 0) &&
+                            instance.orient.m(3, 1) == hand.m(3, 1) &&
+                            instance.orient.m(3, 2) == hand.m(3, 2) &&
+                            instance.orient.m(0, 0) == hand.m(0, 0);
+        EXPECT_EQ(atHand, slot == 0);
+        EXPECT_EQ(carried.GetLevel(), slot == 0 ? 2 : 1) << "the carrier's story";
+        if (slot == 0) EXPECT_FALSE(instance.shadow) << "no shadow bounds at the hand";
+        carried.HierSever();
+      }
+    }
+    world.objects.RemoveObject(&carrier);
+    spawner.UnregisterTuk(&carried);
+    spawner.UnregisterTuk(&carrier);
+    carried.SetTukInstance(nullptr);
   });
 }
 

@@ -20,6 +20,7 @@
 #include "game/level/lots/LotsServices.h"
 #include "game/world/CameraWallFade.h"
 #include "game/world/EHouse.h"
+#include "game/world/instances/ETuk.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/persons/cXPerson.h"
 #include "game/simulator/persons/HouseholdServices.h"
@@ -188,6 +189,10 @@ void InstallInteractorServiceLinks() {
   presentation.directControlStatus = &InteractorLinksControlStatus;
   presentation.switchDirectTuk = &InteractorLinksSwitchTuk;
   GetWallFadeServices().activeInteractor = &InteractorLinksWallFadeInteractor;
+  // The selected Tuk shows the cursor marker only under the player's interactor of that kind.
+  ETuk::GetServices().playerHasInteractor = [](int kind) {
+    return InteractorManager::GetSingleton().GetPlayerInteractor(0, InteractorType(kind)) != nullptr;
+  };
   ERLevel::GetDrawServices().cursorFacts = &InteractorLinksCursorFacts;
   HouseholdServices household = GetHouseholdServices();
   household.changeStory = &InteractorLinksChangeStory;

@@ -5,22 +5,32 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/EEngine.h"
 #include "engine/utility/HeightFade.h"
 #include "game/level/EILight.h"
 #include "game/level/ERLevel.h"
 #include "game/level/WorldLighting.h"
+#include "game/level/lots/LotsServices.h"
 #include "game/simulator/objects/ObjectModule.h"
 #include "game/simulator/objects/PresentationHooks.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/routing/RoomManager.h"
-#include "game/world/NPCMgr.h"
 #include "game/simulator/routing/TileWorldServices.h"
+#include "game/simulator/routing/TileWorldTestBits.h"
 #include "game/simulator/routing/cFixedWorld.h"
+#include "game/weather/WeatherManager.h"
+#include "game/world/CameraManager.h"
+#include "game/world/CameraWallFade.h"
+#include "game/world/EIWallPart.h"
+#include "game/world/ERoom.h"
+#include "game/world/ETuksCam.h"
+#include "game/world/NPCMgr.h"
 
 namespace {
 
@@ -321,6 +331,141 @@ TEST_F(EHouseTest, AHouseDrawsTheLevelThenTheObjectBoxesThenTheRoutingDiagnostic
   cXObject::sPresentationHooks = savedHooks;
   NPCMgr::s_links = savedLinks;
   s_houseLog = nullptr;
+}
+
+// A level instance that, when drawn, logs what the frame has prepared for it.
+class StateProbe : public EIGameInstance {
+ public:
+  explicit StateProbe(std::function<std::string()> state) : m_state(std::move(state)) {
+    SetInstAlpha(1.0f);
+  }
+  ~StateProbe() override { RemoveFromLevel(); }
+  int VisibilityTest(E3DWindow&) override { return 0; }
+  void Draw(ELevelDrawData&) override { log.push_back(m_state()); }
+
+  std::vector<std::string> log;
+
+ private:
+  std::function<std::string()> m_state;
+};
+
+// The current house on an active 8 x 8 lot with a 4 x 4 walled room whose wall manager the lot
+// made, the player's interactor inside the room, a camera outside it, the engine's level and
+// the weather clock at 21:01: the draw's wall fade and lighting have walls and lamps to change.
+class EHouseDrawTest : public TileWorldTest {
+ protected:
+  void SetUp() override {
+    TileWorldTest::SetUp();
+    m_savedLots = GetLotsServices();
+    m_savedFade = GetWallFadeServices();
+    m_savedOption = cXObject::sPresentationHooks.debugOption;
+    m_savedEngine = _pEngine;
+    m_savedPlayer = RoomManager::GetRoomManager();
+    GetLotsServices().makeRoomRenderObject = [](LogicalLot* lot) -> void* {
+      auto* rooms = new ERoom();
+      rooms->SetLogicalLot(lot);
+      return rooms;
+    };
+    GetLotsServices().deleteRoomRenderObject = [](void* rooms) { delete static_cast<ERoom*>(rooms); };
+    // The 3D wall fade on; the test lot's walls are drawn by the lot (no shell draws them).
+    cXObject::sPresentationHooks.debugOption = [](const char* name) {
+      const std::string n(name);
+      return n == "enable_3d_wall_fade" || n == "render_shell_ext_dyn_walls";
+    };
+    GetWallFadeServices() = WallFadeServices();
+    GetWallFadeServices().activeInteractor = [](WallFadeServices::Interactor* out) {
+      out->type = 0;
+      out->position = EVec3(3.5f, 3.5f, 0.0f);
+      out->insideStory = 1;
+      return true;
+    };
+    m_lot = AddLot(0, 0, 8, 8);
+    AddTestBox(m_lot->GetTileDataSet()->GetWallLayer(), 2, 2, 5, 5, 1);
+    m_lot->GetRoomManager()->ComputeRooms();
+    m_lot->SetMakeRoomObject(true);
+    m_lot->ActivateLot();
+    m_layout->SetActiveLogicalLot(m_lot);
+    m_camera.SetEye(EVec3(20.0f, 20.0f, 10.0f));
+    CameraManager::GetSingleton()->SetCamera(&m_camera);
+    _pEngine = &m_engine;
+    m_level = new ERLevel();
+    m_engine.SetCurrentLevel(m_level);
+    m_weather.SetCurrentTime((14 * 60 + 31) * 60);
+    g_wallFade = CameraWallFade();
+  }
+  void TearDown() override {
+    CameraManager::GetSingleton()->SetCamera(nullptr);
+    m_engine.SetCurrentLevel(nullptr);
+    m_level->SafeDelete();
+    _pEngine = m_savedEngine;
+    m_layout->SetActiveLogicalLot(nullptr);
+    m_lot->DeactivateLot();
+    RoomManager::SetPlayerLotInstance(m_savedPlayer);
+    GetLotsServices() = m_savedLots;
+    GetWallFadeServices() = m_savedFade;
+    cXObject::sPresentationHooks.debugOption = m_savedOption;
+    g_wallFade = CameraWallFade();
+    TileWorldTest::TearDown();
+  }
+  // The wall faces of lists 0 to 7 that are down.
+  static int FacesDown() {
+    int down = 0;
+    if (ERoom* rooms = ERoom::GetActive())
+      for (int list = 0; list < 8; ++list)
+        for (ERoomWall* run : rooms->GetList(list))
+          for (EIWallPart* part : run->GetParts()) down += part->IsDown() ? 1 : 0;
+    return down;
+  }
+
+  LotsServices m_savedLots;
+  WallFadeServices m_savedFade;
+  bool (*m_savedOption)(const char*) = nullptr;
+  EEngine* m_savedEngine = nullptr;
+  RoomManager* m_savedPlayer = nullptr;
+  LogicalLot* m_lot = nullptr;
+  ETuksCam m_camera;
+  EEngine m_engine;
+  ERLevel* m_level = nullptr;
+  WeatherManager m_weather;
+};
+
+// Steps 2 to 5 of the draw: the interest fade set up from the player's interactor, then the
+// active wall manager lowers the walls between the camera and the room, then the world lighting
+// follows the clock (after 21:00 the outdoor lamps come on), and only then the level draws, so
+// the level's instances see lowered walls and the lamps of the hour.
+TEST_F(EHouseDrawTest, TheWallsFadeAndTheHourLightsBeforeTheLevelDraws) {
+  EHouse house;
+  EHouse::SetCurrentHouse(&house);
+  house.SetCurrentERLevel(m_level);
+  house.BuildWorldLighting(nullptr);
+  house.Init();
+  house.ReCalcHouse();
+  ASSERT_NE(ERoom::GetActive(), nullptr);
+  int runs = 0;
+  for (int list = 0; list < 8; ++list) runs += int(ERoom::GetActive()->GetList(list).size());
+  ASSERT_GT(runs, 0) << "the room's walls are built";
+  WorldLighting* lighting = house.GetWorldLighting();
+  ASSERT_NE(lighting, nullptr);
+  StateProbe probe([lighting] {
+    return "draw: " + std::to_string(FacesDown()) + " faces down, lamps " +
+           (lighting->AreOutdoorLightsOn() ? "on" : "off");
+  });
+  m_level->InsertInstance(&probe, nullptr);
+  EXPECT_EQ(FacesDown(), 0);
+  EXPECT_FALSE(lighting->AreOutdoorLightsOn());
+  EXPECT_FALSE(g_wallFade.IsEnabled());
+  house.Draw(nullptr);
+  EXPECT_TRUE(g_wallFade.IsEnabled()) << "the interest fade follows the player's interactor";
+  EXPECT_EQ(probe.log, std::vector<std::string>({"draw: 32 faces down, lamps on"}));
+  // With the walls down the fade leaves every wall as the wall mode put it.
+  house.SetWallUpDownState(EHouse::kWallsDown);
+  for (int list = 0; list < 8; ++list)
+    for (ERoomWall* run : ERoom::GetActive()->GetList(list)) run->SetWallUpDownMode(0);
+  house.Draw(nullptr);
+  EXPECT_EQ(probe.log.back(), "draw: 0 faces down, lamps on");
+  probe.RemoveFromLevel();
+  house.Cleanup();
+  EHouse::SetCurrentHouse(nullptr);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "base/EBound3.h"
 #include "base/EBoundSphere.h"
 #include "base/EString.h"
+#include "engine/anim/BlendFunctions.h"
 #include "engine/anim/EAnimController.h"
 #include "engine/core/EApp.h"
 #include "engine/core/EEngine.h"
@@ -25,9 +26,12 @@
 #include "game/ruq/TukBodyPart.h"
 #include "game/ruq/model/TukModelPVN6.h"
 #include "game/simulator/objects/ObjSelector.h"
+#include "game/simulator/objects/PresentationHooks.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/cXPerson.h"
 #include "game/world/ESpriteRender.h"
+#include "game/world/PlumbBob.h"
+#include "game/world/instances/ITuksObjectModel.h"
 #include "game/world/instances/ETukShadow.h"
 #include "game/world/instances/ETuks3DHead.h"
 #include "game/world/instances/TukCache.h"
@@ -742,7 +746,7 @@ void ETuk::TukOrderTableCallback(ELevelDrawData& drawData, EOrderTableData* entr
       tuk->m_model->DeallocateMorphResources();
     }
   }
-  // PENDING(PlumbBob): the cursor highlight (DrawTukAndNpcCommonItems).
+  tuk->DrawTukAndNpcCommonItems(drawData);
   drawData.ForgetModelMatrix();
   drawData.DirtyShader();
   drawData.ForgetLights();
@@ -753,8 +757,60 @@ void ETuk::ServiceNpcOrderTableCallback(ELevelDrawData& drawData, EOrderTableDat
   if (tuk == nullptr || tuk->m_person == nullptr) return;
   if ((tuk->m_flags & kDrawn) != 0 && tuk->GetModel() != nullptr)
     tuk->m_person->GetAnimController().Draw(drawData.GetRenderContext(), tuk->GetModel(), tuk->m_orient);
+  tuk->DrawTukAndNpcCommonItems(drawData);
   drawData.ForgetModelMatrix();
   drawData.DirtyShader();
+}
+
+void ETuk::DrawTukAndNpcCommonItems(ELevelDrawData& drawData) {
+  if (m_person == nullptr) return;
+  // PENDING(CameraDirector): no marker in the player-controlled camera of social interactions;
+  // PENDING(EGlobal): nor while the game-wide highlight mode is on.
+  if (cXObject* carrier = m_person->GetContainer(); carrier != nullptr && carrier->IsPerson()) return;
+  const uint16_t flags = GetCursFlags();
+  if ((flags & (ITuksObjectModel::kCursHighlight | ITuksObjectModel::kCursHighlight2)) != 0)
+    DrawCursorHighLight(drawData, (flags & ITuksObjectModel::kCursHighlight) != 0);
+}
+
+void ETuk::DrawCursorHighLight(ELevelDrawData& drawData, bool active) {
+  const auto option = cXObject::sPresentationHooks.debugOption;
+  if (option != nullptr && option("disable_object_highlighting")) return;
+  const Services& s = GetServices();
+  const bool selected = s.selectedPerson != nullptr && s.selectedPerson() == m_person;
+  if (selected && (s.playerHasInteractor == nullptr || !s.playerHasInteractor(kPointingInteractor)))
+    return;
+  if (HasQueuedOperation()) return;
+  EVec3 colour = PlumbBob::s_plumbBobParms.colour;
+  const EVec3 pos(m_orient[3].x, m_orient[3].y, m_orient[3].z);
+  m_highlightTimer += ITuksObjectModel::FrameTime();
+  if (!active) {
+    m_highlightTimer = 0.0f;
+    colour = EVec3(0.0f, 1.0f, 1.0f);
+  }
+  if (m_highlightTimer > 0.4f) {
+    m_highlightTimer = 0.0f;
+    SetFlag(kPulseDirection, (m_flags & kPulseDirection) == 0);
+  }
+  static constexpr float kScales[2] = {1.1f, 1.6f};
+  const int d = (m_flags & kPulseDirection) != 0 ? 1 : 0;
+  float scale = BlendFloat(HermiteBlend(m_highlightTimer / 0.4f, 0.0f, 0.0f), kScales[d], kScales[1 - d]);
+  float height = 1.0f;
+  m_highlightScale = scale;
+  if (m_cursorModel == nullptr) return;
+  if (m_cursorModel->IsIntVerts()) {
+    scale *= m_cursorModel->GetScale();
+    height *= m_cursorModel->GetScale();
+  }
+  static EMat4 s_matrix;
+  s_matrix.Id();
+  s_matrix.PreScale(EVec3(scale, scale, height));
+  s_matrix[3] = EVec4(pos.x, pos.y, pos.z + 0.1f, 1.0f);
+  static ELights s_lights;
+  s_lights = ELights();
+  s_lights.ambient.colour = colour;
+  drawData.SetModelMatrix(&s_matrix);
+  drawData.SetLights(&s_lights, true);
+  if (ERC* rc = drawData.GetRenderContext()) m_cursorModel->Draw(rc);
 }
 
 void ETuk::PropOrderTableCallback(ELevelDrawData& drawData, EOrderTableData* entry) {

@@ -83,6 +83,8 @@ class ETuk : public ITukInstance, public PlumbBobOwner, public IBaseETuk {
     bool (*inPlayedFamily)(cXPerson* person) = nullptr;
     // Sleep on the streaming thread while the person's creation completes; default a host sleep.
     void (*sleepMs)(int ms) = nullptr;
+    // Whether the player has an interactor of the kind; default none.
+    bool (*playerHasInteractor)(int kind) = nullptr;
   };
   static Services& GetServices();
 
@@ -186,6 +188,18 @@ class ETuk : public ITukInstance, public PlumbBobOwner, public IBaseETuk {
   static void CensorOrderTableCallback(ELevelDrawData& drawData, EOrderTableData* entry);
   static void SkillMeterOrderTableCallback(ELevelDrawData& drawData, EOrderTableData* entry);
 
+  // ---- cursor highlight ----
+  // The marker under a person the cursor points at (cursor flags 0x1 or 0x8); none for a person
+  // carried by another.
+  void DrawTukAndNpcCommonItems(ELevelDrawData& drawData);
+  // The pulsing "TRACKING_CURSOR" marker: the plumb bob's colour while `active` (pulsing between
+  // 1.1 and 1.6 over 0.4 s each way), cyan and still otherwise. Not for the selected person
+  // unless the player holds the pointing interactor (kind 11).
+  void DrawCursorHighLight(ELevelDrawData& drawData, bool active);
+  float GetHighlightTimer() const { return m_highlightTimer; }
+  float GetHighlightScale() const { return m_highlightScale; }
+  static constexpr int kPointingInteractor = 11;
+
  private:
   void SetFlag(uint16_t bit, bool on) { m_flags = on ? uint16_t(m_flags | bit) : uint16_t(m_flags & ~bit); }
   bool IsServicePerson() const;
@@ -220,6 +234,7 @@ class ETuk : public ITukInstance, public PlumbBobOwner, public IBaseETuk {
   float m_displayTimer = 0.0f;
   ERModel* m_cursorModel = nullptr;
   float m_highlightTimer = 0.0f;
+  float m_highlightScale = 0.0f;
   ESpriteRender* m_skillMeterRenderer = nullptr;
   ETuks3DHead* m_head = nullptr;
   int32_t m_prevCensorFlags = 0;

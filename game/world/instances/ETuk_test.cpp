@@ -17,9 +17,11 @@
 #include "game/simulator/objects/CameraDirector.h"
 #include "platform/gx/GXHost.h"
 #include "game/level/EInstance.h"
+#include "game/level/ELevelDrawData.h"
 #include "game/simulator/persons/cXPersonTestBits.h"
 #include "game/world/instances/ETukShadow.h"
 #include "game/world/instances/ETuks3DHead.h"
+#include "game/world/instances/ITuksObjectModel.h"
 #include "game/world/instances/TukCache.h"
 
 namespace {
@@ -44,6 +46,8 @@ struct FakeLoader {
     }
   }
 };
+
+cXPerson* s_selectedForMarker = nullptr;
 
 class ETukTest : public PersonTestBase {
  protected:
@@ -420,6 +424,50 @@ TEST_F(ETukTest, AnInvisiblePersonIsNeverDrawn) {
   EXPECT_TRUE(drawn());
   instance.DrawTuk(false);
   EXPECT_FALSE(drawn());
+}
+
+// The cursor marker under a pointed-at Tuk pulses between 1.1 and 1.6, turning every 0.4 s; a
+// second-kind highlight holds still at 1.1. The selected Tuk shows it only under the pointing
+// interactor, a carried Tuk and a Tuk with a queued build never.
+TEST_F(ETukTest, ThePointedAtTuksMarkerPulsesAndTurnsEveryFourTenths) {
+  const float savedFrame = ITuksObjectModel::s_frameTime;
+  ITuksObjectModel::s_frameTime = 0.125f;
+  ETuk instance(tuk.get());
+  instance.Update();
+  ASSERT_FALSE(instance.HasQueuedOperation());
+  ELevelDrawData drawData;
+  tuk->SetCurFlags(ITuksObjectModel::kCursHighlight);
+  auto smooth = [](float t) { return 3.0f * t * t - 2.0f * t * t * t; };
+  // Timer after each frame and the scale drawn: up from 1.1 towards 1.6; past 0.4 s the timer
+  // starts again and the pulse turns, down from 1.6.
+  const struct {
+    float timer, scale;
+  } frames[] = {{0.125f, 1.1f + 0.5f * smooth(0.3125f)}, {0.25f, 1.1f + 0.5f * smooth(0.625f)},
+                {0.375f, 1.1f + 0.5f * smooth(0.9375f)}, {0.0f, 1.6f},
+                {0.125f, 1.6f - 0.5f * smooth(0.3125f)}};
+  for (const auto& f : frames) {
+    instance.DrawTukAndNpcCommonItems(drawData);
+    EXPECT_NEAR(instance.GetHighlightTimer(), f.timer, 1e-5f);
+    EXPECT_NEAR(instance.GetHighlightScale(), f.scale, 1e-4f);
+  }
+  tuk->SetCurFlags(ITuksObjectModel::kCursHighlight2);
+  instance.DrawTukAndNpcCommonItems(drawData);
+  EXPECT_EQ(instance.GetHighlightTimer(), 0.0f) << "the second kind does not pulse";
+  // The selected Tuk: only while the player points with the karma interactor.
+  static bool s_pointing = false;
+  ETuk::GetServices().selectedPerson = [] { return s_selectedForMarker; };
+  ETuk::GetServices().playerHasInteractor = [](int kind) {
+    return s_pointing && kind == ETuk::kPointingInteractor;
+  };
+  s_selectedForMarker = tuk.get();
+  tuk->SetCurFlags(ITuksObjectModel::kCursHighlight);
+  for (bool pointing : {false, true}) {
+    s_pointing = pointing;
+    instance.DrawTukAndNpcCommonItems(drawData);
+    EXPECT_EQ(instance.GetHighlightTimer() > 0.0f, pointing);
+  }
+  s_selectedForMarker = nullptr;
+  ITuksObjectModel::s_frameTime = savedFrame;
 }
 
 }  // namespace

@@ -57,6 +57,7 @@ ITuksObjectModel::~ITuksObjectModel() {
   DeleteSubModels();
   if (m_replacedShader != nullptr) _shaderman.DelRef(m_replacedShader, EResourceManager::kDelRefNormal);
   m_replacedShader = nullptr;
+  DeleteAllParticles();
   ClearPreloadedAnims();
   // (Not through ReleaseModel: a rig's override is gone by now.)
   if (m_preloadedModel != 0 && _modelman.IsEnabled())
@@ -230,6 +231,7 @@ void ITuksObjectModel::Update() {
   CheckModelPreload(def);
   const bool change = index != m_currentGraphic || m_xob->GetSyncObject() != nullptr ||
                       m_xob->GetObjAnimFlag(kAnimRerun);
+  bool animating = false;
   if (change) {
     m_eventPaused = 0;
     if (index != m_currentGraphic && def != nullptr) {
@@ -241,11 +243,7 @@ void ITuksObjectModel::Update() {
     if (const uint32_t check = GetAnimationToCheck(def); check != 0 && !AnimationLoaded(check))
       return;
     UpdateModel(def);
-    // The shown animation's particle effects start once their resource has loaded.
-    if (def != nullptr && uint32_t(def->effectId) != 0u)
-      m_particles.CreateEffects(m_drawMatrix, 0.0f, uint32_t(def->effectId), true);
-    else
-      m_particles.Clear();
+    UpdateParticle(def);
     const ObjDefinition* objDef = DefOf(m_xob);
     const bool skeleton = objDef != nullptr && ObjDefFields::CharacterID(*objDef) != 0;
     if (!m_xob->GetObjAnimFlag(kAnimFromTable)) {
@@ -272,8 +270,9 @@ void ITuksObjectModel::Update() {
     const ObjAnimDef* shown = GetAnimDef(m_currentGraphic);
     const bool tagged = m_xob->HaveGraphicsBeenTagged() && shown != nullptr && shown->animationId != 0u;
     UpdateAnimTrack(shown, tagged);
+    animating = shown != nullptr && shown->animationId != 0u;
   }
-  // PENDING(Effects::EParticleObj): particles stop while the object is hidden and start again.
+  UpdateHiddenParticles(animating);
   if ((GetCursFlags() & kCursCarried) != 0) UpdateCarried();
   UpdateContainedObjects();
   DoAnimation();
@@ -389,8 +388,80 @@ void ITuksObjectModel::Draw(ELevelDrawData& dd) {
       dd.DirtyShader();
     }
   }
-  m_particles.UpdateEffectPosAndAlphaFade(m_xob->GetAnimController(), 0.0f, m_drawMatrix, nullptr,
-                                         1.0f);
+  if (!m_particles.empty()) {
+    const float angle = float(m_xob->GetData(kAttrDirection)) * kPi / 4.0f;
+    for (Effects::EParticleObj* particle : m_particles)
+      particle->UpdateEffectPosAndAlphaFade(m_xob->GetAnimController(), angle, m_orient, nullptr,
+                                            GetInstAlpha());
+  }
+}
+
+// ---- particles -----------------------------------------------------------------------------------
+
+Effects::EParticleObj* ITuksObjectModel::FindParticle(uint32_t attachmentId) const {
+  for (Effects::EParticleObj* particle : m_particles)
+    if (particle->GetAttachmentId() == attachmentId) return particle;
+  return nullptr;
+}
+
+bool ITuksObjectModel::AddParticle(uint32_t attachmentId, bool continual) {
+  auto* particle = new Effects::EParticleObj();
+  particle->SetContinual(continual);
+  // A particle whose effects cannot be asked for is dropped; the next effect change or the next
+  // showing of the object tries again.
+  if (!particle->CreateEffects(m_orient, 0.0f, attachmentId, true)) {
+    delete particle;
+    return false;
+  }
+  m_particles.push_back(particle);
+  return true;
+}
+
+void ITuksObjectModel::DeleteParticle(Effects::EParticleObj* particle) {
+  for (auto it = m_particles.begin(); it != m_particles.end(); ++it)
+    if (*it == particle) {
+      m_particles.erase(it);
+      delete particle;
+      return;
+    }
+}
+
+void ITuksObjectModel::DeleteAllParticles() {
+  for (Effects::EParticleObj* particle : m_particles) delete particle;
+  m_particles.clear();
+}
+
+void ITuksObjectModel::DeleteNonContinualParticleEffects() {
+  for (auto it = m_particles.begin(); it != m_particles.end();) {
+    if ((*it)->IsContinual()) {
+      ++it;
+      continue;
+    }
+    delete *it;
+    it = m_particles.erase(it);
+  }
+}
+
+void ITuksObjectModel::UpdateParticle(const ObjAnimDef* def) {
+  if (def == nullptr || m_xob == nullptr || m_xob->GetData(kAttrHidden) != 0) return;
+  if (uint32_t(def->effectId) == m_shown.effectId) return;
+  m_shown.effectId = def->effectId;
+  DeleteNonContinualParticleEffects();
+  if (m_shown.effectId != 0) AddParticle(m_shown.effectId, false);
+}
+
+void ITuksObjectModel::UpdateHiddenParticles(bool animating) {
+  if (m_xob == nullptr) return;
+  const bool hidden = m_xob->GetData(kAttrHidden) != 0;
+  if (!m_particles.empty()) {
+    if ((m_stateFlags & kParticlesStopped) == 0 && hidden) {
+      m_stateFlags |= kParticlesStopped;
+      DeleteAllParticles();
+    }
+  } else if ((m_stateFlags & kParticlesStopped) != 0 && !hidden && !animating) {
+    m_stateFlags &= ~kParticlesStopped;
+    if (m_shown.effectId != 0) AddParticle(m_shown.effectId, false);
+  }
 }
 
 void ITuksObjectModel::CleanupStuff(ERLevel* level) {
@@ -406,6 +477,7 @@ void ITuksObjectModel::CleanupStuff(ERLevel* level) {
     m_shadow->SafeDelete();
   }
   m_shadow = nullptr;
+  DeleteAllParticles();
   ClearPreloadedAnims();
 }
 
@@ -451,7 +523,26 @@ void ITuksObjectModel::SetupLights() {
   ERModel* model = GetModel();
   if (model == nullptr || m_xob == nullptr || m_house == nullptr) return;
   if (model->GetLights().GetSize() == 0 || model->GetLightsEx().GetSize() == 0) return;
-  // PENDING(EILight::CreateLight): the model's own lights; the sample models carry none.
+  WorldLighting* lighting = m_house->GetWorldLighting();
+  const int count = model->GetLights().GetSize();
+  for (int i = 0; i < count; ++i) {
+    // A light without its extended record takes the last one there is.
+    const int ex = i < model->GetLightsEx().GetSize() ? i : model->GetLightsEx().GetSize() - 1;
+    TuksLightInfo info = model->GetLights()[i];
+    TuksLightInfoEx infoEx = model->GetLightsEx()[ex];
+    EILight* light = EILight::CreateLight(info, infoEx);
+    if (light == nullptr) continue;
+    if (info.type == TuksLightInfo::kPoint) {
+      auto* point = static_cast<EIPointLight*>(light);
+      // The light's local place carried by the object's orientation (row vectors: local first).
+      const EVec4& local = point->GetLocalTransform()[3];
+      point->SetPosition(m_orient * EVec3(local.x, local.y, local.z));
+      point->SetFalloff(point->GetFalloffStart(), 64.0f);
+    }
+    light->RegisterThisSideFn(uint32_t(uint16_t(m_xob->GetID())), &ITuksObjectModel::ThisSide);
+    if (lighting != nullptr) lighting->InsertLight(light);
+    m_lights.push_back(light);
+  }
 }
 
 void ITuksObjectModel::SaveLightsState() {

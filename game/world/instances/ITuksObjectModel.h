@@ -66,6 +66,11 @@ class ITuksObjectModel : public ITukInstance {
   static constexpr short kAnimRestartOnce = 4;
   static constexpr short kAnimWaited = 8;
   static constexpr short kAnimMirrored = 16;
+  // The effect kinds of animation notes.
+  static constexpr int kNoteToggleEffect = 10;
+  static constexpr int kNoteToggleContinualEffect = 16;
+  static constexpr int kNoteStartEffect = 17;
+  static constexpr int kNoteStopEffect = 18;
 
   // The shown definition: the ids now applied to the model.
   struct ShownDef {
@@ -201,6 +206,22 @@ class ITuksObjectModel : public ITukInstance {
   // play mode of the executing track.
   void ProcessPropertyEventTags(const ObjAnimDef* def, float speed);
   bool IsAnimationComplete() const { return m_complete != 0; }
+
+  // ---- particles ----
+  const std::vector<Effects::EParticleObj*>& GetParticles() const { return m_particles; }
+  // The running particle made from the effect attachment, or null.
+  Effects::EParticleObj* FindParticle(uint32_t attachmentId) const;
+  // A new particle of the attachment, kept only when its effects could be asked for.
+  bool AddParticle(uint32_t attachmentId, bool continual);
+  void DeleteParticle(Effects::EParticleObj* particle);
+  void DeleteAllParticles();
+  // Deletes every particle that does not outlive an animation change.
+  void DeleteNonContinualParticleEffects();
+  // The shown definition's effect follows def's (only while the object is not hidden).
+  void UpdateParticle(const ObjAnimDef* def);
+  // Stops the particles of a hidden object and starts the shown effect again once it is shown
+  // and plays no animation.
+  void UpdateHiddenParticles(bool animating);
   // The tree versions of models and animations.
   static uint32_t GetTreeModelId(int treeType, uint32_t id);
   static uint32_t GetTreeAnimationId(int treeType, uint32_t id);
@@ -244,8 +265,9 @@ class ITuksObjectModel : public ITukInstance {
   EInstance* m_shadow = nullptr;
   std::vector<ITukInstance*> m_subModels;
   std::vector<EILight*> m_lights;
-  // The particle effects of the animation shown, following its bones.
-  Effects::EParticleObj m_particles;
+  // The live particle effects (owned): the shown animation's own and those its notes started,
+  // each following its bones.
+  std::vector<Effects::EParticleObj*> m_particles;
   EVec3 m_scale{1.0f, 1.0f, 1.0f};
   // Main-animation events.
   float m_eventFraction = 0.0f;
@@ -275,6 +297,8 @@ class ITuksObjectModel : public ITukInstance {
   void UpdateTracks();
   void AnimStart(uint32_t id, float start, bool blend);
   void UpdateCarried();
+  // The model's point lights stand where their local transforms put them on the object.
+  void MoveModelPointLights();
   void DrawCursorHighLight(ELevelDrawData& drawData, const EVec3& pos, bool highlighted);
 };
 

@@ -216,8 +216,26 @@ bool ITuksObjectModel::AnimEventHandler(const EAnimNote& note, int offset) {
       m_queuedEvents.push_back(value);
       return true;
     }
+    case kNoteToggleEffect:
+    case kNoteToggleContinualEffect:
+    case kNoteStartEffect:
+    case kNoteStopEffect: {
+      // The note names an effect attachment: a running particle of it is stopped (a start note
+      // leaves it running); without one a particle of it is started (a stop note does nothing).
+      const uint32_t id = EResourceManager::CalcId(note.name.c_str(), true);
+      if (Effects::EParticleObj* running = FindParticle(id)) {
+        if (note.kind != kNoteStartEffect) {
+          m_stateFlags |= kParticlesStopped;
+          DeleteParticle(running);
+        }
+      } else if (note.kind != kNoteStopEffect) {
+        m_stateFlags &= ~kParticlesStopped;
+        m_shown.effectId = id;
+        AddParticle(id, note.kind == kNoteToggleContinualEffect);
+      }
+      return false;
+    }
     default:
-      // PENDING(Effects::EParticleObj): the effect notes (10, 16, 17, 18).
       return false;
   }
 }

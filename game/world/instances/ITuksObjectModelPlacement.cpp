@@ -72,7 +72,17 @@ void ITuksObjectModel::SetObjOrient() {
   if (m_xob == nullptr) return;
   const float heading = float(m_xob->GetDirection()) * kPi * 0.25f;
   ApplyMatrix(heading, TilePosition(), EVec3(1.0f, 1.0f, 1.0f));
-  // PENDING(EILight::CreateLight): the model's point lights move with it.
+  MoveModelPointLights();
+}
+
+void ITuksObjectModel::MoveModelPointLights() {
+  for (EILight* light : m_lights) {
+    if (light->GetLightType() != EILight::kPoint) continue;
+    auto* point = static_cast<EIPointLight*>(light);
+    // The light's local place carried by the object's orientation (row vectors: local first).
+    const EVec4& local = point->GetLocalTransform()[3];
+    point->SetPosition(m_orient * EVec3(local.x, local.y, local.z));
+  }
 }
 
 void ITuksObjectModel::ApplyMatrix(float rot, const EVec3& pos, const EVec3& scale) {

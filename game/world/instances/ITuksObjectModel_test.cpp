@@ -8,6 +8,10 @@
 #include <vector>
 
 #include "engine/resource/EResourceManager.h"
+#include "engine/resource/EffectsAttachmentManager.h"
+#include "engine/resource/ResourceArchiveTestDisc.h"
+#include "engine/resource/ResourceTestSupport.h"
+#include "tools/soundfx/EffectsWriter.h"
 #include "engine/resource/ERNoteTracks.h"
 #include "game/simulator/files/SimUtils.h"
 #include "game/world/PlumbBob.h"
@@ -825,6 +829,46 @@ TEST_F(NoteEventsTest, ALoopingAnimationPlaysItsWrappedNotesInTheSameFrame) {
   EXPECT_EQ((std::vector<std::string>{"a", "b", "a"}), m_heard);
   EXPECT_EQ(100, model.GetEventTime());
   EXPECT_FALSE(model.IsAnimationComplete());
+}
+
+// Effect notes name an effect attachment: a start note starts a particle of it unless one runs,
+// a stop note stops a running one, a toggle does either, and a continual toggle's particle is
+// kept through the animation's effect changes. The effects are asked for in the background.
+TEST_F(NoteEventsTest, EffectNotesStartToggleAndStopTheParticlesTheyName) {
+  const uint32_t smoke = EResourceManager::CalcId("SMOKE", true);
+  const uint32_t steam = EResourceManager::CalcId("STEAM", true);
+  ResourceArchiveTestDisc disc;
+  const uint32_t puff = EResourceManager::CalcId("PUFF", true);
+  disc.AddType("effectsAttachments",
+               {{"SMOKE", WriteEffectsAttachmentFile({"SMOKE", 3, {{1, 2, 0, puff}}, {}})},
+                {"STEAM", WriteEffectsAttachmentFile({"STEAM", 3, {{1, 1, 0, puff}}, {}})}});
+  ASSERT_TRUE(disc.WriteIndex());
+  const int status = restest::RunWithLoader([&] {
+    restest::ManagerScope attachments(g_effectsAttachmentMan, "effectsAttachments");
+    NotedModel model;
+    model.duration = 2000;
+    model.notes = {Note(50, 18, "SMOKE"),  Note(150, 17, "SMOKE"), Note(250, 17, "SMOKE"),
+                   Note(350, 10, "SMOKE"), Note(450, 16, "STEAM"), Note(550, 10, "SMOKE"),
+                   Note(650, 18, "SMOKE"), Note(750, 9, "SMOKE")};
+    // The attachments running after each 100 ms frame.
+    const std::vector<std::vector<uint32_t>> after = {
+        {}, {smoke}, {smoke}, {}, {steam}, {steam, smoke}, {steam}, {steam}};
+    for (size_t frame = 0; frame < after.size(); ++frame) {
+      SCOPED_TRACE(frame);
+      Frames(model, 1);
+      std::vector<uint32_t> running;
+      for (const Effects::EParticleObj* particle : model.GetParticles())
+        running.push_back(particle->GetAttachmentId());
+      EXPECT_EQ(running, after[frame]);
+    }
+    // An effect change of the animation keeps only the continual toggle's particle.
+    ASSERT_TRUE(model.AddParticle(smoke, false));
+    model.DeleteNonContinualParticleEffects();
+    ASSERT_EQ(model.GetParticles().size(), 1u);
+    EXPECT_EQ(model.GetParticles()[0]->GetAttachmentId(), steam);
+    EXPECT_TRUE(model.GetParticles()[0]->IsContinual());
+  });
+  EXPECT_EQ(status, 0);
 }
 
 TEST_F(NoteEventsTest, AnAnimationPlayedOnceOrHeldCompletesAtItsEnd) {
