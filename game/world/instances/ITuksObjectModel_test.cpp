@@ -861,6 +861,30 @@ TEST_F(NoteEventsTest, EffectNotesStartToggleAndStopTheParticlesTheyName) {
         running.push_back(particle->GetAttachmentId());
       EXPECT_EQ(running, after[frame]);
     }
+    // A hidden object (attribute 34) loses its particles; shown again, it gets the effect of its
+    // shown animation back, but only while it plays no animation. A change while hidden waits.
+    cXObject object;
+    NotedModel hiding;
+    hiding.SetXOb(&object);
+    ObjAnimDef shown{};
+    shown.effectId = smoke;
+    hiding.UpdateParticle(&shown);
+    EXPECT_EQ(hiding.GetParticles().size(), 1u);
+    object.SetData(ITuksObjectModel::kAttrHidden, 1);
+    hiding.UpdateHiddenParticles(false);
+    EXPECT_TRUE(hiding.GetParticles().empty());
+    ObjAnimDef other{};
+    other.effectId = steam;
+    hiding.UpdateParticle(&other);
+    EXPECT_TRUE(hiding.GetParticles().empty()) << "no effect change while hidden";
+    EXPECT_EQ(hiding.GetShownDef().effectId, smoke);
+    object.SetData(ITuksObjectModel::kAttrHidden, 0);
+    hiding.UpdateHiddenParticles(true);
+    EXPECT_TRUE(hiding.GetParticles().empty()) << "not while animating";
+    hiding.UpdateHiddenParticles(false);
+    EXPECT_EQ(hiding.GetParticles().size(), 1u);
+    if (!hiding.GetParticles().empty()) EXPECT_EQ(hiding.GetParticles()[0]->GetAttachmentId(), smoke);
+    hiding.SetXOb(nullptr);
     // An effect change of the animation keeps only the continual toggle's particle.
     ASSERT_TRUE(model.AddParticle(smoke, false));
     model.DeleteNonContinualParticleEffects();
