@@ -1,10 +1,11 @@
-// A render instance over a model loaded through the model manager: the visible byte of its
-// sub-models.
+// Render instances over resources loaded through the managers: the visible byte of a model's
+// sub-models, the lights a model brings into the house and the main animation over a character.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <vector>
 
+#include "engine/anim/AnimControllerTestSupport.h"
 #include "engine/graphics/EModelManager.h"
 #include "engine/graphics/ERModel.h"
 #include "engine/graphics/ESubModel.h"
@@ -150,6 +151,70 @@ TEST(ITukInstanceModel, TheModelsLightsJoinTheHousesLightingWhereTheObjectStands
     }
     house.Cleanup();
     level->SafeDelete();
+  });
+  EXPECT_EQ(0, status);
+}
+
+// An object model over a four-node character whose note tracks it does not read.
+class AnimatedModel : public ITuksObjectModel {
+ public:
+  void Bind(cXObject* object) { m_xob = object; }
+  int TrackCount() const { return m_trackCount; }
+
+ protected:
+  bool AnimationNotes(uint32_t, std::vector<EAnimNote>*, int*) override { return false; }
+};
+
+// With a character bound the main animation starts at once; asked again it runs on, restarted it
+// starts again from its beginning, and another animation blends in over it (two tracks).
+TEST(ITukInstanceModel, TheMainAnimationRunsOnUnlessRestartedAndANewOneBlendsIn) {
+  ResourceArchiveTestDisc disc;
+  const CharacterFile rig = animtest::FourNodeSkeleton();
+  disc.AddType("characters", {{rig.name, WriteCharacterFile(rig)}});
+  disc.AddType("animations", {{"OBJ_USE", animtest::AnimBuilder("OBJ_USE", 60).Bytes()},
+                              {"OBJ_REST", animtest::AnimBuilder("OBJ_REST", 60).Bytes()}});
+  ASSERT_TRUE(disc.WriteIndex());
+  const int status = restest::RunWithLoader([&] {
+    restest::ManagerScope animations(_animman, "animations");
+    restest::ManagerScope characters(_characterman, "characters");
+    const float savedFrame = ITuksObjectModel::s_frameTime;
+    ITuksObjectModel::s_frameTime = 0.25f;
+    cXObject object;
+    AnimatedModel model;
+    model.Bind(&object);
+    EAnimController& controller = object.GetAnimController();
+    controller.Init(&model, EResourceManager::CalcId(rig.name.c_str()), kAnimatedObject, 0);
+    ASSERT_NE(controller.GetCharacter(), nullptr);
+    const eTrackFlags main = eTrackFlags(1);
+    const uint32_t use = EResourceManager::CalcId("OBJ_USE");
+    const uint32_t rest = EResourceManager::CalcId("OBJ_REST");
+    ObjAnimDef useDef{};
+    useDef.animationId = use;
+    ObjAnimDef restDef{};
+    restDef.animationId = rest;
+    // Each step of the main track is a frame of 0.25 s.
+    _dt = 0.25f;
+    auto step = [&](const ObjAnimDef& def, bool restart) {
+      ++_framecount;
+      model.UpdateAnimTrack(&def, restart);
+      return controller.GetTrackPos(main);
+    };
+    const float first = step(useDef, false);
+    EXPECT_EQ(controller.GetTrackAnimId(main), use);
+    EXPECT_EQ(model.TrackCount(), 1) << "the first animation starts at once";
+    EXPECT_EQ(first, 0.0f) << "placed at its start for the frame it starts in";
+    const float second = step(useDef, false);
+    EXPECT_GT(second, first) << "asked again, the same animation runs on";
+    EXPECT_GT(step(useDef, false), second);
+    EXPECT_EQ(step(useDef, true), 0.0f) << "restarted: from its beginning";
+    EXPECT_EQ(controller.GetTrackAnimId(main), use);
+    model.StartNewAnimTrack(&restDef, false);
+    EXPECT_EQ(controller.GetTrackAnimId(main), rest);
+    EXPECT_EQ(model.GetShownDef().animationId, rest);
+    EXPECT_EQ(model.TrackCount(), 2) << "a new animation blends in over the old one";
+    model.StartNewAnimTrack(&restDef, true);
+    EXPECT_EQ(model.TrackCount(), 1) << "a restart cuts in";
+    ITuksObjectModel::s_frameTime = savedFrame;
   });
   EXPECT_EQ(0, status);
 }

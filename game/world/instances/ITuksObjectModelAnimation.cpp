@@ -1,6 +1,7 @@
 // How an object model animates its object: the main track chosen by the shown definition or the
 // animation table, the note events of the animation, preloading, tree substitutions and the entry
 // points through which the behaviour primitives start animations and wait for them.
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -153,9 +154,14 @@ void ITuksObjectModel::AnimStart(uint32_t id, float start, bool blend) {
                                             blend ? -1.0f : 0.0f, nullptr);
   m_trackCount = blend ? 2 : 1;
   if (track == nullptr) return;
+  if (track->m_anim == nullptr) return;
   track->SetTrackFlag(1u << 29, m_xob->GetObjAnimFlag(kAnimMirrored));
-  // PENDING(EAnimController): the start position from the synchronisation partner's progress.
-  (void)start;
+  // The track starts at `start` seconds (a synchronisation partner's progress, else 0) as a
+  // fraction of the animation; a restarted animation so starts again from its beginning.
+  const int duration = track->m_anim->GetDuration();
+  float position = duration > 0 ? start * controller.GetGlobalSpeed() / (float(duration) / 1000.0f) : 0.0f;
+  position = std::clamp(position, 0.0f, 1.0f);
+  controller.SetTrackPos(track, position, true);
 }
 
 void ITuksObjectModel::KillAllAnimTracks() {
