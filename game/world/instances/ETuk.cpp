@@ -29,6 +29,7 @@
 #include "game/simulator/objects/PresentationHooks.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/cXPerson.h"
+#include "game/simulator/social/SocialManager.h"
 #include "game/world/ESpriteRender.h"
 #include "game/world/PlumbBob.h"
 #include "game/world/instances/ITuksObjectModel.h"
@@ -75,6 +76,9 @@ uint32_t TukPersonGuid(const cXPerson* person) {
   const ObjSelector* selector = person != nullptr ? person->GetSelector() : nullptr;
   return selector != nullptr ? uint32_t(selector->GetGUID()) : 0;
 }
+
+// The conversation topic of a Tuk whose clothes changed.
+constexpr uint16_t kNewClothesTopic = 230;
 
 // The person's record-wide data field (the neighbour record's), when it has a record.
 void TukSetRecordField(cXPerson* person, int field, short value) {
@@ -319,8 +323,11 @@ void ETuk::ChangeClothing() {
   m_person->InitializeAnimations();
   if (RuqTukDescription* description = TukDescription(m_person)) {
     TukSetRecordField(m_person, kSkinColourField, short(description->GetSkinColor() & 0xFF));
-    // PENDING(SocialManager): unless the outfit index is 1, the record's social manager gets the
-    // active topic with code 230.
+    // A Tuk in new clothes (any outfit but index 1) gives the others something to talk about.
+    if (Neighbor* record = m_person->GetNeighbor())
+      if (record->GetNeighborPersonData(kOutfitField) != 1)
+        if (Simulation::Socializing::SocialManager* social = record->GetSocialManager())
+          social->AddTopic(kNewClothesTopic);
   }
 }
 

@@ -19,6 +19,8 @@
 #include "game/level/EInstance.h"
 #include "game/level/ELevelDrawData.h"
 #include "game/simulator/persons/cXPersonTestBits.h"
+#include "game/ruq/RuqTukDescription.h"
+#include "game/simulator/social/SocialManager.h"
 #include "game/world/instances/ETukShadow.h"
 #include "game/world/instances/ETuks3DHead.h"
 #include "game/world/instances/ITuksObjectModel.h"
@@ -468,6 +470,30 @@ TEST_F(ETukTest, ThePointedAtTuksMarkerPulsesAndTurnsEveryFourTenths) {
   }
   s_selectedForMarker = nullptr;
   ITuksObjectModel::s_frameTime = savedFrame;
+}
+
+// A clothing change on the loader gives the Tuk's record the conversation topic 230 ("new
+// clothes"), except in the outfit of index 1.
+TEST_F(ETukTest, NewClothesGiveTheTukSomethingToTalkAbout) {
+  record.InitializeManagers();
+  Simulation::Socializing::SocialManager* social = record.GetSocialManager();
+  ASSERT_NE(social, nullptr);
+  auto clothesTopics = [&] {
+    int count = 0;
+    for (const auto& [kind, subject] : social->GetTopics()) count += kind == 230 ? 1 : 0;
+    return count;
+  };
+  ETuk instance(tuk.get());
+  instance.Update();
+  RuqTukDescription description;
+  tuk->SetTukDescription(&description);
+  record.SetNeighborPersonData(ETuk::kOutfitField, 1);
+  instance.tProcessCommand(1);
+  EXPECT_EQ(clothesTopics(), 0) << "outfit 1";
+  record.SetNeighborPersonData(ETuk::kOutfitField, 0);
+  instance.tProcessCommand(1);
+  EXPECT_EQ(clothesTopics(), 1) << "the everyday outfit";
+  tuk->SetTukDescription(nullptr);
 }
 
 }  // namespace
