@@ -299,7 +299,8 @@ class SocialManager {
   // without building a set that the caller merges and discards.
   // `verdicts` (one byte per action code, 0 while unknown) keeps the answers of actions without a
   // specific test, which give the same answer each time the walk meets them, and marks the actions
-  // the result holds already (left out once answered); `touched` lists the codes whose byte was set.
+  // the result holds already (left out once answered); `touched` lists the codes whose byte was
+  // set.
   void AppendPassingSTCActions(Neighbor* target, std::vector<int>& out, int stc, int ltr,
                                bool actorSide, uint8_t* verdicts, std::vector<uint16_t>& touched);
   static constexpr int kInitialActionsToWaitFor = 4;

@@ -18,7 +18,8 @@
 
 namespace Simulation::Socializing {
 
-std::unordered_map<int32_t, std::map<int32_t, SocialRuleManager::LHSList>> SocialRuleManager::smLHSData;
+std::unordered_map<int32_t, std::map<int32_t, SocialRuleManager::LHSList>>
+    SocialRuleManager::smLHSData;
 std::unordered_map<int32_t, std::map<int32_t, const SocialRHSData*>> SocialRuleManager::smRHSData;
 bool SocialRuleManager::mDataStructureCreated = false;
 
