@@ -8,7 +8,7 @@
 // and persons with render instances drawn. The goal for a furnished lot (house, walls, floors,
 // 60 objects, 8 persons) is at most 16 ms a frame: pieces of the sample catalogue are added in
 // rows beside the lot's own furniture up to 60 objects, and the household's Tuks are joined by
-// Tuks that look like them, standing beside them, up to the benchmark's argument (8).
+// Tuks made from copies of their descriptions, in a row in view, up to the argument (8).
 //
 //   build/bench/bench/housedraw/bench_housedraw_lot --benchmark_repetitions=3
 //   --benchmark_report_aggregates_only
@@ -176,8 +176,7 @@ int AddFurniture(EHouse* house, int count) {
 }
 
 // Makes Tuks beside the household's own until `total` persons live on the lot: each a new record
-// dressed in the description of a household Tuk (taken in turn), standing in a row a tile and a
-// half to that Tuk's south; the number made.
+// built from a copy of a household Tuk's description (taken in turn); the number made.
 int AddTuks(int total) {
   Neighborhood* town = GetNeighborhood();
   ObjectModule* module = GetObjectModule();
@@ -200,9 +199,10 @@ int AddTuks(int total) {
     record->CopyDataFromTukDescription(description);
     cXObject* tuk = module->CreateNeighbor(record);
     if (tuk == nullptr) continue;
-    const int row = (i - int(household.size())) / int(household.size());
-    const FTilePt& at = model->GetLocation();
-    tuk->SetLocation(FTilePt(FInt(at.x.Raw() + 16 * (row + 1)), FInt(at.y.Raw() + 24)), 1);
+    // In a row across the view, 9/8 of a tile apart, 1.5 tiles from the first household Tuk.
+    const int place = i - int(household.size());
+    const FTilePt& at = household[0]->GetLocation();
+    tuk->SetLocation(FTilePt(FInt(at.x.Raw() + 9 * (2 * place - 5)), FInt(at.y.Raw() + 24)), 1);
     ++made;
   }
   return made;
