@@ -334,8 +334,16 @@ void SocialManager::GetSTCActions(Neighbor* target, PreCandidateSet& set, bool a
   const CommodityDefQuickData& defs = data->GetCommodityDefQuickData();
   std::vector<int> passing;
   // Autonomy's bytes by action code (see AppendPassingSTCActions); the codes set are listed in
-  // `touched` and cleared on return. The actions the result holds skip the tree search.
-  thread_local std::vector<uint8_t> verdicts(size_t(UINT16_MAX) + 1, 0);
+  // `touched` and cleared on return. The actions the result holds skip the tree search. The
+  // thread's table is kept between calls; a call made from inside a specific test while the table
+  // is in use takes a table of its own.
+  thread_local std::vector<uint8_t> shared(size_t(UINT16_MAX) + 1, 0);
+  thread_local bool sharedInUse = false;
+  std::vector<uint8_t> own;
+  const bool useShared = autonomous && !sharedInUse;
+  if (autonomous && !useShared) own.assign(size_t(UINT16_MAX) + 1, 0);
+  std::vector<uint8_t>& verdicts = useShared ? shared : own;
+  if (useShared) sharedInUse = true;
   std::vector<uint16_t> touched;
   if (autonomous) {
     for (const SocialActionPreCandidate& pre : set)
@@ -387,6 +395,7 @@ void SocialManager::GetSTCActions(Neighbor* target, PreCandidateSet& set, bool a
     }
   }
   for (uint16_t action : touched) verdicts[action] = 0;
+  if (useShared) sharedInUse = false;
 }
 
 // ---- Autonomy ---------------------------------------------------------------------------------
