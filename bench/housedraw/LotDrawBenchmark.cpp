@@ -5,9 +5,10 @@
 // the first day. Each frame draws the shadow map and then live mode's lot (ELiveMode::DrawLot)
 // through an immediate render context of the console renderer into the software GPU, which
 // rasterises on two threads; the run's time is virtual. Reported besides the time: the objects
-// and persons drawn. The goal for a furnished lot (house, walls, floors, 60 objects, 8 persons) is
-// at most 16 ms a frame: pieces of the sample catalogue are added in rows beside the lot's own
-// furniture up to 60 objects; the sample household has fewer persons (see the counters).
+// and persons with render instances drawn. The goal for a furnished lot (house, walls, floors,
+// 60 objects, 8 persons) is at most 16 ms a frame: pieces of the sample catalogue are added in
+// rows beside the lot's own furniture up to 60 objects, and the household's Tuks are joined by
+// Tuks made from copies of their descriptions, in a row in view, up to the argument (8).
 //
 //   build/bench/bench/housedraw/bench_housedraw_lot --benchmark_repetitions=3
 //   --benchmark_report_aggregates_only
@@ -44,7 +45,11 @@
 #include "game/simulator/objects/ObjectModule.h"
 #include "game/simulator/objects/TileCoordinates.h"
 #include "game/simulator/objects/cXObject.h"
+#include "game/simulator/objects/ObjSelector.h"
+#include "game/ruq/RuqTukDescription.h"
 #include "game/simulator/persons/Globs.h"
+#include "game/simulator/persons/Neighbor.h"
+#include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/persons/cSimulator.h"
 #include "game/simulator/persons/cXPerson.h"
 #include "game/statemachine/ELiveMode.h"
@@ -170,6 +175,39 @@ int AddFurniture(EHouse* house, int count) {
   return made;
 }
 
+// Makes Tuks beside the household's own until `total` persons live on the lot: each a new record
+// built from a copy of a household Tuk's description (taken in turn); the number made.
+int AddTuks(int total) {
+  Neighborhood* town = GetNeighborhood();
+  ObjectModule* module = GetObjectModule();
+  if (town == nullptr || module == nullptr) return 0;
+  std::vector<cXPerson*> household;
+  for (cXObject* o : module->GetObjects())
+    if (o->IsPerson()) household.push_back(static_cast<cXPerson*>(o));
+  int made = 0;
+  for (int i = int(household.size()); i < total && !household.empty(); ++i) {
+    cXPerson* model = household[size_t(i) % household.size()];
+    Neighbor* modelRecord = model->GetNeighbor();
+    ObjSelector* modelSelector = modelRecord != nullptr ? modelRecord->GetSelector() : nullptr;
+    Neighbor* record = nullptr;
+    if (modelSelector == nullptr || modelSelector->GetTukDescription() == nullptr ||
+        town->AddNewCharacter(&record, false) != 0 || record == nullptr)
+      continue;
+    RuqTukDescription* description = record->GetSelector()->GetTukDescription();
+    if (description == nullptr) continue;
+    description->CopyFrom(*modelSelector->GetTukDescription());
+    record->CopyDataFromTukDescription(description);
+    cXObject* tuk = module->CreateNeighbor(record);
+    if (tuk == nullptr) continue;
+    // In a row across the view, 9/8 of a tile apart, 1.5 tiles from the first household Tuk.
+    const int place = i - int(household.size());
+    const FTilePt& at = household[0]->GetLocation();
+    tuk->SetLocation(FTilePt(FInt(at.x.Raw() + 9 * (2 * place - 5)), FInt(at.y.Raw() + 24)), 1);
+    ++made;
+  }
+  return made;
+}
+
 void BM_FurnishedLotFrame(benchmark::State& state) {
   LiveHousehold home;
   std::string error;
@@ -216,16 +254,17 @@ void BM_FurnishedLotFrame(benchmark::State& state) {
         house->GetWorldLighting()->SetDayNightLightTable(row);
         house->GetWorldLighting()->SetSunMoonSequences(std::move(skies));
         _globals.RecalcHouse();
+        AddTuks(int(state.range(0)));
         objects = house->GetObjectManager()->GiveEveryObjectItsInstance();
         AddFurniture(house, kFurnishedObjects - objects + int(home.LiveTuks().size()));
         std::vector<ITukInstance*> drawn;
         house->GetObjectManager()->GetObjects(drawn);
         objects = 0;
         for (ITukInstance* instance : drawn) objects += instance->GetIsPerson() ? 0 : 1;
+        persons = int(drawn.size()) - objects;
         _resLoader.FlushCommandQueue();
         _resLoader.Update();
         const std::vector<cXPerson*> tuks = home.LiveTuks();
-        persons = int(tuks.size());
         EVec3 middle(0.0f, 0.0f, 0.0f);
         for (cXPerson* tuk : tuks) {
           tuk->GetAnimController().SetTrackAnim(kTrackFlagDefault,
@@ -284,8 +323,10 @@ void BM_FurnishedLotFrame(benchmark::State& state) {
   state.counters["persons"] = persons;
   state.counters["shadow_frames"] = shadowFrames;
 }
-// A fixed count of frames: the household's flow starts once per process.
-BENCHMARK(BM_FurnishedLotFrame)->Unit(benchmark::kMillisecond)->Iterations(60);
+// A fixed count of frames: the household's flow starts once per process. The argument is the
+// count of persons on the lot (the goal's 8; the sample household alone is 2). One case a process:
+// a second household flow in the same process does not start.
+BENCHMARK(BM_FurnishedLotFrame)->Unit(benchmark::kMillisecond)->Iterations(60)->Arg(8);
 
 }  // namespace
 

@@ -297,8 +297,12 @@ class SocialManager {
   // Autonomy's short-term context actions of the list for (stc, ltr) that pass the data tests,
   // in list order, appended to out: each action is tested as the set-filling walk tests it, but
   // without building a set that the caller merges and discards.
+  // `verdicts` (one byte per action code, 0 while unknown) keeps the answers of actions without a
+  // specific test, which give the same answer each time the walk meets them, and marks the actions
+  // the result holds already (left out once answered); `touched` lists the codes whose byte was
+  // set.
   void AppendPassingSTCActions(Neighbor* target, std::vector<int>& out, int stc, int ltr,
-                               bool actorSide);
+                               bool actorSide, uint8_t* verdicts, std::vector<uint16_t>& touched);
   static constexpr int kInitialActionsToWaitFor = 4;
   static void RaiseSocialMotive(Neighbor* person);
   // The conversation is removed (ending it for both members); nothing else.

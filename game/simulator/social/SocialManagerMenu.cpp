@@ -212,6 +212,17 @@ void SocialManager::GetActionsFromTopicList(Neighbor* target, PreCandidateSet& s
   const SocialATActionData* row =
       data->GetATActionQuickData().GetATAction(topic->GetActiveTopicType(), ltr);
   if (row == nullptr) return;
+  if (autonomous) {
+    // Autonomy marks no traits, so each passing action goes straight in, in list order: the first
+    // entry of an action stays, as when the list's own set is merged in.
+    const int topicKind = topic->GetActiveTopicType();
+    for (uint16_t action : ownTopic ? row->ownTopicActions : row->otherTopicActions) {
+      if (!TestActionData(action, target, topicKind, true)) continue;
+      const auto at = set.lower_bound(SocialActionPreCandidate(action));
+      if (at == set.end() || at->GetAction() != action) set.emplace_hint(at, action, topic);
+    }
+    return;
+  }
   PreCandidateSet found;
   GetActionsFromActionList(target, found,
                            ActionList(ownTopic ? row->ownTopicActions : row->otherTopicActions),
@@ -219,8 +230,7 @@ void SocialManager::GetActionsFromTopicList(Neighbor* target, PreCandidateSet& s
   // Each found entry's node moves into the result (an action already there keeps its entry).
   while (!found.empty()) {
     auto node = found.extract(found.begin());
-    if (autonomous || !InsertTraitEncouragingOrRequiringSocial(node.value(), set))
-      set.insert(std::move(node));
+    if (!InsertTraitEncouragingOrRequiringSocial(node.value(), set)) set.insert(std::move(node));
   }
 }
 
@@ -280,14 +290,38 @@ void SocialManager::GetSTCActionsForAutonomous(Neighbor* target, int stc, int lt
     GetActionsFromSTCList(target, out, s, ltr, true, true);
 }
 
+namespace {
+
+// Autonomy's bytes by action code: the data tests' answer, once known, and whether the result
+// holds the action.
+constexpr uint8_t kTestPasses = 1, kTestFails = 2, kHeldInResult = 4;
+
+}  // namespace
+
 void SocialManager::AppendPassingSTCActions(Neighbor* target, std::vector<int>& out, int stc,
-                                            int ltr, bool actorSide) {
+                                            int ltr, bool actorSide, uint8_t* verdicts,
+                                            std::vector<uint16_t>& touched) {
   const SocialManagerData* data = Data();
   const SocialSTCActionData* row =
       data != nullptr ? data->GetSTCActionQuickData().GetSTCAction(stc, ltr) : nullptr;
   if (row == nullptr) return;
-  for (uint16_t action : actorSide ? row->actorSideActions : row->otherSideActions)
-    if (TestActionData(action, target, 0, true)) out.push_back(action);
+  for (uint16_t action : actorSide ? row->actorSideActions : row->otherSideActions) {
+    const uint8_t known = verdicts[action];
+    if ((known & (kTestPasses | kTestFails)) != 0) {
+      // Answered before: a held action would be skipped by the caller, so it is left out.
+      if ((known & kTestPasses) != 0 && (known & kHeldInResult) == 0) out.push_back(action);
+      continue;
+    }
+    const bool passes = TestActionData(action, target, 0, true);
+    if (passes) out.push_back(action);
+    // A specific test may draw random numbers: such an action is tested at every meeting.
+    const SocialActionData* actionRow = ActionRowOf(action);
+    const char* test = actionRow != nullptr ? actionRow->testName.get() : nullptr;
+    if (test == nullptr || test[0] == '\0') {
+      verdicts[action] = uint8_t(known | (passes ? kTestPasses : kTestFails));
+      touched.push_back(action);
+    }
+  }
 }
 
 void SocialManager::GetSTCActions(Neighbor* target, PreCandidateSet& set, bool autonomous) {
@@ -299,12 +333,24 @@ void SocialManager::GetSTCActions(Neighbor* target, PreCandidateSet& set, bool a
   const int current = r != nullptr ? int(r->GetSTC()->GetCurrentCommodity()) : 0;
   const CommodityDefQuickData& defs = data->GetCommodityDefQuickData();
   std::vector<int> passing;
-  // Which actions the result holds already, so that the many repeats skip the tree search.
-  std::vector<bool> held;
+  // Autonomy's bytes by action code (see AppendPassingSTCActions); the codes set are listed in
+  // `touched` and cleared on return. The actions the result holds skip the tree search. The
+  // thread's table is kept between calls; a call made from inside a specific test while the table
+  // is in use takes a table of its own.
+  thread_local std::vector<uint8_t> shared(size_t(UINT16_MAX) + 1, 0);
+  thread_local bool sharedInUse = false;
+  std::vector<uint8_t> own;
+  const bool useShared = autonomous && !sharedInUse;
+  if (autonomous && !useShared) own.assign(size_t(UINT16_MAX) + 1, 0);
+  std::vector<uint8_t>& verdicts = useShared ? shared : own;
+  if (useShared) sharedInUse = true;
+  std::vector<uint16_t> touched;
   if (autonomous) {
-    held.assign(size_t(UINT16_MAX) + 1, false);
     for (const SocialActionPreCandidate& pre : set)
-      if (pre.GetAction() >= 0 && pre.GetAction() <= UINT16_MAX) held[size_t(pre.GetAction())] = true;
+      if (pre.GetAction() >= 0 && pre.GetAction() <= UINT16_MAX) {
+        verdicts[size_t(pre.GetAction())] |= kHeldInResult;
+        touched.push_back(uint16_t(pre.GetAction()));
+      }
   }
   for (auto it = defs.CommodityDefDataMapBegin(); it != defs.CommodityDefDataMapEnd(); ++it) {
     const int commodity = it->first;
@@ -323,16 +369,18 @@ void SocialManager::GetSTCActions(Neighbor* target, PreCandidateSet& set, bool a
         std::set<int> seen;
         for (int s = rows->GetPreviousSTC(STC::Names(stc)); s != 0 && seen.insert(s).second;
              s = rows->GetPreviousSTC(STC::Names(s)))
-          AppendPassingSTCActions(target, passing, s, ltr, true);
+          AppendPassingSTCActions(target, passing, s, ltr, true, verdicts.data(), touched);
       } else {
-        AppendPassingSTCActions(target, passing, stc, ltr, perceived);
+        AppendPassingSTCActions(target, passing, stc, ltr, perceived, verdicts.data(), touched);
       }
       for (int action : passing) {
-        if (held[size_t(action)]) continue;
+        uint8_t& known = verdicts[size_t(action)];
+        if ((known & kHeldInResult) != 0) continue;
         const SocialActionData* row = ActionRowOf(action);
         if (isCurrent || (row != nullptr && row->currentCommodityOnly == 0)) {
           set.insert(SocialActionPreCandidate(action));
-          held[size_t(action)] = true;
+          known |= kHeldInResult;
+          touched.push_back(uint16_t(action));
         }
       }
       continue;
@@ -346,6 +394,8 @@ void SocialManager::GetSTCActions(Neighbor* target, PreCandidateSet& set, bool a
         set.insert(std::move(node));
     }
   }
+  for (uint16_t action : touched) verdicts[action] = 0;
+  if (useShared) sharedInUse = false;
 }
 
 // ---- Autonomy ---------------------------------------------------------------------------------
@@ -356,6 +406,7 @@ void SocialManager::GetAllInteractionsForAutonomy(Neighbor* target,
   PreCandidateSet set;
   GetActiveTopicActions(target, set, true);
   if (!target->IsActiveServiceNPC()) GetSTCActions(target, set, true);
+  out.reserve(out.size() + set.size());
   for (const SocialActionPreCandidate& pre : set)
     if (TestCandidateAction(pre.GetAction(), target, false)) out.emplace_back(pre);
 }
@@ -414,6 +465,8 @@ bool SocialManager::GetHighestScoringInteractionForAutonomy(Neighbor* target,
   const bool bloodRelated = m_record->IsBloodRelated(target);
   const bool spouse = r != nullptr && r->GetLTR()->GetCurrentLTR() == LTR::kSpouse;
   const bool alike = m_record->HasTrait(kTraitEveryActionAlike);
+  const bool familyFavoured =
+      m_record->HasTrait(kFamilyTrait) && (sameHome || bloodRelated || spouse);
   // Looked up once; a row with an alternative still flips its coin for every candidate.
   const DesiredCommodity wanted = LookUpDesiredCommodity(m_record, target);
   for (SocialActionCandidate& candidate : candidates) {
@@ -426,8 +479,7 @@ bool SocialManager::GetHighestScoringInteractionForAutonomy(Neighbor* target,
                                     desired, rule.GetIntendedCommodity())
                               : 0.0f;
     }
-    if (m_record->HasTrait(kFamilyTrait) && (sameHome || bloodRelated || spouse))
-      score *= kFamilyScoreFactor;
+    if (familyFavoured) score *= kFamilyScoreFactor;
     candidate.SetScore(score);
   }
   // Best first; equal scores keep the order of the list. The candidates' positions are sorted

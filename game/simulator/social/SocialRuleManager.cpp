@@ -18,8 +18,9 @@
 
 namespace Simulation::Socializing {
 
-std::map<int32_t, std::map<int32_t, SocialRuleManager::LHSList>> SocialRuleManager::smLHSData;
-std::map<int32_t, std::map<int32_t, const SocialRHSData*>> SocialRuleManager::smRHSData;
+std::unordered_map<int32_t, std::map<int32_t, SocialRuleManager::LHSList>>
+    SocialRuleManager::smLHSData;
+std::unordered_map<int32_t, std::map<int32_t, const SocialRHSData*>> SocialRuleManager::smRHSData;
 bool SocialRuleManager::mDataStructureCreated = false;
 
 namespace {
@@ -235,6 +236,9 @@ const SocialLHSData* SocialRuleManager::FindMostSuitableRuleLHS(
   };
   const LHSList& generic = listOf(0);
   const LHSList& specific = action != 0 ? listOf(action) : kEmpty;
+  // The action's reactions, looked up once for every rule (as GetRHS does for one).
+  const auto reactions = smRHSData.find(action);
+  if (reactions == smRHSData.end()) return nullptr;
   size_t g = 0, s = 0;
   while (g < generic.size() || s < specific.size()) {
     const SocialLHSData* row;
@@ -243,7 +247,9 @@ const SocialLHSData* SocialRuleManager::FindMostSuitableRuleLHS(
       row = specific[s++];
     else
       row = generic[g++];
-    if (GetRHS(action, row) == nullptr) continue;
+    if (row == nullptr) continue;
+    const auto reaction = reactions->second.find(row->responseCommodity);
+    if (reaction == reactions->second.end() || reaction->second == nullptr) continue;
     if (IsSuitable(action, actor, target, row, topic)) return row;
   }
   return nullptr;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "base/BE.h"
@@ -144,9 +145,11 @@ class SocialRuleManager {
                          const std::shared_ptr<ActiveTopic>& topic);
   static const SocialRHSData* GetRHS(int action, const SocialLHSData* lhs);
 
+  // Rules by action (0: the generic ones) and then by commodity; the outer tables are hashed, as
+  // every scored candidate looks its action up in both.
   using LHSList = std::vector<const SocialLHSData*>;
-  static std::map<int32_t, std::map<int32_t, LHSList>> smLHSData;
-  static std::map<int32_t, std::map<int32_t, const SocialRHSData*>> smRHSData;
+  static std::unordered_map<int32_t, std::map<int32_t, LHSList>> smLHSData;
+  static std::unordered_map<int32_t, std::map<int32_t, const SocialRHSData*>> smRHSData;
   static bool mDataStructureCreated;
 
  private:
