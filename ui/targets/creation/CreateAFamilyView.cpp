@@ -218,6 +218,9 @@ void CreateAFamilyView::DrawPlumbBob(ERC* rc) {
   if (rc == nullptr) return;
   rc->Lights(&m_plumbBobLights);
   m_plumbBob->Draw(rc);
+  // The persons' studio lights again, so that what the screen draws after (its lit list) is lit
+  // as before rather than in the plumb bob's colour.
+  if (m_scene != nullptr) m_scene->ApplyLighting(rc, m_plumbBob->position, true);
 }
 
 void CreateAFamilyView::DrawRenderer(ERC* rc) {
