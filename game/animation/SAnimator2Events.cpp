@@ -132,8 +132,14 @@ void SAnimator2::eventHandler(const EAnimNote& note, int index, int offset) {
       ReleaseAnimEffectAttachment(attachment, added);
       break;
     }
-    // Frame effects (bloom, motion blur, depth of field) need the selected person in social mode,
-    // which never holds in this system: nothing happens.
+    // Frame effects (bloom, motion blur, depth of field) only for the selected person in social
+    // mode; cXPerson::IsInSocialMode answers false in this system, so they stay off.
+    case kNoteBloom:
+    case kNoteMotionBlur:
+    case kNoteDepthOfField:
+      if (m_pPerson != nullptr && IsSelectedPerson() && m_pPerson->IsInSocialMode())
+        if (const auto apply = cXObject::sPresentationHooks.frameEffectNote) apply(note);
+      break;
     default: break;
   }
 }

@@ -17,6 +17,7 @@
 #include "game/app/ETuksDataManager.h"
 #include "game/app/EGlobal.h"
 #include "game/app/GameData.h"
+#include "game/app/GameSound.h"
 #include "game/app/GameUi.h"
 #include "game/app/HoodManager.h"
 #include "game/app/OptionsRecon.h"
@@ -27,6 +28,7 @@
 #include "game/simulator/persons/HouseholdServices.h"
 #include "game/simulator/persons/LifeEventScreens.h"
 #include "game/world/ESpriteRender.h"
+#include "game/world/FrameEffectNotes.h"
 #include "game/world/NPCMgr.h"
 #include "game/level/lots/LotsServices.h"
 #include "game/level/lots/WorldLayout.h"
@@ -147,6 +149,20 @@ void GameFlowLinks::NotifyCareerAction(int notice) {
 
 bool GameFlowLinks::OfferCareerAction(short index) {
   return GetGameUi().offerCareerAction != nullptr && GetGameUi().offerCareerAction(index);
+}
+
+void GameFlowLinks::PlayUISound(uint32_t soundId) {
+  if (GetGameSound().playUISound != nullptr) GetGameSound().playUISound(soundId);
+}
+
+void GameFlowLinks::SpawnYesNoDialog(const char* textKey, const char* secondTextKey, int flag,
+                                     void (*answer)(void* context, int selection), void* context) {
+  if (GetGameUi().spawnYesNoDialog != nullptr)
+    GetGameUi().spawnYesNoDialog(textKey, secondTextKey, flag, answer, context);
+}
+
+void GameFlowLinks::StartEndGameCredits() {
+  if (GetGameUi().startEndGameCredits != nullptr) GetGameUi().startEndGameCredits();
 }
 
 // A sting plays once as music, then the music takes the options' volume again.
@@ -410,6 +426,11 @@ void InstallGameFlowLinks() {
   };
   cXObject::sWorldHooks.freePlacement = [] {
     return _globals.GetCheatRecord().can_place_without_restriction;
+  };
+  // The frame-effect notes of the selected person's animation go to the director's frame effects.
+  cXObject::sPresentationHooks.frameEffectNote = [](const EAnimNote& note) {
+    CameraDirector* director = _globals.GetCameraDirector();
+    HandleFrameEffectNote(note, director != nullptr ? director->GetFrameEffectsManager() : nullptr);
   };
   cXObject::sPresentationHooks.passiveInfluenceDisabled = [] {
     const ZEMCheats& cheats = _globals.GetCheatRecord();

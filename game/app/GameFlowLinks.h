@@ -79,6 +79,10 @@ class GameFlowLinks : public GameFlowService {
   void NotifyCareerAction(int notice) override;
   bool OfferCareerAction(short index) override;
   void PlaySting(const char* name) override;
+  void PlayUISound(uint32_t soundId) override;
+  void SpawnYesNoDialog(const char* textKey, const char* secondTextKey, int flag,
+                        void (*answer)(void* context, int selection), void* context) override;
+  void StartEndGameCredits() override;
   void ShowTutorialText(const unsigned short* text) override;
   // The routing diagnostics' two switches.
   void ToggleNpcDrawTextInfo() override;

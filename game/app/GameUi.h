@@ -75,6 +75,12 @@ struct GameUi {
   bool (*spawnOpportunity)(uint32_t icon, const unsigned short* name,
                            const unsigned short* description, void (*answer)(void*, int),
                            void* context) = nullptr;
+  // The generic dialog as a yes/no question of the UI text keys (buttons "DEF_yes" and "DEF_no");
+  // the button chosen (0 the first) comes back through the callback.
+  void (*spawnYesNoDialog)(const char* textKey, const char* secondTextKey, int flag,
+                           void (*answer)(void*, int), void* context) = nullptr;
+  // EndGameCreditsManager::StartCredits.
+  void (*startEndGameCredits)() = nullptr;
   // The in-game screen's career action screen (InGameTarget::StartCareerAction and
   // GetCareerAction): whether there is an in-game screen to show it on; the screen started for a
   // job with its accept and cancel bound to the answers; a notice of the career (a

@@ -6,6 +6,7 @@
 #include "engine/effects/EffectsManager.h"
 #include "engine/graphics/EGraphics.h"
 #include "engine/graphics/ERC.h"
+#include "game/level/SequenceManager.h"
 #include "engine/graphics/EWindow.h"
 #include "engine/ngc/ENgcRenderer.h"
 #include "engine/utility/HeightFade.h"
@@ -356,9 +357,10 @@ void ERLevel::Draw(ERC* rc) {
     }
     effects->SetAmbientColor(ambient);
     effects->Update(frameTime);
-    // PENDING(GameEffects): the game effects' pre-render step; PENDING(SequenceManager): the
-    // end-of-game sequence renders here.
+    // PENDING(GameEffects): the game effects' pre-render step.
   }
+  // The end-of-game slide show's models and its fade.
+  SequenceManager::GetSingleton()->RenderSequence(rc);
   // What drew in between may have sent its own matrices and lights.
   m_drawData.ForgetModelMatrix();
   m_drawData.ForgetLights();

@@ -13,6 +13,8 @@
 #include "game/simulator/persons/cXPerson.h"
 #include "game/simulator/routing/PenaltyRect.h"
 #include "game/simulator/routing/Room.h"
+#include "game/simulator/routing/TileDataSet.h"
+#include "game/simulator/routing/WayPoint.h"
 #include "game/simulator/routing/WorldPathPlanner.h"
 #include "game/simulator/routing/WorldSpacePartition.h"
 #include "game/simulator/routing/XRoute.h"
@@ -27,6 +29,17 @@ namespace {
 constexpr float kGroundSearch = 100.0f;
 // Person elevations are kept in sixteenths.
 constexpr float kElevationScale = 0.0625f;
+
+// The inside height from the ground of the story the person stands on (0 on the ground story
+// and outside any lot's data).
+float StoryHeight(cXPerson* person) {
+  cFixedWorld* world = GetFixedWorld();
+  if (world == nullptr) return 0.0f;
+  const CTilePt tile = person->GetCTilePt();
+  std::shared_ptr<TileDataSet> data = world->GetTileDataSetFromTile(tile);
+  return data != nullptr ? data->GetInsideHeightFromGroundOfLevel((unsigned char)person->GetRoom(), tile.GetLevel())
+                         : 0.0f;
+}
 
 cXPerson* AsPerson(cXObject* object) {
   return object != nullptr && object->IsPerson() ? static_cast<cXPerson*>(object) : nullptr;
@@ -102,16 +115,33 @@ void NPCMgr::DrawRoute(ERC* rc, cXPerson* person, int) {
   EVec4 colour = person->GetDebugDrawColor();
   const TileList& destinations = person->GetPath();
   if (destinations.empty()) return;
-  // PENDING(XRoute): the path nodes of the route stack (the planner's node list) with their
-  // lot-entrance and goal spheres, and the story's inside height; until then the destination
-  // tiles on the ground.
+  // The planner's path nodes of the route being followed, raised above the ground: each joined to
+  // the one before it, with a sphere at lot entrances and goals.
+  const PathNodeList* nodes =
+      person->GetRouteStackSize() > 0 ? person->GetRoutingManager().GetPathNodeList() : nullptr;
+  if (nodes != nullptr && !nodes->empty()) {
+    EVec3 previous(0.0f, 0.0f, 0.0f);
+    for (size_t i = 0; i < nodes->size(); ++i) {
+      const PathNode* node = (*nodes)[i].get();
+      if (node == nullptr) continue;
+      EVec3 at = node->GetPositionInverted();
+      at.z += kRouteRaise;
+      if (i > 0) {
+        EPrimitive::Vector(rc, at, previous, kLotRouteWidth, colour);
+        if (node->IsLotEntrance() || node->IsGoalNode())
+          EPrimitive::Sphere(rc, EBoundSphere(at, kSphereRadius), colour, kSphereSegments, 1, 1);
+      }
+      previous = at;
+    }
+  }
+  const float storyHeight = StoryHeight(person);
   std::shared_ptr<XRoute> route = person->GetCurrentRoute();
   const bool lotRoute = route == nullptr || route->IsLotRoute();
   const float width = lotRoute ? kLotRouteWidth : kRouteWidth;
   colour.w = lotRoute ? kLotRouteAlpha : kRouteAlpha;
   std::vector<EVec3> points;
   for (const FTilePt& tile : destinations)
-    points.push_back(FTileToWorldSpace3WithZRayCast(tile, kRouteRaise));
+    points.push_back(FTileToWorldSpace3WithZRayCast(tile, kRouteRaise + storyHeight));
   points = RoutePoints(points, lotRoute);
   for (size_t i = 1; i < points.size(); ++i)
     if (!(points[i] == points[i - 1])) EPrimitive::Vector(rc, points[i - 1], points[i], width, colour);

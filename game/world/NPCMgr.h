@@ -30,6 +30,7 @@ class NPCMgr {
   static constexpr float kRouteAlpha = 0.75f;
   static constexpr float kRouteRaise = 1.0f;
   static constexpr int kSphereSegments = 16;
+  static constexpr float kSphereRadius = 0.2f;
   static constexpr float kPartitionHeight = 1.0f;
   static constexpr float kPartitionAlpha = 0.75f;
 

@@ -15,7 +15,7 @@ constexpr uint32_t kDefaultSortGroup = 0x2000;
 
 }  // namespace
 
-std::vector<uint8_t> Model() {
+std::vector<uint8_t> Model(const char* name) {
   const float mid = 0.5f * kHeight, w = kHalfWidth;
   const std::array<float, 3> foot{0.0f, 0.0f, 0.0f}, crown{0.0f, 0.0f, kHeight};
   const std::array<std::array<float, 3>, 4> girdle{
@@ -42,7 +42,7 @@ std::vector<uint8_t> Model() {
     }
   }
   ModelFile model;
-  model.name = kModelName;
+  model.name = name;
   ModelSubModel sub;
   sub.stripSets = {set};
   model.subModels = {sub};
@@ -63,6 +63,7 @@ std::vector<uint8_t> Shader() {
 
 void AddResources(std::vector<SampleResource>* out) {
   out->push_back({"models", kModelName, Model()});
+  out->push_back({"models", kSelectorModelName, Model(kSelectorModelName)});
   out->push_back({"shaders", kShaderName, Shader()});
 }
 

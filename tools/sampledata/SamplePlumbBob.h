@@ -11,12 +11,14 @@
 namespace SamplePlumbBob {
 
 constexpr const char* kModelName = "ACCESSORYPLUMBBOB";
+// The same diamond over the current person of the family-creation screen.
+constexpr const char* kSelectorModelName = "DIAMOND";
 constexpr const char* kShaderName = "PLUMBBOB_WHITE";
 // The diamond's size: its points at its foot and crown, its girdle halfway up.
 constexpr float kHeight = 0.3f;
 constexpr float kHalfWidth = 0.1f;
 
-std::vector<uint8_t> Model();
+std::vector<uint8_t> Model(const char* name = kModelName);
 std::vector<uint8_t> Shader();
 // The model and its shader.
 void AddResources(std::vector<SampleResource>* out);

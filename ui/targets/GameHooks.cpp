@@ -8,7 +8,7 @@
 #include "game/statemachine/BootScreenPane.h"
 #include "game/statemachine/StateMachineScreens.h"
 #include "ui/core/CURTarget.h"
-#include "ui/core/Fader.h"
+#include "engine/utility/Fader.h"
 #include "ui/host/LanguageSel.h"
 #include "ui/host/BackgroundPane.h"
 #include "ui/host/Wrapper.h"
@@ -40,6 +40,9 @@
 #include "ui/targets/CreateATukTarget.h"
 #include "ui/targets/FlashPiMenu.h"
 #include "ui/targets/H2DTarget.h"
+#include "ui/targets/EndGameCreditsManager.h"
+#include "ui/core/UIDialog.h"
+#include "ui/core/UIStrings.h"
 #include "game/world/EPictureInPicture.h"
 #include "ui/targets/InGameTarget.h"
 #include "ui/targets/livemode/UpperLeftTarget.h"
@@ -55,6 +58,47 @@
 #include "ui/targets/YulpHomeButton.h"
 #include "ui/targets/livemode/PieMenu.h"
 #include "ui/targets/livemode/LiveModeHooks.h"
+
+namespace {
+
+// The yes/no question the game asks through the generic dialog (the end of a game's slide show):
+// a dialog of type 2 with "DEF_yes" and "DEF_no" whose chosen button goes back to the asker. One
+// record, which lives while its dialog is up.
+class GameYesNoDialog : public UIDialog {
+ public:
+  void Spawn(const char* textKey, const char* secondTextKey, int flag, void (*answer)(void*, int),
+             void* context) {
+    m_answer = answer;
+    m_context = context;
+    mode = 0;
+    continueType = 0;
+    preselected = 0;
+    number_of_selections = 2;
+    auxFlag = flag;
+    bodyText = textKey != nullptr ? UIGetNewUIString(textKey).c_str() : nullptr;
+    titleText = secondTextKey != nullptr && secondTextKey[0] != 0
+                    ? UIGetNewUIString(secondTextKey).c_str()
+                    : nullptr;
+    optionText0 = UIGetNewUIString("DEF_yes").c_str();
+    optionText1 = UIGetNewUIString("DEF_no").c_str();
+    selectionCallback =
+        makeFunctor(static_cast<CBFunctor1<int>*>(nullptr), *this, &GameYesNoDialog::Answer);
+    zeroInputCallback = makeFunctor(static_cast<CBFunctor0*>(nullptr), *this,
+                                    &GameYesNoDialog::ZeroInputCallback);
+    dialogClosedCallback = makeFunctor(static_cast<CBFunctor0*>(nullptr), *this,
+                                       &GameYesNoDialog::DialogClosedCallback);
+    SpawnDialog();
+  }
+
+ private:
+  void Answer(int selection) {
+    if (m_answer != nullptr) m_answer(m_context, selection);
+  }
+  void (*m_answer)(void*, int) = nullptr;
+  void* m_context = nullptr;
+};
+
+}  // namespace
 
 namespace {
 
@@ -449,6 +493,16 @@ void InstallGameUi() {
     *first = result.first;
     *second = result.second;
     *flag = result.complete;
+  };
+  // The game's yes/no questions and the end-of-game credits.
+  ui.spawnYesNoDialog = [](const char* textKey, const char* secondTextKey, int flag,
+                           void (*answer)(void*, int), void* context) {
+    static GameYesNoDialog dialog;
+    dialog.Spawn(textKey, secondTextKey, flag, answer, context);
+  };
+  ui.startEndGameCredits = [] {
+    static EndGameCreditsManager credits;
+    credits.StartCredits();
   };
   // The opportunity offer of the selected Tuk's opportunities.
   ui.spawnOpportunity = [](uint32_t icon, const unsigned short* name,

@@ -185,6 +185,14 @@ class GameFlowService {
   }
   // A sting played once as music at the options' music volume.
   virtual void PlaySting(const char* name) {}
+  // A UI sound by the resource id of its sample (UIAUDIO::PlaySound).
+  virtual void PlayUISound(uint32_t soundId) {}
+  // The generic dialog as a yes/no question ("DEF_yes", "DEF_no") with the UI texts of the keys
+  // and the flag word; the chosen button (0 the first) comes back through the callback.
+  virtual void SpawnYesNoDialog(const char* textKey, const char* secondTextKey, int flag,
+                                void (*answer)(void* context, int selection), void* context) {}
+  // The end-of-game credits (EndGameCreditsManager::StartCredits).
+  virtual void StartEndGameCredits() {}
   // The default tutorial window with a text.
   virtual void ShowTutorialText(const unsigned short* text) {}
   // The player's direct-control interactor (player 0) runs its person autonomously.

@@ -12,6 +12,7 @@
 #include "base/EVec3.h"
 
 class CameraDirector;
+struct EAnimNote;
 class EBound3;
 class IBaseTukInstance;
 class SpriteSlot;
@@ -109,6 +110,10 @@ struct PresentationHooks {
   // --- The scripted camera.
   // The game globals' camera director; default CameraDirector::GetInstance().
   CameraDirector* (*cameraDirector)() = nullptr;
+  // The frame-effect notes (bloom, motion blur, depth of field; kinds 13 to 15) of the selected
+  // person's animation, applied to the frame-effects manager of the game's camera director;
+  // default nothing.
+  void (*frameEffectNote)(const EAnimNote& note) = nullptr;
   // The camera manager's current camera; default none.
   void* (*currentCamera)() = nullptr;
   // ETuksCam::SetActiveNoiseSetting of the current camera; default nothing.

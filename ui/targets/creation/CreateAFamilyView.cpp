@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/core/EEngine.h"
+#include "engine/graphics/ERC.h"
 #include "engine/graphics/ERShader.h"
 #include "engine/resource/EAnimManager.h"
 #include "game/app/EFamilyConstructData.h"
@@ -18,6 +19,8 @@
 #include "game/simulator/persons/ENeighborhoodCustomChar.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/Neighborhood.h"
+#include "game/world/PlumbBob.h"
+#include "ui/core/ScreenTargetTables.h"
 #include "ui/core/UIDB.h"
 #include "ui/core/UIScreenManager.h"
 #include "ui/core/UISimulatorSupport.h"
@@ -85,10 +88,16 @@ CreateAFamilyView::CreateAFamilyView() {
   Init();
 }
 
+namespace {
+// The family-creation plumb bob's light, from above and behind the viewer.
+const EVec3 kCARPlumbBobLightDir(0.5773f, 0.5773f, -0.5773f);
+}  // namespace
+
 CreateAFamilyView::~CreateAFamilyView() {
   ShutdownMediator();
   for (int slot = 0; slot < kNumSlots; ++slot) DestroySlot(slot);
   m_scene.reset();
+  m_plumbBob.reset();
   UIDB::UIDBSetInt("RUQ_mode", 5);
   for (uint32_t id : m_idleAnimations) _animman.DelRef(id, EResourceManager::kDelRefNormal);
   m_idleAnimations.clear();
@@ -107,7 +116,15 @@ void CreateAFamilyView::Init() {
   }
   if (EFamilyConstructData* data = _gd.GetCreateAFamilyData(); data != nullptr && data->GetFamilyName().length() > 0)
     SetFamilyName(data->GetFamilyName().c_str());
-  // PENDING(PlumbBobModel): the plumb bob over the current person and its lights.
+  // The plumb bob spins and bobs over the current person at the tuned height.
+  m_plumbBob = std::make_unique<PlumbBobModel>();
+  m_plumbBob->SetModel(ScreenTables::CFPlumbBob::kSelectorPlumbBobModelID);
+  m_plumbBob->bobbing = true;
+  m_plumbBob->rotating = true;
+  m_plumbBob->position = EVec3(0.0f, 0.0f, 0.0f);
+  m_plumbBob->baseHeight = PlumbBob::s_plumbBobParms.baseHeight;
+  m_plumbBobLights = ELights();
+  m_plumbBobLightsSet = false;
 }
 
 void CreateAFamilyView::PreloadIdleAnimations() {
@@ -165,6 +182,7 @@ void CreateAFamilyView::Update() {
   if (m_scene == nullptr) return;
   m_scene->Update(_dt);
   UpdateRenderer();
+  if (m_plumbBob != nullptr) m_plumbBob->Update();
 }
 
 void CreateAFamilyView::UpdateRenderer() {
@@ -176,6 +194,33 @@ void CreateAFamilyView::Draw(ERC* rc) {
   if (m_scene == nullptr) return;
   m_scene->Draw(rc);
   DrawRenderer(rc);
+  DrawPlumbBob(rc);
+}
+
+void CreateAFamilyView::DrawPlumbBob(ERC* rc) {
+  if (m_plumbBob == nullptr || m_currentSlot < 0 || m_currentSlot >= kNumSlots) return;
+  if (!m_plumbBobLightsSet) {
+    const PlumbBobParms& parms = PlumbBob::s_plumbBobParms;
+    m_plumbBobLights.ambient.colour = parms.colour * parms.ambientFactor;
+    m_plumbBobLights.dir[0].colour = parms.colour;
+    m_plumbBobLights.dir[0].direction = kCARPlumbBobLightDir;
+    m_plumbBobLights.numDirLights = 1;
+    m_plumbBobLights.numPointLights = 0;
+    m_plumbBobLightsSet = true;
+  }
+  RuqTukRenderer* renderer = m_renderers[m_currentSlot];
+  if (renderer == nullptr) return;
+  // Over the head: bone 27 of a person, the root of the other species.
+  const RuqTukState* state = m_states[m_currentSlot];
+  const RuqTukDescription* description = state != nullptr ? state->GetTukDescription() : nullptr;
+  const bool person = description == nullptr || int(description->GetSpecies()) <= 7;
+  renderer->GetBonePos(person ? 27u : 0u, m_plumbBob->position);
+  if (rc == nullptr) return;
+  rc->Lights(&m_plumbBobLights);
+  m_plumbBob->Draw(rc);
+  // The persons' studio lights again, so that what the screen draws after (its lit list) is lit
+  // as before rather than in the plumb bob's colour.
+  if (m_scene != nullptr) m_scene->ApplyLighting(rc, m_plumbBob->position, true);
 }
 
 void CreateAFamilyView::DrawRenderer(ERC* rc) {

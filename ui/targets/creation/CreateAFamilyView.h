@@ -9,10 +9,12 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/ELights.h"
 #include "game/ruq/RuqListener.h"
 #include "game/ruq/RuqMediator.h"
 
 class ERC;
+class PlumbBobModel;
 class ERShader;
 class ETexture;
 class RuqSceneDefault;
@@ -42,6 +44,11 @@ class CreateAFamilyView : public RuqListener {
   void Update();
   void UpdateRenderer();
   void Draw(ERC* rc);
+  // The plumb bob over the person of the current slot, lit by its own light (placed also without
+  // a render context).
+  void DrawPlumbBob(ERC* rc);
+  const PlumbBobModel* GetPlumbBob() const { return m_plumbBob.get(); }
+  const ELights& GetPlumbBobLights() const { return m_plumbBobLights; }
 
   RuqTukState* GetTukState(int slot) const;
   RuqTukState* GetCurrentTukState() const { return GetTukState(m_currentSlot); }
@@ -108,6 +115,9 @@ class CreateAFamilyView : public RuqListener {
   uint32_t m_bits = 0;
   int m_state = kStateReady;
   int m_screenMode = 0;
+  std::unique_ptr<PlumbBobModel> m_plumbBob;
+  ELights m_plumbBobLights;
+  bool m_plumbBobLightsSet = false;
 };
 
 }  // namespace UI

@@ -15,6 +15,8 @@
 #include "game/ruq/RuqTukState.h"
 #include "game/ruq/creation/RuqCreationViews.h"
 #include "game/simulator/persons/ENeighborhoodCustomChar.h"
+#include "game/world/PlumbBob.h"
+#include "ui/core/ScreenTargetTables.h"
 
 namespace UI {
 namespace {
@@ -81,6 +83,37 @@ TEST_F(CreateAFamilyViewTest, DeletingTheSecondOfFourClosesTheGapAndKeepsTheStan
     // A slot that holds a person is not taken again.
     view.SaveNewTuk(Person(Character::kAdultFemale, "Fay", "Brook"), 3, true);
     EXPECT_EQ(Narrow(view.GetTukFirstName(3)), "Eve");
+  });
+}
+
+TEST_F(CreateAFamilyViewTest, ThePlumbBobSpinsAndBobsOverTheCurrentPersonsHead) {
+  m_world.Run([] {
+    CreateAFamilyView view;
+    const PlumbBobModel* bob = view.GetPlumbBob();
+    ASSERT_NE(bob, nullptr);
+    EXPECT_TRUE(bob->bobbing);
+    EXPECT_TRUE(bob->rotating);
+    EXPECT_EQ(bob->baseHeight, PlumbBob::s_plumbBobParms.baseHeight);
+    // Without a current person nothing is set up or placed.
+    view.DrawPlumbBob(nullptr);
+    EXPECT_EQ(bob->position.z, 0.0f);
+    const ELights& lights = view.GetPlumbBobLights();
+    EXPECT_EQ(lights.numDirLights, 0);
+    view.SaveNewTuk(Person(Character::kAdultMale, "Ada", "Brook"), 0, true);
+    view.SaveNewTuk(Person(Character::kAdultFemale, "Bea", "Brook"), 1, true);
+    view.Update();
+    view.SetCurrentTukSlot(0);
+    view.DrawPlumbBob(nullptr);
+    // The light: the tuned colour, dimmed by the ambient factor, from above and behind.
+    EXPECT_FLOAT_EQ(lights.ambient.colour.y,
+                    PlumbBob::s_plumbBobParms.colour.y * PlumbBob::s_plumbBobParms.ambientFactor);
+    EXPECT_FLOAT_EQ(lights.dir[0].colour.x, PlumbBob::s_plumbBobParms.colour.x);
+    EXPECT_FLOAT_EQ(lights.dir[0].direction.z, -0.5773f);
+    EVec3 head;
+    view.GetTukRenderer(0)->GetBonePos(27, head);
+    EXPECT_EQ(bob->position.x, head.x);
+    EXPECT_EQ(bob->position.y, head.y);
+    EXPECT_EQ(bob->position.z, head.z);
   });
 }
 

@@ -1,4 +1,4 @@
-#include "ui/core/Fader.h"
+#include "engine/utility/Fader.h"
 
 namespace {
 // A power of two, so that its rate is exact and a fade-out of it starts at exactly 1.

@@ -1,4 +1,4 @@
-#include "ui/core/Fader.h"
+#include "engine/utility/Fader.h"
 
 #include <cmath>
 
