@@ -269,7 +269,9 @@ TEST_F(PlacementTest, ATukInItsCarriersFirstSlotIsDrawnAtTheCarriersHand) {
                             instance.orient.m(0, 0) == hand.m(0, 0);
         EXPECT_EQ(atHand, slot == 0);
         EXPECT_EQ(carried.GetLevel(), slot == 0 ? 2 : 1) << "the carrier's story";
-        if (slot == 0) EXPECT_FALSE(instance.shadow) << "no shadow bounds at the hand";
+        if (slot == 0) {
+          EXPECT_FALSE(instance.shadow) << "no shadow bounds at the hand";
+        }
         carried.HierSever();
       }
     }

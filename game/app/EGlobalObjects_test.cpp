@@ -58,8 +58,9 @@ TEST_F(EGlobalObjectsTest, ZeroExtentOverrideByTheTilesObjectFlags) {
     const CTilePt tile(x++, 5, 1);
     cXObject* object = c.definition != 0 ? Put(c.definition, id++, tile) : nullptr;
     EXPECT_EQ(_globals.CheckForZeroExtentOverride(tile, c.asking ? object : nullptr), c.overrides);
-    if (object != nullptr && !c.asking)
+    if (object != nullptr && !c.asking) {
       EXPECT_EQ(_globals.CheckForZeroExtentOverride(object), c.overrides);
+    }
   }
   EXPECT_FALSE(_globals.CheckForZeroExtentOverride(nullptr));
 }
