@@ -24,6 +24,7 @@
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/cXPerson.h"
 #include "game/simulator/routing/TileDataSet.h"
+#include "ui/targets/NewTrcTarget.h"
 #include "ui/targets/buildbuy/BuildBuyTarget.h"
 #include "ui/targets/buildbuy/BuildBuyUtils.h"
 #include "ui/targets/buildbuy/HUTIO.h"
@@ -435,13 +436,32 @@ void BBShellTarget::OnButtonSelectShellUpgrade() {
       CallBAB("Engine_openUpgradeMenu_Flash");
       return;
     }
-    // PENDING(ShellWallObjectCountFtor): the objects an upgrade removes are not counted, so the
-    // upgrade is applied without the question about them.
-    shell_upgrade_selection_callback(0);
+    CheckObjectDeletionAndUpgradeShell();
     return;
   }
   s.upgradeStep = 1;
   CallBAB("Engine_updateShellFurnish_Flash");
+}
+
+void BBShellTarget::CheckObjectDeletionAndUpgradeShell() {
+  const int count = HUTIO::GetNumObjectsToRemoveOnUpgrade();
+  NewTrcTarget* queue = NewTrcTarget::GetSingleton();
+  // Nothing stands against the player's own walls: nothing to ask.
+  if (count == 0 || queue == nullptr) {
+    shell_upgrade_selection_callback(0);
+    return;
+  }
+  const char* key = "BB_warnShellUpgradeObjectStore";
+  if (Family* family = SelectedFamily()) {
+    int inHouse = count, intoInventory = 0;
+    if (!family->CanCopyLotObjectsToInventory(inHouse, intoInventory))
+      key = "BB_warnShellUpgradeObjectStoreAndSell";
+  }
+  const ELocString text = EGlobal::GetNewUIString(key, true);
+  queue->ShowYesNoWindow(text.c_str(),
+                         makeFunctor(static_cast<CBFunctor1<int>*>(nullptr), *this,
+                                     &BBShellTarget::shell_upgrade_selection_callback),
+                         BuildBuyTarget::kBABScreen);
 }
 
 void BBShellTarget::shell_upgrade_selection_callback(int answer) {

@@ -16,6 +16,8 @@
 #include "game/simulator/objects/ObjDefinitionFields.h"
 #include "tools/hutrecipe/HutRecipeWriter.h"
 #include "game/simulator/objects/cXShell.h"
+#include "game/simulator/routing/TileWalls.h"
+#include "game/simulator/routing/cFixedWorld.h"
 #include "ui/targets/NewTrcTarget.h"
 #include "ui/targets/buildbuy/BuildBuyTarget.h"
 #include "ui/targets/buildbuy/BuildBuyUtils.h"
@@ -201,6 +203,45 @@ TEST_F(ShellCatalogueTest, TheShellIsDeletedFromSellOnlyWhenTheQuestionIsAnswere
   const size_t before = queue->GetQueueSize();
   screen.RequestShellDeletion();
   EXPECT_EQ(queue->GetQueueSize(), before);
+  UI::NewTrcTarget::Shutdown();
+}
+
+// Choosing the next level with something hung on a wall the player built asks first (the fixture
+// shell has no recipe on the disc, so only the player's fence with its lamp stands outside the
+// house); "no" keeps everything, "yes" takes the fence down, stores the lamp and builds the level.
+// Without such objects the level is built at once.
+TEST_F(ShellCatalogueTest, AnUpgradeThatRemovesObjectsAsksFirst) {
+  PlaceLevelThree();
+  cFixedWorld* world = GetFixedWorld();
+  const CTilePt fenceTile(20, 10, 1);
+  TileWalls walls = world->GetWall(fenceTile);
+  walls.AddWall(kWallXMinus);
+  walls.SetStyle(2, kWallXMinus);
+  world->SetWall(fenceTile, walls);
+  cXObject* lamp = MakeAt(InteractorModule::kToolVaseGuid, 20, 10);
+  ASSERT_NE(lamp, nullptr);
+  lamp->SetData(13, 0x1);
+  EXPECT_EQ(HUTIO::GetNumObjectsToRemoveOnUpgrade(), 1);
+
+  UI::NewTrcTarget* queue = UI::NewTrcTarget::GetSingleton();
+  ASSERT_NE(queue, nullptr);
+  UI::BBShellTarget target(m_marshall, nullptr);
+  target.OnEnter();
+  target.OnHighlight("upgrade_3");
+  const size_t queued = queue->GetQueueSize();
+  target.OnButtonSelect("upgrade_3");
+  EXPECT_EQ(queue->GetQueueSize(), queued + 1) << "the question is asked";
+  EXPECT_EQ(Shell()->GetDefinitionGUID(), uint32_t(kCubeGuid + 2)) << "nothing built yet";
+  target.shell_upgrade_selection_callback(1);
+  EXPECT_EQ(Shell()->GetDefinitionGUID(), uint32_t(kCubeGuid + 2));
+  EXPECT_TRUE(world->HasWalls(fenceTile));
+  EXPECT_EQ(m_family.GetFunds(), InteractorModule::kToolFunds);
+  target.shell_upgrade_selection_callback(0);
+  EXPECT_EQ(Shell()->GetDefinitionGUID(), uint32_t(kCubeGuid + 3));
+  EXPECT_FALSE(world->HasWalls(fenceTile));
+  EXPECT_EQ(HUTIO::GetNumObjectsToRemoveOnUpgrade(), 0);
+  EXPECT_EQ(m_family.GetFunds(), InteractorModule::kToolFunds - 100);
+  target.OnExit();
   UI::NewTrcTarget::Shutdown();
 }
 
