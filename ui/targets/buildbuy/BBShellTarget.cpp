@@ -9,6 +9,7 @@
 #include "base/StdC.h"
 #include "engine/resource/EResourceManager.h"
 #include "game/app/EGlobal.h"
+#include "game/app/OptionsRecon.h"
 #include "game/app/ZEMCheats.h"
 #include "game/interactor/HutPlaceManipulator.h"
 #include "game/interactor/InteractorManager.h"
@@ -32,6 +33,9 @@
 namespace UI {
 
 namespace {
+
+// The options record's tutorial told after the first shell upgrade.
+constexpr int kFirstShellUpgradeTutorial = 34;
 
 constexpr const char* kConstructionNames[] = {"BAB_hasShell", "BAB_shell_selected",
                                               "BAB_upgrade_selected"};
@@ -479,6 +483,16 @@ void BBShellTarget::shell_upgrade_selection_callback(int answer) {
     Charge(price);
     s.ownedUpgrade = s.upgrade;
     m_currentShellPrice = cell->unfurnishedPrice;
+    // The first upgrade of a game tells what an upgrade did, once.
+    OptionsRecon* options = _globals.GetOptions();
+    NewTrcTarget* queue = NewTrcTarget::GetSingleton();
+    if (options != nullptr && queue != nullptr &&
+        !options->GetTutorialPlayed(kFirstShellUpgradeTutorial)) {
+      queue->ShowTutorialWindow(
+          EGlobal::GetNewUIString("Tutorial_BuildFirstShellUpgrade", true).c_str(), 1,
+          CBFunctor1<int>());
+      options->SetTutorialPlayed(kFirstShellUpgradeTutorial, true);
+    }
     CallBAB("Engine_closeSubMenu_Flash");
   }
   if (m_owner != nullptr) m_owner->NotifyFamilyFundChanged();

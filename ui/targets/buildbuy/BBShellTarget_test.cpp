@@ -10,6 +10,8 @@
 #include <string>
 
 #include "base/memory/FPHeap.h"
+#include "game/app/EGlobal.h"
+#include "game/app/OptionsRecon.h"
 #include "game/interactor/ObjectToolTestBits.h"
 #include "game/level/lots/LogicalLot.h"
 #include "game/level/lots/LotsLayout.h"
@@ -158,8 +160,15 @@ TEST_F(ShellCatalogueTest, TheModelsAndTheFurnishedChoiceAnswerMoneyAndSpace) {
   target.OnExit();
 }
 
+// The first upgrade also tells its tutorial, once in a game.
 TEST_F(ShellCatalogueTest, ADeclinedUpgradeChargesNothingAnAcceptedOneBuildsTheLevel) {
   PlaceLevelThree();
+  if (_globals.GetOptions() == nullptr) _globals.ReplaceOptions(new OptionsRecon());
+  OptionsRecon* options = _globals.GetOptions();
+  options->SetTutorialPlayed(34, false);
+  UI::NewTrcTarget* queue = UI::NewTrcTarget::GetSingleton();
+  ASSERT_NE(queue, nullptr);
+  const size_t queued = queue->GetQueueSize();
   UI::BBShellTarget target(m_marshall, nullptr);
   target.OnEnter();
   target.OnHighlight("upgrade_3");
@@ -173,7 +182,10 @@ TEST_F(ShellCatalogueTest, ADeclinedUpgradeChargesNothingAnAcceptedOneBuildsTheL
   ASSERT_NE(Shell(), nullptr);
   EXPECT_EQ(Shell()->GetDefinitionGUID(), uint32_t(kCubeGuid + 3));
   EXPECT_EQ(target.GetStatus().ownedUpgrade, 3);
+  EXPECT_EQ(queue->GetQueueSize(), queued + 1) << "the first upgrade's tutorial";
+  EXPECT_TRUE(options->GetTutorialPlayed(34));
   target.OnExit();
+  UI::NewTrcTarget::Shutdown();
 }
 
 // Sell's shell choice asks first; a declined question changes nothing, an accepted one empties
