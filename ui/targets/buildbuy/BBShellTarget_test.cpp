@@ -63,7 +63,8 @@ class ShellCatalogueTest : public InteractorModule::ObjectToolTest {
     HUTIO io;
     ASSERT_TRUE(io.PlaceHut(&recipe, CTilePt(10, 10, 1), 0, kCubeGuid + 2, kept, false));
   }
-  static std::string Get(UI::BBShellTarget& target, const char* name) {
+  template <class Target>
+  static std::string Get(Target& target, const char* name) {
     char* answer = target.GetVariable(name);
     std::string text = answer != nullptr ? answer : "";
     if (answer != nullptr) TuksKelFreeFunc(answer);
@@ -254,6 +255,32 @@ TEST_F(ShellCatalogueTest, AnUpgradeThatRemovesObjectsAsksFirst) {
   EXPECT_EQ(HUTIO::GetNumObjectsToRemoveOnUpgrade(), 0);
   EXPECT_EQ(m_family.GetFunds(), InteractorModule::kToolFunds - 100);
   target.OnExit();
+  UI::NewTrcTarget::Shutdown();
+}
+
+// Lot 25's shell belongs to the lot: Sell never offers to delete it, and nothing is asked.
+class UndeletableShellLotTest : public ShellCatalogueTest {
+ protected:
+  UndeletableShellLotTest() { m_lotId = UI::BuildBuyTarget::kUndeletableShellLot; }
+  void SetUp() override {
+    ShellCatalogueTest::SetUp();
+    LotsLayout::GetInstance()->SetPlayerLogicalLotToId(m_lotId);
+  }
+};
+
+TEST_F(UndeletableShellLotTest, LotTwentyFiveNeverDeletesItsShell) {
+  ASSERT_EQ(LotsLayout::GetInstance()->GetPlayerLogicalLotId(), 25);
+  PlaceLevelThree();
+  ASSERT_NE(Shell(), nullptr);
+  UI::BuildBuyTarget screen(UI::BuildBuyTarget::kBuy);
+  EXPECT_FALSE(UI::BuildBuyTarget::CanDeleteShell());
+  EXPECT_EQ(Get(screen, "BAB_can_delete_shell"), "0");
+  UI::NewTrcTarget* queue = UI::NewTrcTarget::GetSingleton();
+  ASSERT_NE(queue, nullptr);
+  const size_t queued = queue->GetQueueSize();
+  screen.RequestShellDeletion();
+  EXPECT_EQ(queue->GetQueueSize(), queued);
+  EXPECT_NE(Shell(), nullptr);
   UI::NewTrcTarget::Shutdown();
 }
 

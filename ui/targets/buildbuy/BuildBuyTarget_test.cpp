@@ -448,4 +448,26 @@ TEST_F(BuildBuyTargetTest, BOnTheBarLeavesBuildBuyMode) {
   EXPECT_EQ(Tools().GetPlayerInteractorType(0), InteractorModule::kInteractorNone);
 }
 
+// The floor buttons' images by the lot's stories: the first story's at the bottom, the top
+// story's at the top, the middle one's between (three and four stories have one and two).
+TEST(BuildBuyFloorIcons, FirstMiddleAndTopByTheLotsStories) {
+  const char* const first = "BB_FIRSTFLOOR_ICON";
+  const char* const middle = "BB_MIDDLEFLOOR_ICON";
+  const char* const top = "BB_TOPFLOOR_ICON";
+  struct Case {
+    int stories;
+    std::vector<std::string> icons;
+  } cases[] = {
+      {2, {first, top}},
+      {3, {first, middle, top}},
+      {4, {first, middle, middle, top}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> icons;
+    for (int story = 1; story <= c.stories; ++story)
+      icons.push_back(BuildBuyTarget::GetFloorIconImage(c.stories, story));
+    EXPECT_EQ(icons, c.icons) << c.stories << " stories";
+  }
+}
+
 }  // namespace
