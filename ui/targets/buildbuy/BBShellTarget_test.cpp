@@ -12,6 +12,11 @@
 #include "base/memory/FPHeap.h"
 #include "game/app/EGlobal.h"
 #include "game/app/OptionsRecon.h"
+#include "engine/graphics/EWindow.h"
+#include "game/interactor/GrabManipulator.h"
+#include "game/interactor/InteractorManager.h"
+#include "game/interactor/InteractorServiceLinks.h"
+#include "game/statemachine/InteractorService.h"
 #include "game/interactor/ObjectToolTestBits.h"
 #include "game/level/lots/LogicalLot.h"
 #include "game/level/lots/LotsLayout.h"
@@ -281,6 +286,51 @@ TEST_F(UndeletableShellLotTest, LotTwentyFiveNeverDeletesItsShell) {
   screen.RequestShellDeletion();
   EXPECT_EQ(queue->GetQueueSize(), queued);
   EXPECT_NE(Shell(), nullptr);
+  UI::NewTrcTarget::Shutdown();
+}
+
+// Removing an object with the grab tool asks whether to sell it; "no" cancels the grab, so the
+// object stands where it stood and nothing is paid.
+TEST_F(ShellCatalogueTest, NoToSellingCancelsTheGrab) {
+  using namespace InteractorModule;
+  const InteractorManager::InteractorFactory saved = InteractorManager::GetInteractorFactory();
+  InteractorManager::SetInteractorFactory(nullptr);
+  InstallInteractorServiceLinks();  // the game's own tools
+  InteractorManager& tools = InteractorManager::GetSingleton();
+  InteractorManager::InteractorParams players;
+  players.numPlayers = 1;
+  players.maxPlayers = 1;
+  tools.Initialize(players);
+  auto* grab = dynamic_cast<GrabManipulator*>(tools.GetSlotInteractor(0, kGrabManipulator));
+  ASSERT_NE(grab, nullptr);
+  cXObject* vase = MakeAt(kToolVaseGuid, 5, 5);
+  ASSERT_NE(vase, nullptr);
+  const FTilePt stood = vase->GetLocation();
+  E3DWindow window;
+  _globals.SetWin(&window);
+  GrabManipulator::GrabManipulatorParams params;
+  grab->OnStart(&params);
+  grab->TryGrabbingWorldObjectFromId(vase->GetObjectID());
+  ASSERT_TRUE(grab->HasObjectInHand());
+
+  UI::BuildBuyTarget screen(UI::BuildBuyTarget::kBuy);
+  UI::NewTrcTarget* queue = UI::NewTrcTarget::GetSingleton();
+  ASSERT_NE(queue, nullptr);
+  const size_t queued = queue->GetQueueSize();
+  GrabManipulator::CallbackData offered;
+  offered.state = Interactor::ClientNotificationState(GrabManipulator::kNotifyRemoveOffered);
+  offered.object = vase;
+  EXPECT_TRUE(screen.OnRemovalNotification(&offered));
+  EXPECT_EQ(queue->GetQueueSize(), queued + 1) << "the sell question";
+  screen.OnSellAnswer(1);
+  EXPECT_FALSE(grab->HasObjectInHand());
+  EXPECT_EQ(vase->GetLocation(), stood);
+  EXPECT_EQ(m_family.GetFunds(), InteractorModule::kToolFunds);
+  grab->OnStop();
+  tools.Shutdown();
+  InteractorManager::SetInteractorFactory(saved);
+  SetInteractorService(InteractorService());
+  _globals.SetWin(nullptr);
   UI::NewTrcTarget::Shutdown();
 }
 
