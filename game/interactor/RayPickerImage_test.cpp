@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/file/ENgcFileSystem.h"
 #include "engine/graphics/EModelManager.h"
 #include "engine/graphics/ERShader.h"
 #include "engine/graphics/EShader.h"
@@ -66,6 +67,8 @@ class RayPickerImageTest : public ::testing::Test {
     // spans the gap between them. Below it a rug of 4 x 4 on the ground.
     const float benchBox[6] = {3.0f, 3.0f, 3.0f, 7.0f, 7.0f, 3.0f};
     const float rugBox[6] = {3.0f, 3.0f, 0.0f, 7.0f, 7.0f, 0.0f};
+    // Another fixture may have shut the file system down: its disc files are opened again.
+    _zemFileSys.Init(EFile::kDeviceAny);
     m_disc.AddType("shaders", {{"PICKFLAT", WriteShaderFile(ShaderFile())}});
     m_disc.AddType("models",
                    {{"BENCH",
