@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "engine/ngc/ENgcRC.h"
+#include "game/interactor/InteractorVisualizer.h"
 #include "game/interactor/ObjectToolTestBits.h"
 #include "game/simulator/routing/MultiLevelArray.h"
 #include "game/simulator/routing/Room.h"
@@ -211,6 +217,73 @@ TEST_F(FloorPainterTest, TheAvailableCountIsUnlimitedWithFreeItemsOrNoPrice) {
   _globals.GetCheatRecord().enable_free_items = false;
   _globals.SetSelectedPerson(nullptr);
   EXPECT_EQ(FloorPainter::CalculateAvailableItemCount(6), FloorPainter::kUnlimited);
+}
+
+// A recording context that keeps the positions of every quad drawn.
+class RoomFillRC : public ENgcRC {
+ public:
+  RoomFillRC() { Init(kRCDisplayList); }
+  ~RoomFillRC() override {
+    Terminate();
+    delete DetachList();
+  }
+  void TriStrip(const EGEVert* vertices, int count) override {
+    quads.emplace_back(vertices, vertices + count);
+  }
+  std::vector<std::vector<EGEVert>> quads;
+};
+
+// The fill preview of a room: one unit quad on each of the room's tiles of the tool's story, with
+// the pattern once a tile; outdoors (room 0) it draws nothing.
+TEST_F(FloorPainterTest, TheRoomFillPreviewCoversEveryTileOfTheRoomOnce) {
+  cFixedWorld* world = GetFixedWorld();
+  // A room of 3 x 2 tiles: x 10 to 12, y 10 and 11.
+  const auto addWall = [world](int x, int y, TileWallsSegment segment) {
+    TileWalls walls = world->GetWall(CTilePt(x, y, 1));
+    walls.AddWall(segment);
+    walls.SetStyle(1, segment);
+    world->SetWall(CTilePt(x, y, 1), walls);
+  };
+  for (int x = 10; x <= 12; ++x) {
+    addWall(x, 10, kWallYMinus);
+    addWall(x, 12, kWallYMinus);
+  }
+  for (int y = 10; y <= 11; ++y) {
+    addWall(10, y, kWallXMinus);
+    addWall(13, y, kWallXMinus);
+  }
+  RoomManager* rooms = world->GetRoomManagerFromPosition(CTilePt(11, 10, 1).GetEVec3M());
+  ASSERT_NE(rooms, nullptr);
+  rooms->ComputeRooms();
+  ASSERT_NE(world->GetRoom(CTilePt(11, 10, 1)), 0);
+
+  FloorPainter tool;
+  Start(tool, Params(kOak, true));
+  InteractorVisualizer visualizer;
+  RoomFillRC rc;
+  tool.GetPos() = At(11, 11);
+  tool.Update(0.01f);
+  EXPECT_EQ(visualizer.DrawFloorRoomPreview(&rc, tool), 6);
+  ASSERT_EQ(rc.quads.size(), 6u);
+  // Each quad is a unit square (texture 0 to 1 once) on its own tile.
+  std::set<std::pair<float, float>> corners;
+  for (const std::vector<EGEVert>& q : rc.quads) {
+    ASSERT_EQ(q.size(), 4u);
+    EXPECT_FLOAT_EQ(q[0].m_position.x - q[1].m_position.x, 1.0f);
+    EXPECT_FLOAT_EQ(q[2].m_position.y - q[0].m_position.y, 1.0f);
+    EXPECT_FLOAT_EQ(q[2].m_texcoord.x, 1.0f);
+    EXPECT_FLOAT_EQ(q[2].m_texcoord.y, 1.0f);
+    corners.insert({q[1].m_position.x, q[1].m_position.y});
+  }
+  EXPECT_EQ(corners.size(), 6u) << "no tile twice";
+  // Outside the room: nothing.
+  rc.quads.clear();
+  tool.GetPos() = At(20, 20);
+  tool.Update(0.01f);
+  EXPECT_EQ(visualizer.DrawFloorRoomPreview(&rc, tool), 0);
+  EXPECT_TRUE(rc.quads.empty());
+  tool.OnStop();
+  tool.OnDestroy();
 }
 
 }  // namespace

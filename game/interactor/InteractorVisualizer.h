@@ -165,6 +165,11 @@ class InteractorVisualizer {
   void Draw(FloorPainter& tool);
   // One quad over the tile rectangle between a and b, the pattern once a tile.
   void DrawFloorRectPreview(ERC* rc, const EVec3& a, const EVec3& b);
+  // The anchored floor rectangle's two markers by the drag d (cursor less anchor): the sides
+  // (sx, sy) the markers are set in by toward the rectangle and their turn r about z, a quarter
+  // turn a quadrant: (-1, -1, 0) for no drag and toward +y, (1, -1, 90 degrees) toward -x, (1, 1,
+  // 180 degrees) toward -y, (-1, 1, 270 degrees) toward +x.
+  static void GetFloorMarkerTurn(const EVec3& d, float& sx, float& sy, float& r);
   // One quad per tile of the room under the tool's cursor; the quads drawn.
   int DrawFloorRoomPreview(ERC* rc, const FloorPainter& tool);
   // The wall painter's overloads: its cursor models on the wall corner, the covering over the

@@ -5,10 +5,24 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "base/file/ENgcFileSystem.h"
+#include "engine/graphics/EModelManager.h"
+#include "engine/graphics/ERShader.h"
+#include "engine/graphics/EShaderManager.h"
+#include "engine/graphics/ETextureManager.h"
+#include "engine/ngc/ENgcRenderer.h"
+#include "engine/ngc/NgcResourceTestSupport.h"
+#include "engine/resource/ResourceArchiveTestDisc.h"
+#include "engine/resource/ResourceTestSupport.h"
 #include "game/interactor/GrabManipulator.h"
 #include "game/interactor/ObjectToolTestBits.h"
 #include "game/world/instances/EIObjectMan.h"
-#include "game/world/instances/ITukInstance.h"
+#include "game/world/instances/ITuksObjectModel.h"
+#include "platform/gx/GXHost.h"
+#include "tools/gfxres/ModelWriter.h"
+#include "tools/gfxres/ShaderWriter.h"
 
 namespace InteractorModule {
 namespace {
@@ -233,11 +247,81 @@ TEST_F(ObjectManipulatorTest, TheBlueprintViewHighlightsOnlyNearbyDeletableObjec
 
 // Outside the blueprint view the cursor's ray picks among the render instances of the lot's
 // objects: an eye straight above tile (5, 5) looks down through the screen's middle.
+uint32_t ScenePickId(const char* name) { return EResourceManager::CalcId(name); }
+
+// A flat white quad of the four corners, as one strip.
+ModelStrip ScenePickQuad(const EVec3& a, const EVec3& b, const EVec3& c, const EVec3& d) {
+  ModelStrip s;
+  for (const EVec3& p : {a, b, c, d}) {
+    s.positions.insert(s.positions.end(), {p.x, p.y, p.z, 1.0f});
+    s.colours.insert(s.colours.end(), {255, 255, 255, 255});
+  }
+  return s;
+}
+
+std::vector<uint8_t> ScenePickModel(const std::vector<ModelStrip>& quads) {
+  ModelStripSet set;
+  set.flags = 0x004;  // vertex colours
+  set.shaderId = ScenePickId("PICKFLAT");
+  set.strips = quads;
+  ModelSubModel sub;
+  sub.stripSets = {set};
+  ModelFile m;
+  m.subModels = {sub};
+  m.boundSphere[3] = 1.0f;
+  return WriteModelFile(m);
+}
+
+// A box of 1 x 1 x 1 standing on its origin: four sides and the top.
+std::vector<uint8_t> ScenePickBlock() {
+  const float l = -0.5f, h = 0.5f;
+  return ScenePickModel({
+      ScenePickQuad(EVec3(l, l, 0), EVec3(h, l, 0), EVec3(l, l, 1), EVec3(h, l, 1)),
+      ScenePickQuad(EVec3(h, l, 0), EVec3(h, h, 0), EVec3(h, l, 1), EVec3(h, h, 1)),
+      ScenePickQuad(EVec3(h, h, 0), EVec3(l, h, 0), EVec3(h, h, 1), EVec3(l, h, 1)),
+      ScenePickQuad(EVec3(l, h, 0), EVec3(l, l, 0), EVec3(l, h, 1), EVec3(l, l, 1)),
+      ScenePickQuad(EVec3(l, l, 1), EVec3(h, l, 1), EVec3(l, h, 1), EVec3(h, h, 1)),
+  });
+}
+
+// A bench seen from above: two boards 0.8 long, 1.5 apart, along x around its origin.
+std::vector<uint8_t> ScenePickBench() {
+  return ScenePickModel({
+      ScenePickQuad(EVec3(-1.5f, -0.3f, 0), EVec3(-0.7f, -0.3f, 0), EVec3(-1.5f, 0.3f, 0),
+                    EVec3(-0.7f, 0.3f, 0)),
+      ScenePickQuad(EVec3(0.7f, -0.3f, 0), EVec3(1.5f, -0.3f, 0), EVec3(0.7f, 0.3f, 0),
+                    EVec3(1.5f, 0.3f, 0)),
+  });
+}
+
+// An object's render instance placed by a draw matrix of scale and translation.
+class ScenePickInstance : public ITuksObjectModel {
+ public:
+  void Place(const EVec3& at, const EVec3& scale) {
+    m_drawMatrix.Id();
+    m_drawMatrix[0].x = scale.x;
+    m_drawMatrix[1].y = scale.y;
+    m_drawMatrix[2].z = scale.z;
+    m_drawMatrix[3] = EVec4(at.x, at.y, at.z, 1.0f);
+  }
+};
+
 class ScenePickTest : public ObjectManipulatorTest {
  protected:
   const EVec2 kScreenMiddle{320.0f, 224.0f};
   void SetUp() override {
     ObjectManipulatorTest::SetUp();
+    // The models' disc is made after the lot's world, which brings a disc of its own, and goes
+    // before it.
+    // Another fixture may have shut the file system down: its disc files are opened again.
+    _zemFileSys.Init(EFile::kDeviceAny);
+    m_disc = std::make_unique<ResourceArchiveTestDisc>();
+    m_disc->AddType("shaders", {{"PICKFLAT", WriteShaderFile(ShaderFile())}});
+    m_disc->AddType("models", {{"PICKBLOCK", ScenePickBlock()}, {"PICKBENCH", ScenePickBench()}});
+    ASSERT_TRUE(m_disc->WriteIndex());
+    GXHostReset();
+    _ngcRenderer.InitGXVertexFormats();
+    _ngcRenderer.ResetExecutionState();
     m_window.SetProjection(45.0f, 640.0f / 448.0f, 0.5f, 200.0f);
     m_window.SetLookAt(EVec3(5.5f, 5.5f, 20.0f), EVec3(5.5f, 5.5f, 0.0f), EVec3(1.0f, 0.0f, 0.0f));
     m_tool.AttachCamera(&m_camera);
@@ -245,25 +329,59 @@ class ScenePickTest : public ObjectManipulatorTest {
     RayManipulator::ResetScenePickCounter();
   }
   void TearDown() override {
-    for (auto& instance : m_instances) m_objects.RemoveObject(instance.get());
-    m_instances.clear();
+    m_disc.reset();
     ObjectManipulatorTest::TearDown();
+  }
+  // Runs the test's body with the models and their shader loaded; the picker draws with that
+  // shader. The instances go before the models do.
+  void Run(const std::function<void()>& body) {
+    const int status = restest::RunWithLoader([&] {
+      restest::ManagerScope textures(_textureman, "textures");
+      restest::ManagerScope shaders(_shaderman, "shaders");
+      restest::ManagerScope models(_modelman, "models");
+      auto* flat = static_cast<ERShader*>(_shaderman.AddRef(ScenePickId("PICKFLAT"), nullptr, 0));
+      _globals.SetWhiteLineShader(flat);
+      body();
+      for (auto& instance : m_instances) m_objects.RemoveObject(instance.get());
+      m_instances.clear();
+      _globals.SetWhiteLineShader(nullptr);
+      _shaderman.DelRef(flat, EResourceManager::kDelRefNormal);
+    });
+    EXPECT_EQ(status, 0);
   }
   // The eye straight above the tile's centre (x = y keeps world and tile order alike).
   void LookDownAt(int tile) {
     const float c = float(tile) + 0.5f;
     m_window.SetLookAt(EVec3(c, c, 20.0f), EVec3(c, c, 0.0f), EVec3(1.0f, 0.0f, 0.0f));
   }
-  // A vase at the tile with a render instance whose bounds are a box at the given heights, over
-  // the vase's own tile or over the given world point.
+  // A vase at the tile with a render instance: a block 0.6 wide from the low to the high height
+  // (its bounds the block's box), over the vase's own tile or over the given world point.
   cXObject* VaseWithInstance(int x, int y, float low = 0.0f, float high = 1.0f, int level = 1,
                              const EVec3* over = nullptr) {
+    const EVec3 size(0.6f, 0.6f, high - low);
+    return ObjectWithInstance("PICKBLOCK", x, y, level, over, low, size,
+                              EVec3(0.3f, 0.3f, 0.0f), EVec3(0.3f, 0.3f, high - low));
+  }
+  // A vase with a bench's render instance at the height over the world point: two boards, its
+  // box from the one's outer end to the other's, across the gap between them.
+  cXObject* BenchWithInstance(int x, int y, float height, const EVec3& over) {
+    return ObjectWithInstance("PICKBENCH", x, y, 1, &over, height, EVec3(1.0f, 1.0f, 1.0f),
+                              EVec3(1.5f, 0.3f, 0.0f), EVec3(1.5f, 0.3f, 0.05f));
+  }
+  cXObject* ObjectWithInstance(const char* model, int x, int y, int level, const EVec3* over,
+                               float low, const EVec3& scale, const EVec3& below,
+                               const EVec3& above) {
     cXObject* object = MakeAt(kToolVaseGuid, x, y, level);
     if (object == nullptr) return nullptr;
-    auto instance = std::make_unique<ITukInstance>();
+    auto instance = std::make_unique<ScenePickInstance>();
     instance->SetXOb(object);
-    const EVec3 at = over != nullptr ? *over : object->GetLocationVec();
-    instance->StoreBounds(EBound3(EVec3(at.x - 0.3f, at.y - 0.3f, low), EVec3(at.x + 0.3f, at.y + 0.3f, high)));
+    instance->SetSOMModel(ScenePickId(model));
+    EXPECT_TRUE(instance->HasModel());
+    EVec3 at = over != nullptr ? *over : object->GetLocationVec();
+    at.z = low;
+    instance->Place(at, scale);
+    instance->StoreBounds(EBound3(EVec3(at.x - below.x, at.y - below.y, low),
+                                  EVec3(at.x + above.x, at.y + above.y, low + above.z)));
     m_objects.AttachObject(instance.get());
     m_instances.push_back(std::move(instance));
     return object;
@@ -276,126 +394,148 @@ class ScenePickTest : public ObjectManipulatorTest {
   }
   static bool Lit(const cXObject* o) { return (o->GetCurFlags() & cXObject::kCurPointedAt) != 0; }
 
+  ngctest::ConsoleResourceGraphics m_gfx;
+  std::unique_ptr<ResourceArchiveTestDisc> m_disc;
   EIObjectMan m_objects{nullptr};
   std::vector<std::unique_ptr<ITukInstance>> m_instances;
   CountingTool m_tool;
 };
 
 TEST_F(ScenePickTest, TheNearestPickableObjectUnderTheCursorIsHighlighted) {
-  cXObject* floorVase = VaseWithInstance(5, 5);
-  // A second box on the same ray, higher and so nearer the eye.
-  const EVec3 middle(5.5f, 5.5f, 0.0f);
-  cXObject* raised = VaseWithInstance(6, 6, 4.0f, 5.0f, 1, &middle);
-  cXObject* aside = VaseWithInstance(12, 12);
-  for (cXObject* o : {floorVase, raised, aside}) ASSERT_NE(o, nullptr);
-  // The pick runs on one call in five only.
-  for (int i = 0; i < 4; ++i) EXPECT_FALSE(m_tool.RaySceneObjectsIntersectTest(&m_objects));
-  EXPECT_TRUE(m_tool.RaySceneObjectsIntersectTest(&m_objects));
-  EXPECT_EQ(m_tool.GetPickCandidates().size(), 2u);
-  ASSERT_EQ(m_tool.GetPickedInstances().size(), 1u);
-  EXPECT_EQ(m_tool.GetPickedInstances().front()->GetXOb(), raised);
-  EXPECT_TRUE(Lit(raised));
-  EXPECT_FALSE(Lit(floorVase));
-  EXPECT_FALSE(Lit(aside));
-  // The cursor moves to the screen's corner over the vase aside: the highlight follows it.
-  const EVec2 corner = m_tool.CalculateArrowPos(aside->GetLocationVec());
-  m_tool.SetNewArrowPosition(corner);
-  EXPECT_TRUE(Pick());
-  EXPECT_FALSE(Lit(raised));
-  EXPECT_TRUE(Lit(aside));
-  // Off every object nothing is picked.
-  m_tool.SetNewArrowPosition(EVec2(630.0f, 440.0f));
-  EXPECT_FALSE(Pick());
-  EXPECT_FALSE(Lit(aside));
+  Run([&] {
+    cXObject* floorVase = VaseWithInstance(5, 5);
+    // A second box on the same ray, higher and so nearer the eye.
+    const EVec3 middle(5.5f, 5.5f, 0.0f);
+    cXObject* raised = VaseWithInstance(6, 6, 4.0f, 5.0f, 1, &middle);
+    cXObject* aside = VaseWithInstance(12, 12);
+    for (cXObject* o : {floorVase, raised, aside}) ASSERT_NE(o, nullptr);
+    // The pick runs on one call in five only.
+    for (int i = 0; i < 4; ++i) EXPECT_FALSE(m_tool.RaySceneObjectsIntersectTest(&m_objects));
+    EXPECT_TRUE(m_tool.RaySceneObjectsIntersectTest(&m_objects));
+    EXPECT_EQ(m_tool.GetPickCandidates().size(), 2u);
+    ASSERT_EQ(m_tool.GetPickedInstances().size(), 1u);
+    EXPECT_EQ(m_tool.GetPickedInstances().front()->GetXOb(), raised);
+    EXPECT_TRUE(Lit(raised));
+    EXPECT_FALSE(Lit(floorVase));
+    EXPECT_FALSE(Lit(aside));
+    // The cursor moves to the screen's corner over the vase aside: the highlight follows it.
+    const EVec2 corner = m_tool.CalculateArrowPos(aside->GetLocationVec());
+    m_tool.SetNewArrowPosition(corner);
+    EXPECT_TRUE(Pick());
+    EXPECT_FALSE(Lit(raised));
+    EXPECT_TRUE(Lit(aside));
+    // Off every object nothing is picked.
+    m_tool.SetNewArrowPosition(EVec2(630.0f, 440.0f));
+    EXPECT_FALSE(Pick());
+    EXPECT_FALSE(Lit(aside));
+  });
 }
 
-TEST_F(ScenePickTest, TheObjectWhoseOwnBoxTheRayEntersFirstIsPicked) {
-  // Looking along a row from its side: the nearer vase's widened box swallows the ray aimed at
-  // the farther vase's middle, but the ray passes beside the nearer one's own box.
-  cXObject* nearer = VaseWithInstance(9, 9);
-  cXObject* farther = VaseWithInstance(5, 9);
-  ASSERT_NE(nearer, nullptr);
-  ASSERT_NE(farther, nullptr);
-  m_window.SetLookAt(EVec3(9.5f, 14.0f, 3.0f), EVec3(9.5f, 5.5f, 0.5f), EVec3(0.0f, 0.0f, 1.0f));
-  m_tool.SetNewArrowPosition(m_tool.CalculateArrowPos(EVec3(9.5f, 5.5f, 0.5f)));
-  EXPECT_TRUE(Pick());
-  EXPECT_EQ(m_tool.GetPickCandidates().size(), 2u);
-  EXPECT_TRUE(Lit(farther));
-  EXPECT_FALSE(Lit(nearer));
-  // Aimed just beside the farther vase's own box: a candidate still, but nothing is under the
-  // cursor.
-  m_tool.SetNewArrowPosition(m_tool.CalculateArrowPos(EVec3(9.5f, 5.5f, 1.4f)));
-  EXPECT_FALSE(Pick());
-  EXPECT_FALSE(m_tool.GetPickCandidates().empty());
-  EXPECT_FALSE(Lit(farther));
+TEST_F(ScenePickTest, TheObjectShowingUnderTheCursorIsPickedThroughAnotherObjectsBox) {
+  Run([&] {
+    // A bench high above a vase: looking straight down through the gap between its boards the ray
+    // enters the bench's box first, but it is the vase that shows under the cursor.
+    const EVec3 middle(5.5f, 5.5f, 0.0f);
+    cXObject* bench = BenchWithInstance(9, 9, 3.0f, middle);
+    cXObject* vase = VaseWithInstance(5, 5);
+    ASSERT_NE(bench, nullptr);
+    ASSERT_NE(vase, nullptr);
+    EXPECT_TRUE(Pick());
+    EXPECT_EQ(m_tool.GetPickCandidates().size(), 2u);
+    ASSERT_EQ(m_tool.GetPickedInstances().size(), 1u);
+    EXPECT_EQ(m_tool.GetPickedInstances().front()->GetXOb(), vase);
+    EXPECT_TRUE(Lit(vase));
+    EXPECT_FALSE(Lit(bench));
+    // Over a board the bench is in front.
+    m_tool.SetNewArrowPosition(m_tool.CalculateArrowPos(EVec3(6.6f, 5.5f, 3.0f)));
+    EXPECT_TRUE(Pick());
+    EXPECT_TRUE(Lit(bench));
+    EXPECT_FALSE(Lit(vase));
+    // On the empty ground beside both, still within the vase's widened box: a candidate, but
+    // nothing shows under the cursor.
+    m_tool.SetNewArrowPosition(m_tool.CalculateArrowPos(EVec3(5.5f, 6.3f, 0.0f)));
+    EXPECT_FALSE(Pick());
+    EXPECT_FALSE(m_tool.GetPickCandidates().empty());
+    EXPECT_TRUE(m_tool.GetPickedInstances().empty());
+    EXPECT_FALSE(Lit(vase));
+    EXPECT_FALSE(Lit(bench));
+  });
 }
 
 TEST_F(ScenePickTest, HiddenUnpickableAndUpstairsObjectsAreNotCandidates) {
-  struct Case {
-    const char* name;
-    void (*spoil)(cXObject*);
-    int level;
-  };
-  const Case cases[] = {
-      {"hidden from the tools", [](cXObject* o) { o->SetData(kDataHidden, 1); }, 1},
-      {"may not be picked up", [](cXObject* o) { o->SetData(kDataUserFlags, 0x8); }, 1},
-      {"on another story", [](cXObject*) {}, 2},
-  };
-  int tile = 5;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    LookDownAt(tile);
-    const float low = c.level == 2 ? 3.0f : 0.0f;
-    cXObject* vase = VaseWithInstance(tile, tile, low, low + 1.0f, c.level);
-    tile += 4;
-    ASSERT_NE(vase, nullptr);
-    c.spoil(vase);
-    vase->SetHighlight(cXObject::kCurPointedAt, true);
-    EXPECT_FALSE(Pick());
-    EXPECT_TRUE(m_tool.GetPickCandidates().empty());
-    EXPECT_FALSE(Lit(vase));
-  }
+  Run([&] {
+    struct Case {
+      const char* name;
+      void (*spoil)(cXObject*);
+      int level;
+    };
+    const Case cases[] = {
+        {"hidden from the tools", [](cXObject* o) { o->SetData(kDataHidden, 1); }, 1},
+        {"may not be picked up", [](cXObject* o) { o->SetData(kDataUserFlags, 0x8); }, 1},
+        {"on another story", [](cXObject*) {}, 2},
+    };
+    int tile = 5;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      LookDownAt(tile);
+      const float low = c.level == 2 ? 3.0f : 0.0f;
+      cXObject* vase = VaseWithInstance(tile, tile, low, low + 1.0f, c.level);
+      tile += 4;
+      ASSERT_NE(vase, nullptr);
+      c.spoil(vase);
+      vase->SetHighlight(cXObject::kCurPointedAt, true);
+      EXPECT_FALSE(Pick());
+      EXPECT_TRUE(m_tool.GetPickCandidates().empty());
+      EXPECT_FALSE(Lit(vase));
+    }
+  });
 }
 
 TEST_F(ScenePickTest, APickedObjectThatMayNotBeDeletedIsNotHighlighted) {
-  cXObject* fixed = VaseWithInstance(5, 5);
-  ASSERT_NE(fixed, nullptr);
-  fixed->SetData(kDataUserFlags, 0x2);  // may be picked up, not deleted
-  EXPECT_TRUE(Pick());
-  ASSERT_EQ(m_tool.GetPickedInstances().size(), 1u);
-  EXPECT_FALSE(Lit(fixed));
+  Run([&] {
+    cXObject* fixed = VaseWithInstance(5, 5);
+    ASSERT_NE(fixed, nullptr);
+    fixed->SetData(kDataUserFlags, 0x2);  // may be picked up, not deleted
+    EXPECT_TRUE(Pick());
+    ASSERT_EQ(m_tool.GetPickedInstances().size(), 1u);
+    EXPECT_FALSE(Lit(fixed));
+  });
 }
 
 TEST_F(ScenePickTest, ThePieMenusObjectIsTheOnlyOneHighlighted) {
-  cXObject* under = VaseWithInstance(5, 5);
-  cXObject* chosen = MakeAt(kToolTableGuid, 9, 9);
-  ASSERT_NE(under, nullptr);
-  ASSERT_NE(chosen, nullptr);
-  static cXObject* s_chosen = nullptr;
-  s_chosen = chosen;
-  CursorUi ui = GetCursorUi();
-  ui.pieMenuSelectedObject = [] { return s_chosen; };
-  SetCursorUi(ui);
-  EXPECT_TRUE(Pick());
-  EXPECT_TRUE(Lit(chosen));
-  EXPECT_FALSE(Lit(under));
+  Run([&] {
+    cXObject* under = VaseWithInstance(5, 5);
+    cXObject* chosen = MakeAt(kToolTableGuid, 9, 9);
+    ASSERT_NE(under, nullptr);
+    ASSERT_NE(chosen, nullptr);
+    static cXObject* s_chosen = nullptr;
+    s_chosen = chosen;
+    CursorUi ui = GetCursorUi();
+    ui.pieMenuSelectedObject = [] { return s_chosen; };
+    SetCursorUi(ui);
+    EXPECT_TRUE(Pick());
+    EXPECT_TRUE(Lit(chosen));
+    EXPECT_FALSE(Lit(under));
+  });
 }
 
 TEST_F(ScenePickTest, TheGrabToolTakesTheObjectUnderTheCursorOutsideTheBlueprintView) {
-  cXObject* vase = VaseWithInstance(5, 5);
-  ASSERT_NE(vase, nullptr);
-  GrabManipulator grab;
-  grab.AttachCamera(&m_camera);
-  GrabManipulator::GrabManipulatorParams params;
-  grab.OnStart(&params);
-  grab.SetNewArrowPosition(EVec2(320.0f, 224.0f));
-  for (int i = 0; i < 5; ++i) grab.UpdateObjectHighlights(&m_objects);
-  ASSERT_TRUE(Lit(vase));
-  grab.OnCommandPressed(0, 1.0f);
-  EXPECT_EQ(grab.GetPlacementObject().GetObjectInHand(), vase);
-  EXPECT_EQ(s_sounds.back(), "UI_GRAB");
-  grab.CancelCurrentGrab();
-  grab.OnStop();
+  Run([&] {
+    cXObject* vase = VaseWithInstance(5, 5);
+    ASSERT_NE(vase, nullptr);
+    GrabManipulator grab;
+    grab.AttachCamera(&m_camera);
+    GrabManipulator::GrabManipulatorParams params;
+    grab.OnStart(&params);
+    grab.SetNewArrowPosition(EVec2(320.0f, 224.0f));
+    for (int i = 0; i < 5; ++i) grab.UpdateObjectHighlights(&m_objects);
+    ASSERT_TRUE(Lit(vase));
+    grab.OnCommandPressed(0, 1.0f);
+    EXPECT_EQ(grab.GetPlacementObject().GetObjectInHand(), vase);
+    EXPECT_EQ(s_sounds.back(), "UI_GRAB");
+    grab.CancelCurrentGrab();
+    grab.OnStop();
+  });
 }
 
 }  // namespace

@@ -115,7 +115,7 @@ class ObjectToolTest : public ::testing::Test {
     m_savedX = WorldLayout::GetInstance()->GetWorldSizeX();
     m_savedY = WorldLayout::GetInstance()->GetWorldSizeY();
     WorldLayout::GetInstance()->SetWorldSize(32, 32);
-    ASSERT_NE(LayOutTestHouseLot(1), nullptr);
+    ASSERT_NE(LayOutTestHouseLot(m_lotId), nullptr);
     cFixedWorld::CreateTheWorld();
     m_catalogue = std::make_unique<InstalledObjectCatalogue>(Database());
     m_world = std::make_unique<SimulatorTestWorld>();
@@ -211,6 +211,8 @@ class ObjectToolTest : public ::testing::Test {
 
   static inline float s_fireValue = 0.0f;
   int m_savedX = 0, m_savedY = 0;
+  // The player's lot's identifier (a fixture may lay out another before SetUp).
+  int m_lotId = 1;
   std::unique_ptr<SimulatorTestWorld> m_world;
   std::unique_ptr<InstalledObjectCatalogue> m_catalogue;
   CursorUi m_savedUi;

@@ -536,9 +536,10 @@ void RayInteractor::RaySceneObjectsIntersectTest(EIObjectMan* objectManager) {
   m_picker.FindClosestArchitectureHit(camera, unsigned(m_cursorScreen.x),
                                       unsigned(m_cursorScreen.y), 1, wallDistance, m_architecture,
                                       true);
-  // PENDING(ITukInstance): the pick image of the candidates at the cursor pixel
-  // (RayPicker::CreateImageMultiSampled); until it renders, the candidate the ray meets nearest
-  // is the one picked.
+  // PENDING(ETuk): the pick image of the candidates at the cursor pixel
+  // (RayPicker::CreateImageMultiSampled, which the object tools use) draws object models only, and
+  // a Tuk's instance is not one, so through the image no Tuk could be picked here. Until Tuks draw
+  // into it, the candidate the ray meets nearest is the one picked.
   if (nearest != nullptr) m_picked.push_back(nearest);
   m_pointingAtSelectable = false;
   const int groundState = m_rayReachedGround ? 1 : 0;

@@ -265,25 +265,6 @@ EBound3 RayManipulator::PickBox(ITukInstance* instance) {
   return EBound3(centre - EVec3(kManipulatorTukHalfBox), centre + EVec3(kManipulatorTukHalfBox));
 }
 
-bool RayManipulator::RayEntersBox(const EVec3& origin, const EVec3& dir, const EBound3& box,
-                                  float& entry) {
-  float tNear = -FLT_MAX, tFar = FLT_MAX;
-  for (int i = 0; i < 3; ++i) {
-    if (std::fabs(dir[i]) < 0.0001f) {
-      if (origin[i] < box.min[i] || origin[i] > box.max[i]) return false;
-      continue;
-    }
-    float t1 = (box.min[i] - origin[i]) / dir[i];
-    float t2 = (box.max[i] - origin[i]) / dir[i];
-    if (t1 > t2) std::swap(t1, t2);
-    tNear = std::max(tNear, t1);
-    tFar = std::min(tFar, t2);
-    if (tFar < 0.0f || tNear > tFar) return false;
-  }
-  entry = std::max(tNear, 0.0f);
-  return true;
-}
-
 void RayManipulator::ResetScenePickCounter() { s_manipulatorScenePickCounter = 0; }
 
 bool RayManipulator::TukInstanceHitAABB(const EVec3& dir, const EVec3& origin,
@@ -328,7 +309,6 @@ bool RayManipulator::RaySceneObjectsIntersectTest(EIObjectMan* objects) {
   const EVec3 eye = window->GetLookPos();
   const LotsLayout* lots = LotsLayout::GetInstance();
   const LogicalLot* playerLot = lots != nullptr ? lots->GetPlayerLogicalLot() : nullptr;
-  std::vector<float> distances;
   for (ITukInstance* instance : instances) {
     cXObject* object = instance != nullptr ? instance->GetXOb() : nullptr;
     if (object == nullptr) continue;
@@ -344,26 +324,12 @@ bool RayManipulator::RaySceneObjectsIntersectTest(EIObjectMan* objects) {
     if (!TukInstanceHitAABB(m_rayDirection, eye, instance, hit, t)) continue;
     if (t == 0.0f || t <= camera->GetNearPlane() || instance->IsHidden()) continue;
     if (!object->UserCanPickup() || object->GetData(kManipulatorDataHidden) != 0) continue;
-    // Nearest first, the earlier object on a tie.
-    std::size_t slot = 0;
-    while (slot < distances.size() && distances[slot] <= t) ++slot;
-    distances.insert(distances.begin() + std::ptrdiff_t(slot), t);
-    m_candidates.insert(m_candidates.begin() + std::ptrdiff_t(slot), instance);
+    m_candidates.push_back(instance);
   }
-  // PENDING(ITukInstance): the pick image of the candidates at the cursor pixel
-  // (RayPicker::CreateImageMultiSampled). Until it renders, what stands under the cursor's pixel
-  // is the candidate whose own box (not the widened box that made it a candidate) the ray enters
-  // first; a ray between the candidates' boxes picks nothing, as the image's background would.
-  ITukInstance* nearest = nullptr;
-  float nearestEntry = FLT_MAX;
-  for (ITukInstance* instance : m_candidates) {
-    float entry = 0.0f;
-    if (RayEntersBox(eye, m_rayDirection, PickBox(instance), entry) && entry < nearestEntry) {
-      nearestEntry = entry;
-      nearest = instance;
-    }
-  }
-  if (nearest != nullptr) m_picked.push_back(nearest);
+  // What the player sees under the cursor's pixel: the candidates drawn in identifier colours,
+  // the nearest surface in front.
+  m_picker.CreateImageMultiSampled(m_candidates, int(m_cursorScreen.x), int(m_cursorScreen.y),
+                                   m_architecture, m_picked);
   if (m_picked.empty()) {
     SetBaseCursorStateAndHighlight(m_baseCursorState, false);
     return false;

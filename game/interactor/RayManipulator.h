@@ -65,8 +65,9 @@ class RayManipulator : public BlueprintInteractor {
   void ParseControls();
 
   // Highlights what the cursor points at outside the blueprint view (on one call in five; false
-  // on the others): the lot's objects of the current story that the ray meets and the player may
-  // pick up are picked, and the picked ones the player may delete are highlighted (only the pie
+  // on the others): the lot's objects of the current story whose widened boxes the ray meets and
+  // that the player may pick up are drawn into the picker's image, the one showing under the
+  // cursor's pixel is picked, and the picked ones the player may delete are highlighted (only the pie
   // menu's object while a pie menu has one). Without a manager, the current house's.
   bool RaySceneObjectsIntersectTest(EIObjectMan* objects);
   // The ray against an instance's pick box: a Tuk's box of 1 around its animation node 3, any
@@ -77,8 +78,6 @@ class RayManipulator : public BlueprintInteractor {
   // The box an instance is picked by: a Tuk's box of 1 around its animation node 3 (its position
   // without an animation controller of more than 3 nodes), any other object's world bounds.
   static EBound3 PickBox(ITukInstance* instance);
-  // Where the ray enters the box (0 from inside it); false when it misses.
-  static bool RayEntersBox(const EVec3& origin, const EVec3& dir, const EBound3& box, float& entry);
   // Starts the one-in-five count of the scene pick afresh, so the next call picks.
   static void ResetScenePickCounter();
   const std::vector<ITukInstance*>& GetPickCandidates() const { return m_candidates; }

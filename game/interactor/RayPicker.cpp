@@ -5,7 +5,14 @@
 #include "base/ByteOrder.h"
 #include "base/EBound3.h"
 #include "base/EVec2.h"
+#include "engine/anim/EAnimController.h"
+#include "engine/core/ELights.h"
+#include "engine/graphics/EGraphics.h"
 #include "engine/graphics/ERC.h"
+#include "engine/graphics/ERModel.h"
+#include "engine/graphics/ERShader.h"
+#include "engine/graphics/ERenderSurface.h"
+#include "engine/graphics/EShader.h"
 #include "engine/graphics/ETexture.h"
 #include "engine/graphics/EWindow.h"
 #include "engine/utility/TextureUtils.h"
@@ -13,7 +20,9 @@
 #include "game/level/ERLevel.h"
 #include "game/world/EHouse.h"
 #include "game/world/EIWallPart.h"
+#include "game/simulator/objects/cXObject.h"
 #include "game/world/ETuksCam.h"
+#include "game/world/instances/ITuksObjectModel.h"
 
 namespace InteractorModule {
 
@@ -30,6 +39,17 @@ constexpr float kThinWallGrowth = 1.0f;
 bool IsCountingDistance(float t, const ETuksCam& cam) {
   return t != 0.0f && t > cam.GetNearPlane();
 }
+
+// The pick image's background: green 0 never resolves to a candidate.
+const EVec4 kPickBackground(0.0f, 0.0f, 0.75f, 1.0f);
+// A building shell is drawn with this red, everything else with none.
+constexpr float kShellRed = 0.75f;
+// Fainter candidates are left out of the image.
+constexpr float kPickMinAlpha = 0.3f;
+// Raster bits switched off while the image is drawn and on again afterwards.
+constexpr unsigned int kPickRasterMode = 0x800;
+constexpr uint32_t kPickGeometryLighting = 0x8;
+const char kPickImageName[] = "*Picker_Image*";
 
 }  // namespace
 
@@ -125,6 +145,123 @@ void RayPicker::GetColorFromFrameBuffer(ETexture* texture, int x, int y,
     }
   }
   texture->UpdateEnd();
+}
+
+ERenderSurface* RayPicker::InitWindow(E3DWindow& window, ERC* rc) const {
+  if (_pGfx == nullptr) return nullptr;
+  ERenderSurfaceDef def;
+  def.m_width = m_imageWidth;
+  def.m_height = m_imageHeight;
+  def.m_backgroundColour = EVec3(kPickBackground.x, kPickBackground.y, kPickBackground.z);
+  def.m_flags = m_imageDepth != 16 ? 1u : 0u;
+  ERenderSurface* surface = _pGfx->CreateRenderSurface(def);
+  if (surface == nullptr) return nullptr;
+  window.SetRenderSurface(surface, EWindow::kDefaultSurfaceMode);
+  window.Select(rc);
+  return surface;
+}
+
+void RayPicker::CreateImageMultiSampled(const std::vector<ITukInstance*>& candidates, int x, int y,
+                                        const std::vector<EInstance*>& architecture,
+                                        std::vector<ITukInstance*>& picked) const {
+  (void)architecture;
+  E3DWindow* window = _globals.GetWin();
+  if (window == nullptr || _pGfx == nullptr) return;
+  // The game's window draws into the pick image only while it is made: its own surface and the
+  // frame's current windows come back afterwards.
+  struct WindowKept {
+    E3DWindow* window;
+    ERenderSurface* surface;
+    int mode;
+    EWindow* current = EWindow::m_pCurrentWindow;
+    E3DWindow* current3D = EWindow::m_pCurrent3DWindow;
+    ~WindowKept() {
+      window->SetRenderSurface(surface, mode);
+      EWindow::m_pCurrentWindow = current;
+      EWindow::m_pCurrent3DWindow = current3D;
+    }
+  } kept{window, window->GetRenderSurface(), window->GetSurfaceMode()};
+  ERC* rc = _pGfx->Open(kRCImmediate);
+  if (rc == nullptr) return;
+  ERenderSurface* surface = nullptr;
+  {
+    ScopedRenderStateGuard guard(rc);
+    surface = InitWindow(*window, rc);
+    if (surface == nullptr) {
+      guard.Reset();
+      _pGfx->Close(rc);
+      return;
+    }
+    rc->DisableRasterModes(kPickRasterMode, 0);
+    if (ERShader* shader = _globals.GetWhiteLineShader()) shader->Select(rc, 0);
+    EMaterial material;
+    rc->Material(&material);
+    rc->Rect(EVec2(0.0f, 0.0f), EVec2(1.0f, 1.0f), EVec2(0.0f, 1.0f), EVec2(1.0f, 0.0f),
+             kPickBackground, 0.0f);
+    rc->Rect(EVec2(1.01f, 1.01f), EVec2(-0.01f, -0.01f), EVec2(0.0f, 1.0f), EVec2(1.0f, 0.0f),
+             kPickBackground, 0.0f);
+    rc->ZClear(0.0f, 0.0f, 1.0f, 1.0f, 1.0f);
+    rc->ZTest(true, 2, 0, 0);
+    rc->EnableGeometryModes(kPickGeometryLighting);
+    for (std::size_t k = 0; k < candidates.size(); ++k) {
+      auto* model = dynamic_cast<ITuksObjectModel*>(candidates[k]);
+      if (model == nullptr || !model->HasModel()) continue;
+      if ((model->GetVisFlags() & 1u) != 0 || model->IsHidden()) continue;
+      if (model->GetInstAlpha() < kPickMinAlpha) continue;
+      EAnimController* controller = model->GetAnimController();
+      EMat4* nodes = controller != nullptr ? controller->GetNodeMatrices() : nullptr;
+      const int nodeCount = controller != nullptr ? controller->GetNodeCount() : 0;
+      // A model whose display lists pick their own matrices takes the controller's nodes.
+      if (nodes != nullptr && nodeCount > 0 && model->GetModel()->AreMatsInDLs()) {
+        rc->ModelMatrixList(nodes, nodeCount);
+      } else {
+        rc->ModelMatrices(&model->GetDrawMatrix(), 1);
+      }
+      // Only the ambient light, in the candidate's identifier colour, reaches the model.
+      ELights lights;
+      cXObject* object = model->GetXOb();
+      lights.ambient.colour = EVec3(object != nullptr && object->IsShell() ? kShellRed : 0.0f,
+                                    GetIdentifierGreen(int(k)), 0.0f);
+      rc->Lights(&lights);
+      model->DrawGeometry(rc);
+    }
+    rc->DisableGeometryModes(kPickGeometryLighting);
+    // The surface's picture goes to its texture when drawing leaves it.
+    rc->RenderSurface(nullptr, 0);
+    rc->ZClear(0.0f, 0.0f, 1.0f, 1.0f, 1.0f);
+    rc->EnableRasterModes(kPickRasterMode, 0);
+  }
+  _pGfx->Close(rc);
+  _pGfx->Flush();
+
+  ETextureDef def;
+  def.m_width = m_imageWidth;
+  def.m_height = m_imageHeight;
+  def.m_name = kPickImageName;
+  def.m_flags = ETextureDef::kSwizzled;
+  def.m_bitsPerImagePixel = m_imageDepth == 16 ? 16 : 32;
+  def.m_imageFormat = m_imageDepth == 16 ? 0x82 : 1;
+  ETexture* image = _pGfx->CreateTexture(def, false);
+  const bool copied = image != nullptr && surface->CopyToTexture(image);
+  _pGfx->Destroy(surface);
+  if (!copied) {
+    if (image != nullptr) _pGfx->Destroy(image);
+    return;
+  }
+  int texelX = 0;
+  int texelY = 0;
+  GetSampleTexel(x, y, texelX, texelY);
+  unsigned char rgba[4];
+  const bool prepared = TextureUtils::PrepareTextureForUpdateBegin(image);
+  GetColorFromFrameBuffer(image, texelX, texelY, rgba);
+  TextureUtils::PostUpdateEnd(image, prepared);
+  _pGfx->Destroy(image);
+  const int k = ResolveIdentifierGreen(rgba[1], int(candidates.size()));
+  if (k < 0) return;
+  ITukInstance* chosen = candidates[std::size_t(k)];
+  for (ITukInstance* already : picked)
+    if (already == chosen) return;
+  picked.push_back(chosen);
 }
 
 EInstance* RayPicker::FindClosestArchitectureHit(ETuksCam* cam, unsigned x, unsigned y, int story,

@@ -3,9 +3,6 @@
 // pointer tells which candidate it is.
 // It also finds the nearest wall under the pointer among the level's visible instances, and the
 // nearest of a list of instances by their bounding boxes.
-// PENDING(ITukInstance): the pick render itself (CreateImageMultiSampled, InitWindow) waits for the
-// render instances of the objects (ITukInstance, ITuksObjectModel) and the render-surface set-up of
-// the pick image.
 #pragma once
 
 #include <cstdint>
@@ -15,9 +12,12 @@
 
 class EBound3;
 class EInstance;
+class E3DWindow;
 class ERC;
+class ERenderSurface;
 class ETexture;
 class ETuksCam;
+class ITukInstance;
 
 namespace InteractorModule {
 
@@ -75,6 +75,19 @@ class RayPicker {
   // 4-bit colours and a 3-bit alpha, each scaled to a byte by x 255 >> bits. Outside the image (or
   // without a texture or its pixels) four zero bytes.
   void GetColorFromFrameBuffer(ETexture* texture, int x, int y, unsigned char* rgba) const;
+
+  // Draws the candidates flat, candidate k in identifier colour k (red 0.75 for a building shell),
+  // over a background of green 0 into an image of the picker's size through the game's 3D window,
+  // reads the texel under screen pixel (x, y) and appends the candidate it shows to the picked
+  // list unless already there. Candidates that are not object models with a model, are hidden,
+  // invisible or fainter than alpha 0.3 are not drawn. Without the game's window or a graphics
+  // device nothing happens. The architecture list is not used.
+  void CreateImageMultiSampled(const std::vector<ITukInstance*>& candidates, int x, int y,
+                               const std::vector<EInstance*>& architecture,
+                               std::vector<ITukInstance*>& picked) const;
+  // Gives the window a render surface of the image's size and depth and selects it into the
+  // context; the surface, or null when none can be made.
+  ERenderSurface* InitWindow(E3DWindow& window, ERC* rc) const;
 
   // The nearest wall under screen pixel (x, y): the pixel becomes a world direction through the
   // game's window, then as below. Null when there is no direction.

@@ -360,16 +360,8 @@ void InteractorVisualizer::Draw(FloorPainter& tool) {
   EVec3 a = tool.GetAnchorPos(), c = snapped;
   SnapPositionToTile(a, a, kSnapTileCenter);
   SnapPositionToTile(c, c, kSnapTileCenter);
-  EVec3 d(c.x - a.x, c.y - a.y, 0.0f);
   float sx = -1.0f, sy = -1.0f, r = 0.0f;
-  const float pi = 3.14159265f;
-  if (d.x < 0.0f && d.y >= 0.0f) {
-    sx = 1.0f, sy = -1.0f, r = pi / 2.0f;
-  } else if (d.x <= 0.0f && d.y < 0.0f && !(d.x == 0.0f && d.y == 0.0f)) {
-    sx = 1.0f, sy = 1.0f, r = pi;
-  } else if (d.x > 0.0f && d.y <= 0.0f) {
-    sx = -1.0f, sy = 1.0f, r = 3.0f * pi / 2.0f;
-  }
+  GetFloorMarkerTurn(EVec3(c.x - a.x, c.y - a.y, 0.0f), sx, sy, r);
   EMat4 base;
   base.Id();
   base.RotateZ(r);
@@ -386,6 +378,18 @@ void InteractorVisualizer::Draw(FloorPainter& tool) {
   EVec3 from = tool.GetAnchorPos(), to = snapped;
   from.z = to.z = GetInsideElevatedHeightOfStory(tool);
   DrawFloorRectPreview(s_pERC, from, to);
+}
+
+void InteractorVisualizer::GetFloorMarkerTurn(const EVec3& d, float& sx, float& sy, float& r) {
+  const float pi = 3.14159265f;
+  sx = -1.0f, sy = -1.0f, r = 0.0f;
+  if (d.x < 0.0f && d.y >= 0.0f) {
+    sx = 1.0f, sy = -1.0f, r = pi / 2.0f;
+  } else if (d.x <= 0.0f && d.y < 0.0f) {
+    sx = 1.0f, sy = 1.0f, r = pi;
+  } else if (d.x > 0.0f && d.y <= 0.0f) {
+    sx = -1.0f, sy = 1.0f, r = 3.0f * pi / 2.0f;
+  }
 }
 
 void InteractorVisualizer::DrawFloorRectPreview(ERC* rc, const EVec3& a, const EVec3& b) {

@@ -85,6 +85,36 @@ TEST(FloorPreviewTest, ARectangleCoversTheTilesBetweenAnchorAndCursorOnceATile) 
   EXPECT_NO_FATAL_FAILURE(visualizer.DrawFloorRectPreview(nullptr, cases[0].a, cases[0].b));
 }
 
+// The two markers of an anchored floor rectangle turn a quarter a quadrant of the drag and sit a
+// little inside the rectangle's corners; dragged toward negative x and y they are turned half
+// round. The boundaries: a drag along -x alone is the quarter turn, along -y alone the half turn,
+// along +x alone three quarters, no drag none.
+TEST(FloorPreviewTest, TheMarkersTurnByTheQuadrantOfTheDrag) {
+  const float pi = 3.14159265f;
+  struct Case {
+    const char* name;
+    EVec3 d;
+    float sx, sy, r;
+  } cases[] = {
+      {"no drag", {0.0f, 0.0f, 0.0f}, -1.0f, -1.0f, 0.0f},
+      {"toward +x +y", {2.0f, 3.0f, 0.0f}, -1.0f, -1.0f, 0.0f},
+      {"toward +y alone", {0.0f, 3.0f, 0.0f}, -1.0f, -1.0f, 0.0f},
+      {"toward -x +y", {-2.0f, 3.0f, 0.0f}, 1.0f, -1.0f, pi / 2.0f},
+      {"toward -x alone", {-2.0f, 0.0f, 0.0f}, 1.0f, -1.0f, pi / 2.0f},
+      {"toward -x -y", {-2.0f, -3.0f, 0.0f}, 1.0f, 1.0f, pi},
+      {"toward -y alone", {0.0f, -3.0f, 0.0f}, 1.0f, 1.0f, pi},
+      {"toward +x -y", {2.0f, -3.0f, 0.0f}, -1.0f, 1.0f, 3.0f * pi / 2.0f},
+      {"toward +x alone", {2.0f, 0.0f, 0.0f}, -1.0f, 1.0f, 3.0f * pi / 2.0f},
+  };
+  for (const Case& c : cases) {
+    float sx = 0.0f, sy = 0.0f, r = -1.0f;
+    InteractorVisualizer::GetFloorMarkerTurn(c.d, sx, sy, r);
+    EXPECT_EQ(sx, c.sx) << c.name;
+    EXPECT_EQ(sy, c.sy) << c.name;
+    EXPECT_FLOAT_EQ(r, c.r) << c.name;
+  }
+}
+
 TEST_F(WallFloorVisualizerTest, AWallStripHasTwoVerticesATileAndNoneForADragOfNoLength) {
   Run([] {
     ERShader* shader = static_cast<ERShader*>(

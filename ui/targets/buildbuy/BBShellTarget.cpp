@@ -9,6 +9,7 @@
 #include "base/StdC.h"
 #include "engine/resource/EResourceManager.h"
 #include "game/app/EGlobal.h"
+#include "game/app/OptionsRecon.h"
 #include "game/app/ZEMCheats.h"
 #include "game/interactor/HutPlaceManipulator.h"
 #include "game/interactor/InteractorManager.h"
@@ -24,6 +25,7 @@
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/cXPerson.h"
 #include "game/simulator/routing/TileDataSet.h"
+#include "ui/targets/NewTrcTarget.h"
 #include "ui/targets/buildbuy/BuildBuyTarget.h"
 #include "ui/targets/buildbuy/BuildBuyUtils.h"
 #include "ui/targets/buildbuy/HUTIO.h"
@@ -31,6 +33,9 @@
 namespace UI {
 
 namespace {
+
+// The options record's tutorial told after the first shell upgrade.
+constexpr int kFirstShellUpgradeTutorial = 34;
 
 constexpr const char* kConstructionNames[] = {"BAB_hasShell", "BAB_shell_selected",
                                               "BAB_upgrade_selected"};
@@ -435,13 +440,32 @@ void BBShellTarget::OnButtonSelectShellUpgrade() {
       CallBAB("Engine_openUpgradeMenu_Flash");
       return;
     }
-    // PENDING(ShellWallObjectCountFtor): the objects an upgrade removes are not counted, so the
-    // upgrade is applied without the question about them.
-    shell_upgrade_selection_callback(0);
+    CheckObjectDeletionAndUpgradeShell();
     return;
   }
   s.upgradeStep = 1;
   CallBAB("Engine_updateShellFurnish_Flash");
+}
+
+void BBShellTarget::CheckObjectDeletionAndUpgradeShell() {
+  const int count = HUTIO::GetNumObjectsToRemoveOnUpgrade();
+  NewTrcTarget* queue = NewTrcTarget::GetSingleton();
+  // Nothing stands against the player's own walls: nothing to ask.
+  if (count == 0 || queue == nullptr) {
+    shell_upgrade_selection_callback(0);
+    return;
+  }
+  const char* key = "BB_warnShellUpgradeObjectStore";
+  if (Family* family = SelectedFamily()) {
+    int inHouse = count, intoInventory = 0;
+    if (!family->CanCopyLotObjectsToInventory(inHouse, intoInventory))
+      key = "BB_warnShellUpgradeObjectStoreAndSell";
+  }
+  const ELocString text = EGlobal::GetNewUIString(key, true);
+  queue->ShowYesNoWindow(text.c_str(),
+                         makeFunctor(static_cast<CBFunctor1<int>*>(nullptr), *this,
+                                     &BBShellTarget::shell_upgrade_selection_callback),
+                         BuildBuyTarget::kBABScreen);
 }
 
 void BBShellTarget::shell_upgrade_selection_callback(int answer) {
@@ -459,6 +483,16 @@ void BBShellTarget::shell_upgrade_selection_callback(int answer) {
     Charge(price);
     s.ownedUpgrade = s.upgrade;
     m_currentShellPrice = cell->unfurnishedPrice;
+    // The first upgrade of a game tells what an upgrade did, once.
+    OptionsRecon* options = _globals.GetOptions();
+    NewTrcTarget* queue = NewTrcTarget::GetSingleton();
+    if (options != nullptr && queue != nullptr &&
+        !options->GetTutorialPlayed(kFirstShellUpgradeTutorial)) {
+      queue->ShowTutorialWindow(
+          EGlobal::GetNewUIString("Tutorial_BuildFirstShellUpgrade", true).c_str(), 1,
+          CBFunctor1<int>());
+      options->SetTutorialPlayed(kFirstShellUpgradeTutorial, true);
+    }
     CallBAB("Engine_closeSubMenu_Flash");
   }
   if (m_owner != nullptr) m_owner->NotifyFamilyFundChanged();

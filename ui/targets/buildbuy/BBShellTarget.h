@@ -91,6 +91,9 @@ class BBShellTarget : public BBLevel2Base {
   int GetCurrentShellPrice() const { return m_currentShellPrice; }
   // "shell", "upgrade", "shell_<n>" (n below 8, else 0), "upgrade_<n>" (below 5, else 0).
   void UpdateCurrentStatus(const char* value, bool mouse);
+  // The objects an upgrade would take away: none upgrades at once, else the yes/no question
+  // (stored, or stored and sold when the inventory is short) answers the upgrade.
+  void CheckObjectDeletionAndUpgradeShell();
   // The answer to the upgrade question: 0 upgrades and charges, anything else goes back.
   void shell_upgrade_selection_callback(int answer);
   static void HutPlaceModeCallback(InteractorModule::Interactor::CallbackData* data);

@@ -10,12 +10,21 @@
 #include <string>
 
 #include "base/memory/FPHeap.h"
+#include "game/app/EGlobal.h"
+#include "game/app/OptionsRecon.h"
+#include "engine/graphics/EWindow.h"
+#include "game/interactor/GrabManipulator.h"
+#include "game/interactor/InteractorManager.h"
+#include "game/interactor/InteractorServiceLinks.h"
+#include "game/statemachine/InteractorService.h"
 #include "game/interactor/ObjectToolTestBits.h"
 #include "game/level/lots/LogicalLot.h"
 #include "game/level/lots/LotsLayout.h"
 #include "game/simulator/objects/ObjDefinitionFields.h"
 #include "tools/hutrecipe/HutRecipeWriter.h"
 #include "game/simulator/objects/cXShell.h"
+#include "game/simulator/routing/TileWalls.h"
+#include "game/simulator/routing/cFixedWorld.h"
 #include "ui/targets/NewTrcTarget.h"
 #include "ui/targets/buildbuy/BuildBuyTarget.h"
 #include "ui/targets/buildbuy/BuildBuyUtils.h"
@@ -59,7 +68,8 @@ class ShellCatalogueTest : public InteractorModule::ObjectToolTest {
     HUTIO io;
     ASSERT_TRUE(io.PlaceHut(&recipe, CTilePt(10, 10, 1), 0, kCubeGuid + 2, kept, false));
   }
-  static std::string Get(UI::BBShellTarget& target, const char* name) {
+  template <class Target>
+  static std::string Get(Target& target, const char* name) {
     char* answer = target.GetVariable(name);
     std::string text = answer != nullptr ? answer : "";
     if (answer != nullptr) TuksKelFreeFunc(answer);
@@ -156,8 +166,15 @@ TEST_F(ShellCatalogueTest, TheModelsAndTheFurnishedChoiceAnswerMoneyAndSpace) {
   target.OnExit();
 }
 
+// The first upgrade also tells its tutorial, once in a game.
 TEST_F(ShellCatalogueTest, ADeclinedUpgradeChargesNothingAnAcceptedOneBuildsTheLevel) {
   PlaceLevelThree();
+  if (_globals.GetOptions() == nullptr) _globals.ReplaceOptions(new OptionsRecon());
+  OptionsRecon* options = _globals.GetOptions();
+  options->SetTutorialPlayed(34, false);
+  UI::NewTrcTarget* queue = UI::NewTrcTarget::GetSingleton();
+  ASSERT_NE(queue, nullptr);
+  const size_t queued = queue->GetQueueSize();
   UI::BBShellTarget target(m_marshall, nullptr);
   target.OnEnter();
   target.OnHighlight("upgrade_3");
@@ -171,7 +188,10 @@ TEST_F(ShellCatalogueTest, ADeclinedUpgradeChargesNothingAnAcceptedOneBuildsTheL
   ASSERT_NE(Shell(), nullptr);
   EXPECT_EQ(Shell()->GetDefinitionGUID(), uint32_t(kCubeGuid + 3));
   EXPECT_EQ(target.GetStatus().ownedUpgrade, 3);
+  EXPECT_EQ(queue->GetQueueSize(), queued + 1) << "the first upgrade's tutorial";
+  EXPECT_TRUE(options->GetTutorialPlayed(34));
   target.OnExit();
+  UI::NewTrcTarget::Shutdown();
 }
 
 // Sell's shell choice asks first; a declined question changes nothing, an accepted one empties
@@ -201,6 +221,116 @@ TEST_F(ShellCatalogueTest, TheShellIsDeletedFromSellOnlyWhenTheQuestionIsAnswere
   const size_t before = queue->GetQueueSize();
   screen.RequestShellDeletion();
   EXPECT_EQ(queue->GetQueueSize(), before);
+  UI::NewTrcTarget::Shutdown();
+}
+
+// Choosing the next level with something hung on a wall the player built asks first (the fixture
+// shell has no recipe on the disc, so only the player's fence with its lamp stands outside the
+// house); "no" keeps everything, "yes" takes the fence down, stores the lamp and builds the level.
+// Without such objects the level is built at once.
+TEST_F(ShellCatalogueTest, AnUpgradeThatRemovesObjectsAsksFirst) {
+  PlaceLevelThree();
+  cFixedWorld* world = GetFixedWorld();
+  const CTilePt fenceTile(20, 10, 1);
+  TileWalls walls = world->GetWall(fenceTile);
+  walls.AddWall(kWallXMinus);
+  walls.SetStyle(2, kWallXMinus);
+  world->SetWall(fenceTile, walls);
+  cXObject* lamp = MakeAt(InteractorModule::kToolVaseGuid, 20, 10);
+  ASSERT_NE(lamp, nullptr);
+  lamp->SetData(13, 0x1);
+  EXPECT_EQ(HUTIO::GetNumObjectsToRemoveOnUpgrade(), 1);
+
+  UI::NewTrcTarget* queue = UI::NewTrcTarget::GetSingleton();
+  ASSERT_NE(queue, nullptr);
+  UI::BBShellTarget target(m_marshall, nullptr);
+  target.OnEnter();
+  target.OnHighlight("upgrade_3");
+  const size_t queued = queue->GetQueueSize();
+  target.OnButtonSelect("upgrade_3");
+  EXPECT_EQ(queue->GetQueueSize(), queued + 1) << "the question is asked";
+  EXPECT_EQ(Shell()->GetDefinitionGUID(), uint32_t(kCubeGuid + 2)) << "nothing built yet";
+  target.shell_upgrade_selection_callback(1);
+  EXPECT_EQ(Shell()->GetDefinitionGUID(), uint32_t(kCubeGuid + 2));
+  EXPECT_TRUE(world->HasWalls(fenceTile));
+  EXPECT_EQ(m_family.GetFunds(), InteractorModule::kToolFunds);
+  target.shell_upgrade_selection_callback(0);
+  EXPECT_EQ(Shell()->GetDefinitionGUID(), uint32_t(kCubeGuid + 3));
+  EXPECT_FALSE(world->HasWalls(fenceTile));
+  EXPECT_EQ(HUTIO::GetNumObjectsToRemoveOnUpgrade(), 0);
+  EXPECT_EQ(m_family.GetFunds(), InteractorModule::kToolFunds - 100);
+  target.OnExit();
+  UI::NewTrcTarget::Shutdown();
+}
+
+// Lot 25's shell belongs to the lot: Sell never offers to delete it, and nothing is asked.
+class UndeletableShellLotTest : public ShellCatalogueTest {
+ protected:
+  UndeletableShellLotTest() { m_lotId = UI::BuildBuyTarget::kUndeletableShellLot; }
+  void SetUp() override {
+    ShellCatalogueTest::SetUp();
+    LotsLayout::GetInstance()->SetPlayerLogicalLotToId(m_lotId);
+  }
+};
+
+TEST_F(UndeletableShellLotTest, LotTwentyFiveNeverDeletesItsShell) {
+  ASSERT_EQ(LotsLayout::GetInstance()->GetPlayerLogicalLotId(), 25);
+  PlaceLevelThree();
+  ASSERT_NE(Shell(), nullptr);
+  UI::BuildBuyTarget screen(UI::BuildBuyTarget::kBuy);
+  EXPECT_FALSE(UI::BuildBuyTarget::CanDeleteShell());
+  EXPECT_EQ(Get(screen, "BAB_can_delete_shell"), "0");
+  UI::NewTrcTarget* queue = UI::NewTrcTarget::GetSingleton();
+  ASSERT_NE(queue, nullptr);
+  const size_t queued = queue->GetQueueSize();
+  screen.RequestShellDeletion();
+  EXPECT_EQ(queue->GetQueueSize(), queued);
+  EXPECT_NE(Shell(), nullptr);
+  UI::NewTrcTarget::Shutdown();
+}
+
+// Removing an object with the grab tool asks whether to sell it; "no" cancels the grab, so the
+// object stands where it stood and nothing is paid.
+TEST_F(ShellCatalogueTest, NoToSellingCancelsTheGrab) {
+  using namespace InteractorModule;
+  const InteractorManager::InteractorFactory saved = InteractorManager::GetInteractorFactory();
+  InteractorManager::SetInteractorFactory(nullptr);
+  InstallInteractorServiceLinks();  // the game's own tools
+  InteractorManager& tools = InteractorManager::GetSingleton();
+  InteractorManager::InteractorParams players;
+  players.numPlayers = 1;
+  players.maxPlayers = 1;
+  tools.Initialize(players);
+  auto* grab = dynamic_cast<GrabManipulator*>(tools.GetSlotInteractor(0, kGrabManipulator));
+  ASSERT_NE(grab, nullptr);
+  cXObject* vase = MakeAt(kToolVaseGuid, 5, 5);
+  ASSERT_NE(vase, nullptr);
+  const FTilePt stood = vase->GetLocation();
+  E3DWindow window;
+  _globals.SetWin(&window);
+  GrabManipulator::GrabManipulatorParams params;
+  grab->OnStart(&params);
+  grab->TryGrabbingWorldObjectFromId(vase->GetObjectID());
+  ASSERT_TRUE(grab->HasObjectInHand());
+
+  UI::BuildBuyTarget screen(UI::BuildBuyTarget::kBuy);
+  UI::NewTrcTarget* queue = UI::NewTrcTarget::GetSingleton();
+  ASSERT_NE(queue, nullptr);
+  const size_t queued = queue->GetQueueSize();
+  GrabManipulator::CallbackData offered;
+  offered.state = Interactor::ClientNotificationState(GrabManipulator::kNotifyRemoveOffered);
+  offered.object = vase;
+  EXPECT_TRUE(screen.OnRemovalNotification(&offered));
+  EXPECT_EQ(queue->GetQueueSize(), queued + 1) << "the sell question";
+  screen.OnSellAnswer(1);
+  EXPECT_FALSE(grab->HasObjectInHand());
+  EXPECT_EQ(vase->GetLocation(), stood);
+  EXPECT_EQ(m_family.GetFunds(), InteractorModule::kToolFunds);
+  grab->OnStop();
+  tools.Shutdown();
+  InteractorManager::SetInteractorFactory(saved);
+  SetInteractorService(InteractorService());
+  _globals.SetWin(nullptr);
   UI::NewTrcTarget::Shutdown();
 }
 

@@ -463,34 +463,24 @@ void BuildBuyTarget::UpdateFloorButtons() {
     return;
   }
   EnableLvl0Button(kFloors, true);
-  const uint32_t first = EResourceManager::CalcId("BB_FIRSTFLOOR_ICON", true);
-  const uint32_t middle = EResourceManager::CalcId("BB_MIDDLEFLOOR_ICON", true);
-  const uint32_t top = EResourceManager::CalcId("BB_TOPFLOOR_ICON", true);
-  Install2DObject("BAB_floorIcon_0", first, 0);
-  if (floors == 2) {
-    Install2DObject("BAB_floorIcon_1", top, 0);
-  } else if (floors == 3) {
-    Install2DObject("BAB_floorIcon_1", middle, 0);
-    Install2DObject("BAB_floorIcon_2", top, 0);
-  } else if (floors == 4) {
-    Install2DObject("BAB_floorIcon_1", middle, 0);
-    Install2DObject("BAB_floorIcon_2", middle, 0);
-    Install2DObject("BAB_floorIcon_3", top, 0);
-  }
+  static const char* const kIconNames[] = {"BAB_floorIcon_0", "BAB_floorIcon_1", "BAB_floorIcon_2",
+                                           "BAB_floorIcon_3"};
+  for (int story = 1; story <= floors && story <= 4; ++story)
+    Install2DObject(kIconNames[story - 1],
+                    EResourceManager::CalcId(GetFloorIconImage(floors, story), true), 0);
   UpdateFloorIcon();
 }
 
+const char* BuildBuyTarget::GetFloorIconImage(int stories, int story) {
+  if (story == 1) return "BB_FIRSTFLOOR_ICON";
+  if (story == stories || story >= 4) return "BB_TOPFLOOR_ICON";
+  return "BB_MIDDLEFLOOR_ICON";
+}
+
 void BuildBuyTarget::UpdateFloorIcon() {
-  const int floors = GetPlayerLotStories();
-  const char* image = nullptr;
-  switch (m_currentFloor) {
-    case 1: image = "BB_FIRSTFLOOR_ICON"; break;
-    case 2: image = floors == 2 ? "BB_TOPFLOOR_ICON" : "BB_MIDDLEFLOOR_ICON"; break;
-    case 3: image = floors == 3 ? "BB_TOPFLOOR_ICON" : "BB_MIDDLEFLOOR_ICON"; break;
-    case 4: image = "BB_TOPFLOOR_ICON"; break;
-    default: break;
-  }
-  if (image != nullptr) Install2DObject("BAB_lvl0Icon_5", EResourceManager::CalcId(image, true), 0);
+  if (m_currentFloor < 1 || m_currentFloor > 4) return;
+  const char* image = GetFloorIconImage(GetPlayerLotStories(), m_currentFloor);
+  Install2DObject("BAB_lvl0Icon_5", EResourceManager::CalcId(image, true), 0);
 }
 
 void BuildBuyTarget::SetCurrentLvl0Selection(int item) {

@@ -85,6 +85,9 @@ class BuildBuyTarget : public MouseEventBase {
   static InteractorModule::BlueprintInteractor* GetActiveBlueprintTool();
   // The number of stories of the player's lot: 0 without a house, a lot or a shell on it.
   static int GetPlayerLotStories();
+  // The image of a story's floor button on a lot of that many stories: the first story's, the top
+  // story's (also for a fourth story), or a middle story's.
+  static const char* GetFloorIconImage(int stories, int story);
   static bool CanDeleteShell();
   static bool IsBuildEnabled();
 

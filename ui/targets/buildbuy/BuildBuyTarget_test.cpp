@@ -19,7 +19,11 @@
 #include "game/interactor/PlaceManipulator.h"
 #include "game/interactor/WallManipulator.h"
 #include "game/simulator/objects/ObjDefinitionFields.h"
+#include "game/simulator/persons/FamilyImpl.h"
 #include "game/simulator/persons/Globs.h"
+#include "game/simulator/persons/InventoryItems.h"
+#include "game/simulator/persons/Neighbor.h"
+#include "game/simulator/persons/cXPerson.h"
 #include "game/simulator/persons/cSimulator.h"
 #include "game/statemachine/StateMachineFlow.h"
 #include "tools/objdb/InstalledObjectCatalogue.h"
@@ -446,6 +450,74 @@ TEST_F(BuildBuyTargetTest, BOnTheBarLeavesBuildBuyMode) {
   EXPECT_EQ(StateMachineFlow::GetFlowRequest(), StateMachineFlow::GAMESTATE_LIVE);
   EXPECT_FALSE(_gd.IsBuildBuyMode());
   EXPECT_EQ(Tools().GetPlayerInteractorType(0), InteractorModule::kInteractorNone);
+}
+
+// The floor buttons' images by the lot's stories: the first story's at the bottom, the top
+// story's at the top, the middle one's between (three and four stories have one and two).
+TEST(BuildBuyFloorIcons, FirstMiddleAndTopByTheLotsStories) {
+  const char* const first = "BB_FIRSTFLOOR_ICON";
+  const char* const middle = "BB_MIDDLEFLOOR_ICON";
+  const char* const top = "BB_TOPFLOOR_ICON";
+  struct Case {
+    int stories;
+    std::vector<std::string> icons;
+  } cases[] = {
+      {2, {first, top}},
+      {3, {first, middle, top}},
+      {4, {first, middle, middle, top}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> icons;
+    for (int story = 1; story <= c.stories; ++story)
+      icons.push_back(BuildBuyTarget::GetFloorIconImage(c.stories, story));
+    EXPECT_EQ(icons, c.icons) << c.stories << " stories";
+  }
+}
+
+// The household's inventory in the buy catalogue: each object placed from it leaves the list; the
+// catalogue stays while objects remain and the last one placed goes back to the buy sub-menu.
+TEST_F(BuildBuyTargetTest, TheLastInventoryObjectPlacedReturnsToTheBuySubMenu) {
+  // The household (declared first, so it outlives the person that points at it).
+  Neighbor record;
+  FamilyImpl family{1};
+  ObjSelector personSelector;
+  cXPerson person{&personSelector};
+  person.SetNeighbor(&record);
+  record.SetFamily(&family);
+  struct Selected {
+    explicit Selected(cXPerson* p) : person(p) { _globals.SetSelectedPerson(p); }
+    ~Selected() {
+      _globals.SetSelectedPerson(nullptr);
+      person->SetNeighbor(nullptr);
+    }
+    cXPerson* person;
+  } selected(&person);
+  InventoryItems* inventory = family.GetInventory();
+  ASSERT_GE(inventory->AddObjectItem(kSink, kQuality_Normal), 0);
+  ASSERT_GE(inventory->AddObjectItem(kDearSink, kQuality_Normal), 0);
+
+  BuildBuyTarget& screen = Open(BuildBuyTarget::kBuy);
+  screen.OnButtonSelect("lvl0_2");
+  screen.OnButtonSelect("buy_2");
+  BBCatalogTarget& buy = screen.GetBuyCatalog();
+  EXPECT_EQ(Guids(buy), (std::vector<int32_t>{kSink, kDearSink}));
+  for (int left : {1, 0}) {
+    screen.OnButtonSelect("catalog_0");
+    Frames(1);
+    ASSERT_FALSE(BBTestTool::started.empty());
+    EXPECT_EQ(BBTestTool::started.back(), int(InteractorModule::kPlaceManipulator));
+    ASSERT_NE(BBTestTool::with.callback, nullptr);
+    // The place tool puts the object down: it leaves the inventory and the tool says so.
+    inventory->RemoveItem(0, 1);
+    InteractorModule::Interactor::CallbackData placed;
+    placed.state = InteractorModule::Interactor::ClientNotificationState(0);
+    placed.clientData = const_cast<void*>(BBTestTool::with.client);
+    BBTestTool::with.callback(&placed);
+    Frames(2);
+    EXPECT_EQ(buy.GetItems().size(), size_t(left));
+    EXPECT_EQ(screen.IsCatalogOpened(), left > 0) << left << " left";
+    EXPECT_EQ(screen.GetCurrentLevel2(), &buy) << "the buy sub-menu stays";
+  }
 }
 
 }  // namespace

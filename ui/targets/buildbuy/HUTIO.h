@@ -15,6 +15,7 @@
 #include <string>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "ui/targets/buildbuy/HutRecipe.h"
 
@@ -111,6 +112,16 @@ class HUTIO {
   // Whether the player's shell can grow to the level (0 or less: the next one); true without a
   // shell, false for a shell whose name carries no level.
   static bool CanUpgradeShell(int level);
+  // The objects an upgrade removes: those standing against the walls the player built on the lot
+  // (the shell's own walls, the ones its recipe built, stay).
+  static int GetNumObjectsToRemoveOnUpgrade();
+  // Over the lot's walls that the shell's recipe (built at the tile and direction) did not build:
+  // gathers, once each and by their lead parts, the objects with wall placement on either tile of
+  // a straight one, and with removeWalls takes those walls down. A null recipe keeps no wall.
+  static std::vector<cXObject*> CollectPlayerWallObjects(LogicalLot* lot,
+                                                         const HutRecipe* shellRecipe,
+                                                         const CTilePt& at, int direction,
+                                                         bool removeWalls);
   // Rebuilds the player's shell from the recipe of the level (0 or less: the next one).
   static void UpgradeShell(int level);
   // Objects at or above the level (and stairs just below it) go to the inventory or are sold;

@@ -283,4 +283,67 @@ TEST_F(HutPlaceTest, AShellWithoutALevelInItsNameIsNeitherUpgradedNorReset) {
   EXPECT_EQ(GetFixedWorld()->GetFloor(CTilePt(11, 11, 1)), 2);
 }
 
+// What an upgrade takes away: the walls the player built on the lot (a wall through the room and
+// a fence outside it) and what is hung on or set against them on either of their tiles, once
+// each; the shell's own walls, the ones its recipe built at its tile and direction, stay with
+// whatever stands against them.
+TEST_F(HutPlaceTest, AnUpgradeTakesThePlayersWallsAndWhatStandsAgainstThem) {
+  const auto addWall = [](int x, int y, TileWallsSegment segment, int style) {
+    cFixedWorld* world = GetFixedWorld();
+    TileWalls walls = world->GetWall(CTilePt(x, y, 1));
+    walls.AddWall(segment);
+    walls.SetStyle(WallStyle(style), segment);
+    world->SetWall(CTilePt(x, y, 1), walls);
+  };
+  const auto wallLamp = [this](int x, int y, int flags) {
+    cXObject* lamp = MakeAt(kHutLampGuid, x, y);
+    if (lamp != nullptr) lamp->SetData(13, short(flags));
+    return lamp;
+  };
+  LogicalLot* lot = LotsLayout::GetInstance()->GetPlayerLogicalLot();
+  ASSERT_NE(lot, nullptr);
+  HutRecipe recipe;
+  ASSERT_TRUE(Read(recipe, HutRecipeWriter::Room(4, 3, 2, 5, 16, 100)));
+
+  // The shell alone, at both directions: a lamp on its wall is not the upgrade's business.
+  for (int direction : {0, 2}) {
+    TearDown();
+    SetUp();
+    ASSERT_TRUE(m_io.PlaceHut(&recipe, CTilePt(10, 10, 1), direction, kHutShellGuid, m_kept,
+                              false));
+    ASSERT_NE(wallLamp(10, 10, 0x1), nullptr);
+    lot = LotsLayout::GetInstance()->GetPlayerLogicalLot();
+    EXPECT_TRUE(
+        HUTIO::CollectPlayerWallObjects(lot, &recipe, CTilePt(10, 10, 1), direction, false).empty())
+        << direction;
+  }
+
+  TearDown();
+  SetUp();
+  lot = LotsLayout::GetInstance()->GetPlayerLogicalLot();
+  ASSERT_TRUE(m_io.PlaceHut(&recipe, CTilePt(10, 10, 1), 0, kHutShellGuid, m_kept, false));
+  const std::vector<std::string> shellOnly = Dump(true);
+  addWall(12, 11, kWallXMinus, 1);  // through the room, between x = 11 and x = 12
+  addWall(16, 10, kWallXMinus, 2);  // a fence outside
+  cXObject* onPlayerWall = wallLamp(12, 11, 0x1);
+  cXObject* acrossIt = wallLamp(11, 11, 0x2);
+  cXObject* loose = wallLamp(11, 12, 0);  // beside nothing the player built, and not wall-placed
+  cXObject* onShellWall = wallLamp(10, 11, 0x8);
+  cXObject* byTheFence = wallLamp(15, 10, 0x4);
+  for (cXObject* lamp : {onPlayerWall, acrossIt, loose, onShellWall, byTheFence})
+    ASSERT_NE(lamp, nullptr);
+  const std::vector<cXObject*> expected = {acrossIt, onPlayerWall, byTheFence};
+  EXPECT_EQ(HUTIO::CollectPlayerWallObjects(lot, &recipe, CTilePt(10, 10, 1), 0, false), expected);
+  EXPECT_TRUE(GetFixedWorld()->GetWall(CTilePt(12, 11, 1)).HasWall(kWallXMinus))
+      << "counting leaves the walls";
+  // Without the shell's recipe every wall is the player's.
+  EXPECT_EQ(HUTIO::CollectPlayerWallObjects(lot, nullptr, CTilePt(10, 10, 1), 0, false).size(),
+            4u);
+
+  EXPECT_EQ(HUTIO::CollectPlayerWallObjects(lot, &recipe, CTilePt(10, 10, 1), 0, true), expected);
+  EXPECT_EQ(Dump(true), shellOnly) << "the player's walls are gone, the shell's stand";
+  EXPECT_FALSE(GetFixedWorld()->HasWalls(CTilePt(16, 10, 1)));
+  EXPECT_TRUE(HUTIO::CollectPlayerWallObjects(lot, &recipe, CTilePt(10, 10, 1), 0, false).empty());
+}
+
 }  // namespace

@@ -15,12 +15,15 @@
 #include "game/simulator/objects/ObjDefinitionFields.h"
 #include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/objects/ObjectFolder.h"
+#include "game/simulator/objects/HierarchySite.h"
 #include "game/simulator/objects/ObjectModule.h"
 #include "game/simulator/objects/cXMTObject.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/cXPerson.h"
 #include "game/simulator/routing/TileDataSet.h"
+#include "game/simulator/routing/TileWalls.h"
+#include "game/world/ERoom.h"
 #include "game/simulator/routing/cFixedWorld.h"
 #include "ui/targets/buildbuy/HUTIO.h"
 
@@ -207,6 +210,120 @@ void HUTIO::ClearInvalidFloors(int firstInvalidLevel) {
   for (cXObject* object : collected) AddObjectToInventoryOrSell(object);
 }
 
+namespace {
+
+// A wall between two tiles named from the tile that owns it (as its x - 1 or y - 1 edge), so that
+// the views of both tiles name it alike.
+typedef std::tuple<int, int, int, unsigned> WallKey;
+
+WallKey KeyOf(const CTilePt& tile, TileWallsSegment segment) {
+  if (segment == kWallXPlus) return {tile.GetX() + 1, tile.GetY(), tile.GetLevel(), kWallXMinus};
+  if (segment == kWallYPlus) return {tile.GetX(), tile.GetY() + 1, tile.GetLevel(), kWallYMinus};
+  return {tile.GetX(), tile.GetY(), tile.GetLevel(), segment};
+}
+
+// The walls a recipe builds at the tile, turned to the direction, as placing it does.
+std::set<WallKey> RecipeWalls(const HutRecipe* recipe, const CTilePt& at, int direction) {
+  std::set<WallKey> keys;
+  if (recipe == nullptr) return keys;
+  const int quarters = (direction / 2) & 3;
+  for (const HRWallRecord& wall : recipe->walls) {
+    CTilePt turned;
+    HUTIO::RotatePoint(wall.tile, turned, 0, 0, direction);
+    const CTilePt place(turned.GetX() + at.GetX(), turned.GetY() + at.GetY(), wall.tile.GetLevel());
+    const TileWallsSegment segments = TileWalls::RotateSegment(wall.segments, quarters);
+    for (TileWallsSegment bit = 1; bit <= 32; bit <<= 1)
+      if ((segments & bit) != 0) keys.insert(KeyOf(place, bit));
+  }
+  return keys;
+}
+
+// Over every wall of the lot that is not the shell's: the objects hung on or set against it, on
+// both of its tiles at its level, once each by their lead parts, in the order they are met.
+class ShellWallObjectCountFtor : public WallFtor {
+ public:
+  explicit ShellWallObjectCountFtor(std::set<WallKey> shellWalls)
+      : m_shellWalls(std::move(shellWalls)) {}
+  void operator()(TileWalls, TileWallsSegment segment, const CTilePt& tile) override {
+    if (m_shellWalls.count(KeyOf(tile, segment)) != 0) return;
+    OnPlayerWall(segment, tile);
+    if ((segment & kWallDiagonals) != 0) return;
+    CTilePt across = tile;
+    TileWalls::GetAdjacentTile(segment, &across);
+    Collect(tile);
+    Collect(across);
+  }
+  std::vector<cXObject*> m_objects;
+
+ protected:
+  virtual void OnPlayerWall(TileWallsSegment, const CTilePt&) {}
+
+ private:
+  void Collect(const CTilePt& tile) {
+    for (ObjectIterator it(tile, ObjectIterator::kIterateAll); !it.finished(); ++it) {
+      cXObject* object = *it;
+      if (object == nullptr || object->IsPerson() || object->GetLevel() != tile.GetLevel()) continue;
+      if ((object->GetWallPlacementFlags() & 0xF) == 0) continue;
+      cXObject* lead = object->GetLeadObject() != nullptr ? object->GetLeadObject() : object;
+      if (m_seen.insert(lead).second) m_objects.push_back(lead);
+    }
+  }
+  std::set<WallKey> m_shellWalls;
+  std::set<cXObject*> m_seen;
+};
+
+// The same walls taken down: the segment leaves the tile's walls in the wall layer.
+class ShellUpgradeWallFtor : public ShellWallObjectCountFtor {
+ public:
+  using ShellWallObjectCountFtor::ShellWallObjectCountFtor;
+
+ protected:
+  void OnPlayerWall(TileWallsSegment segment, const CTilePt& tile) override {
+    cFixedWorld* world = GetFixedWorld();
+    if (world == nullptr) return;
+    TileWalls walls = world->GetWall(tile);
+    walls.RemoveWall(segment);
+    world->SetWall(tile, walls);
+  }
+};
+
+// The recipe of the shell's current level, read by its name; false for a shell whose name carries
+// no level.
+bool CurrentShellRecipe(cXObject* shell, HutRecipe& recipe) {
+  std::string base, name;
+  int level = 0;
+  if (shell == nullptr || !GetShellNameAndLevel(shell, base, level)) return false;
+  HUTIO::ReadHutRecipeForShellLevel(base.c_str(), level, recipe, name);
+  return true;
+}
+
+}  // namespace
+
+std::vector<cXObject*> HUTIO::CollectPlayerWallObjects(LogicalLot* lot,
+                                                       const HutRecipe* shellRecipe,
+                                                       const CTilePt& at, int direction,
+                                                       bool removeWalls) {
+  std::set<WallKey> shellWalls = RecipeWalls(shellRecipe, at, direction);
+  if (lot == nullptr) return {};
+  if (removeWalls) {
+    ShellUpgradeWallFtor ftor(std::move(shellWalls));
+    ForAllLotWalls(ftor, lot);
+    return ftor.m_objects;
+  }
+  ShellWallObjectCountFtor ftor(std::move(shellWalls));
+  ForAllLotWalls(ftor, lot);
+  return ftor.m_objects;
+}
+
+int HUTIO::GetNumObjectsToRemoveOnUpgrade() {
+  LogicalLot* lot = PlayerLot();
+  cXObject* shell = lot != nullptr ? lot->GetShell() : nullptr;
+  HutRecipe recipe;
+  if (!CurrentShellRecipe(shell, recipe)) return 0;
+  return int(CollectPlayerWallObjects(lot, &recipe, shell->GetCTilePt(), shell->GetData(1), false)
+                 .size());
+}
+
 void HUTIO::UpgradeShell(int level) {
   LogicalLot* lot = PlayerLot();
   cXObject* shell = lot != nullptr ? lot->GetShell() : nullptr;
@@ -228,7 +345,12 @@ void HUTIO::UpgradeShell(int level) {
   const CTilePt at = shell->GetCTilePt();
   const int direction = shell->GetData(1);
   ClearInvalidFloors(recipe.depth + 1);
-  // PENDING(ShellUpgradeWallFtor): the walls the player added to the old shell stay standing.
+  // The walls the player added to the old shell come down, and what stood against them goes to
+  // the inventory or is sold; the shell's own walls stay for the new level to build on.
+  HutRecipe shellRecipe;
+  CurrentShellRecipe(shell, shellRecipe);
+  for (cXObject* object : CollectPlayerWallObjects(lot, &shellRecipe, at, direction, true))
+    AddObjectToInventoryOrSell(object);
   if (cFixedWorld* world = GetFixedWorld()) world->CommitWallChanges();
   lot->SetShell(nullptr);
   KillObject(shell);

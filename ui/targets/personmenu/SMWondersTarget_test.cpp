@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/interactor/InteractorManager.h"
 #include "game/interactor/KarmaPowerManipulator.h"
 #include "game/simulator/goals/LifetimeRewardManager.h"
 #include "ui/targets/personmenu/PersonMenuTestBits.h"
@@ -99,6 +100,49 @@ TEST_F(SMWondersTargetTest, AnOwnedRewardIsMarked) {
   EXPECT_TRUE(m_record->GetLifetimeRewardManager()->HasLifetimeReward(1));
   EXPECT_FLOAT_EQ(m_record->GetLifetimeHappinessScore(), 100000.0f - float(cost));
   EXPECT_EQ(Ask("SM1_isActive_1"), "1");
+}
+
+// A power tool that only says it runs.
+class RunningPowerTool : public InteractorModule::Interactor {
+ public:
+  void OnCreate() override {}
+  void OnDestroy() override {}
+  void OnStart(const InteractorParams*) override {}
+  void OnStop() override {}
+  void Update(float) override {}
+  void PreDraw(InteractorModule::InteractorVisualizer&) override {}
+  void Draw(InteractorModule::InteractorVisualizer&) override {}
+};
+
+// While player 0's power tool runs no power can be chosen, however many points the Tuk has; once
+// it ends they can again.
+TEST_F(SMWondersTargetTest, NoPowerWhileThePowerToolRuns) {
+  using InteractorModule::InteractorManager;
+  m_record->SetLifetimeHappinessScore(9000.0f);
+  const InteractorManager::InteractorFactory saved = InteractorManager::GetInteractorFactory();
+  InteractorManager::SetInteractorFactory(
+      [](InteractorModule::InteractorType, int) -> InteractorModule::Interactor* {
+        return new RunningPowerTool();
+      });
+  InteractorManager& tools = InteractorManager::GetSingleton();
+  InteractorManager::InteractorParams players;
+  players.numPlayers = 1;
+  players.maxPlayers = 1;
+  tools.Initialize(players);
+  SMWondersTarget panel;
+  Open(panel);
+  EXPECT_TRUE(panel.CanUseWonder(6));
+  InteractorModule::KarmaPowerManipulator::KarmaPowerManipulatorParams power;
+  power.playerId = 0;
+  ASSERT_TRUE(tools.ChangeActiveInteractor(power));
+  tools.Update(1.0f / 30.0f);
+  ASSERT_EQ(tools.GetPlayerInteractorType(0), InteractorModule::kKarmaPowerManipulator);
+  for (unsigned item = 0; item < 7; ++item) EXPECT_FALSE(panel.CanUseWonder(item)) << item;
+  tools.ChangeActiveInteractorToNull(0);
+  tools.Update(1.0f / 30.0f);
+  EXPECT_TRUE(panel.CanUseWonder(6));
+  tools.Shutdown();
+  InteractorManager::SetInteractorFactory(saved);
 }
 
 }  // namespace

@@ -1,0 +1,165 @@
+// The ray picker's pick image drawn through the console renderer: the candidates' models drawn in
+// their identifier colours with depth, the texel under the pointer read back and resolved to the
+// candidate in front, and nothing over the background.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "base/file/ENgcFileSystem.h"
+#include "engine/graphics/EModelManager.h"
+#include "engine/graphics/ERShader.h"
+#include "engine/graphics/EShader.h"
+#include "engine/graphics/EShaderManager.h"
+#include "engine/graphics/ETextureManager.h"
+#include "engine/graphics/EWindow.h"
+#include "engine/ngc/ENgcRenderer.h"
+#include "engine/ngc/NgcResourceTestSupport.h"
+#include "engine/resource/ResourceArchiveTestDisc.h"
+#include "engine/resource/ResourceTestSupport.h"
+#include "game/app/EGlobal.h"
+#include "game/interactor/RayPicker.h"
+#include "game/world/instances/ITuksObjectModel.h"
+#include "platform/gx/GXHost.h"
+#include "tools/gfxres/ModelWriter.h"
+#include "tools/gfxres/ShaderWriter.h"
+
+namespace InteractorModule {
+namespace {
+
+uint32_t PickId(const char* name) { return EResourceManager::CalcId(name); }
+
+void PickVertex(ModelStrip& s, float x, float y, float z) {
+  s.positions.insert(s.positions.end(), {x, y, z, 1.0f});
+  s.colours.insert(s.colours.end(), {255, 255, 255, 255});
+}
+
+// A flat square at height z over [x0, x1] x [y0, y1].
+ModelStrip PickSquare(float x0, float y0, float x1, float y1, float z) {
+  ModelStrip s;
+  PickVertex(s, x0, y0, z);
+  PickVertex(s, x1, y0, z);
+  PickVertex(s, x0, y1, z);
+  PickVertex(s, x1, y1, z);
+  return s;
+}
+
+// A model of white squares, its box around all of them.
+std::vector<uint8_t> PickModel(const std::vector<ModelStrip>& squares, const float box[6]) {
+  ModelStripSet set;
+  set.flags = 0x004;  // vertex colours
+  set.shaderId = PickId("PICKFLAT");
+  set.strips = squares;
+  ModelSubModel sub;
+  sub.stripSets = {set};
+  ModelFile m;
+  m.subModels = {sub};
+  for (int i = 0; i < 6; ++i) m.boundBox[i] = m.secondBoundBox[i] = box[i];
+  m.boundSphere[3] = 4.0f;
+  return WriteModelFile(m);
+}
+
+class RayPickerImageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // A bench of two boards 1 wide at height 3, across x from 3 to 4 and from 6 to 7; its box
+    // spans the gap between them. Below it a rug of 4 x 4 on the ground.
+    const float benchBox[6] = {3.0f, 3.0f, 3.0f, 7.0f, 7.0f, 3.0f};
+    const float rugBox[6] = {3.0f, 3.0f, 0.0f, 7.0f, 7.0f, 0.0f};
+    // Another fixture may have shut the file system down: its disc files are opened again.
+    _zemFileSys.Init(EFile::kDeviceAny);
+    m_disc.AddType("shaders", {{"PICKFLAT", WriteShaderFile(ShaderFile())}});
+    m_disc.AddType("models",
+                   {{"BENCH",
+                     PickModel({PickSquare(3.0f, 3.0f, 4.0f, 7.0f, 3.0f),
+                                PickSquare(6.0f, 3.0f, 7.0f, 7.0f, 3.0f)},
+                               benchBox)},
+                    {"RUG", PickModel({PickSquare(3.0f, 3.0f, 7.0f, 7.0f, 0.0f)}, rugBox)}});
+    ASSERT_TRUE(m_disc.WriteIndex());
+    GXHostReset();
+    _ngcRenderer.InitGXVertexFormats();
+    _ngcRenderer.ResetExecutionState();
+    m_window.SetProjection(45.0f, 640.0f / 448.0f, 0.5f, 200.0f);
+    m_window.SetLookAt(EVec3(5.0f, 5.0f, 20.0f), EVec3(5.0f, 5.0f, 0.0f), EVec3(1.0f, 0.0f, 0.0f));
+    _globals.SetWin(&m_window);
+  }
+  void TearDown() override {
+    _globals.SetWin(nullptr);
+    _globals.SetWhiteLineShader(nullptr);
+  }
+  void Run(const std::function<void()>& body) {
+    const int status = restest::RunWithLoader([&] {
+      restest::ManagerScope textures(_textureman, "textures");
+      restest::ManagerScope shaders(_shaderman, "shaders");
+      restest::ManagerScope models(_modelman, "models");
+      auto* flat = static_cast<ERShader*>(_shaderman.AddRef(PickId("PICKFLAT"), nullptr, 0));
+      _globals.SetWhiteLineShader(flat);
+      body();
+      _globals.SetWhiteLineShader(nullptr);
+      _shaderman.DelRef(flat, EResourceManager::kDelRefNormal);
+    });
+    EXPECT_EQ(status, 0);
+  }
+  // The screen pixel showing the world point.
+  EVec2 Pixel(const EVec3& p) const {
+    EVec2 s(0.0f, 0.0f);
+    EXPECT_TRUE(m_window.TransformToScreen(p, s));
+    return EVec2(s.x * 640.0f, s.y * 448.0f);
+  }
+
+  ngctest::ConsoleResourceGraphics m_gfx;
+  ResourceArchiveTestDisc m_disc;
+  E3DWindow m_window;
+};
+
+TEST_F(RayPickerImageTest, TheTexelUnderThePointerNamesTheCandidateInFront) {
+  Run([&] {
+    ITuksObjectModel bench;
+    ITuksObjectModel rug;
+    bench.SetSOMModel(PickId("BENCH"));
+    rug.SetSOMModel(PickId("RUG"));
+    ASSERT_TRUE(bench.HasModel());
+    ASSERT_TRUE(rug.HasModel());
+    bench.ApplyMatrix(0.0f, EVec3(0.0f, 0.0f, 0.0f), EVec3(1.0f, 1.0f, 1.0f));
+    rug.ApplyMatrix(0.0f, EVec3(0.0f, 0.0f, 0.0f), EVec3(1.0f, 1.0f, 1.0f));
+    // The bench is the first candidate: drawn first, the rug drawn after it must stay behind.
+    const std::vector<ITukInstance*> candidates = {&bench, &rug};
+    const std::vector<EInstance*> architecture;
+    RayPicker picker;
+    picker.SetMultisamplingOn(true);
+    struct Case {
+      const char* name;
+      EVec3 at;
+      ITukInstance* expected;
+    };
+    const Case cases[] = {
+        // Through the bench's box between its boards: the rug shows.
+        {"gap in the bench", EVec3(5.0f, 5.0f, 0.0f), &rug},
+        // Over a board: the bench, nearer the eye, hides the rug.
+        {"board over the rug", EVec3(3.5f, 5.0f, 3.0f), &bench},
+        {"empty ground", EVec3(9.0f, 9.0f, 0.0f), nullptr},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      const EVec2 pixel = Pixel(c.at);
+      std::vector<ITukInstance*> picked;
+      picker.CreateImageMultiSampled(candidates, int(pixel.x), int(pixel.y), architecture, picked);
+      if (c.expected == nullptr) {
+        EXPECT_TRUE(picked.empty());
+      } else {
+        ASSERT_EQ(picked.size(), 1u);
+        EXPECT_EQ(picked[0], c.expected);
+        // A candidate already picked is not listed twice.
+        picker.CreateImageMultiSampled(candidates, int(pixel.x), int(pixel.y), architecture,
+                                       picked);
+        EXPECT_EQ(picked.size(), 1u);
+      }
+    }
+    // The game's window draws to the screen again afterwards.
+    EXPECT_EQ(m_window.GetRenderSurface(), nullptr);
+  });
+}
+
+}  // namespace
+}  // namespace InteractorModule
