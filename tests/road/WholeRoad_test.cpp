@@ -23,6 +23,8 @@
 //   career selection is a reviewed golden picture.
 // - The game's own log has the new worker's car pool warning it and being sent for it, and a
 //   social interaction of a visitor the spawner brought that changes a liking.
+// - After the load the worker, left alone by the player, walks to work, where the career action
+//   screen shows (a reviewed golden picture), and leaves work at the shift's end.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -79,8 +81,10 @@ std::string g_wholeTrace;
 
 // The career screens' reviewed golden pictures (golden/ beside this file; TUKS_UPDATE_GOLDEN=1
 // rewrites them, look at them before accepting them): the career selection a number of frames
-// after it opens, and the career action screen likewise, each once.
+// after it opens, and the career action screen likewise, each once (the action screen later, once
+// the notices of the arrival at work have left the screen).
 constexpr int kScreenSettleFrames = 40;
+constexpr int kActionSettleFrames = 200;
 
 void WholeGolden(const VIHostRetrace& retrace, const std::string& screens) {
   static int s_selectionFrames = 0, s_actionFrames = 0;
@@ -93,7 +97,7 @@ void WholeGolden(const VIHostRetrace& retrace, const std::string& screens) {
   if (s_selectionFrames == kScreenSettleFrames && !s_selectionTaken) {
     s_selectionTaken = true;
     name = "career_selection";
-  } else if (s_actionFrames == kScreenSettleFrames && !s_actionTaken) {
+  } else if (s_actionFrames == kActionSettleFrames && !s_actionTaken) {
     s_actionTaken = true;
     name = "career_action";
   }
@@ -427,6 +431,31 @@ TEST(WholeRoadTest, ANewHouseholdMovesInFurnishesItsLotLivesSavesAndLoadsBack) {
   }
   // The spawner brings the new job's colleagues by as visitors; their talks change their liking.
   EXPECT_TRUE(visit) << "a visitor's talk changes a liking";
+
+  // The work day, after the load: the new worker (a member of the household, living by itself
+  // while the player leaves the controller alone) walks to the workplace and starts its day
+  // there, the career action screen shows at work (a reviewed golden picture), and at the
+  // shift's end the worker leaves work.
+  std::string worker;
+  size_t started = log.size();
+  for (const std::string& member : members) {
+    const size_t mark = logged(" work start " + member + " ", sent);
+    if (mark < started) {
+      started = mark;
+      worker = member;
+    }
+  }
+  ASSERT_LT(started, log.size()) << "a member of the household starts a work day";
+  const size_t ended = logged(" work end " + worker + " ", started);
+  EXPECT_LT(ended, log.size()) << worker << " leaves work";
+  EXPECT_LT(log[started].substr(11, 5), "09:00") << log[started];
+  if (ended < log.size()) {
+    EXPECT_EQ(log[ended].substr(11, 5), "17:00") << log[ended];
+  }
+  const size_t atWork = at("screens - CA1", at("flow 10", fridgePlaced));
+  EXPECT_LT(atWork, road.size()) << "the career action screen shows after the load\n"
+                                 << traceText;
+  EXPECT_NE(traceText.find("golden career_action matches"), std::string::npos) << traceText;
 
   // The save loads back: after the main menu the household is again in house 5 with the bed and
   // the fridge on its lot and the job it took.

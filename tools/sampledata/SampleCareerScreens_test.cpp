@@ -181,6 +181,34 @@ TEST_F(SampleCareerScreensScreenTest, TheActionScreenRunsAnActionThroughItsResul
 }
 
 // Right pages to the part-time job; A answers with it; B on another offer refuses.
+// The root movie has levels 1 to 31 for screens: a game that opens and closes screens more often
+// than that (a long evening of work days, menus and selections) takes freed levels again, so the
+// career screens still show after forty openings of each.
+TEST_F(SampleCareerScreensScreenTest, ScreensShowAfterMoreOpeningsThanTheRootHasLevels) {
+  for (int i = 0; i < 40; ++i) {
+    SCOPED_TRACE(i);
+    if (i % 2 == 0) {
+      m_action = std::make_unique<UI::CareerActionTarget>(1, 0, false, &m_accept, &m_cancel);
+      WaitReady(*m_action);
+      m_action.reset();
+    } else {
+      m_selection = std::make_unique<UI::CareerSelectionTarget>(
+          UI::CareerSelectionTarget::Offer{{1, 0}}, UI::CareerSelectionTarget::Offer{}, m_chosen,
+          m_refused, m_record);
+      WaitReady(*m_selection);
+      m_selection.reset();
+    }
+    UIRootMovieFrames(2);
+  }
+  // Two screens at once take two levels.
+  m_action = std::make_unique<UI::CareerActionTarget>(1, 0, false, &m_accept, &m_cancel);
+  m_selection = std::make_unique<UI::CareerSelectionTarget>(
+          UI::CareerSelectionTarget::Offer{{1, 0}}, UI::CareerSelectionTarget::Offer{}, m_chosen,
+          m_refused, m_record);
+  WaitReady(*m_action);
+  WaitReady(*m_selection);
+}
+
 TEST_F(SampleCareerScreensScreenTest, TheSelectionPagesAndAnswers) {
   m_selection = std::make_unique<UI::CareerSelectionTarget>(
       UI::CareerSelectionTarget::Offer{{1, 2}}, UI::CareerSelectionTarget::Offer{{2, 1}},

@@ -211,7 +211,7 @@ std::string SampleSetGameVariable(const std::string& name, const std::string& va
 // The root movie "pvn7_root", in which every screen lives. It draws nothing of its own. Its first
 // frame defines "cmdProc", through which the game's screen manager drives the screens: the verb
 // "LoadCustomScreen" loads the screen's movie (named by the second argument) into the next free
-// level (as "LoadWidget" does the HUD's movie "H2D" for the HUD's layout, whose movie then hears
+// level, from level 1 up to level 31 and then from level 1 again (as "LoadWidget" does the HUD's movie "H2D" for the HUD's layout, whose movie then hears
 // the screen's other verbs through its "screenCommand"), and "RemoveScreen" unloads that level
 // again, forgets the screen's name on level 0 (where a screen's movie may make itself
 // "_root.<name>") and, on the next frame (the game marks the screen
@@ -269,6 +269,44 @@ std::string SampleRootMovieSource() {
       "  Equals2\n"
       "  BranchIfFalse not_load\n"
       "load:\n"
+      // The screen takes the next level that no screen holds; past the last level (31) the search
+      // starts again from level 1, so levels freed by removed screens are taken again.
+      "  Push str:\"tries\" int:0\n"
+      "  SetVariable\n"
+      "find_level:\n"
+      "  Push int:31\n"
+      "  PushStringGetVar \"nextLevel\"\n"
+      "  LessThan2\n"
+      "  BranchIfFalse level_in_range\n"
+      "  Push str:\"nextLevel\" int:1\n"
+      "  SetVariable\n"
+      "level_in_range:\n"
+      "  Push str:\"tries\"\n"
+      "  PushStringGetVar \"tries\"\n"
+      "  Increment\n"
+      "  SetVariable\n"
+      "  Push int:32\n"
+      "  PushStringGetVar \"tries\"\n"
+      "  LessThan2\n"
+      "  BranchIfTrue level_found\n"
+      "  Push str:\"used_\"\n"
+      "  PushStringGetVar \"nextLevel\"\n"
+      "  StringAdd\n"
+      "  GetVariable\n"
+      "  Push int:1\n"
+      "  Equals2\n"
+      "  BranchIfFalse level_found\n"
+      "  Push str:\"nextLevel\"\n"
+      "  PushStringGetVar \"nextLevel\"\n"
+      "  Increment\n"
+      "  SetVariable\n"
+      "  BranchAlways find_level\n"
+      "level_found:\n"
+      "  Push str:\"used_\"\n"
+      "  PushStringGetVar \"nextLevel\"\n"
+      "  StringAdd\n"
+      "  Push int:1\n"
+      "  SetVariable\n"
       "  Push str:\"level_\"\n"
       "  PushStringGetVar \"name\"\n"
       "  StringAdd\n"
@@ -333,6 +371,15 @@ std::string SampleRootMovieSource() {
       "  Push str:\"RemoveScreen\"\n"
       "  Equals2\n"
       "  BranchIfFalse done\n"
+      // Its level is free again.
+      "  Push str:\"used_\"\n"
+      "  Push str:\"level_\"\n"
+      "  PushStringGetVar \"name\"\n"
+      "  StringAdd\n"
+      "  GetVariable\n"
+      "  StringAdd\n"
+      "  Push int:0\n"
+      "  SetVariable\n"
       "  Push str:\"\"\n"
       "  Push str:\"_level\"\n"
       "  Push str:\"level_\"\n"

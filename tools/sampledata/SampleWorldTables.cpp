@@ -153,6 +153,10 @@ void SampleWorldTables::AddResources(std::vector<SampleResource>* out) {
   town.Add({1, 8.0f, 30.0f, 0.0f, 1});
   town.Add({2, 8.0f, 66.0f, 0.0f, 1});
   town.Link(1, 2);
+  // The Birch lot's entrance, at its edge towards the meadow view: its household walks into town
+  // (and to work) past the meadow view.
+  town.Add({3, 8.0f, 97.0f, 0.0f, 1});
+  town.Link(2, 3);
   out->push_back({"binaries", "WAYPOINTS_BIN", WriteBinaryResource("WAYPOINTS_BIN", town.Write())});
 }
 
