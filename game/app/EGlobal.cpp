@@ -25,6 +25,7 @@
 #include "game/app/GlobalTables.h"
 #include "game/level/ERLevel.h"
 #include "game/level/MidLotObject.h"
+#include "game/level/lots/AbstractLot.h"
 #include "game/level/lots/LotData.h"
 #include "game/level/lots/LotsLayout.h"
 #include "game/app/GameSound.h"
@@ -569,7 +570,14 @@ void EGlobal::SetSelectedPerson(cXPerson* person) {
                            SpawnerManager::kSpawnFlagPersistent, 0, 0);
     }
   }
-  // PENDING(LotsLayout): the first selection's home lot becomes the player's logical lot.
+  // The first selection's home lot becomes the player's logical lot: a loaded game whose
+  // household lives on another lot than the house entered plays, builds and counts on its own
+  // lot.
+  if (previous == nullptr) {
+    LotsLayout* layout = LotsLayout::GetInstance();
+    if (AbstractLot* home = person->GetHomeLot(); home != nullptr && layout != nullptr)
+      layout->SetPlayerLogicalLotToId(home->GetLogicalLotID());
+  }
   person->SetHilite(person->GetHilite() | kSelectedHighlight);
   if (SAnimator2* animator = person->GetSAnimator()) animator->SetPlayerControl(true);
   // PENDING(PlumbBobOwner): the plumb bob, the animator's awareness reset, and the cancelling of

@@ -10,6 +10,7 @@
 #include "game/app/EGlobal.h"
 #include "game/app/GameData.h"
 #include "game/app/OptionsRecon.h"
+#include "game/level/lots/LotsLayout.h"
 #include "game/simulator/objects/ObjDefinitionFields.h"
 #include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/objects/cXMTObject.h"
@@ -108,6 +109,32 @@ TEST_F(SelectionTest, SelectingMovesTheHighlightAndTheValuesThatFollowIt) {
   EXPECT_EQ(globals.GetSelectedPerson(), nullptr);
   EXPECT_EQ(Global3(), 0);
   EXPECT_TRUE(Tuk(1)->IsSelected());
+}
+
+// The first selection makes its household's home lot the player's lot, as a loaded game needs
+// when its household lives on another lot than the house entered (lot 1): the walls built, the
+// lot's rooms and build/buy follow the player's lot. A later selection leaves the player's lot,
+// and so does a household without a lot.
+TEST_F(SelectionTest, TheFirstSelectionMakesItsHomeLotThePlayersLot) {
+  LotsLayout* layout = LotsLayout::GetInstance();
+  ASSERT_NE(layout->LayOutHouseLotAlone(3), nullptr);
+  Family* family = Household(2);
+  family->SetHouseNumber(3);
+  for (int i = 0; i < 2; ++i) Tuk(i)->SetNeighbor(tuks[size_t(i)]->record);
+  layout->SetPlayerLogicalLotToId(1);
+  globals.SetSelectedPerson(Tuk(0));
+  EXPECT_EQ(layout->GetPlayerLogicalLotId(), 3);
+  EXPECT_EQ(layout->GetPlayerLogicalLot(), layout->GetLogicalLotFromID(3));
+
+  layout->SetPlayerLogicalLotToId(2);
+  globals.SetSelectedPerson(Tuk(1));
+  EXPECT_EQ(layout->GetPlayerLogicalLotId(), 2) << "only the first selection moves it";
+
+  globals.SetSelectedPerson(nullptr);
+  family->SetHouseNumber(0);
+  globals.SetSelectedPerson(Tuk(0));
+  EXPECT_EQ(layout->GetPlayerLogicalLotId(), 2) << "no home lot";
+  layout->ClearLots();
 }
 
 TEST_F(SelectionTest, AdvancingInAHouseholdOfOneKeepsThePersonAndMarksNothing) {

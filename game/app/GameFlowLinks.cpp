@@ -21,6 +21,7 @@
 #include "game/app/GameUi.h"
 #include "game/app/HoodManager.h"
 #include "game/app/OptionsRecon.h"
+#include "game/simulator/files/StringBuffer2.h"
 #include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/files/UnlockManager.h"
 #include "game/simulator/persons/Family.h"
@@ -482,8 +483,9 @@ void InstallGameFlowLinks() {
   household.isAuthorMode = [] { return _gd.IsAuthorMode(); };
   household.unloadPlayerFamilyThumbnails = [] { _gd.UnloadPlayerFamilyThumbnails(); };
   household.housePresentationExists = [] { return _globals.GetCurHouse() != nullptr; };
-  // PENDING(EGlobal): the neighbourhood family name, the person-creation flag, the flag that a
-  // game starts from the main menu and the override bytes of neighbourhood variables 1 and 2 are
+  // A loaded family's name is the neighbourhood family name made of the name saved.
+  household.nghFamilyName = [](StringBuffer2* name) { EGlobal::GetNghFamilyName(name->buffer()); };
+  // PENDING(EGlobal): the person-creation flag, the flag that a game starts from the main menu and the override bytes of neighbourhood variables 1 and 2 are
   // not kept by the globals yet; their defaults hold. The in-game screens install the notice of
   // changed funds (the live-mode panel's), the interactors the change of story.
   // The neighbourhood's save keeps the memory meter's initial usage.

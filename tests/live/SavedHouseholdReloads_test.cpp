@@ -305,13 +305,6 @@ std::vector<uint8_t> LittleEndian32(int32_t value) {
   return bytes;
 }
 
-// The bytes with the first run of `what` taken out (unchanged when it is not there).
-std::vector<uint8_t> Without(std::vector<uint8_t> bytes, const std::vector<uint8_t>& what) {
-  const auto at = std::search(bytes.begin(), bytes.end(), what.begin(), what.end());
-  if (at != bytes.end()) bytes.erase(at, at + long(what.size()));
-  return bytes;
-}
-
 // The lines of the first state that the second lacks or changes, for the failure message.
 std::string Differences(const std::vector<std::string>& before,
                         const std::vector<std::string>& after) {
@@ -390,11 +383,9 @@ TEST_F(SavedHouseholdReloadsTest, ALivingHouseholdSavedAndLoadedBackIsFieldEqual
     const std::vector<std::string> loaded = Sorted(GameState());
     EXPECT_TRUE(saved == loaded) << Differences(saved, loaded);
 
-    // The reloaded game saved again writes what the first save wrote, but for two fields that a
-    // load does not take from the save: the simulator's tick counter starts again at 1, and the
-    // name of family 0 ("Default", given when the sample town, which has no family 0, was first
-    // loaded) is not read back (a loaded family off a freeplay lot has an empty name). Free will's
-    // override (global 39) is set by hand again: a load keeps the running game's.
+    // The reloaded game saved again writes what the first save wrote, but for the field that a
+    // load does not take from the save: the simulator's tick counter starts again at 1. Free
+    // will's override (global 39) is set by hand again: a load keeps the running game's.
     simulator = GetSimulator();
     simulator->SetGlobal(39, 1);
     LookUpEverySelector();
@@ -408,16 +399,13 @@ TEST_F(SavedHouseholdReloadsTest, ALivingHouseholdSavedAndLoadedBackIsFieldEqual
     ASSERT_NE(counterAt, tuki.end());
     const std::vector<uint8_t> restarted = LittleEndian32(1);
     std::copy(restarted.begin(), restarted.end(), counterAt);
-    std::vector<uint8_t>& family0 = expected["FAMI 0"];
-    family0 = Without(family0, {'D', 0, 'e', 0, 'f', 0, 'a', 0, 'u', 0, 'l', 0, 't', 0});
-    EXPECT_NE(family0, firstResources.at("FAMI 0"));
     for (const auto& [name, bytes] : expected)
       EXPECT_TRUE(secondResources.count(name) != 0 && secondResources.at(name) == bytes) << name;
     EXPECT_EQ(secondResources.size(), expected.size());
 
     // On the device: the config block, the validation block, the thumbnails and the house's
-    // contents are the same bytes; the host section (the simulator record) and the section of
-    // both (the families) differ by the two fields above.
+    // contents are the same bytes; the host section (the simulator record) differs by the tick
+    // counter.
     const std::vector<uint8_t> first = SlotBytes(kFirstSaveSlot);
     const std::vector<uint8_t> second = SlotBytes(kSecondSaveSlot);
     ASSERT_EQ(first.size(), second.size());
@@ -426,7 +414,7 @@ TEST_F(SavedHouseholdReloadsTest, ALivingHouseholdSavedAndLoadedBackIsFieldEqual
       const auto from = first.begin() + walk.GetCurrOffset();
       const bool same = std::equal(from, from + walk.GetCurrSubSectionSize(),
                                    second.begin() + walk.GetCurrOffset());
-      const bool expectedToDiffer = walk.GetCurrSection() == 2 || walk.GetCurrSection() == 3;
+      const bool expectedToDiffer = walk.GetCurrSection() == 2;
       EXPECT_EQ(same, !expectedToDiffer)
           << "section " << walk.GetCurrSection() << "." << walk.GetCurrSubSection();
     }
@@ -557,6 +545,54 @@ TEST_F(SavedHouseholdReloadsTest, TheAdultsTalkThroughTheirSocialTreeAndSlotTwoK
     EXPECT_EQ(GetConversationManager()->GetConversationCount(), 1u);
     // The loaded slot's summary keeps its members' thumbnails until the next save; they are let go
     // here, while the resource managers stand (the process's exit would let them go after).
+    _globals.GetOptions()->GetLoadGameData().Destroy();
+    m_home.Loading().LoadFinishedNow();
+  });
+}
+
+// A game loaded and saved again at once writes the bytes it was loaded from: the sample slot is
+// loaded and, with the game still paused (no tick has run), saved into slot 1; slot 1 is loaded
+// and saved the same way into slot 2. Every resource of the save file and the two files on the
+// device are equal, byte for byte.
+TEST_F(SavedHouseholdReloadsTest, ALoadedGameSavedAtOnceWritesTheBytesItWasLoadedFrom) {
+  Run([this] {
+    LoadSlotFromTheMainMenu();
+    ASSERT_TRUE(FramesUntil([this] { return m_home.Live()->IsInitialized(); }, 400))
+        << "flow state " << m_home.Flow().GetCurStateId();
+    ASSERT_EQ(GetSimulator()->GetTicks(), 1);
+    LookUpEverySelector();
+    ASSERT_EQ(SaveLikeTheSaveScreen(kFirstSaveSlot), 1);
+    const auto firstResources = SaveFileResources();
+
+    QuitToTheMainMenu();
+    LoadFromTheMainMenu(kFirstSaveSlot);
+    ASSERT_EQ(GetSimulator()->GetTicks(), 1);
+    LookUpEverySelector();
+    ASSERT_EQ(SaveLikeTheSaveScreen(kSecondSaveSlot), 1);
+    const auto secondResources = SaveFileResources();
+
+    for (const auto& [name, bytes] : firstResources) {
+      const auto other = secondResources.find(name);
+      ASSERT_NE(other, secondResources.end()) << name << " is not in the second save";
+      if (other->second == bytes) continue;
+      size_t at = 0;
+      while (at < bytes.size() && at < other->second.size() && bytes[at] == other->second[at]) ++at;
+      ADD_FAILURE() << name << " differs from byte " << at << " (sizes " << bytes.size() << " and "
+                    << other->second.size() << ")";
+    }
+    EXPECT_EQ(secondResources.size(), firstResources.size());
+    const std::vector<uint8_t> first = SlotBytes(kFirstSaveSlot);
+    const std::vector<uint8_t> second = SlotBytes(kSecondSaveSlot);
+    ASSERT_FALSE(first.empty());
+    ASSERT_EQ(first.size(), second.size());
+    const NghLayout& layout = NghResFile::s_nghLayout17;
+    for (NghSubSectionIterator walk(&layout); walk.GetCurrSubSectionSize() != 0; walk.Next()) {
+      const auto from = first.begin() + walk.GetCurrOffset();
+      EXPECT_TRUE(std::equal(from, from + walk.GetCurrSubSectionSize(),
+                             second.begin() + walk.GetCurrOffset()))
+          << "section " << walk.GetCurrSection() << "." << walk.GetCurrSubSection();
+    }
+    EXPECT_TRUE(first == second);
     _globals.GetOptions()->GetLoadGameData().Destroy();
     m_home.Loading().LoadFinishedNow();
   });

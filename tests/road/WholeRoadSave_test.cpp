@@ -6,11 +6,14 @@
 //   question whether to save first is answered yes and the pause menu's save page saves into slot
 //   2. Two runs of it give the same frames, sound, log and internal-memory files, byte for byte.
 // - The save road: the new game to the move-in (answered without a save), then the pause menu's
-//   save into slot 2, its quit to the main menu and the load of slot 2. What the game holds when it saves equals what it holds when the save is loaded back,
-//   field by field: the clock, the household's funds, each member's description, traits, wishes
-//   and relationships, every object of the town with its place and facing. (The road stops short
-//   of build/buy and the household's day: under the sanitizers on a loaded machine the longer road
-//   outlasts the slow cases' limit.)
+//   build/buy (the cottage's shell, a bed, a fridge, a phone and the short wall built inside the
+//   cottage) and back to live mode, then the pause menu's save into slot 2, its quit to the main
+//   menu and the load of slot 2. What the game holds when it saves equals what it holds when the
+//   save is loaded back, field by field: the clock, the household's funds, each member's
+//   description, traits, wishes and relationships, every object of the town with its place and
+//   facing, the player's lot and every wall record of every lot. (The road stops short of the
+//   household's day: under the sanitizers on a loaded machine the longer road outlasts the slow
+//   cases' limit.)
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,6 +33,8 @@
 #include "engine/core/Main.h"
 #include "game/app/EGlobal.h"
 #include "game/app/RunStatus.h"
+#include "game/level/lots/LogicalLot.h"
+#include "game/level/lots/LotsLayout.h"
 #include "game/ruq/RuqTukDescription.h"
 #include "game/simulator/files/ReconBuffer.h"
 #include "game/simulator/goals/WishesManager.h"
@@ -42,6 +47,7 @@
 #include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/persons/cSimulator.h"
 #include "game/simulator/persons/cXPerson.h"
+#include "game/simulator/routing/TileDataSet.h"
 #include "game/simulator/social/RelationshipManager.h"
 #include "game/statemachine/StateMachine.h"
 #include "game/statemachine/StateMachineManager.h"
@@ -50,6 +56,7 @@
 #include "platform/vi/VIHost.h"
 #include "program/ProgramHooks.h"
 #include "tools/sampledata/SampleData.h"
+#include "tools/sampledata/SampleShell.h"
 
 namespace {
 
@@ -62,14 +69,14 @@ constexpr const char* kMoveInSave =
     "1040 remote0 down A\n1042 remote0 up A\n"
     "1240 remote0 down A\n1242 remote0 up A\n";
 constexpr int kMoveInEnd = 1300;
-// The save road: wholeroad.input's lines before build/buy (its MINUS at frame 1100), the move-in
-// answered without a save, then its lines from the pause menu's PLUS to the load of slot 2 moved to
-// start at kSaveAt; the saved game is looked at with the success message up (the pause menu
-// pauses the game), before the quit.
-constexpr int kBuildBuy = 1100;
+// The save road: wholeroad.input's lines up to live mode after build/buy (before its Z at frame
+// 2900), the move-in answered without a save, then its lines from the pause menu's PLUS to the
+// load of slot 2 moved to start at kSaveAt; the saved game is looked at with the success message
+// up (the pause menu pauses the game), before the quit.
+constexpr int kLiveAgain = 2900;
 constexpr int kPausePress = 4040;
 constexpr int kLoadEnd = 4660;
-constexpr int kSaveAt = 1120;
+constexpr int kSaveAt = 2920;
 constexpr int kLookAtSaved = kSaveAt + 4370 - kPausePress;
 constexpr int kSaveRoadEnd = kSaveAt + kLoadEnd - kPausePress + 300;
 
@@ -148,6 +155,27 @@ std::vector<std::string> SavedFields() {
                   std::to_string(family->GetHouseNumber()) + " funds " +
                   std::to_string(family->GetFunds()) + " members " +
                   std::to_string(family->CountMembers()));
+  // The player's lot and every wall record of every lot (both tiles beside a wall hold it).
+  if (LotsLayout* layout = LotsLayout::GetInstance()) {
+    lines.push_back("player lot " + std::to_string(layout->GetPlayerLogicalLotId()));
+    for (int id = 1; id <= layout->GetNumLogicalLots(); ++id) {
+      LogicalLot* lot = layout->GetLogicalLotFromID(id);
+      std::shared_ptr<TileDataSet> tiles = lot != nullptr ? lot->GetTileDataSet() : nullptr;
+      if (tiles == nullptr) continue;
+      int walls = 0;
+      for (int level = 1; level <= tiles->GetNbLevel(); ++level)
+        for (int x = 0; x < tiles->GetXSize(); ++x)
+          for (int y = 0; y < tiles->GetYSize(); ++y) {
+            const TileWallStorage record = tiles->GetWallLayer().GetLocal(x, y, level);
+            if (record.IsEmpty()) continue;
+            walls += tiles->GetWallLayer().GetWallTile(CTilePt(x, y, level)).HasWall() ? 1 : 0;
+            lines.push_back("lot " + std::to_string(id) + " tile " + std::to_string(x) + "," +
+                            std::to_string(y) + "," + std::to_string(level) + " wall " +
+                            Hex(std::vector<uint8_t>(record.bytes, record.bytes + 8)));
+          }
+      lines.push_back("lot " + std::to_string(id) + " wall tiles " + std::to_string(walls));
+    }
+  }
   auto* relationships = GetRelationshipManager();
   std::vector<cXObject*> all = objects->GetObjects();
   std::sort(all.begin(), all.end(),
@@ -272,7 +300,7 @@ std::string SaveRoadScript() {
   std::string text;
   for (const std::string& line : WholeRoadLines()) {
     const int frame = ScriptFrame(line);
-    if (frame < kBuildBuy)
+    if (frame < kLiveAgain)
       text += line + "\n";
     else if (frame >= kPausePress && frame < kLoadEnd)
       text += std::to_string(frame - kPausePress + kSaveAt) + line.substr(line.find(' ')) + "\n";
@@ -426,20 +454,34 @@ TEST_F(WholeRoadSaveTest, TheSavedHouseholdLoadsBackFieldEqual) {
   const std::vector<std::string> loaded = Lines(SaveReadFile(dir + "/loaded.txt"));
   ASSERT_FALSE(saved.empty()) << "no household at frame " << kLookAtSaved;
   ASSERT_FALSE(loaded.empty());
-  // The household bought the lot: 37,000 less 1,200; it has its two members' descriptions and
+  // The household bought the lot (1,200), the cottage's shell, a bed (450), a fridge (600), a
+  // phone (50) and the wall (100) out of its 37,000; it has its two members' descriptions and
   // lifetime wishes, and their relationship (what traits they have is compared with the rest).
-  EXPECT_NE(std::find(saved.begin(), saved.end(), "household 1 house 5 funds 35800 members 2"),
+  const int funds =
+      37000 - 1200 - SampleShell::CatalogueShells()[0].unfurnishedPrice - 450 - 600 - 50 - 100;
+  EXPECT_NE(std::find(saved.begin(), saved.end(),
+                      "household 1 house 5 funds " + std::to_string(funds) + " members 2"),
             saved.end())
       << SaveReadFile(dir + "/saved.txt");
   int names = 0, wishes = 0, relationships = 0;
+  std::map<std::string, int> wallTiles;
   for (const std::string& line : saved) {
     names += line.find(" name ") != std::string::npos ? 1 : 0;
     wishes += line.find(" lifetime wish ") != std::string::npos ? 1 : 0;
     relationships += line.find(" with ") != std::string::npos ? 1 : 0;
+    char lot[16];
+    int count = 0;
+    if (std::sscanf(line.c_str(), "lot %15s wall tiles %d", lot, &count) == 2) wallTiles[lot] = count;
   }
   EXPECT_EQ(names, 2);
   EXPECT_EQ(wishes, 2);
   EXPECT_GE(relationships, 2);
+  // The household plays on its own lot, where the built wall stands beside the cottage's walls
+  // (the same cottage stands on the sample household's lot 1).
+  EXPECT_NE(std::find(saved.begin(), saved.end(), "player lot 5"), saved.end());
+  ASSERT_EQ(wallTiles.count("1"), 1u);
+  ASSERT_EQ(wallTiles.count("5"), 1u);
+  EXPECT_GT(wallTiles["5"], wallTiles["1"]) << SaveReadFile(dir + "/saved.txt");
   EXPECT_TRUE(saved == loaded) << LineDifferences(saved, loaded);
 }
 

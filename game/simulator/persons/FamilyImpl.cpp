@@ -305,11 +305,18 @@ void FamilyImpl::DoStream(ReconBuffer* b, int version) {
 
   b->ReconString(m_name);
   if (b->IsReading()) {
-    StackString2<128> name;
+    // On a freeplay lot the name read becomes the neighbourhood family name made of it, elsewhere
+    // the empty name. (Made of nothing, the name of every loaded family, "Default" of family 0
+    // too, was lost: a game loaded and saved again wrote other bytes than it had read.)
     const HouseholdServices& services = GetHouseholdServices();
-    if (Neighborhood::IsFreeplayLot(m_houseNumber) && services.nghFamilyName != nullptr)
+    if (!Neighborhood::IsFreeplayLot(m_houseNumber)) {
+      m_name = BString2();
+    } else if (services.nghFamilyName != nullptr) {
+      StackString2<128> name;
+      name.copy(m_name.c_str());
       services.nghFamilyName(&name);
-    m_name = name.c_str();
+      m_name = name.c_str();
+    }
   }
 
   if (version >= kFamilyFirstInventory) m_inventory.DoStream(b, version);

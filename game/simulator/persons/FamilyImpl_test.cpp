@@ -258,7 +258,10 @@ TEST_F(FamilyTest, CountsBeyondTheDataFailTheRecord) {
   EXPECT_TRUE(Load(&loaded, good));
 }
 
-TEST_F(FamilyTest, LoadedNameIsTheNeighbourhoodFamilyNameOrEmpty) {
+// A loaded family keeps the name it was saved with, as the neighbourhood family name makes it (a
+// leading '#' taken off): names were lost on every load, and a reloaded game saved again wrote
+// other bytes.
+TEST_F(FamilyTest, LoadedNameIsTheNeighbourhoodFamilyNameOfTheSavedName) {
   FamilyImpl family(7);
   StackString2<32> name;
   name.assignDebug("Oakes");
@@ -271,14 +274,21 @@ TEST_F(FamilyTest, LoadedNameIsTheNeighbourhoodFamilyNameOrEmpty) {
             std::u16string(reinterpret_cast<const char16_t*>(expected.c_str())));
   FamilyImpl loaded(-1);
   ASSERT_TRUE(Load(&loaded, Saved(&family, 226)));
-  EXPECT_TRUE(loaded.GetNameString().empty());
-  services.nghFamilyName = [](StringBuffer2* out) { out->assignDebug("Tukwood"); };
+  EXPECT_TRUE(loaded.GetNameString() == BString2(name.c_str())) << "the name as saved";
+  // The neighbourhood family name takes a leading '#' off.
+  services.nghFamilyName = [](StringBuffer2* saved) {
+    if (saved->charAt(0) != '#') return;
+    StackString2<32> rest;
+    rest.copy(saved->c_str() + 1);
+    saved->copy(rest);
+  };
   SetHouseholdServices(&services);
+  StackString2<32> hashed;
+  hashed.assignDebug("#Oakes");
+  family.SetName(&hashed);
   FamilyImpl named(-1);
   ASSERT_TRUE(Load(&named, Saved(&family, 226)));
-  StackString2<32> tukwood;
-  tukwood.assignDebug("Tukwood");
-  EXPECT_TRUE(named.GetNameString() == BString2(tukwood.c_str()));
+  EXPECT_TRUE(named.GetNameString() == BString2(name.c_str()));
 }
 
 TEST_F(FamilyTest, PlayerStatisticsAreBoundedClearedAndSaved) {

@@ -14,9 +14,10 @@ struct HouseholdServices {
   // The record of the player's selected person (Player::GetSelectedNeighbor); default null, no
   // player or no selection.
   Neighbor* (*selectedNeighbor)() = nullptr;
-  // The neighbourhood family name of the engine-wide globals (EGlobal::GetNghFamilyName); default
-  // the empty name.
-  void (*nghFamilyName)(StringBuffer2* out) = nullptr;
+  // The neighbourhood family name of the engine-wide globals (EGlobal::GetNghFamilyName): turns
+  // the family name read from a save, in place, into the name the family goes by (a leading '#'
+  // comes off); default the name as read.
+  void (*nghFamilyName)(StringBuffer2* name) = nullptr;
   // The in-game screen hears that the selected family's funds changed; default nothing.
   void (*fundsChanged)() = nullptr;
   // GameData::UnloadPlayerFamilyThumbnails; default nothing.
