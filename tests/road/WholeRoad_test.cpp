@@ -368,8 +368,8 @@ TEST(WholeRoadTest, ANewHouseholdMovesInFurnishesItsLotLivesSavesAndLoadsBack) {
   EXPECT_LT(fridgePlaced, road.size()) << traceText;
 
   // The player's lot from the move-in on (before it the household's first house is the player's
-  // lot): no walls, the cottage's, then the cottage's and the new wall's. The loaded lot has the
-  // cottage's walls again; the wall the player built does not come back from the save yet.
+  // lot): no walls, the cottage's, then the cottage's and the new wall's. The loaded lot has them
+  // all again, the wall the player built among them.
   std::vector<int> walls;
   for (const std::string& line : road) {
     int n = 0;
@@ -380,7 +380,7 @@ TEST(WholeRoadTest, ANewHouseholdMovesInFurnishesItsLotLivesSavesAndLoadsBack) {
   EXPECT_EQ(walls[0], 0) << traceText;
   EXPECT_GT(walls[1], 0) << "the cottage's walls\n" << traceText;
   EXPECT_GT(walls[2], walls[1]) << "the built wall\n" << traceText;
-  EXPECT_EQ(walls.back(), walls[1]) << "the loaded lot's walls\n" << traceText;
+  EXPECT_EQ(walls.back(), walls[2]) << "the loaded lot's walls\n" << traceText;
 
   // The phone's "Find a Job" opens the career selection; accepting gives the selected Tuk the
   // sample's career, which the save keeps. At work the career action screen shows.
