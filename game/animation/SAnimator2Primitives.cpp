@@ -61,9 +61,8 @@ int ResolvePrimitiveAnimBySource(cXPerson* person, int8_t source, cXObject* obje
 }  // namespace
 
 cXObject* SAnimator2::ControllingObject() const {
-  // PENDING(cXPerson): GetControllingObject (the object of the innermost interaction frame);
-  // until it lands, the object of the person's current interaction.
-  return m_pPerson != nullptr ? m_pPerson->GetCurrentInteractionStackObject() : nullptr;
+  // The object whose tree runs the animation primitive.
+  return m_pPerson != nullptr ? m_pPerson->GetControllingObject() : nullptr;
 }
 
 int SAnimator2::resolveSkillForPrimitive(StackElem* frame, const AnimateNewParam* param,

@@ -7,6 +7,8 @@
 #include "base/EChecksum.h"
 #include "base/memory/QvHeap.h"
 #include "base/stream/EStream.h"
+#include "engine/anim/EAnimController.h"
+#include "engine/graphics/EACNodeState.h"
 #include "engine/graphics/EModelManager.h"
 #include "engine/graphics/ERC.h"
 #include "engine/graphics/ERModel.h"
@@ -456,12 +458,20 @@ void EIStaticModel::DrawAsShadow(ELevelDrawData& dd) {
   }
 }
 
+bool EIStaticModel::SubModelDrawn(int node, const EAnimController* controller) {
+  if (node == -1) return true;
+  if (controller == nullptr) return false;
+  // A node the controller has no state for is not hidden.
+  const EACNodeState* states = controller->GetNodeStates();
+  if (states == nullptr || node < 0 || node >= controller->GetNodeCount()) return true;
+  return (states[node].flags & EACNodeState::kHidden) == 0;
+}
+
 void EIStaticModel::DrawImmediate(ERC* rc, EAnimController* controller) {
   if (m_data.model == nullptr || IsHidden() || rc == nullptr) return;
   auto& subs = m_data.model->GetSubModels();
   for (int s = 0; s < subs.GetSize(); ++s) {
-    // PENDING(EAnimController): a sub-model whose node state is hidden (flag 8) is skipped.
-    if (subs[s].GetNodeIndex() != -1 && controller == nullptr) continue;
+    if (!SubModelDrawn(subs[s].GetNodeIndex(), controller)) continue;
     auto& sets = subs[s].GetStripSets();
     for (int k = 0; k < sets.GetSize(); ++k) {
       ESubModelShader& set = sets[k];
@@ -476,7 +486,7 @@ void EIStaticModel::DrawImmediateNoShader(ERC* rc, EAnimController* controller) 
   if (m_data.model == nullptr || IsHidden() || rc == nullptr) return;
   auto& subs = m_data.model->GetSubModels();
   for (int s = 0; s < subs.GetSize(); ++s) {
-    if (subs[s].GetNodeIndex() != -1 && controller == nullptr) continue;
+    if (!SubModelDrawn(subs[s].GetNodeIndex(), controller)) continue;
     auto& sets = subs[s].GetStripSets();
     for (int k = 0; k < sets.GetSize(); ++k)
       if (sets[k].GetDisplayList() != nullptr) sets[k].DrawGeometry(rc);

@@ -135,6 +135,9 @@ class EIStaticModel : public EIGameInstance {
                           ERTexture* specialTexture, ERenderPassReplaceTexture kind);
   void DrawImmediate(ERC* rc, EAnimController* controller);
   void DrawImmediateNoShader(ERC* rc, EAnimController* controller);
+  // Whether the immediate draws draw a sub-model of that animation node: one of no node (-1)
+  // always; any other only with a controller, unless its node state is hidden (flag 8).
+  static bool SubModelDrawn(int node, const EAnimController* controller);
   bool IsSkydome() const;
   ERModel* GetModel() const { return m_data.model; }
   uint32_t GetModelId() const { return m_data.modelId; }

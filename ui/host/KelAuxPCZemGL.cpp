@@ -6,6 +6,7 @@
 #include "base/core/EClock.h"
 #include "base/memory/FPHeap.h"
 #include "engine/graphics/EFontManager.h"
+#include "engine/graphics/EGraphics.h"
 #include "engine/graphics/ERFont.h"
 #include "engine/ngc/EVibrate.h"
 #include "engine/resource/EQuickdataManager.h"
@@ -32,7 +33,7 @@ float vertexMatrix[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 
 uint32_t gnKelUITimeTotal = 0;
 
 namespace {
-// PENDING(EGraphics): the graphics' screen size.
+// The player's size when no graphics device is up yet (tools and tests start the player alone).
 constexpr int kKelScreenWidth = 640;
 constexpr int kKelScreenHeight = 480;
 
@@ -187,7 +188,10 @@ void KelAuxPCZemGL_Shutdown() {
 }
 
 void StartItAll() {
-  KelAuxPCZemGL_Initialize(kKelScreenWidth, kKelScreenHeight, nullptr);
+  // The player starts at the graphics' screen size.
+  const bool sized = _pGfx != nullptr && _pGfx->GetScreenXSize() > 0 && _pGfx->GetScreenYSize() > 0;
+  KelAuxPCZemGL_Initialize(sized ? _pGfx->GetScreenXSize() : kKelScreenWidth,
+                           sized ? _pGfx->GetScreenYSize() : kKelScreenHeight, nullptr);
   KelInitParmsT params;
   params.words[KelInitParmsT::kReleaseList] = 32768;
   params.words[KelInitParmsT::kValueStacks] = 128;

@@ -12,6 +12,7 @@
 #include "engine/graphics/ERShader.h"
 #include "engine/graphics/EWindow.h"
 #include "engine/ngc/EController.h"
+#include "engine/resource/EDatasetManager.h"
 #include "game/app/EGlobal.h"
 #include "game/app/ZEMCheats.h"
 #include "game/audio/AmbientScorePlayer.h"
@@ -394,8 +395,12 @@ void RuqSceneDefault::Reload() {
   SetProjectionParams(45.0f, 0.7f, 10000.0f);
   m_sceneTime = GameTime::GetGameStartTime();
   ReleaseRoom();
-  // PENDING(EDatasetManager): the room's dataset is referenced for the reload when it is known.
+  // The room's dataset, when there is one, stays referenced while the room loads, so that the
+  // resources the room shares with it are not loaded twice.
   const unsigned int roomId = GetRoomModelId();
+  EResource* roomDataset = nullptr;
+  if (_datasetman.IsEnabled() && _datasetman.IsValid(roomId))
+    roomDataset = _datasetman.AddRef(roomId, nullptr, 0);
   if (_levelman.IsEnabled() && _levelman.IsValid(roomId))
     m_roomLevel = static_cast<ERLevel*>(_levelman.AddRef(roomId, nullptr, 0));
   if (m_roomLevel != nullptr) {
@@ -418,6 +423,7 @@ void RuqSceneDefault::Reload() {
     SetMirrorProjectionParams(45.0f, 0.001f, 5.0f);
     for (int i = 0; i < 4; ++i) m_mirrorPortal->SetCorner(i, corners[i]);
   }
+  _datasetman.DelRef(roomDataset, EResourceManager::kDelRefNormal);
   if (cSoundPlayer* sound = GetSoundPlayer()) sound->SetGameMode(snd::kModePersonCreation);
 }
 

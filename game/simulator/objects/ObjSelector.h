@@ -24,6 +24,7 @@ class ERShader;
 class EString;
 class ETexture;
 class CatalogResource;
+class cXPerson;
 class ITreeTable;
 class Language;
 class ObjectFolder;
@@ -153,6 +154,9 @@ class ObjSelector {
   // The row of the creation database's service-person table, or null for ordinary objects.
   const void* GetServiceNPC() const { return m_servicePerson; }
   void SetServiceNPC(const void* row) { m_servicePerson = row; }
+  // The live person made from this selector: set as the person is made, cleared as it goes.
+  cXPerson* GetSimulatorPerson() const { return m_simulatorPerson; }
+  void SetSimulatorPerson(cXPerson* person) { m_simulatorPerson = person; }
   // The person description of a person's selector, or null.
   // PENDING(ObjSelector): the selector makes and owns it with person appearance; until then the
   // one who sets it keeps it alive.
@@ -229,6 +233,7 @@ class ObjSelector {
   std::unique_ptr<BString2> m_userLastName;
   bool m_userMadePerson = false;
   const void* m_servicePerson = nullptr;
+  cXPerson* m_simulatorPerson = nullptr;
   RuqTukDescription* m_tukDescription = nullptr;
   int m_dataRequested = 0;
   int m_preloaded = 0;

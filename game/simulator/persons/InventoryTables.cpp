@@ -6,6 +6,7 @@
 #include "engine/resource/ERQuickdata.h"
 #include "game/simulator/needs/QuickdataBounds.h"
 #include "game/simulator/needs/Skills.h"
+#include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/objects/ObjectFolder.h"
 #include "game/simulator/persons/InventoryItems.h"
 #include "game/simulator/persons/Neighbor.h"
@@ -58,6 +59,25 @@ bool InventoryTokens::GetDescriptionKey(uint32_t& key) const {
   const InventoryTokenDisplay* d = GetDisplay();
   key = d != nullptr ? d->descriptionKey.Get() : 0u;
   return d != nullptr;
+}
+
+namespace {
+
+ObjSelector* TokenSelector(int32_t guid) {
+  ObjectFolder* folder = GetObjectFolder();
+  return folder != nullptr && guid != 0 ? folder->GetSelectorByGUID(guid) : nullptr;
+}
+
+}  // namespace
+
+const unsigned short* InventoryTokens::GetCatalogName() const {
+  ObjSelector* selector = TokenSelector(guid);
+  return selector != nullptr ? selector->GetSelectorCatalogName(false) : nullptr;
+}
+
+const unsigned short* InventoryTokens::GetCatalogDescription() const {
+  ObjSelector* selector = TokenSelector(guid);
+  return selector != nullptr ? selector->GetSelectorCatalogDescription(false) : nullptr;
 }
 
 uint32_t InventoryTokens::GetSmallShaderSymbol(bool preferObject) const {

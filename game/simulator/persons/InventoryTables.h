@@ -51,10 +51,12 @@ struct InventoryTokens {
   // The display record when there is one and it lies inside the image.
   const InventoryTokenDisplay* GetDisplay() const;
   // The localisation keys of the name and description: the display record's, else 0.
-  // PENDING(ObjSelector): without a display record the catalogue name and description of the
-  // GUID's selector are the answer; the localisation of both is the caller's.
   bool GetNameKey(uint32_t& key) const;
   bool GetDescriptionKey(uint32_t& key) const;
+  // A token without a display record is named and described by the catalogue texts of its
+  // GUID's selector; null without a selector or catalogue record.
+  const unsigned short* GetCatalogName() const;
+  const unsigned short* GetCatalogDescription() const;
   // The small icon: the display record's small icon (second icon when preferObject) when not 0;
   // then, with preferObject, the other order; last the shader ID of "REL_FRIEND".
   // PENDING(CatalogResource): the catalogue icon of the GUID's object definition, tried between

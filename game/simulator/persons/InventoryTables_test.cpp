@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/resource/EResourceManager.h"
+#include "engine/utility/Localization.h"
 #include "game/simulator/persons/InventoryTestBits.h"
 #include "game/simulator/persons/ObjectItem.h"
 #include "game/simulator/persons/TokenItem.h"
+#include "tools/locfiles/LanguageFileWriter.h"
 
 namespace {
 
@@ -117,6 +120,33 @@ TEST_F(InventoryTest, TokenDisplayRecordsAndIcons) {
   const InventoryTokens* egg = InventoryItems::GetTokenFromID(kEgg);
   EXPECT_FALSE(egg->GetNameKey(key));
   EXPECT_EQ(egg->GetSmallShaderSymbol(true), EResourceManager::CalcId("REL_FRIEND", true));
+}
+
+// A text of the language table as a plain string (the test texts are ASCII).
+std::string Ascii(const unsigned short* text) {
+  std::string out;
+  for (; text != nullptr && *text != 0; ++text) out += char(*text);
+  return out;
+}
+
+TEST_F(InventoryTest, ATokenWithoutDisplayRecordIsNamedByItsObjectsCatalogue) {
+  LanguageFileWriter language;
+  language.Add(int32_t(kWoodNameKey), "Firewood").Add(int32_t(kWoodDescriptionKey), "Dry logs");
+  const auto texts = language.TextBody();
+  const auto keys = language.KeyBody();
+  ASSERT_TRUE(localization::BuildLanguageTable(texts.data(), uint32_t(texts.size()), keys.data(),
+                                               uint32_t(keys.size()), nullptr, 0));
+  const InventoryTokens* wood = InventoryItems::GetTokenFromID(kWood);
+  ASSERT_NE(wood, nullptr);
+  uint32_t key = 0;
+  EXPECT_FALSE(wood->GetNameKey(key));
+  EXPECT_EQ(Ascii(wood->GetCatalogName()), "Firewood");
+  EXPECT_EQ(Ascii(wood->GetCatalogDescription()), "Dry logs");
+  // A token of no object has no catalogue texts.
+  const InventoryTokens* egg = InventoryItems::GetTokenFromID(kEgg);
+  EXPECT_EQ(egg->GetCatalogName(), nullptr);
+  EXPECT_EQ(egg->GetCatalogDescription(), nullptr);
+  localization::UnloadLanguageStrings();
 }
 
 }  // namespace

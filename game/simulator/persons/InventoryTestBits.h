@@ -33,6 +33,9 @@ constexpr short kGlitter = 40;  // hidden dye, the largest ID
 constexpr short kSalt = 5;      // ingredient 14 (type 6)
 constexpr short kPepper = 6;    // ingredient 13 (type 6)
 constexpr int kWoodObject = 0x3101;
+// The language keys of the wood object's catalogue record.
+constexpr uint32_t kWoodNameKey = 701;
+constexpr uint32_t kWoodDescriptionKey = 702;
 constexpr int kVase = 0x3001;       // a plain object with 3 attributes and 2 static ones
 constexpr int kPlainBook = static_cast<int>(0xa0e59f03u);
 constexpr int kModel20Book = static_cast<int>(0xdb08715cu);
@@ -165,7 +168,8 @@ class InventoryTest : public LiveObjectTest {
         .AddObject(1, kVase,
                    LiveDefinition({{ObjDefFields::kAttributeCount, 3},
                                    {ObjDefFields::kStaticAttributeCount, 2}}))
-        .AddObject(2, kWoodObject, LiveDefinition({}))
+        .AddObject(2, kWoodObject, LiveDefinition({{ObjDefFields::kCatalogID, 30}}))
+        .AddCatalog(30, kWoodNameKey, kWoodDescriptionKey, 0)
         .AddObject(3, kPlainBook, LiveDefinition({}))
         .AddObject(4, kModel20Book, LiveDefinition({}))
         .AddObject(5, 0x3201,

@@ -580,12 +580,18 @@ int PresentationStockAnimRef(int source, int index, uint32_t* animation) {
   return found;
 }
 
-// The name of an inventory token: its display record's name key, localized by the UI.
+// The name of an inventory token: its display record's name key, localized by the UI; without a
+// display record, the catalogue name of the token's object.
 bool PrimitiveTokenName(short tokenID, BString2* out) {
   const InventoryTokens* token = InventoryItems::GetTokenFromID(tokenID);
+  if (token == nullptr) return false;
   uint32_t key = 0;
-  if (token == nullptr || !token->GetNameKey(key)) return false;
-  return gUIStringHooks.localizedText != nullptr && gUIStringHooks.localizedText(key, out);
+  if (token->GetNameKey(key))
+    return gUIStringHooks.localizedText != nullptr && gUIStringHooks.localizedText(key, out);
+  const unsigned short* name = token->GetCatalogName();
+  if (name == nullptr) return false;
+  *out = name;
+  return true;
 }
 
 // The texts' person tokens: a dead person's full name by its record ID, the selected person's

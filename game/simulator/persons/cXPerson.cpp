@@ -93,7 +93,7 @@ void cXPerson::DeleteCollisionGrid() {
 cXPerson::cXPerson(ObjSelector* selector) : cXObject(selector) {
   m_lastSimulateTime = GameTime::Now();
   m_lastTimeOutdoors = GameTime::Now();
-  // PENDING(ObjSelector): the selector's simulator person becomes this person.
+  if (selector != nullptr) selector->SetSimulatorPerson(this);
   m_fba.Bind(this);
   const float r1 = Rndf();
   const float r2 = Rndf();
@@ -119,8 +119,10 @@ cXPerson::~cXPerson() {
   m_animator = nullptr;
   if (cXObject::sPresentationHooks.freeSpriteRenderer != nullptr)
     cXObject::sPresentationHooks.freeSpriteRenderer(this);
-  // PENDING(ObjSelector): the selector's simulator person is cleared; a custom character's
-  // selector leaves the object folder (DeletingInstance, RemoveSelector).
+  if (ObjSelector* selector = GetSelector(); selector != nullptr && selector->GetSimulatorPerson() == this)
+    selector->SetSimulatorPerson(nullptr);
+  // PENDING(Neighbor::IsCharacter): a custom character's selector leaves the object folder
+  // (DeletingInstance, RemoveSelector).
   // The record is destroyed only when CleanupForDelete took it out of the neighbourhood: a person
   // destroyed with its lot leaves a record the neighbourhood still lists and keeps.
   if (m_neighbor != nullptr && m_neighbor->GetPerson() == this) m_neighbor->SetPerson(nullptr);

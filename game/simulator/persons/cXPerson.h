@@ -249,6 +249,8 @@ class cXPerson : public cXObject {
   const Interaction& GetCurrentAction() const;
   bool IsIdle() const { return !m_currentActionRunning; }
   cXObject* GetCurrentInteractionStackObject() const;
+  // The object of the top frame of the person's tree stack (the tree running now), or null.
+  cXObject* GetControllingObject();
   cXObject* GetInteractionPerson() const;
   void SetCurrentAction(const Interaction& rec);
   void ResetCurrentAction();

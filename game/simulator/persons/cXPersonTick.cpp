@@ -423,6 +423,11 @@ cXObject* cXPerson::GetCurrentInteractionStackObject() const {
              : nullptr;
 }
 
+cXObject* cXPerson::GetControllingObject() {
+  const StackElem* top = GetCurElem();
+  return top != nullptr ? GetObjectFromID(top->GetStackObject()) : nullptr;
+}
+
 cXObject* cXPerson::GetInteractionPerson() const {
   cXObject* icon = GetCurrentAction().GetIconObject();
   return icon != nullptr && icon->IsPerson() ? icon : nullptr;

@@ -342,4 +342,15 @@ TEST_F(PersonActionsTest, ALoadedRecordWhoseObjectIsGoneIsPoppedSafely) {
   EXPECT_FALSE(tuk->GetPendingAction()) << "the last record left: the action is complete";
 }
 
+TEST_F(PersonActionsTest, TheSelectorKnowsItsLivePersonUntilThePersonGoes) {
+  EXPECT_EQ(m_tukSelector.GetSimulatorPerson(), tuk.get());
+  // A second person of the same selector takes it over; the first one's end leaves it alone.
+  auto second = std::make_unique<cXPerson>(&m_tukSelector);
+  EXPECT_EQ(m_tukSelector.GetSimulatorPerson(), second.get());
+  tuk.reset();
+  EXPECT_EQ(m_tukSelector.GetSimulatorPerson(), second.get());
+  second.reset();
+  EXPECT_EQ(m_tukSelector.GetSimulatorPerson(), nullptr);
+}
+
 }  // namespace

@@ -17,8 +17,10 @@
 #include "game/level/ELevelDrawData.h"
 #include "game/level/ERLevel.h"
 #include "game/level/WorldLighting.h"
+#include "game/simulator/objects/CameraDirector.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/world/EHouse.h"
+#include "game/world/camera/CameraServices.h"
 
 ESTORABLE_DEFINE_TYPE(ITuksObjectModel, ITukInstance)
 
@@ -379,8 +381,11 @@ void ITuksObjectModel::Draw(ELevelDrawData& dd) {
   if (m_xob == nullptr) return;
   const uint16_t flags = m_xob->GetCurFlags();
   const bool pie = s_isPieMenuObject != nullptr && s_isPieMenuObject(m_xob);
-  // PENDING(CameraDirector): no marker in the player-controlled camera of social interactions.
-  if ((flags & (kCursHighlight | kCursHighlight2)) != 0 || pie) {
+  // No marker while the player steers the camera of a social interaction.
+  const CameraServices& camera = GetCameraServices();
+  const CameraDirector* director = camera.activeDirector != nullptr ? camera.activeDirector() : nullptr;
+  const bool socialCamera = director != nullptr && director->IsInSocialModePlayerControlledCameraMode();
+  if (!socialCamera && ((flags & (kCursHighlight | kCursHighlight2)) != 0 || pie)) {
     cXObject* container = m_xob->GetContainer();
     if (container == nullptr || !container->IsPerson()) {
       DrawCursorHighLight(dd, EVec3(m_drawMatrix[3].x, m_drawMatrix[3].y, m_drawMatrix[3].z),

@@ -20,6 +20,7 @@
 #include "game/world/instances/ITukInstance.h"
 
 class CTilePt;
+class EIWallPart;
 class E3DWindow;
 class EMat4;
 class EAnimController;
@@ -162,8 +163,12 @@ class ITuksObjectModel : public ITukInstance {
   static bool (*s_personBoneHeight)(cXObject* person, float* z);
   static bool (*s_personSlotOrient)(cXObject* person, int slot, EMat4* out);
   void OrientSubObjects();
-  // The room beyond the wall that holds a door or window; -1 for any other object.
+  // The room beyond the wall that holds a door or window (its wall's adjacent room); -1 for any
+  // other object, and for a door or window without a wall of the active lot.
   int GetAdjacentRoom(bool reset);
+  // The active lot's wall part that holds the door or window: on its required segment of its
+  // tile, or for none the tile's first wall of its wall style; null without one.
+  EIWallPart* GetWallForPortal() const;
   // The base placement's position of the object: tile plus house offset, elevation, story.
   EVec3 TilePosition() const;
   // The floor height of a tile's story (world tile order) in the lots layout; 0 outside every lot.

@@ -17,8 +17,12 @@
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/routing/Room.h"
 #include "game/simulator/routing/RoomManager.h"
+#include "game/simulator/routing/TileWalls.h"
 #include "game/simulator/routing/cFixedWorld.h"
+#include "game/simulator/routing/cXPortal.h"
 #include "game/world/EHouse.h"
+#include "game/world/EIWallPart.h"
+#include "game/world/ERoom.h"
 #include "game/world/instances/ITuksObjectModel.h"
 
 namespace {
@@ -322,10 +326,36 @@ void ITuksObjectModel::OrentSubObject() {
 }
 
 int ITuksObjectModel::GetAdjacentRoom(bool reset) {
-  // PENDING(EIWallPart): the wall that holds a door or window (SetWallForPortal) and its adjacent
-  // room; until the walls land no portal has a cached wall.
+  (void)reset;
   if (m_xob == nullptr || !m_xob->IsPortal()) return -1;
-  return -1;
+  const EIWallPart* wall = GetWallForPortal();
+  return wall != nullptr ? wall->GetAdjacentRoom() : -1;
+}
+
+EIWallPart* ITuksObjectModel::GetWallForPortal() const {
+  // The wall is found afresh from the active wall manager on every call rather than kept: the
+  // manager deletes and remakes its wall parts whenever the building changes, and a kept wall
+  // would then point at a deleted one.
+  ERoom* walls = ERoom::GetActive();
+  if (m_xob == nullptr || !m_xob->IsPortal() || m_house == nullptr || walls == nullptr)
+    return nullptr;
+  cFixedWorld* world = GetFixedWorld();
+  const CTilePt tile = m_xob->GetCTilePt();
+  if (world == nullptr || world->OutOfBounds(tile)) return nullptr;
+  int segment = m_xob->GetRequiredSegment();
+  if (segment == 0) {
+    // A door or window that names no segment sits on the tile's first wall of its wall style.
+    const auto* portal = dynamic_cast<const cXPortal*>(m_xob);
+    const int style = portal != nullptr ? portal->GetWallStyle() : 0;
+    const TileWalls tileWalls = world->GetWall(tile);
+    for (TileWallsSegment s = tileWalls.First(); s != 0; s = tileWalls.Next(s)) {
+      if (int(tileWalls.GetStyle(s)) == style) {
+        segment = int(s);
+        break;
+      }
+    }
+  }
+  return segment != 0 ? walls->GetWallFromTileAndSegment(TileWallsSegment(segment), tile) : nullptr;
 }
 
 cXObject* ITuksObjectModel::ObjectOfUser(uint32_t objectId) {

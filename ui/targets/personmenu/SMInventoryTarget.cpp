@@ -112,8 +112,13 @@ void SMInventoryTarget::OnGetGridName(unsigned index, unsigned short* out) {
   const int category = item->GetCategory();
   if (category == InventoryItem::kTokenItem) {
     uint32_t key = 0;
-    if (const InventoryTokens* token = item->GetToken(); token != nullptr && token->GetNameKey(key))
-      AppendLocalized(out, key);
+    if (const InventoryTokens* token = item->GetToken(); token != nullptr) {
+      if (token->GetNameKey(key)) {
+        AppendLocalized(out, key);
+      } else if (const unsigned short* name = token->GetCatalogName()) {
+        AppendPanelText(out, name);
+      }
+    }
   } else if (IsObjectItem(static_cast<signed char>(category)) && !IsBook(item)) {
     // PENDING(BooksData): a book's name.
     if (ObjSelector* selector = SelectorOfGuid(item->GetGuid())) {
@@ -138,7 +143,12 @@ void SMInventoryTarget::OnGetGridDesc(unsigned index, unsigned short* out) {
   if (category == InventoryItem::kTokenItem) {
     const InventoryTokens* token = item->GetToken();
     uint32_t key = 0;
-    if (token != nullptr && token->GetDescriptionKey(key)) AppendLocalized(out, key);
+    if (token != nullptr && token->GetDescriptionKey(key)) {
+      AppendLocalized(out, key);
+    } else if (const unsigned short* description =
+                   token != nullptr ? token->GetCatalogDescription() : nullptr) {
+      AppendPanelText(out, description);
+    }
     const int quality = item->GetQuality();
     if (token != nullptr && token->IsFish() && quality >= 0 &&
         quality < int(std::size(kPositiveQualityStrings))) {
