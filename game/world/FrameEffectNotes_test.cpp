@@ -44,11 +44,11 @@ class FrameEffectNotesTest : public ObjectDataTest {
     std::vector<float> glow;
     for (int i = 0; i < 13; ++i) glow.push_back(0.1f * float(i + 1));
     db.AddObjectsTableRows("FrameEffectsBloomDataElement", 52,
-                           {{"Disable", FloatRow(glow)}, {"Glow", FloatRow(glow)}});
+                           {{"Disable", FloatRow(glow), {}}, {"Glow", FloatRow(glow), {}}});
     db.AddObjectsTableRows("FrameEffectsMotionBlurDataElement", 20,
-                           {{"Rush", FloatRow({0.2f, 0.6f, 2.0f, 0.5f, 0.25f}, 2)}});
+                           {{"Rush", FloatRow({0.2f, 0.6f, 2.0f, 0.5f, 0.25f}, 2), {}}});
     db.AddObjectsTableRows("FrameEffectsDepthOfFieldDataElement", 28,
-                           {{"Dream", FloatRow({1.0f, 0.9f, 0.8f, 0.7f, 2.5f, 1.0f, 1.0f}, 0)}});
+                           {{"Dream", FloatRow({1.0f, 0.9f, 0.8f, 0.7f, 2.5f, 1.0f, 1.0f}, 0), {}}});
     ASSERT_TRUE(Start(db));
     m_effects.Init();
   }

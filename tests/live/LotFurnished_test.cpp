@@ -191,8 +191,11 @@ TEST_F(LotGrabHighlightTest, TheGrabToolLightsTheFurnitureUnderThePointerAndTake
         manager.Update(LiveHousehold::kFrameTime);
       }
       EXPECT_NE(fridge->GetCurFlags() & cXObject::kCurPointedAt, 0);
-      for (cXObject* o : GetObjectModule()->GetObjects())
-        if (o != fridge) EXPECT_EQ(o->GetCurFlags() & cXObject::kCurPointedAt, 0) << o->GetDefinitionGUID();
+      for (cXObject* o : GetObjectModule()->GetObjects()) {
+        if (o != fridge) {
+          EXPECT_EQ(o->GetCurFlags() & cXObject::kCurPointedAt, 0) << o->GetDefinitionGUID();
+        }
+      }
       const std::vector<uint8_t> lit = FrameAt(8, 0);
       EXPECT_TRUE(gxgolden::MatchesGolden(gxgolden::GoldenDirBeside(__FILE__), "lot_grab_highlight",
                                           lit, lotframe::kWidth, lotframe::kHeight));

@@ -883,7 +883,9 @@ TEST_F(NoteEventsTest, EffectNotesStartToggleAndStopTheParticlesTheyName) {
     EXPECT_TRUE(hiding.GetParticles().empty()) << "not while animating";
     hiding.UpdateHiddenParticles(false);
     EXPECT_EQ(hiding.GetParticles().size(), 1u);
-    if (!hiding.GetParticles().empty()) EXPECT_EQ(hiding.GetParticles()[0]->GetAttachmentId(), smoke);
+    if (!hiding.GetParticles().empty()) {
+      EXPECT_EQ(hiding.GetParticles()[0]->GetAttachmentId(), smoke);
+    }
     hiding.SetXOb(nullptr);
     // An effect change of the animation keeps only the continual toggle's particle.
     ASSERT_TRUE(model.AddParticle(smoke, false));

@@ -364,7 +364,7 @@ void CareerActionTarget::RefreshUnlockThreshold() {
     const int meter = PersonField(person == kBoss ? kBossField : kCoworkerField);
     const int8_t* slots = person == kBoss ? m_bossThreshold : m_coworkerThreshold;
     for (int slot = 0; slot < 2; ++slot) {
-      char number[8], position[32] = "0";
+      char number[12], position[32] = "0";
       std::snprintf(number, sizeof number, "%d", slot);
       if (meter < slots[slot])
         std::snprintf(position, sizeof position, "%.2f",
