@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "base/file/ENgcFileSystem.h"
 #include "engine/anim/AnimControllerTestSupport.h"
 #include "engine/graphics/EModelManager.h"
 #include "engine/graphics/ERModel.h"
@@ -86,6 +87,8 @@ class LitModel : public ITuksObjectModel {
 // of an unknown kind: the known two join the house's lighting, the point light stands where the
 // object's orientation carries it and reaches 64 units; the unknown one is skipped.
 TEST(ITukInstanceModel, TheModelsLightsJoinTheHousesLightingWhereTheObjectStands) {
+  // An earlier test of the process may have shut the file system down.
+  _zemFileSys.Init(EFile::kDeviceAny);
   ResourceArchiveTestDisc disc;
   ngctest::ConsoleResourceGraphics gfx;
   ModelFile lamp;
@@ -168,6 +171,8 @@ class AnimatedModel : public ITuksObjectModel {
 // With a character bound the main animation starts at once; asked again it runs on, restarted it
 // starts again from its beginning, and another animation blends in over it (two tracks).
 TEST(ITukInstanceModel, TheMainAnimationRunsOnUnlessRestartedAndANewOneBlendsIn) {
+  // An earlier test of the process may have shut the file system down.
+  _zemFileSys.Init(EFile::kDeviceAny);
   ResourceArchiveTestDisc disc;
   const CharacterFile rig = animtest::FourNodeSkeleton();
   disc.AddType("characters", {{rig.name, WriteCharacterFile(rig)}});

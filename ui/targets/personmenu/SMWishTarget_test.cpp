@@ -8,6 +8,7 @@
 #include "game/simulator/goals/WishesDatabase.h"
 #include "game/simulator/goals/WishesManager.h"
 #include "tools/wishdata/WishDataWriter.h"
+#include "ui/targets/NewTrcTarget.h"
 #include "ui/targets/personmenu/PersonMenuTestBits.h"
 
 namespace {
@@ -20,6 +21,8 @@ class SMWishTargetTest : public PersonMenuTest {
   }
   void TearDown() override {
     m_panel.reset();
+    // The warning window's question waits in the message target's queue.
+    UI::NewTrcTarget::Shutdown();
     PersonMenuTest::TearDown();
   }
   // The movie records the panel's own function too.
