@@ -18,6 +18,7 @@
 #include "engine/resource/ResourceTestSupport.h"
 #include "game/interactor/GrabManipulator.h"
 #include "game/interactor/ObjectToolTestBits.h"
+#include "game/interactor/PickTestScene.h"
 #include "game/world/instances/EIObjectMan.h"
 #include "game/world/instances/ITuksObjectModel.h"
 #include "platform/gx/GXHost.h"
@@ -249,47 +250,28 @@ TEST_F(ObjectManipulatorTest, TheBlueprintViewHighlightsOnlyNearbyDeletableObjec
 // objects: an eye straight above tile (5, 5) looks down through the screen's middle.
 uint32_t ScenePickId(const char* name) { return EResourceManager::CalcId(name); }
 
-// A flat white quad of the four corners, as one strip.
-ModelStrip ScenePickQuad(const EVec3& a, const EVec3& b, const EVec3& c, const EVec3& d) {
-  ModelStrip s;
-  for (const EVec3& p : {a, b, c, d}) {
-    s.positions.insert(s.positions.end(), {p.x, p.y, p.z, 1.0f});
-    s.colours.insert(s.colours.end(), {255, 255, 255, 255});
-  }
-  return s;
-}
-
 std::vector<uint8_t> ScenePickModel(const std::vector<ModelStrip>& quads) {
-  ModelStripSet set;
-  set.flags = 0x004;  // vertex colours
-  set.shaderId = ScenePickId("PICKFLAT");
-  set.strips = quads;
-  ModelSubModel sub;
-  sub.stripSets = {set};
-  ModelFile m;
-  m.subModels = {sub};
-  m.boundSphere[3] = 1.0f;
-  return WriteModelFile(m);
+  return PickFlatModel(quads, nullptr, 1.0f);
 }
 
 // A box of 1 x 1 x 1 standing on its origin: four sides and the top.
 std::vector<uint8_t> ScenePickBlock() {
   const float l = -0.5f, h = 0.5f;
   return ScenePickModel({
-      ScenePickQuad(EVec3(l, l, 0), EVec3(h, l, 0), EVec3(l, l, 1), EVec3(h, l, 1)),
-      ScenePickQuad(EVec3(h, l, 0), EVec3(h, h, 0), EVec3(h, l, 1), EVec3(h, h, 1)),
-      ScenePickQuad(EVec3(h, h, 0), EVec3(l, h, 0), EVec3(h, h, 1), EVec3(l, h, 1)),
-      ScenePickQuad(EVec3(l, h, 0), EVec3(l, l, 0), EVec3(l, h, 1), EVec3(l, l, 1)),
-      ScenePickQuad(EVec3(l, l, 1), EVec3(h, l, 1), EVec3(l, h, 1), EVec3(h, h, 1)),
+      PickQuad(EVec3(l, l, 0), EVec3(h, l, 0), EVec3(l, l, 1), EVec3(h, l, 1)),
+      PickQuad(EVec3(h, l, 0), EVec3(h, h, 0), EVec3(h, l, 1), EVec3(h, h, 1)),
+      PickQuad(EVec3(h, h, 0), EVec3(l, h, 0), EVec3(h, h, 1), EVec3(l, h, 1)),
+      PickQuad(EVec3(l, h, 0), EVec3(l, l, 0), EVec3(l, h, 1), EVec3(l, l, 1)),
+      PickQuad(EVec3(l, l, 1), EVec3(h, l, 1), EVec3(l, h, 1), EVec3(h, h, 1)),
   });
 }
 
 // A bench seen from above: two boards 0.8 long, 1.5 apart, along x around its origin.
 std::vector<uint8_t> ScenePickBench() {
   return ScenePickModel({
-      ScenePickQuad(EVec3(-1.5f, -0.3f, 0), EVec3(-0.7f, -0.3f, 0), EVec3(-1.5f, 0.3f, 0),
+      PickQuad(EVec3(-1.5f, -0.3f, 0), EVec3(-0.7f, -0.3f, 0), EVec3(-1.5f, 0.3f, 0),
                     EVec3(-0.7f, 0.3f, 0)),
-      ScenePickQuad(EVec3(0.7f, -0.3f, 0), EVec3(1.5f, -0.3f, 0), EVec3(0.7f, 0.3f, 0),
+      PickQuad(EVec3(0.7f, -0.3f, 0), EVec3(1.5f, -0.3f, 0), EVec3(0.7f, 0.3f, 0),
                     EVec3(1.5f, 0.3f, 0)),
   });
 }
@@ -319,9 +301,7 @@ class ScenePickTest : public ObjectManipulatorTest {
     m_disc->AddType("shaders", {{"PICKFLAT", WriteShaderFile(ShaderFile())}});
     m_disc->AddType("models", {{"PICKBLOCK", ScenePickBlock()}, {"PICKBENCH", ScenePickBench()}});
     ASSERT_TRUE(m_disc->WriteIndex());
-    GXHostReset();
-    _ngcRenderer.InitGXVertexFormats();
-    _ngcRenderer.ResetExecutionState();
+    StartPickRenderer();
     m_window.SetProjection(45.0f, 640.0f / 448.0f, 0.5f, 200.0f);
     m_window.SetLookAt(EVec3(5.5f, 5.5f, 20.0f), EVec3(5.5f, 5.5f, 0.0f), EVec3(1.0f, 0.0f, 0.0f));
     m_tool.AttachCamera(&m_camera);

@@ -19,6 +19,7 @@
 #include "engine/resource/ResourceArchiveTestDisc.h"
 #include "engine/resource/ResourceTestSupport.h"
 #include "game/app/EGlobal.h"
+#include "game/interactor/PickTestScene.h"
 #include "game/interactor/RayPicker.h"
 #include "game/world/instances/ITuksObjectModel.h"
 #include "platform/gx/GXHost.h"
@@ -30,34 +31,14 @@ namespace {
 
 uint32_t PickId(const char* name) { return EResourceManager::CalcId(name); }
 
-void PickVertex(ModelStrip& s, float x, float y, float z) {
-  s.positions.insert(s.positions.end(), {x, y, z, 1.0f});
-  s.colours.insert(s.colours.end(), {255, 255, 255, 255});
-}
-
 // A flat square at height z over [x0, x1] x [y0, y1].
 ModelStrip PickSquare(float x0, float y0, float x1, float y1, float z) {
-  ModelStrip s;
-  PickVertex(s, x0, y0, z);
-  PickVertex(s, x1, y0, z);
-  PickVertex(s, x0, y1, z);
-  PickVertex(s, x1, y1, z);
-  return s;
+  return PickQuad(EVec3(x0, y0, z), EVec3(x1, y0, z), EVec3(x0, y1, z), EVec3(x1, y1, z));
 }
 
 // A model of white squares, its box around all of them.
 std::vector<uint8_t> PickModel(const std::vector<ModelStrip>& squares, const float box[6]) {
-  ModelStripSet set;
-  set.flags = 0x004;  // vertex colours
-  set.shaderId = PickId("PICKFLAT");
-  set.strips = squares;
-  ModelSubModel sub;
-  sub.stripSets = {set};
-  ModelFile m;
-  m.subModels = {sub};
-  for (int i = 0; i < 6; ++i) m.boundBox[i] = m.secondBoundBox[i] = box[i];
-  m.boundSphere[3] = 4.0f;
-  return WriteModelFile(m);
+  return PickFlatModel(squares, box, 4.0f);
 }
 
 class RayPickerImageTest : public ::testing::Test {
@@ -77,9 +58,7 @@ class RayPickerImageTest : public ::testing::Test {
                                benchBox)},
                     {"RUG", PickModel({PickSquare(3.0f, 3.0f, 7.0f, 7.0f, 0.0f)}, rugBox)}});
     ASSERT_TRUE(m_disc.WriteIndex());
-    GXHostReset();
-    _ngcRenderer.InitGXVertexFormats();
-    _ngcRenderer.ResetExecutionState();
+    StartPickRenderer();
     m_window.SetProjection(45.0f, 640.0f / 448.0f, 0.5f, 200.0f);
     m_window.SetLookAt(EVec3(5.0f, 5.0f, 20.0f), EVec3(5.0f, 5.0f, 0.0f), EVec3(1.0f, 0.0f, 0.0f));
     _globals.SetWin(&m_window);

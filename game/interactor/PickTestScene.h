@@ -1,0 +1,52 @@
+// What the pick tests draw: flat white quads in models of the "PICKFLAT" shader, and the console
+// renderer started afresh for a scene drawn through the software GPU.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "base/EVec3.h"
+#include "engine/ngc/ENgcRenderer.h"
+#include "engine/resource/EResourceManager.h"
+#include "platform/gx/GXHost.h"
+#include "tools/gfxres/ModelWriter.h"
+
+namespace InteractorModule {
+
+// A flat white quad of the four corners, as one strip.
+inline ModelStrip PickQuad(const EVec3& a, const EVec3& b, const EVec3& c, const EVec3& d) {
+  ModelStrip s;
+  for (const EVec3& p : {a, b, c, d}) {
+    s.positions.insert(s.positions.end(), {p.x, p.y, p.z, 1.0f});
+    s.colours.insert(s.colours.end(), {255, 255, 255, 255});
+  }
+  return s;
+}
+
+// A model of the quads in vertex colours under "PICKFLAT"; with a box (min x, y, z, max x, y, z)
+// both its boxes are that one.
+inline std::vector<uint8_t> PickFlatModel(const std::vector<ModelStrip>& quads, const float* box,
+                                          float sphereRadius) {
+  ModelStripSet set;
+  set.flags = 0x004;  // vertex colours
+  set.shaderId = EResourceManager::CalcId("PICKFLAT");
+  set.strips = quads;
+  ModelSubModel sub;
+  sub.stripSets = {set};
+  ModelFile m;
+  m.subModels = {sub};
+  if (box != nullptr) {
+    for (int i = 0; i < 6; ++i) m.boundBox[i] = m.secondBoundBox[i] = box[i];
+  }
+  m.boundSphere[3] = sphereRadius;
+  return WriteModelFile(m);
+}
+
+// The software GPU and the console renderer's vertex formats and state, as at start.
+inline void StartPickRenderer() {
+  GXHostReset();
+  _ngcRenderer.InitGXVertexFormats();
+  _ngcRenderer.ResetExecutionState();
+}
+
+}  // namespace InteractorModule
