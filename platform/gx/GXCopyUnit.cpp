@@ -95,30 +95,87 @@ uint32_t GXCopyUnit::SetYScale(float scale) {
   return uint32_t((uint32_t(h - 1) * 256u) / m_yScaleStep + 1u);
 }
 
-void GXCopyUnit::FilteredPixel(const GXPixelEngine& pe, int x, int y, int top, int bottom,
-                               int out[4]) const {
-  auto px = [&](int yy) {
-    if (yy < top) yy = top;
-    if (yy >= bottom) yy = bottom - 1;
-    if (yy < 0) yy = 0;
-    if (yy >= GXPixelEngine::kHeight) yy = GXPixelEngine::kHeight - 1;
-    int xx = x < 0 ? 0 : x >= GXPixelEngine::kWidth ? GXPixelEngine::kWidth - 1 : x;
-    return pe.ColorAt(xx, yy);
-  };
-  uint32_t c = px(y);
-  if (m_weights[0] == 0 && m_weights[2] == 0 && m_weights[1] == 64) {
-    for (int k = 0; k < 4; ++k) out[k] = int((c >> (8 * k)) & 255);
+namespace {
+
+// The EFB row a texture copy reads for source row y: clamped to the copied rows [top, bottom),
+// then to the EFB.
+GX_INLINE const uint32_t* ClampedRow(const GXPixelEngine& pe, int y, int top, int bottom) {
+  if (y < top) y = top;
+  if (y >= bottom) y = bottom - 1;
+  if (y < 0) y = 0;
+  if (y >= GXPixelEngine::kHeight) y = GXPixelEngine::kHeight - 1;
+  return pe.Row(y);
+}
+
+GX_INLINE int ClampedColumn(int x) {
+  return x < 0 ? 0 : x >= GXPixelEngine::kWidth ? GXPixelEngine::kWidth - 1 : x;
+}
+
+// Both copies work on a line in segments of this many pixels (even), in rows on the stack.
+constexpr int kCopySegment = 128;
+
+// n pixels of a texture copy's source row y from column x0 on, after the vertical filter (weights
+// of the rows above, at and below it; alpha is the row's own), packed r | g << 8 | b << 16 |
+// a << 24.
+TUKS_UNCHECKED_KERNEL void FilteredRow(const GXPixelEngine& pe, const int weights[3], int x0, int n,
+                                       int y, int top, int bottom, uint32_t* __restrict out) {
+  const uint32_t* centre = ClampedRow(pe, y, top, bottom);
+  if (weights[0] == 0 && weights[2] == 0 && weights[1] == 64) {
+    if (x0 >= 0 && x0 + n <= GXPixelEngine::kWidth) {
+      std::memcpy(out, centre + x0, size_t(n) * sizeof(uint32_t));
+    } else {
+      for (int i = 0; i < n; ++i) out[i] = centre[ClampedColumn(x0 + i)];
+    }
     return;
   }
-  uint32_t a = px(y - 1), b = px(y + 1);
-  for (int k = 0; k < 3; ++k) {
-    int v = (int((a >> (8 * k)) & 255) * m_weights[0] + int((c >> (8 * k)) & 255) * m_weights[1] +
-             int((b >> (8 * k)) & 255) * m_weights[2] + 32) >>
-            6;
-    out[k] = v > 255 ? 255 : v;
+  const uint32_t* above = ClampedRow(pe, y - 1, top, bottom);
+  const uint32_t* below = ClampedRow(pe, y + 1, top, bottom);
+  const int w0 = weights[0], w1 = weights[1], w2 = weights[2];
+  for (int i = 0; i < n; ++i) {
+    const int x = ClampedColumn(x0 + i);
+    const uint32_t a = above[x], c = centre[x], b = below[x];
+    uint32_t v = c & 0xFF000000u;
+    for (int k = 0; k < 3; ++k) {
+      const int f = (int((a >> (8 * k)) & 255) * w0 + int((c >> (8 * k)) & 255) * w1 +
+                     int((b >> (8 * k)) & 255) * w2 + 32) >>
+                    6;
+      v |= uint32_t(f > 255 ? 255 : f) << (8 * k);
+    }
+    out[i] = v;
   }
-  out[3] = int(c >> 24);
 }
+
+// Writes n pixels (packed as FilteredRow gives them) of texture row y from column x0 into a tiled
+// image of format fmt whose rows of tiles hold tilesX tiles.
+template <int kFmt>
+void EncodeRow(const uint32_t* __restrict px, int n, int x0, int y, int tilesX, bool opaque,
+               uint8_t* __restrict dest) {
+  constexpr int kTileBytes = kFmt == GX_TF_RGBA8 ? 64 : 32;
+  uint8_t* rowTiles = dest + size_t(y / 4) * size_t(tilesX) * kTileBytes;
+  const int rowInTile = (y % 4) * 4;
+  for (int j = 0; j < n; ++j) {
+    const int x = x0 + j;
+    const uint32_t v = px[j];
+    const uint32_t r = v & 255, g = (v >> 8) & 255, b = (v >> 16) & 255;
+    const uint32_t a = opaque ? 255u : v >> 24;
+    uint8_t* tile = rowTiles + size_t(x / 4) * kTileBytes;
+    const int i = rowInTile + (x % 4);
+    if (kFmt == GX_TF_RGBA8) {
+      tile[i * 2] = uint8_t(a);
+      tile[i * 2 + 1] = uint8_t(r);
+      tile[32 + i * 2] = uint8_t(g);
+      tile[32 + i * 2 + 1] = uint8_t(b);
+    } else if (kFmt == GX_TF_RGB565) {
+      PutBe16(tile + i * 2, ((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+    } else if (a >= 0xE0) {
+      PutBe16(tile + i * 2, 0x8000u | ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
+    } else {
+      PutBe16(tile + i * 2, ((a >> 5) << 12) | ((r >> 4) << 8) | ((g >> 4) << 4) | (b >> 4));
+    }
+  }
+}
+
+}  // namespace
 
 bool GXCopyUnit::CopyTex(GXPixelEngine& pe, int pixelFmt, uint8_t* dest, bool clear) {
   if (m_dstFmt != GX_TF_RGBA8 && m_dstFmt != GX_TF_RGB565 && m_dstFmt != GX_TF_RGB5A3) return false;
@@ -127,45 +184,42 @@ bool GXCopyUnit::CopyTex(GXPixelEngine& pe, int pixelFmt, uint8_t* dest, bool cl
   int outH = m_halve ? m_texH / 2 : m_texH;
   if (m_dstW > 0 && m_dstW < outW) outW = m_dstW;
   if (m_dstH > 0 && m_dstH < outH) outH = m_dstH;
-  int tilesX = (outW + 3) / 4;
-  int tileBytes = m_dstFmt == GX_TF_RGBA8 ? 64 : 32;
-  int bottom = m_texY + m_texH;
+  const int tilesX = (outW + 3) / 4;
+  const int top = m_texY, bottom = m_texY + m_texH;
+  const bool opaque = pixelFmt == GX_PF_RGB565_Z16;
+  // Each row a segment at a time: the filtered source rows, halved by averaging 2 x 2, then
+  // encoded into the tiles.
+  uint32_t first[2 * kCopySegment], second[2 * kCopySegment], out[kCopySegment];
   for (int y = 0; y < outH; ++y) {
-    for (int x = 0; x < outW; ++x) {
-      int c[4];
+    for (int x0 = 0; x0 < outW; x0 += kCopySegment) {
+      const int n = outW - x0 < kCopySegment ? outW - x0 : kCopySegment;
+      const uint32_t* px = first;
       if (m_halve) {
-        int sum[4] = {0, 0, 0, 0};
-        for (int dy = 0; dy < 2; ++dy)
-          for (int dx = 0; dx < 2; ++dx) {
-            int p[4];
-            FilteredPixel(pe, m_texX + x * 2 + dx, m_texY + y * 2 + dy, m_texY, bottom, p);
-            for (int k = 0; k < 4; ++k) sum[k] += p[k];
+        FilteredRow(pe, m_weights, m_texX + x0 * 2, n * 2, m_texY + y * 2, top, bottom, first);
+        FilteredRow(pe, m_weights, m_texX + x0 * 2, n * 2, m_texY + y * 2 + 1, top, bottom, second);
+        for (int j = 0; j < n; ++j) {
+          const uint32_t p[4] = {first[2 * j], first[2 * j + 1], second[2 * j], second[2 * j + 1]};
+          uint32_t v = 0;
+          for (int k = 0; k < 4; ++k) {
+            const uint32_t sum = ((p[0] >> (8 * k)) & 255) + ((p[1] >> (8 * k)) & 255) +
+                                 ((p[2] >> (8 * k)) & 255) + ((p[3] >> (8 * k)) & 255);
+            v |= ((sum + 2) >> 2) << (8 * k);
           }
-        for (int k = 0; k < 4; ++k) c[k] = (sum[k] + 2) >> 2;
+          out[j] = v;
+        }
+        px = out;
       } else {
-        FilteredPixel(pe, m_texX + x, m_texY + y, m_texY, bottom, c);
+        FilteredRow(pe, m_weights, m_texX + x0, n, m_texY + y, top, bottom, first);
       }
-      if (pixelFmt == GX_PF_RGB565_Z16) c[3] = 255;
-      uint8_t* tile = dest + size_t((y / 4) * tilesX + x / 4) * size_t(tileBytes);
-      int i = (y % 4) * 4 + (x % 4);
       switch (m_dstFmt) {
         case GX_TF_RGBA8:
-          tile[i * 2] = uint8_t(c[3]);
-          tile[i * 2 + 1] = uint8_t(c[0]);
-          tile[32 + i * 2] = uint8_t(c[1]);
-          tile[32 + i * 2 + 1] = uint8_t(c[2]);
+          EncodeRow<GX_TF_RGBA8>(px, n, x0, y, tilesX, opaque, dest);
           break;
         case GX_TF_RGB565:
-          PutBe16(tile + i * 2,
-                  (uint32_t(c[0] >> 3) << 11) | (uint32_t(c[1] >> 2) << 5) | uint32_t(c[2] >> 3));
+          EncodeRow<GX_TF_RGB565>(px, n, x0, y, tilesX, opaque, dest);
           break;
         default:
-          if (c[3] >= 0xE0)
-            PutBe16(tile + i * 2, 0x8000u | (uint32_t(c[0] >> 3) << 10) |
-                                      (uint32_t(c[1] >> 3) << 5) | uint32_t(c[2] >> 3));
-          else
-            PutBe16(tile + i * 2, (uint32_t(c[3] >> 5) << 12) | (uint32_t(c[0] >> 4) << 8) |
-                                      (uint32_t(c[1] >> 4) << 4) | uint32_t(c[2] >> 4));
+          EncodeRow<GX_TF_RGB5A3>(px, n, x0, y, tilesX, opaque, dest);
           break;
       }
     }
@@ -239,9 +293,6 @@ namespace {
 // The rows below read an EFB colour (r | g << 8 | b << 16 | a << 24) as its bytes r, g, b, a and
 // write the XFB's bytes as 16-bit words.
 static_assert(std::endian::native == std::endian::little);
-
-// The display copy works on a line in segments of this many pixels (even), in rows on the stack.
-constexpr int kCopySegment = 128;
 
 // The vertical filter over a segment's bytes (four a pixel): (above w0 + centre w1 + below w2 + 32)
 // / 64, at most 255. With weights that add up to 128 at most the sums fit in signed 16 bits, which

@@ -62,8 +62,6 @@ class GXCopyUnit {
   // The lines of one band: each in segments of a row, through the vertical filter, gamma and the
   // conversion as loops over the whole segment.
   void CopyDispLines(const GXPixelEngine& pe, uint8_t* dest, int band, int bands) const;
-  // Source pixel of the EFB after the vertical filter (rows clamped to [top, bottom)).
-  void FilteredPixel(const GXPixelEngine& pe, int x, int y, int top, int bottom, int out[4]) const;
 
   uint8_t m_clear[4];
   uint32_t m_clearZ;

@@ -230,6 +230,104 @@ TEST(GXCopyUnit, DisplayCopyGivesThePixelByPixelBytesForEveryFilterGammaAndRecta
       }
 }
 
+// A texture copy written plainly, pixel by pixel: each source pixel through the vertical filter
+// (rows clamped to the copied rows, then to the EFB), 2 x 2 averaged when halved, then encoded.
+std::vector<uint8_t> PlainTextureCopy(const GXPixelEngine& pe, int x0, int y0, int w, int h,
+                                      int fmt, bool halve, const int weights[3], int pixelFmt) {
+  const int outW = halve ? w / 2 : w, outH = halve ? h / 2 : h;
+  const int tilesX = (outW + 3) / 4, tileBytes = fmt == GX_TF_RGBA8 ? 64 : 32;
+  std::vector<uint8_t> img(size_t(tilesX) * size_t((outH + 3) / 4) * size_t(tileBytes), 0);
+  auto at = [&](int x, int y) {
+    y = std::clamp(std::clamp(y, y0, y0 + h - 1), 0, GXPixelEngine::kHeight - 1);
+    return pe.ColorAt(std::clamp(x, 0, GXPixelEngine::kWidth - 1), y);
+  };
+  auto filtered = [&](int x, int y, int out[4]) {
+    const uint32_t a = at(x, y - 1), c = at(x, y), b = at(x, y + 1);
+    for (int k = 0; k < 3; ++k)
+      out[k] = std::min(255, (int((a >> (8 * k)) & 255) * weights[0] +
+                              int((c >> (8 * k)) & 255) * weights[1] +
+                              int((b >> (8 * k)) & 255) * weights[2] + 32) >>
+                                 6);
+    out[3] = int(c >> 24);
+  };
+  for (int y = 0; y < outH; ++y)
+    for (int x = 0; x < outW; ++x) {
+      int c[4] = {0, 0, 0, 0};
+      if (halve) {
+        for (int d = 0; d < 4; ++d) {
+          int p[4];
+          filtered(x0 + 2 * x + d % 2, y0 + 2 * y + d / 2, p);
+          for (int k = 0; k < 4; ++k) c[k] += p[k];
+        }
+        for (int k = 0; k < 4; ++k) c[k] = (c[k] + 2) >> 2;
+      } else {
+        filtered(x0 + x, y0 + y, c);
+      }
+      if (pixelFmt == GX_PF_RGB565_Z16) c[3] = 255;
+      uint8_t* tile = &img[size_t((y / 4) * tilesX + x / 4) * size_t(tileBytes)];
+      const int i = (y % 4) * 4 + x % 4;
+      uint32_t v;
+      if (fmt == GX_TF_RGBA8) {
+        tile[i * 2] = uint8_t(c[3]);
+        tile[i * 2 + 1] = uint8_t(c[0]);
+        tile[32 + i * 2] = uint8_t(c[1]);
+        tile[32 + i * 2 + 1] = uint8_t(c[2]);
+        continue;
+      }
+      if (fmt == GX_TF_RGB565)
+        v = uint32_t((c[0] >> 3) << 11 | (c[1] >> 2) << 5 | c[2] >> 3);
+      else if (c[3] >= 0xE0)
+        v = uint32_t(0x8000 | (c[0] >> 3) << 10 | (c[1] >> 3) << 5 | c[2] >> 3);
+      else
+        v = uint32_t((c[3] >> 5) << 12 | (c[0] >> 4) << 8 | (c[1] >> 4) << 4 | c[2] >> 4);
+      tile[i * 2] = uint8_t(v >> 8);
+      tile[i * 2 + 1] = uint8_t(v);
+    }
+  return img;
+}
+
+// Texture copies give the plain copy's bytes for every format, halved or not, with and without
+// the vertical filter, from rectangles at the EFB's corner, in its middle with sizes that end in
+// part tiles, wider than one segment of a row, and reaching past its right and bottom edges
+// (clamped there).
+TEST(GXCopyUnit, TextureCopiesMatchThePlainCopy) {
+  GXPixelEngine pe;
+  for (int y = 0; y < GXPixelEngine::kHeight; ++y)
+    for (int x = 0; x < GXPixelEngine::kWidth; ++x) {
+      const uint8_t c[4] = {uint8_t(x * 7 + y), uint8_t(y * 5 + x * 3), uint8_t(x ^ y),
+                            uint8_t(x * 11 + y * 3)};
+      pe.Clear(x, y, 1, 1, c, 0, GX_PF_RGBA6_Z24);
+    }
+  struct Rect {
+    int x, y, w, h;
+  } const rects[] = {{0, 0, 16, 16}, {3, 5, 37, 22}, {1, 2, 600, 9}, {620, 510, 40, 36}};
+  const uint8_t smooth[7] = {4, 8, 12, 16, 12, 8, 4};
+  const uint8_t sharp[7] = {0, 0, 21, 22, 21, 0, 0};
+  const uint8_t bright[7] = {16, 16, 16, 16, 16, 16, 16};  // sums above 64: clamped at 255
+  const uint8_t* filters[] = {nullptr, smooth, sharp, bright};
+  const uint8_t pattern[12][2] = {};
+  for (const uint8_t* vf : filters)
+    for (int fmt : {int(GX_TF_RGBA8), int(GX_TF_RGB565), int(GX_TF_RGB5A3)})
+      for (bool halve : {false, true})
+        for (int pixelFmt : {int(GX_PF_RGBA6_Z24), int(GX_PF_RGB565_Z16)})
+          for (const Rect& r : rects) {
+            const int weights[3] = {vf ? vf[0] + vf[1] : 0, vf ? vf[2] + vf[3] + vf[4] : 64,
+                                    vf ? vf[5] + vf[6] : 0};
+            const std::vector<uint8_t> want =
+                PlainTextureCopy(pe, r.x, r.y, r.w, r.h, fmt, halve, weights, pixelFmt);
+            GXCopyUnit copy;
+            copy.SetFilter(false, pattern, vf != nullptr, vf);
+            copy.SetTexSrc(r.x, r.y, r.w, r.h);
+            copy.SetTexDst(0, 0, fmt, halve);
+            std::vector<uint8_t> img(want.size(), 0);
+            ASSERT_TRUE(copy.CopyTex(pe, pixelFmt, img.data(), false));
+            ASSERT_EQ(img, want) << "filter " << (vf ? int(vf[0]) : -1) << ", format " << fmt
+                                 << (halve ? " halved" : "") << ", EFB format " << pixelFmt
+                                 << ", rectangle " << r.x << "," << r.y << " " << r.w << "x"
+                                 << r.h;
+          }
+}
+
 TEST(GXCopyUnit, TextureCopiesEncodeTheirFormatAndHalve) {
   GXPixelEngine pe;
   Fill(pe, 0, 0, 640, 528, 0, 0, 0, 255);

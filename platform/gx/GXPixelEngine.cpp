@@ -448,13 +448,19 @@ GX_VECTOR_CLONES void GXPixelEngine::FinishMany(const Config& c, int n, const in
     }
     return;
   }
+  // Without a blend, or with one that takes the source alone, the source replaces the destination
+  // in the channels updated.
+  const bool replaces = c.blendType == GX_BM_NONE ||
+                        (c.blendType == GX_BM_BLEND && c.blendSrc == GX_BL_ONE &&
+                         c.blendDst == GX_BL_ZERO);
   if (alphaPasses && (c.zBeforeTex || !c.zEnable) && (c.colorUpdate || c.alphaUpdate) &&
-      c.blendType == GX_BM_BLEND && FactorOfSourceOnly(c.blendSrc, true) &&
-      FactorOfSourceOnly(c.blendDst, false)) {
-    // A blend whose factors read only the source (translucent drawing): fog as above, then each
-    // pixel blended with the EFB's in order. A batch may hold one position twice (triangles drawn
-    // over each other); its pixels go in runs of increasing positions, which hold each position
-    // once: a run's destinations are read, blended (vector code) and written back before the next.
+      (replaces || (c.blendType == GX_BM_BLEND && FactorOfSourceOnly(c.blendSrc, true) &&
+                    FactorOfSourceOnly(c.blendDst, false)))) {
+    // No blend under update masks or destination alpha, or a blend whose factors read only the
+    // source (translucent drawing): fog as above, then each pixel blended with the EFB's in
+    // order. A batch may hold one position twice (triangles drawn over each other); its pixels go
+    // in runs of increasing positions, which hold each position once: a run's destinations are
+    // read, blended (vector code) and written back before the next.
     constexpr int kBatch = 64;
     int fog[kBatch];
     uint32_t add[4][kBatch], mul[4][kBatch], dst[kBatch];
@@ -467,10 +473,10 @@ GX_VECTOR_CLONES void GXPixelEngine::FinishMany(const Config& c, int n, const in
     const bool small = fs.base + fd.base + 255 * std::max(0, fs.alpha + fd.alpha) +
                            255 * std::max(0, fs.colour + fd.colour) <=
                        255;
-    if (c.blendSrc == GX_BL_ONE && c.blendDst == GX_BL_ZERO) {
-      // The source replaces the destination ((s 255 + 127) / 255 is s) in the channels it
-      // updates. The kept channels of the destination are read as each pixel is written, so a
-      // position drawn twice in a batch is right; when every stored colour is already reduced,
+    if (replaces) {
+      // The source replaces the destination (a blend of one and zero: (s 255 + 127) / 255 is s)
+      // in the channels it updates. The kept channels of the destination are read as each pixel
+      // is written, so a position drawn twice in a batch is right; when every stored colour is already reduced,
       // only the source needs reducing.
       const bool reduced = StoredReducedAs(c.pixelFmt);
       uint32_t packed[kBatch];
@@ -565,6 +571,49 @@ GX_VECTOR_CLONES void GXPixelEngine::FinishMany(const Config& c, int n, const in
                                             mul[0][i], mul[1][i], mul[2][i], mul[3][i]);
         for (int i = j0; i < j1; ++i) colors[size_t(pos[i])] = dst[i];
         j0 = j1;
+      }
+    }
+    return;
+  }
+  if (alphaPasses && (c.zBeforeTex || !c.zEnable) && (c.colorUpdate || c.alphaUpdate) &&
+      c.blendType == GX_BM_SUBTRACT) {
+    // A subtraction (a shadow laid over what is drawn): fog as above, then each channel of the
+    // EFB's pixel less the source's (at least 0), pixel by pixel in order.
+    constexpr int kBatch = 64;
+    int fog[kBatch];
+    uint32_t packed[kBatch];
+    const LinearWrite lw = LinearWriteOf(c);
+    const int fogR = c.fogColor[0], fogG = c.fogColor[1], fogB = c.fogColor[2];
+    uint32_t* const colors = m_color.data();
+    for (int i0 = 0; i0 < n; i0 += kBatch) {
+      const int m = n - i0 < kBatch ? n - i0 : kBatch;
+      if (c.fogType != GX_FOG_NONE) {
+        FogFactors(c, m, z + i0, fog);
+        for (int i = 0; i < m; ++i) {
+          const int f = fog[i], kept = 256 - f;
+          packed[i] = uint32_t((r[i0 + i] * kept + fogR * f + 128) >> 8) |
+                      uint32_t((g[i0 + i] * kept + fogG * f + 128) >> 8) << 8 |
+                      uint32_t((b[i0 + i] * kept + fogB * f + 128) >> 8) << 16 |
+                      uint32_t(a[i0 + i]) << 24;
+        }
+      } else {
+        for (int i = 0; i < m; ++i)
+          packed[i] = uint32_t(r[i0 + i]) | uint32_t(g[i0 + i]) << 8 |
+                      uint32_t(b[i0 + i]) << 16 | uint32_t(a[i0 + i]) << 24;
+      }
+      const int* pos = idx + i0;
+      for (int i = 0; i < m; ++i) {
+        uint32_t& pixel = colors[size_t(pos[i])];
+        const uint32_t d = pixel, s = packed[i];
+        uint32_t o = 0;
+        for (int k = 0; k < 4; ++k) {
+          const uint32_t dk = (d >> (8 * k)) & 255u, sk = (s >> (8 * k)) & 255u;
+          o |= (dk > sk ? dk - sk : 0u) << (8 * k);
+        }
+        o = (o & lw.alphaMask) | lw.dstAlpha;
+        o = (o & ~lw.keep) | (d & lw.keep);
+        pixel = c.pixelFmt == GX_PF_RGB565_Z16 ? ReducePacked(o, GX_PF_RGB565_Z16)
+                                                : ReducePacked(o, GX_PF_RGBA6_Z24);
       }
     }
     return;
