@@ -65,7 +65,8 @@ class GXPixelEngine {
                         : kFunc == GX_NEQUAL  ? z != d
                         : kFunc == GX_GEQUAL  ? z >= d
                                               : kFunc != GX_NEVER;
-      if (pass && update) d = z;
+      // Stored whether or not it changes (a select, not a branch on how the depths compare).
+      d = pass && update ? z : d;
       return pass;
     }
     bool Pass(int idx, uint32_t z) const {

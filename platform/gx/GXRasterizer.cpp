@@ -657,16 +657,26 @@ class SpanWalk {
     const int rowBase = (y - pc.offsetY) * GXPixelEngine::kWidth - pc.offsetX;
     const int left = int(xl);
     double zf = t.zc + t.za * double(fx0) + t.zb * double(fy);
-    for (int64_t xi = xl; xi <= xr; ++xi, zf += t.za) {
-      uint32_t z = zf > 0.0 ? (zf < double(kGXMaxDepth) ? uint32_t(zf + 0.5) : kGXMaxDepth) : 0u;
-      const int idx = rowBase + int(xi);
-      if (!pass(idx, z)) continue;
-      const int k = ch.n++;
-      ch.idx[k] = idx;
-      ch.z[k] = z;
-      ch.x[k] = int(xi);
-      ch.y[k] = y;
-      ch.left[k] = left;
+    for (int64_t xi = xl; xi <= xr;) {
+      // As many pixels as the chunk has room for, without a branch a pixel: each is written at the
+      // chunk's end, which moves on past the pixels that pass (whether a pixel passes follows the
+      // depths drawn, which a branch predicts badly).
+      const int64_t room = kChunk - ch.n;
+      const int64_t end = xr + 1 - xi < room ? xr + 1 : xi + room;
+      int k = ch.n;
+      for (; xi < end; ++xi, zf += t.za) {
+        const uint32_t z =
+            zf > 0.0 ? (zf < double(kGXMaxDepth) ? uint32_t(zf + 0.5) : kGXMaxDepth) : 0u;
+        const int idx = rowBase + int(xi);
+        const bool passes = pass(idx, z);
+        ch.idx[k] = idx;
+        ch.z[k] = z;
+        ch.x[k] = int(xi);
+        ch.y[k] = y;
+        ch.left[k] = left;
+        k += int(passes);
+      }
+      ch.n = k;
       if (ch.n == kChunk) {
         Interpolate(t, m_st, m_reads, ch, m_kTri, kChunk);
         ShadeChunk(ch, m_pe);

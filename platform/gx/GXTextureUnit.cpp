@@ -357,6 +357,19 @@ void GXTextureUnit::Reset() {
   for (bool& l : m_loaded) l = false;
   for (auto& t : m_tluts) t = Tlut{};
   m_cache.clear();
+  m_epoch = 0;
+}
+
+void GXTextureUnit::InvalidateAll() {
+  // A texture copy invalidates every frame: decoding every texture again after it would cost
+  // more than drawing. An image whose bytes are unchanged decodes to the same texels.
+  ++m_epoch;
+  for (auto it = m_cache.begin(); it != m_cache.end();) {
+    if (it->second.epoch + 1 < m_epoch)
+      it = m_cache.erase(it);
+    else
+      ++it;
+  }
 }
 
 void GXTextureUnit::LoadTexObj(const GXTexObj& obj, int map) {
@@ -393,6 +406,16 @@ GXTexBinding GXTextureUnit::Bind(int map) {
   uint64_t tlutHash = ci ? m_tluts[o.tlut % kGXNumTluts].hash : 0;
   Key key{o.image, o.format, o.width, o.height, levels, tlutHash};
   auto it = m_cache.find(key);
+  if (it != m_cache.end() && it->second.epoch != m_epoch) {
+    // Cached before the last invalidation: still good while the image's bytes are the same.
+    const Cached& c = it->second;
+    if (std::memcmp(c.image.data(), o.image, c.image.size()) == 0) {
+      it->second.epoch = m_epoch;
+    } else {
+      m_cache.erase(it);
+      it = m_cache.end();
+    }
+  }
   if (it == m_cache.end()) {
     auto tex = std::allocate_shared<GXDecodedTexture>(HostAllocator<GXDecodedTexture>());
     tex->levels = levels;
@@ -405,7 +428,8 @@ GXTexBinding GXTextureUnit::Bind(int map) {
       total += size_t(tex->width[l]) * size_t(tex->height[l]);
     }
     tex->texels.assign(total, 0);
-    const uint8_t* src = static_cast<const uint8_t*>(o.image);
+    const uint8_t* const image = static_cast<const uint8_t*>(o.image);
+    const uint8_t* src = image;
     GXPaletteView pal{nullptr, 0, 0};
     if (ci) {
       const Tlut& t = m_tluts[o.tlut % kGXNumTluts];
@@ -420,9 +444,13 @@ GXTexBinding GXTextureUnit::Bind(int map) {
     tex->pow2 = (o.width & (o.width - 1)) == 0 && (o.height & (o.height - 1)) == 0;
     tex->wide.resize(total);
     for (size_t i = 0; i < total; ++i) tex->wide[i] = Widen(tex->texels[i]);
-    it = m_cache.emplace(key, std::move(tex)).first;
+    Cached c;
+    c.tex = std::move(tex);
+    c.image.assign(image, src);
+    c.epoch = m_epoch;
+    it = m_cache.emplace(key, std::move(c)).first;
   }
-  b.tex = it->second;
+  b.tex = it->second.tex;
   b.wrapS = o.wrapS;
   b.wrapT = o.wrapT;
   b.minFilter = o.minFilter;

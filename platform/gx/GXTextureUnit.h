@@ -41,8 +41,10 @@ class GXTextureUnit {
 
   void LoadTexObj(const GXTexObj& obj, int map);
   void LoadTlut(const GXTlutObj& obj, int slot);
-  // Forgets every decoded texture (bindings already handed out stay valid).
-  void InvalidateAll() { m_cache.clear(); }
+  // Texture memory may have changed: every decoded texture is checked against its image's bytes
+  // when next bound and decoded again if they differ, and those not bound since the last
+  // invalidation are forgotten (bindings already handed out stay valid).
+  void InvalidateAll();
   // The binding of a map for the next draw, decoding the texture when it is not cached.
   GXTexBinding Bind(int map);
   const GXTexObj& Loaded(int map) const { return m_maps[map]; }
@@ -65,5 +67,11 @@ class GXTextureUnit {
     uint64_t hash = 0;
   };
   Tlut m_tluts[kGXNumTluts];
-  HostMap<Key, std::shared_ptr<const GXDecodedTexture>> m_cache;
+  struct Cached {
+    std::shared_ptr<const GXDecodedTexture> tex;
+    HostVector<uint8_t> image;  // the image's bytes (every level) it was decoded from
+    uint64_t epoch = 0;         // the invalidation after which it was last checked or decoded
+  };
+  HostMap<Key, Cached> m_cache;
+  uint64_t m_epoch = 0;  // invalidations so far
 };

@@ -212,4 +212,33 @@ TEST(GXTextureUnit, NearestSamplesAreTheWrappedTexels) {
     }
 }
 
+// Decoded textures outlive an invalidation (a texture copy invalidates every frame) while their
+// image's bytes stay the same; a change anywhere in the image, down to the texel of the last level
+// (its one tile of 64 bytes), is decoded again after the invalidation, as a fresh unit decodes it;
+// a texture not bound between two invalidations is forgotten.
+TEST(GXTextureUnit, DecodedTexturesLastWhileTheirBytesStayTheSame) {
+  BoundTexture t(4, 4, true, GX_LIN_MIP_LIN, GX_LINEAR, GX_CLAMP, GX_CLAMP);
+  auto decodedFresh = [&] {
+    GXTextureUnit fresh;
+    fresh.LoadTexObj(t.unit.Loaded(0), 0);
+    return fresh.Bind(0).tex->texels;
+  };
+  const auto first = t.binding.tex;
+  ASSERT_NE(first, nullptr);
+  t.unit.InvalidateAll();
+  EXPECT_EQ(t.unit.Bind(0).tex, first);  // the same bytes: kept, not decoded again
+  t.image[t.image.size() - 64 + 1] ^= 0xFF;  // the last level's red
+  EXPECT_EQ(t.unit.Bind(0).tex, first);  // not looked at again before an invalidation
+  t.unit.InvalidateAll();
+  const auto changed = t.unit.Bind(0).tex;
+  ASSERT_NE(changed, first);
+  EXPECT_NE(changed->texels, first->texels);
+  EXPECT_EQ(changed->texels, decodedFresh());
+  t.unit.InvalidateAll();
+  t.unit.InvalidateAll();
+  const auto again = t.unit.Bind(0).tex;
+  EXPECT_NE(again, changed);  // forgotten, decoded again
+  EXPECT_EQ(again->texels, changed->texels);
+}
+
 }  // namespace
