@@ -41,17 +41,19 @@ bool LiveHousehold::Start(std::string* error,
   g_bTreeAssert = 0;
   m_slot = SampleHousehold::SaveSlotFile(error);  // made before the game's catalogue loads
   if (m_slot.empty()) return false;
+  // The wish data is read before the catalogue is installed: the catalogue's files lie on a test
+  // disc of its own, which is the disc that files are opened from while it lives.
+  const std::vector<uint8_t> wishes = SampleHousehold::WishDataFile();
+  m_wishData = new ERBinary;
+  m_wishData->Load(m_files.Open(wishes), static_cast<unsigned int>(wishes.size()));
+  _binaryman.AddResource(m_wishData, EResourceManager::CalcId("WANTDATA_GC_WFN", true));
+  m_wishData->IncRefs();
   SampleHousehold::WriteCatalogue(m_db);
   if (addToCatalogue) addToCatalogue(m_db);
   m_catalogue = std::make_unique<InstalledObjectCatalogue>(m_db);
   if (careers)
     m_catalogue->AddQuickdata(Simulation::Careers::CareerDataManager::kImageName,
                               SampleHousehold::CareersImage());
-  const std::vector<uint8_t> wishes = SampleHousehold::WishDataFile();
-  m_wishData = new ERBinary;
-  m_wishData->Load(m_files.Open(wishes), static_cast<unsigned int>(wishes.size()));
-  _binaryman.AddResource(m_wishData, EResourceManager::CalcId("WANTDATA_GC_WFN", true));
-  m_wishData->IncRefs();
   // A database the game made already reads it now.
   if (WishesDatabase* database = GetWishesDatabase()) database->LoadWishes();
   Simulation::CommodityTuning::Initialize(m_catalogue->Folder()->GetObjectsDatabase());
