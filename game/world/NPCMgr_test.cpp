@@ -247,26 +247,30 @@ TEST_F(NPCMgrRouteTest, DestinationPointsStandOnTheTuksStory) {
 }
 
 // One destination tile draws no destination line, the nodes still drawn; no destination at all
-// draws nothing, not even the bound sphere or partition; with the route switch off nothing either.
-TEST_F(NPCMgrRouteTest, FewDestinationsOrTheSwitchOffDrawLess) {
+// draws nothing, not even the bound sphere or partition; with the route switch off nothing
+// either; a person the spawner only reserved gets no route.
+TEST_F(NPCMgrRouteTest, FewDestinationsTheSwitchOffOrAReservedTukDrawLess) {
   const size_t links = RaisedNodes().size() - 1;
   struct Case {
     std::vector<std::pair<int, int>> path;
     std::vector<std::string> on;
+    bool reserved;
     size_t shafts;
   };
   const Case cases[] = {
-      {{{12, 12}}, {NPCMgr::kDrawRoute}, links},
-      {{}, {NPCMgr::kDrawRoute, NPCMgr::kDrawPersonBound, NPCMgr::kPartitionOfEachNpc}, 0},
-      {{{12, 12}, {12, 20}}, {NPCMgr::kRoutingDebugDraw}, 0},
+      {{{12, 12}}, {NPCMgr::kDrawRoute}, false, links},
+      {{}, {NPCMgr::kDrawRoute, NPCMgr::kDrawPersonBound, NPCMgr::kPartitionOfEachNpc}, false, 0},
+      {{{12, 12}, {12, 20}}, {NPCMgr::kRoutingDebugDraw}, false, 0},
+      {{{12, 12}, {12, 20}}, {NPCMgr::kDrawRoute}, false, links + 1},
+      {{{12, 12}, {12, 20}}, {NPCMgr::kDrawRoute}, true, 0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.path.size());
+    SCOPED_TRACE(testing::Message() << c.path.size() << " tiles, reserved " << c.reserved);
     SetPath(c.path);
     s_on = c.on;
     m_rc.shafts.clear();
     m_rc.bands.clear();
-    NPCMgr::DrawRoute(&m_rc, m_tuk, 0);
+    NPCMgr::DrawPersonRoute(&m_rc, m_tuk, 0, c.reserved);
     EXPECT_EQ(m_rc.shafts.size(), c.shafts);
     if (c.shafts == 0) {
       EXPECT_TRUE(m_rc.bands.empty());
