@@ -7,10 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/resource/DataResourceTestFile.h"
-#include "engine/resource/EQuickdataManager.h"
-#include "engine/resource/ERQuickdata.h"
-#include "game/simulator/goals/CareerDataManager.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/InteractionReport.h"
 #include "game/simulator/persons/cSimulator.h"
@@ -34,16 +30,7 @@ TEST(AWorkDay, TheShiftRunsFromTheMorningUntilFiveAndTheCarPoolBringsTheTukBack)
   std::vector<std::string> lines;
   LiveHousehold home;
   std::string error;
-  ASSERT_TRUE(home.Start(&error)) << error;
-  // The sample disc's careers image, among the quick data where the game's career tables find it.
-  DataResourceTestFiles files;
-  const std::vector<uint8_t> careers = SampleHousehold::CareersImage();
-  auto* image = new ERQuickdata;
-  ASSERT_TRUE(image->Load(files.Open(careers), 0, unsigned(careers.size())));
-  _quickdataman.GetResourceMap().SetCapacity(16, "quickdatas");
-  ASSERT_TRUE(_quickdataman.AddResource(
-      image, EResourceManager::CalcId(Simulation::Careers::CareerDataManager::kImageName)));
-  image->IncRefs();
+  ASSERT_TRUE(home.Start(&error, {}, true)) << error;  // with the sample disc's careers
   s_workLines = &lines;
   SetInteractionReporter(&CollectWorkLine);
   const int status = home.Run([&] {
@@ -62,8 +49,6 @@ TEST(AWorkDay, TheShiftRunsFromTheMorningUntilFiveAndTheCarPoolBringsTheTukBack)
   SetInteractionReporter(nullptr);
   s_workLines = nullptr;
   home.Stop();
-  _quickdataman.GetResourceMap().Remove(image->GetResId());
-  delete image;
   EXPECT_EQ(status, 0);
 
   std::string all;

@@ -11,6 +11,7 @@
 #include "game/interactor/CameraServiceLinks.h"
 #include "game/simulator/files/MemoryCardCache.h"
 #include "game/simulator/files/NghLayout.h"
+#include "game/simulator/goals/CareerDataManager.h"
 #include "game/simulator/goals/WishesDatabase.h"
 #include "game/simulator/needs/CommodityTuning.h"
 #include "game/simulator/objects/ObjectModule.h"
@@ -35,18 +36,24 @@ LiveHousehold::~LiveHousehold() {
 }
 
 bool LiveHousehold::Start(std::string* error,
-                          const std::function<void(ObjectDatabaseWriter&)>& addToCatalogue) {
+                          const std::function<void(ObjectDatabaseWriter&)>& addToCatalogue,
+                          bool careers) {
   g_bTreeAssert = 0;
   m_slot = SampleHousehold::SaveSlotFile(error);  // made before the game's catalogue loads
   if (m_slot.empty()) return false;
-  SampleHousehold::WriteCatalogue(m_db);
-  if (addToCatalogue) addToCatalogue(m_db);
-  m_catalogue = std::make_unique<InstalledObjectCatalogue>(m_db);
+  // The wish data is read before the catalogue is installed: the catalogue's files lie on a test
+  // disc of its own, which is the disc that files are opened from while it lives.
   const std::vector<uint8_t> wishes = SampleHousehold::WishDataFile();
   m_wishData = new ERBinary;
   m_wishData->Load(m_files.Open(wishes), static_cast<unsigned int>(wishes.size()));
   _binaryman.AddResource(m_wishData, EResourceManager::CalcId("WANTDATA_GC_WFN", true));
   m_wishData->IncRefs();
+  SampleHousehold::WriteCatalogue(m_db);
+  if (addToCatalogue) addToCatalogue(m_db);
+  m_catalogue = std::make_unique<InstalledObjectCatalogue>(m_db);
+  if (careers)
+    m_catalogue->AddQuickdata(Simulation::Careers::CareerDataManager::kImageName,
+                              SampleHousehold::CareersImage());
   // A database the game made already reads it now.
   if (WishesDatabase* database = GetWishesDatabase()) database->LoadWishes();
   Simulation::CommodityTuning::Initialize(m_catalogue->Folder()->GetObjectsDatabase());

@@ -37,11 +37,14 @@ class LiveHousehold {
   LiveHousehold(const LiveHousehold&) = delete;
   LiveHousehold& operator=(const LiveHousehold&) = delete;
 
-  // Writes save slot 1, the wish data and the catalogue (with what `addToCatalogue`, when given, adds to its
-  // objects database), installs the catalogue, the save file, the game modes and the machines.
-  // False, with a message in *error, when the slot cannot be written.
+  // Writes save slot 1, the wish data and the catalogue (with what `addToCatalogue`, when given,
+  // adds to its objects database), installs the catalogue, the save file, the game modes and the
+  // machines; with `careers`, also the sample disc's careers image, as the game has it (without it
+  // the loaded game has no careers: the working Tuk never goes to work and a Tuk looking for a job
+  // is offered none). False, with a message in *error, when the slot cannot be written.
   bool Start(std::string* error,
-             const std::function<void(ObjectDatabaseWriter&)>& addToCatalogue = {});
+             const std::function<void(ObjectDatabaseWriter&)>& addToCatalogue = {},
+             bool careers = false);
   // Shuts the machines down and puts the game-wide state back as it was before Start.
   void Stop();
 

@@ -19,12 +19,15 @@ class LiveHouseholdTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    ASSERT_TRUE(m_home.Start(&error, [this](ObjectDatabaseWriter& db) { AddToCatalogue(db); }))
+    ASSERT_TRUE(m_home.Start(
+        &error, [this](ObjectDatabaseWriter& db) { AddToCatalogue(db); }, WithCareers()))
         << error;
   }
   void TearDown() override { m_home.Stop(); }
   // Tables a case adds to the sample catalogue's objects database before it is installed.
   virtual void AddToCatalogue(ObjectDatabaseWriter& db) { (void)db; }
+  // Whether the game has the sample disc's careers (LiveHousehold::Start).
+  virtual bool WithCareers() const { return false; }
 
   void Run(const std::function<void()>& body) { EXPECT_EQ(m_home.Run(body), 0); }
   void Frame() { m_home.Frame(); }

@@ -62,6 +62,9 @@ class InstalledObjectCatalogue {
   }
 
   ObjectFolder* Folder() const { return m_folder.get(); }
+  // Another quick-data image among the installed ones, under the hash of its name, until the
+  // catalogue goes.
+  void AddQuickdata(const char* name, const std::vector<uint8_t>& bytes) { AddDatabase(name, bytes); }
   ObjSelector* Selector(int32_t guid) const { return m_folder->GetSelectorByGUID(guid); }
 
  private:
