@@ -22,6 +22,7 @@
 #include "tools/objdb/ObjectDatabaseWriter.h"
 #include "tools/sampledata/SampleAnimations.h"
 #include "tools/sampledata/SampleCharacters.h"
+#include "tools/sampledata/SampleCursor.h"
 #include "tools/sampledata/SampleFurniture.h"
 #include "tools/sampledata/SamplePlumbBob.h"
 #include "tools/sampledata/SampleSprites.h"
@@ -211,20 +212,23 @@ std::string SampleSetGameVariable(const std::string& name, const std::string& va
 // The root movie "pvn7_root", in which every screen lives. It draws nothing of its own. Its first
 // frame defines "cmdProc", through which the game's screen manager drives the screens: the verb
 // "LoadCustomScreen" loads the screen's movie (named by the second argument) into the next free
-// level, from level 1 up to level 31 and then from level 1 again (as "LoadWidget" does the HUD's movie "H2D" for the HUD's layout, whose movie then hears
+// level, from level 1 up to level 30 and then from level 1 again (as "LoadWidget" does the HUD's movie "H2D" for the HUD's layout, whose movie then hears
 // the screen's other verbs through its "screenCommand"), and "RemoveScreen" unloads that level
 // again, forgets the screen's name on level 0 (where a screen's movie may make itself
 // "_root.<name>") and, on the next frame (the game marks the screen
 // as going only after sending the verb), reports the screen gone by setting "USM_screen_unloaded"
 // to its name; "SetHandlesInput" sets "inputOn" of a screen's movie that made itself
-// "_root.<name>"; other verbs do nothing. Then it tells the game that it is up ("pvn7_root_ready")
-// and stops.
+// "_root.<name>"; other verbs do nothing. It keeps the pointer cursor's look and loads its own
+// copy into level 31, above every screen, to draw the cursor (tools/sampledata/SampleCursor.h).
+// Then it tells the game that it is up ("pvn7_root_ready") and stops.
 std::string SampleRootMovieSource() {
   return
-      "movie version:7 width:640 height:480 period:33 characters:1\n"
+      "movie version:7 width:640 height:480 period:33 characters:" +
+      std::to_string(kSampleCursorLastChar) + "\n"
       "sprite 1\n"
       "frame\n"
-      "end\n"
+      "end\n" +
+      SampleRootCursorCharacters() +
       "timeline\n"
       "frame\n"
       // Every frame, the screen removed in the frame before is reported gone.
@@ -241,12 +245,14 @@ std::string SampleRootMovieSource() {
       "  Push str:\"_parent.unloading\" str:\"\"\n"
       "  SetVariable\n"
       "idle:\n"
-      "end\n"
+      "end\n" +
+      SampleRootCursorPlacement() +
       "action\n"
       "Push str:\"unloading\" str:\"\"\n"
       "SetVariable\n"
       "Push str:\"nextLevel\" int:1\n"
-      "SetVariable\n"
+      "SetVariable\n" +
+      SampleRootCursorLevelCheck() +
       "DefineFunction \"cmdProc\" verb name extra\n"
       // The HUD's widget layout loads the HUD's movie "H2D" like a screen of its own.
       "  PushStringGetVar \"verb\"\n"
@@ -269,12 +275,12 @@ std::string SampleRootMovieSource() {
       "  Equals2\n"
       "  BranchIfFalse not_load\n"
       "load:\n"
-      // The screen takes the next level that no screen holds; past the last level (31) the search
+      // The screen takes the next level that no screen holds; past the last level (30) the search
       // starts again from level 1, so levels freed by removed screens are taken again.
       "  Push str:\"tries\" int:0\n"
       "  SetVariable\n"
       "find_level:\n"
-      "  Push int:31\n"
+      "  Push int:" + std::to_string(kSampleCursorLevel - 1) + "\n"
       "  PushStringGetVar \"nextLevel\"\n"
       "  LessThan2\n"
       "  BranchIfFalse level_in_range\n"
@@ -285,7 +291,7 @@ std::string SampleRootMovieSource() {
       "  PushStringGetVar \"tries\"\n"
       "  Increment\n"
       "  SetVariable\n"
-      "  Push int:32\n"
+      "  Push int:" + std::to_string(kSampleCursorLevel) + "\n"
       "  PushStringGetVar \"tries\"\n"
       "  LessThan2\n"
       "  BranchIfTrue level_found\n"
@@ -407,8 +413,9 @@ std::string SampleRootMovieSource() {
       "  SetVariable\n"
       "done:\n"
       "EndFunction\n" +
+      SampleRootCursorSource() +
       SampleSetGameVariable("pvn7_root_ready", "1") +
-      "Stop\n"
+      "Stop\n" + kSampleCursorActionEnd + ":\n"
       "end\n"
       "frame\n"
       "end\n";
@@ -500,7 +507,8 @@ std::vector<SampleResource> SampleResources() {
     out.push_back({"datasets", name, dataset.Write(name)});
   }
   out.push_back(
-      {"flashes", "pvn7_root", SampleMovieBundle("pvn7_root", SampleMovieSource("pvn7_root"), {})});
+      {"flashes", "pvn7_root", SampleMovieBundle("pvn7_root", SampleMovieSource("pvn7_root"),
+                                   SampleCursorGeometry())});
   out.push_back({"flashes", "pvn7_animated_main_menu",
                  SampleMovieBundle("pvn7_animated_main_menu",
                                    SampleMovieSource("pvn7_animated_main_menu"),
