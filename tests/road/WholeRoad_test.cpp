@@ -22,7 +22,8 @@
 // - The career selection opens and its acceptance gives the selected Tuk the career; the
 //   career selection is a reviewed golden picture.
 // - The game's own log has the new worker's car pool warning it and being sent for it, and a
-//   social interaction of a visitor the spawner brought that changes a liking.
+//   social interaction between a member of the household and a visitor the spawner brought that
+//   changes a liking.
 // - After the load the worker, left alone by the player, walks to work, where the career action
 //   screen shows (a reviewed golden picture), and leaves work at the shift's end.
 #include <gtest/gtest.h>
@@ -419,6 +420,11 @@ TEST(WholeRoadTest, ANewHouseholdMovesInFurnishesItsLotLivesSavesAndLoadsBack) {
       if (line.find(" " + tuk + " ") != std::string::npos) return true;
     return false;
   };
+  // The visitors: Tuks the spawner brought that are not of the household.
+  std::vector<std::string> visitors;
+  for (const std::string& tuk : spawned)
+    if (std::find(members.begin(), members.end(), "Tuk " + tuk) == members.end())
+      visitors.push_back(tuk);
   bool visit = false;
   for (const std::string& line : log) {
     const size_t liking = line.find(" liking ");
@@ -427,10 +433,14 @@ TEST(WholeRoadTest, ANewHouseholdMovesInFurnishesItsLotLivesSavesAndLoadsBack) {
     if (std::sscanf(line.c_str() + liking, " liking %d -> %d", &before, &after) != 2 ||
         before == after)
       continue;
-    visit = visit || names(line, spawned);
+    bool member = false;
+    for (const std::string& tuk : members)
+      member = member || line.find(" " + tuk + " ") != std::string::npos;
+    visit = visit || (member && names(line, visitors));
   }
-  // The spawner brings the new job's colleagues by as visitors; their talks change their liking.
-  EXPECT_TRUE(visit) << "a visitor's talk changes a liking";
+  // The spawner brings the new job's colleagues by as visitors; a member of the household talks
+  // with one of them (either begins) and the talk changes a liking.
+  EXPECT_TRUE(visit) << "a household member's talk with a visitor changes a liking";
 
   // The work day, after the load: the new worker (a member of the household, living by itself
   // while the player leaves the controller alone) walks to the workplace and starts its day

@@ -319,8 +319,11 @@ std::string BabFunctions() {
   s += "DefineFunction \"Engine_showMenu_Flash\"\n" + SampleSet("menuShown", BbInt(1)) +
        SampleSet("quietUntil", BbVar("tick") + BbInt(3) + "Add2\n") +
        SampleCall("babDraw") + "EndFunction\n";
+  // Back to the bar from a sub-menu, the shells, or a tool that took over from them (the house
+  // placement tool ends by closing its sub-menu).
   s += "DefineFunction \"Engine_closeSubMenu_Flash\"\n" + BbVar("mode") + BbInt(kModeSub) +
-       "Equals2\n" + BbVar("mode") + BbInt(kModeShell) + "Equals2\nOr\nBranchIfFalse babCloseDone\n" +
+       "Equals2\n" + BbVar("mode") + BbInt(kModeShell) + "Equals2\nOr\n" + BbVar("mode") +
+       BbInt(kModeTool) + "Equals2\nOr\nBranchIfFalse babCloseDone\n" +
        SampleSet("mode", BbInt(kModeBar)) + "babCloseDone:\n" + SampleCall("babDraw") +
        "EndFunction\n";
   // A tool takes over: no keys until the catalogue comes back.

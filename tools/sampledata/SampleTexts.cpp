@@ -164,6 +164,10 @@ const std::vector<SampleText> kSampleTexts = {
      "Un foyer a besoin d'au moins un adulte."},
     {"Tutorial_CAFEntry", true, "Put your household together, then choose Done.",
      "Composez votre foyer, puis choisissez Terminé."},
+    // Build/buy's message after the household's first house is placed.
+    {"Tutorial_BuildWalls", true,
+     "Your house stands. Choose Build to add walls, doors and windows of your own.",
+     "Votre maison est là. Choisissez Construire pour ajouter vos murs, portes et fenêtres."},
     // The person-creation screen.
     {"CS1_basics", true, "Basics", "Bases"},
     {"cs1_hair", true, "Hair", "Cheveux"},

@@ -25,6 +25,8 @@
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/cXPerson.h"
 #include "game/simulator/routing/TileDataSet.h"
+#include "ui/core/UIObjectBase.h"
+#include "ui/core/stTRCParams.h"
 #include "ui/targets/NewTrcTarget.h"
 #include "ui/targets/buildbuy/BuildBuyTarget.h"
 #include "ui/targets/buildbuy/BuildBuyUtils.h"
@@ -35,6 +37,7 @@ namespace UI {
 namespace {
 
 // The options record's tutorial told after the first shell upgrade.
+constexpr int kFirstShellTutorial = 16;
 constexpr int kFirstShellUpgradeTutorial = 34;
 
 constexpr const char* kConstructionNames[] = {"BAB_hasShell", "BAB_shell_selected",
@@ -555,12 +558,32 @@ void BBShellTarget::OnPlaceNotification(int state, uint32_t guid) {
         break;
       }
       UISimulatorSupport::play_sound(EResourceManager::CalcId("UI_PLACE_OBJECT"));
+      // The first shell of a game tells how walls are built and turns build/buy to its build
+      // catalogue, once; any later shell ends build/buy mode.
+      OptionsRecon* options = _globals.GetOptions();
+      if (options != nullptr && !options->GetTutorialPlayed(kFirstShellTutorial)) {
+        const ELocString text = EGlobal::GetNewUIString("Tutorial_BuildWalls", true);
+        const ELocString button = EGlobal::GetNewUIString("DEF_continue", true);
+        stTRCParams message;
+        message.windowTitle = text.c_str();
+        message.btn0 = button.c_str();
+        message.nbButtons = 1;
+        message.priority = 2;
+        message.callerScreen = BuildBuyTarget::kBABScreen;
+        message.skipIfQueued = true;
+        SpawnUISystemMessage(message);
+        if (m_owner != nullptr) m_owner->SetCurrentLvl0Selection(BuildBuyTarget::kBuild);
+        options->SetTutorialPlayed(kFirstShellTutorial, true);
+      } else if (m_owner != nullptr) {
+        m_owner->RequestExit();
+      }
       UISimulatorSupport::set_interactor_to_null();
+      CallBAB("Engine_closeSubMenu_Flash");
       if (m_owner != nullptr) {
         m_owner->NotifyFamilyFundChanged();
+        m_owner->ActivateBABControls(true);
         m_owner->ShowShellInstructionsPanel(false);
-        // Placing the shell ends build/buy mode.
-        m_owner->RequestExit();
+        m_owner->ShowMenu(true);
       }
       break;
     }

@@ -14,6 +14,7 @@
 #include "game/app/OptionsRecon.h"
 #include "engine/graphics/EWindow.h"
 #include "game/interactor/GrabManipulator.h"
+#include "game/interactor/HutPlaceManipulator.h"
 #include "game/interactor/InteractorManager.h"
 #include "game/interactor/InteractorServiceLinks.h"
 #include "game/statemachine/InteractorService.h"
@@ -25,6 +26,7 @@
 #include "game/simulator/objects/cXShell.h"
 #include "game/simulator/routing/TileWalls.h"
 #include "game/simulator/routing/cFixedWorld.h"
+#include "ui/core/UIObjectBase.h"
 #include "ui/targets/NewTrcTarget.h"
 #include "ui/targets/buildbuy/BuildBuyTarget.h"
 #include "ui/targets/buildbuy/BuildBuyUtils.h"
@@ -191,6 +193,41 @@ TEST_F(ShellCatalogueTest, ADeclinedUpgradeChargesNothingAnAcceptedOneBuildsTheL
   EXPECT_EQ(queue->GetQueueSize(), queued + 1) << "the first upgrade's tutorial";
   EXPECT_TRUE(options->GetTutorialPlayed(34));
   target.OnExit();
+  UI::NewTrcTarget::Shutdown();
+}
+
+// The first shell built in a game keeps build/buy mode open on its build catalogue and queues
+// the walls tutorial once (one button, a question's class, on build/buy's behalf); the next shell
+// built ends build/buy mode without a message.
+TEST_F(ShellCatalogueTest, TheFirstShellBuiltTellsTheWallsTutorialLaterOnesLeave) {
+  if (_globals.GetOptions() == nullptr) _globals.ReplaceOptions(new OptionsRecon());
+  OptionsRecon* options = _globals.GetOptions();
+  options->SetTutorialPlayed(16, false);
+  UI::NewTrcTarget::Shutdown();
+  UI::NewTrcTarget* queue = UI::NewTrcTarget::GetSingleton();
+  ASSERT_NE(queue, nullptr);
+  SetUIMessageQueueService(&UI::NewTrcTarget::Service());
+  const int built = InteractorModule::HutPlaceManipulator::kNotifyBuilt;
+  {
+    UI::BuildBuyTarget screen(UI::BuildBuyTarget::kShells);
+    ASSERT_EQ(screen.GetStatus().selectedItem, UI::BuildBuyTarget::kShells);
+    screen.GetShellCatalog().OnPlaceNotification(built, kCubeGuid);
+    EXPECT_FALSE(screen.ToExit()) << "build/buy stays for the walls";
+    EXPECT_EQ(screen.GetStatus().selectedItem, UI::BuildBuyTarget::kBuild);
+    EXPECT_TRUE(options->GetTutorialPlayed(16));
+    ASSERT_EQ(queue->GetQueueSize(), 1u);
+    const UI::stTRCParams& shown = queue->GetQueued(0).params;
+    EXPECT_EQ(shown.nbButtons, 1u);
+    EXPECT_EQ(shown.priority, 2u);
+    EXPECT_EQ(shown.callerScreen, UI::BuildBuyTarget::kBABScreen);
+    EXPECT_TRUE(shown.skipIfQueued);
+  }
+  UI::BuildBuyTarget screen(UI::BuildBuyTarget::kShells);
+  screen.GetShellCatalog().OnPlaceNotification(built, kCubeGuid);
+  EXPECT_TRUE(screen.ToExit());
+  EXPECT_EQ(screen.GetStatus().selectedItem, UI::BuildBuyTarget::kShells);
+  EXPECT_EQ(queue->GetQueueSize(), 1u) << "no second tutorial";
+  SetUIMessageQueueService(nullptr);
   UI::NewTrcTarget::Shutdown();
 }
 
