@@ -22,6 +22,7 @@
 #include "game/world/EIWallPart.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/world/ETuksCam.h"
+#include "game/world/instances/ETuk.h"
 #include "game/world/instances/ITuksObjectModel.h"
 
 namespace InteractorModule {
@@ -147,23 +148,52 @@ void RayPicker::GetColorFromFrameBuffer(ETexture* texture, int x, int y,
   texture->UpdateEnd();
 }
 
-ERenderSurface* RayPicker::InitWindow(E3DWindow& window, ERC* rc) const {
-  if (_pGfx == nullptr) return nullptr;
-  ERenderSurfaceDef def;
-  def.m_width = m_imageWidth;
-  def.m_height = m_imageHeight;
-  def.m_backgroundColour = EVec3(kPickBackground.x, kPickBackground.y, kPickBackground.z);
-  def.m_flags = m_imageDepth != 16 ? 1u : 0u;
-  ERenderSurface* surface = _pGfx->CreateRenderSurface(def);
-  if (surface == nullptr) return nullptr;
-  window.SetRenderSurface(surface, EWindow::kDefaultSurfaceMode);
-  window.Select(rc);
-  return surface;
+void RayPicker::ReleasePickImage() {
+  // A device that is no longer the game's took its objects with it.
+  if (m_device != nullptr && m_device == _pGfx) {
+    if (m_surface != nullptr) _pGfx->Destroy(m_surface);
+    if (m_image != nullptr) _pGfx->Destroy(m_image);
+  }
+  m_surface = nullptr;
+  m_image = nullptr;
+  m_device = nullptr;
 }
+
+ERenderSurface* RayPicker::InitWindow(E3DWindow& window, ERC* rc) {
+  if (_pGfx == nullptr) return nullptr;
+  if (m_device != _pGfx) ReleasePickImage();
+  if (m_surface == nullptr) {
+    ERenderSurfaceDef def;
+    def.m_width = m_imageWidth;
+    def.m_height = m_imageHeight;
+    def.m_backgroundColour = EVec3(kPickBackground.x, kPickBackground.y, kPickBackground.z);
+    def.m_flags = m_imageDepth != 16 ? 1u : 0u;
+    m_surface = _pGfx->CreateRenderSurface(def);
+    if (m_surface == nullptr) return nullptr;
+    m_device = _pGfx;
+  }
+  window.SetRenderSurface(m_surface, EWindow::kDefaultSurfaceMode);
+  window.Select(rc);
+  return m_surface;
+}
+
+namespace {
+
+// The Tuk a candidate shows, when it is one that the pick image draws: its model loaded and no
+// change of clothes under way (its body is being rebuilt), its body not hidden.
+ETuk* PickableTuk(ITukInstance* candidate) {
+  auto* tuk = dynamic_cast<ETuk*>(candidate);
+  if (tuk == nullptr || !tuk->GetIsModelLoaded() || tuk->GetIsChangingOutfit() ||
+      tuk->GetTukIsHidden() || tuk->GetTukModel() == nullptr)
+    return nullptr;
+  return tuk;
+}
+
+}  // namespace
 
 void RayPicker::CreateImageMultiSampled(const std::vector<ITukInstance*>& candidates, int x, int y,
                                         const std::vector<EInstance*>& architecture,
-                                        std::vector<ITukInstance*>& picked) const {
+                                        std::vector<ITukInstance*>& picked) {
   (void)architecture;
   E3DWindow* window = _globals.GetWin();
   if (window == nullptr || _pGfx == nullptr) return;
@@ -204,26 +234,32 @@ void RayPicker::CreateImageMultiSampled(const std::vector<ITukInstance*>& candid
     rc->ZTest(true, 2, 0, 0);
     rc->EnableGeometryModes(kPickGeometryLighting);
     for (std::size_t k = 0; k < candidates.size(); ++k) {
-      auto* model = dynamic_cast<ITuksObjectModel*>(candidates[k]);
-      if (model == nullptr || !model->HasModel()) continue;
-      if ((model->GetVisFlags() & 1u) != 0 || model->IsHidden()) continue;
-      if (model->GetInstAlpha() < kPickMinAlpha) continue;
-      EAnimController* controller = model->GetAnimController();
-      EMat4* nodes = controller != nullptr ? controller->GetNodeMatrices() : nullptr;
-      const int nodeCount = controller != nullptr ? controller->GetNodeCount() : 0;
-      // A model whose display lists pick their own matrices takes the controller's nodes.
-      if (nodes != nullptr && nodeCount > 0 && model->GetModel()->AreMatsInDLs()) {
-        rc->ModelMatrixList(nodes, nodeCount);
-      } else {
-        rc->ModelMatrices(&model->GetDrawMatrix(), 1);
+      ITukInstance* candidate = candidates[k];
+      auto* model = dynamic_cast<ITuksObjectModel*>(candidate);
+      ETuk* tuk = model == nullptr ? PickableTuk(candidate) : nullptr;
+      if (model != nullptr && !model->HasModel()) continue;
+      if (model == nullptr && tuk == nullptr) continue;
+      if ((candidate->GetVisFlags() & 1u) != 0 || candidate->IsHidden()) continue;
+      if (candidate->GetInstAlpha() < kPickMinAlpha) continue;
+      // A Tuk's body takes the matrices of its pose as it is drawn.
+      if (model != nullptr) {
+        EAnimController* controller = model->GetAnimController();
+        EMat4* nodes = controller != nullptr ? controller->GetNodeMatrices() : nullptr;
+        const int nodeCount = controller != nullptr ? controller->GetNodeCount() : 0;
+        // A model whose display lists pick their own matrices takes the controller's nodes.
+        if (nodes != nullptr && nodeCount > 0 && model->GetModel()->AreMatsInDLs()) {
+          rc->ModelMatrixList(nodes, nodeCount);
+        } else {
+          rc->ModelMatrices(&model->GetDrawMatrix(), 1);
+        }
       }
       // Only the ambient light, in the candidate's identifier colour, reaches the model.
       ELights lights;
-      cXObject* object = model->GetXOb();
+      cXObject* object = candidate->GetXOb();
       lights.ambient.colour = EVec3(object != nullptr && object->IsShell() ? kShellRed : 0.0f,
                                     GetIdentifierGreen(int(k)), 0.0f);
       rc->Lights(&lights);
-      model->DrawGeometry(rc);
+      candidate->DrawGeometry(rc);
     }
     rc->DisableGeometryModes(kPickGeometryLighting);
     // The surface's picture goes to its texture when drawing leaves it.
@@ -234,28 +270,24 @@ void RayPicker::CreateImageMultiSampled(const std::vector<ITukInstance*>& candid
   _pGfx->Close(rc);
   _pGfx->Flush();
 
-  ETextureDef def;
-  def.m_width = m_imageWidth;
-  def.m_height = m_imageHeight;
-  def.m_name = kPickImageName;
-  def.m_flags = ETextureDef::kSwizzled;
-  def.m_bitsPerImagePixel = m_imageDepth == 16 ? 16 : 32;
-  def.m_imageFormat = m_imageDepth == 16 ? 0x82 : 1;
-  ETexture* image = _pGfx->CreateTexture(def, false);
-  const bool copied = image != nullptr && surface->CopyToTexture(image);
-  _pGfx->Destroy(surface);
-  if (!copied) {
-    if (image != nullptr) _pGfx->Destroy(image);
-    return;
+  if (m_image == nullptr) {
+    ETextureDef def;
+    def.m_width = m_imageWidth;
+    def.m_height = m_imageHeight;
+    def.m_name = kPickImageName;
+    def.m_flags = ETextureDef::kSwizzled;
+    def.m_bitsPerImagePixel = m_imageDepth == 16 ? 16 : 32;
+    def.m_imageFormat = m_imageDepth == 16 ? 0x82 : 1;
+    m_image = _pGfx->CreateTexture(def, false);
   }
+  if (m_image == nullptr || !surface->CopyToTexture(m_image)) return;
   int texelX = 0;
   int texelY = 0;
   GetSampleTexel(x, y, texelX, texelY);
   unsigned char rgba[4];
-  const bool prepared = TextureUtils::PrepareTextureForUpdateBegin(image);
-  GetColorFromFrameBuffer(image, texelX, texelY, rgba);
-  TextureUtils::PostUpdateEnd(image, prepared);
-  _pGfx->Destroy(image);
+  const bool prepared = TextureUtils::PrepareTextureForUpdateBegin(m_image);
+  GetColorFromFrameBuffer(m_image, texelX, texelY, rgba);
+  TextureUtils::PostUpdateEnd(m_image, prepared);
   const int k = ResolveIdentifierGreen(rgba[1], int(candidates.size()));
   if (k < 0) return;
   ITukInstance* chosen = candidates[std::size_t(k)];
