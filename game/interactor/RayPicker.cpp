@@ -22,7 +22,6 @@
 #include "game/world/EIWallPart.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/world/ETuksCam.h"
-#include "game/world/instances/ETuk.h"
 #include "game/world/instances/ITuksObjectModel.h"
 
 namespace InteractorModule {
@@ -177,20 +176,6 @@ ERenderSurface* RayPicker::InitWindow(E3DWindow& window, ERC* rc) {
   return m_surface;
 }
 
-namespace {
-
-// The Tuk a candidate shows, when it is one that the pick image draws: its model loaded and no
-// change of clothes under way (its body is being rebuilt), its body not hidden.
-ETuk* PickableTuk(ITukInstance* candidate) {
-  auto* tuk = dynamic_cast<ETuk*>(candidate);
-  if (tuk == nullptr || !tuk->GetIsModelLoaded() || tuk->GetIsChangingOutfit() ||
-      tuk->GetTukIsHidden() || tuk->GetTukModel() == nullptr)
-    return nullptr;
-  return tuk;
-}
-
-}  // namespace
-
 void RayPicker::CreateImageMultiSampled(const std::vector<ITukInstance*>& candidates, int x, int y,
                                         const std::vector<EInstance*>& architecture,
                                         std::vector<ITukInstance*>& picked) {
@@ -236,22 +221,17 @@ void RayPicker::CreateImageMultiSampled(const std::vector<ITukInstance*>& candid
     for (std::size_t k = 0; k < candidates.size(); ++k) {
       ITukInstance* candidate = candidates[k];
       auto* model = dynamic_cast<ITuksObjectModel*>(candidate);
-      ETuk* tuk = model == nullptr ? PickableTuk(candidate) : nullptr;
-      if (model != nullptr && !model->HasModel()) continue;
-      if (model == nullptr && tuk == nullptr) continue;
-      if ((candidate->GetVisFlags() & 1u) != 0 || candidate->IsHidden()) continue;
-      if (candidate->GetInstAlpha() < kPickMinAlpha) continue;
-      // A Tuk's body takes the matrices of its pose as it is drawn.
-      if (model != nullptr) {
-        EAnimController* controller = model->GetAnimController();
-        EMat4* nodes = controller != nullptr ? controller->GetNodeMatrices() : nullptr;
-        const int nodeCount = controller != nullptr ? controller->GetNodeCount() : 0;
-        // A model whose display lists pick their own matrices takes the controller's nodes.
-        if (nodes != nullptr && nodeCount > 0 && model->GetModel()->AreMatsInDLs()) {
-          rc->ModelMatrixList(nodes, nodeCount);
-        } else {
-          rc->ModelMatrices(&model->GetDrawMatrix(), 1);
-        }
+      if (model == nullptr || !model->HasModel()) continue;
+      if ((model->GetVisFlags() & 1u) != 0 || model->IsHidden()) continue;
+      if (model->GetInstAlpha() < kPickMinAlpha) continue;
+      EAnimController* controller = model->GetAnimController();
+      EMat4* nodes = controller != nullptr ? controller->GetNodeMatrices() : nullptr;
+      const int nodeCount = controller != nullptr ? controller->GetNodeCount() : 0;
+      // A model whose display lists pick their own matrices takes the controller's nodes.
+      if (nodes != nullptr && nodeCount > 0 && model->GetModel()->AreMatsInDLs()) {
+        rc->ModelMatrixList(nodes, nodeCount);
+      } else {
+        rc->ModelMatrices(&model->GetDrawMatrix(), 1);
       }
       // Only the ambient light, in the candidate's identifier colour, reaches the model.
       ELights lights;

@@ -69,11 +69,8 @@ void TukRenderer::RenderNoShader(ERC* rc, TukModelPVN6* model, const EAnimContro
                                  EShader*, EMat4* matrices, unsigned int count) {
   if (rc == nullptr || model == nullptr) return;
   MorphParts(model);
-  // The skinned parts blend by the node matrices, as in the full render.
-  rc->EnableGeometryModes(kSkinnedGeometryMode);
   if (matrices != nullptr && count > 0) rc->ModelMatrices(matrices, int(count));
   RendererDrawParts(rc, model, nullptr, controller, true);
-  rc->DisableGeometryModes(kSkinnedGeometryMode);
 }
 
 void TukRenderer::MorphParts(TukModelPVN6* model) {
