@@ -223,6 +223,9 @@ class EGlobal {
   void SetWhiteLineShader(ERShader* shader) { m_whiteLine = shader; }
   void SetCameraDirector(CameraDirector* director) { m_cameraDirector = director; }
   CameraDirector* GetCameraDirector() const { return m_cameraDirector; }
+  // The game-wide highlight mode: while it is not 0 no Tuk shows its pointed-at marker.
+  int GetHighlightMode() const { return m_highlightMode; }
+  void SetHighlightMode(int mode) { m_highlightMode = mode; }
 
   // ---- the camera ----
   ETuksCam* GetCam() const { return m_cam; }
@@ -418,6 +421,7 @@ class EGlobal {
   ETuksCam* m_cam = nullptr;
   E3DWindow* m_win = nullptr;
   CameraDirector* m_cameraDirector = nullptr;
+  int m_highlightMode = 0;
   ERFont* m_gameFont = nullptr;
   ERShader* m_whiteLine = nullptr;
   ERQuickdata* m_tuksUi = nullptr;

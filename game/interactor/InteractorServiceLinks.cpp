@@ -1,5 +1,6 @@
 #include "game/interactor/InteractorServiceLinks.h"
 
+#include "game/app/EGlobal.h"
 #include "game/interactor/BuildBuyDefaultManipulator.h"
 #include "game/interactor/CursorGeometry.h"
 #include "game/interactor/DirectInteractor.h"
@@ -21,6 +22,7 @@
 #include "game/world/CameraWallFade.h"
 #include "game/world/EHouse.h"
 #include "game/world/instances/ETuk.h"
+#include "game/simulator/objects/CameraDirector.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/persons/cXPerson.h"
 #include "game/simulator/persons/HouseholdServices.h"
@@ -192,6 +194,12 @@ void InstallInteractorServiceLinks() {
   // The selected Tuk shows the cursor marker only under the player's interactor of that kind.
   ETuk::GetServices().playerHasInteractor = [](int kind) {
     return InteractorManager::GetSingleton().GetPlayerInteractor(0, InteractorType(kind)) != nullptr;
+  };
+  // Nor while the game-wide highlight mode is on, nor in the director's social camera.
+  ETuk::GetServices().highlightMode = [] { return _globals.GetHighlightMode(); };
+  ETuk::GetServices().socialCameraHeld = [] {
+    const CameraDirector* director = _globals.GetCameraDirector();
+    return director != nullptr && director->IsInSocialModePlayerControlledCameraMode();
   };
   ERLevel::GetDrawServices().cursorFacts = &InteractorLinksCursorFacts;
   HouseholdServices household = GetHouseholdServices();

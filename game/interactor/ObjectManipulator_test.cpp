@@ -254,17 +254,7 @@ std::vector<uint8_t> ScenePickModel(const std::vector<ModelStrip>& quads) {
   return PickFlatModel(quads, nullptr, 1.0f);
 }
 
-// A box of 1 x 1 x 1 standing on its origin: four sides and the top.
-std::vector<uint8_t> ScenePickBlock() {
-  const float l = -0.5f, h = 0.5f;
-  return ScenePickModel({
-      PickQuad(EVec3(l, l, 0), EVec3(h, l, 0), EVec3(l, l, 1), EVec3(h, l, 1)),
-      PickQuad(EVec3(h, l, 0), EVec3(h, h, 0), EVec3(h, l, 1), EVec3(h, h, 1)),
-      PickQuad(EVec3(h, h, 0), EVec3(l, h, 0), EVec3(h, h, 1), EVec3(l, h, 1)),
-      PickQuad(EVec3(l, h, 0), EVec3(l, l, 0), EVec3(l, h, 1), EVec3(l, l, 1)),
-      PickQuad(EVec3(l, l, 1), EVec3(h, l, 1), EVec3(l, h, 1), EVec3(h, h, 1)),
-  });
-}
+std::vector<uint8_t> ScenePickBlock() { return PickBlockModel(); }
 
 // A bench seen from above: two boards 0.8 long, 1.5 apart, along x around its origin.
 std::vector<uint8_t> ScenePickBench() {
@@ -276,17 +266,7 @@ std::vector<uint8_t> ScenePickBench() {
   });
 }
 
-// An object's render instance placed by a draw matrix of scale and translation.
-class ScenePickInstance : public ITuksObjectModel {
- public:
-  void Place(const EVec3& at, const EVec3& scale) {
-    m_drawMatrix.Id();
-    m_drawMatrix[0].x = scale.x;
-    m_drawMatrix[1].y = scale.y;
-    m_drawMatrix[2].z = scale.z;
-    m_drawMatrix[3] = EVec4(at.x, at.y, at.z, 1.0f);
-  }
-};
+using ScenePickInstance = PickPlacedInstance;
 
 class ScenePickTest : public ObjectManipulatorTest {
  protected:

@@ -1,5 +1,6 @@
 // What the pick tests draw: flat white quads in models of the "PICKFLAT" shader, and the console
-// renderer started afresh for a scene drawn through the software GPU.
+// renderer started afresh for a scene drawn through the software GPU; a block model and a render
+// instance placed by its draw matrix.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include "base/EVec3.h"
 #include "engine/ngc/ENgcRenderer.h"
 #include "engine/resource/EResourceManager.h"
+#include "game/world/instances/ITuksObjectModel.h"
 #include "platform/gx/GXHost.h"
 #include "tools/gfxres/ModelWriter.h"
 
@@ -41,6 +43,31 @@ inline std::vector<uint8_t> PickFlatModel(const std::vector<ModelStrip>& quads, 
   m.boundSphere[3] = sphereRadius;
   return WriteModelFile(m);
 }
+
+// A box of 1 x 1 x 1 standing on its origin: four sides and the top.
+inline std::vector<uint8_t> PickBlockModel() {
+  const float l = -0.5f, h = 0.5f;
+  const std::vector<ModelStrip> sides = {
+      PickQuad(EVec3(l, l, 0), EVec3(h, l, 0), EVec3(l, l, 1), EVec3(h, l, 1)),
+      PickQuad(EVec3(h, l, 0), EVec3(h, h, 0), EVec3(h, l, 1), EVec3(h, h, 1)),
+      PickQuad(EVec3(h, h, 0), EVec3(l, h, 0), EVec3(h, h, 1), EVec3(l, h, 1)),
+      PickQuad(EVec3(l, h, 0), EVec3(l, l, 0), EVec3(l, h, 1), EVec3(l, l, 1)),
+      PickQuad(EVec3(l, l, 1), EVec3(h, l, 1), EVec3(l, h, 1), EVec3(h, h, 1)),
+  };
+  return PickFlatModel(sides, nullptr, 1.0f);
+}
+
+// An object's render instance placed by a draw matrix of scale and translation.
+class PickPlacedInstance : public ITuksObjectModel {
+ public:
+  void Place(const EVec3& at, const EVec3& scale) {
+    m_drawMatrix.Id();
+    m_drawMatrix[0].x = scale.x;
+    m_drawMatrix[1].y = scale.y;
+    m_drawMatrix[2].z = scale.z;
+    m_drawMatrix[3] = EVec4(at.x, at.y, at.z, 1.0f);
+  }
+};
 
 // The software GPU and the console renderer's vertex formats and state, as at start.
 inline void StartPickRenderer() {

@@ -1,6 +1,6 @@
 #include "game/interactor/RayInteractor.h"
 
-#include <cfloat>
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 
@@ -15,6 +15,7 @@
 #include "game/interactor/InteractorInputManager.h"
 #include "game/interactor/InteractorManager.h"
 #include "game/interactor/InteractorVisualizer.h"
+#include "game/interactor/RayManipulator.h"
 #include "game/simulator/objects/ObjectModule.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/persons/Globs.h"
@@ -23,7 +24,10 @@
 #include "game/simulator/persons/cXPerson.h"
 #include "game/simulator/routing/cFixedWorld.h"
 #include "game/world/CameraManager.h"
+#include "game/world/EHouse.h"
 #include "game/world/ETuksCam.h"
+#include "game/world/instances/EIObjectMan.h"
+#include "game/world/instances/ETuk.h"
 #include "game/world/PlumbBob.h"
 #include "game/simulator/objects/CameraDirector.h"
 
@@ -67,7 +71,8 @@ constexpr int kPointerPlayer = 0;
 constexpr int kPointerPickEvery = 5;
 constexpr float kPointerMinPickRadius = 1.0f;
 constexpr float kPointerPickRadiusScale = 1.2f;
-constexpr float kPointerPersonHalfBox = 0.5f;
+// Fainter instances are not candidates.
+constexpr float kPointerMinPickAlpha = 0.5f;
 int s_pointerPickCounter = 0;
 
 cXPerson* PointerSelectedTuk() { return _globals.GetSelectedPerson(); }
@@ -87,19 +92,17 @@ bool PointerDirectorInControl() {
   return director != nullptr && director->IsInControl();
 }
 
-// The box an object is picked by.
-// PENDING(EIObjectMan): the house's render instances (ITukInstance) with their world bounds, a
-// Tuk's box around its animation node 3, and their hidden flags and alphas; until the instances
-// exist every live object is picked by a box of one tile around its world position, up to one
-// unit above its floor.
-EBound3 PointerPickBox(const cXObject& object) {
-  const EVec3 location = object.GetLocationVec();
-  if (object.IsPerson()) {
-    const EVec3 centre = location + EVec3(0.0f, 0.0f, kPointerPersonHalfBox);
-    return EBound3(centre - EVec3(kPointerPersonHalfBox), centre + EVec3(kPointerPersonHalfBox));
+// The box the pointer tests an instance by: a Tuk's half-metre box around its animation node 3
+// (its place without a skeleton that far), any other instance's bounds. A Tuk counts only while its
+// model is loaded and no change of clothes is under way.
+bool PointerPickBox(ITukInstance* instance, EBound3& box) {
+  cXObject* object = instance->GetXOb();
+  if (object != nullptr && object->IsPerson()) {
+    const auto* tuk = dynamic_cast<const ETuk*>(instance);
+    if (tuk == nullptr || !tuk->GetIsModelLoaded() || tuk->GetIsChangingOutfit()) return false;
   }
-  const EVec3 low(location.x - 0.5f, location.y - 0.5f, location.z);
-  return EBound3(low, low + EVec3(1.0f, 1.0f, 1.0f));
+  box = RayManipulator::PickBox(instance);
+  return true;
 }
 
 }  // namespace
@@ -483,7 +486,6 @@ void RayInteractor::UpdateObjectHighlights(EIObjectMan* objectManager) {
 }
 
 void RayInteractor::RaySceneObjectsIntersectTest(EIObjectMan* objectManager) {
-  (void)objectManager;
   s_pointerPickCounter = (s_pointerPickCounter + 1) % kPointerPickEvery;
   if (s_pointerPickCounter != 0) return;
   const CursorUi& ui = GetCursorUi();
@@ -499,36 +501,50 @@ void RayInteractor::RaySceneObjectsIntersectTest(EIObjectMan* objectManager) {
   m_candidates.clear();
   m_picked.clear();
   m_architecture.clear();
+  if (objectManager == nullptr && EHouse::GetCurrentHouse() != nullptr)
+    objectManager = EHouse::GetCurrentHouse()->GetObjectManager();
+  std::vector<ITukInstance*> instances;
+  if (objectManager != nullptr) objectManager->GetObjects(instances);
+  // The manager keeps its instances by address: the scene is walked in the order of the objects'
+  // IDs, so that the same scene always gives the same candidates and identifier colours.
+  std::sort(instances.begin(), instances.end(), [](ITukInstance* a, ITukInstance* b) {
+    const int ia = a != nullptr && a->GetXOb() != nullptr ? a->GetXOb()->GetObjectID() : -1;
+    const int ib = b != nullptr && b->GetXOb() != nullptr ? b->GetXOb()->GetObjectID() : -1;
+    return ia < ib;
+  });
   const EVec3 eye = window->GetLookPos();
   cXPerson* selected = PointerSelectedTuk();
   const uint16_t mask = HighlightMask();
-  ObjectModule* module = GetObjectModule();
-  cXObject* nearest = nullptr;
-  float nearestDistance = FLT_MAX;
-  for (cXObject* object : module != nullptr ? module->GetObjects() : std::vector<cXObject*>()) {
-    if (object == nullptr || !object->IsInWorld()) continue;
+  // The Tuk among the candidates whose box the ray leaves nearest.
+  ITukInstance* nearestTuk = nullptr;
+  float nearestTukDistance = 0.0f;
+  for (ITukInstance* instance : instances) {
+    cXObject* object = instance != nullptr ? instance->GetXOb() : nullptr;
+    if (object == nullptr) continue;
     if (object == selected && !PointerTukSleeps(selected)) {
       object->SetHighlight(mask, false);
       continue;
     }
-    const EBound3 bounds = PointerPickBox(*object);
+    EBound3 bounds;
+    if (!PointerPickBox(instance, bounds)) continue;
     // The box around the bounding sphere, the radius at least 1 and otherwise grown by a fifth.
     const EVec3 centre = (bounds.min + bounds.max) * 0.5f;
     float radius = (bounds.max - bounds.min).Mag() * 0.5f;
     radius = radius < kPointerMinPickRadius ? kPointerMinPickRadius : radius * kPointerPickRadiusScale;
     const EBound3 box(centre - EVec3(radius), centre + EVec3(radius));
-    float t = FLT_MAX;
+    float t = 0.0f;
     EVec3 hit(0.0f, 0.0f, 0.0f);
     const bool hits = RayPicker::IntersectRayAABB(eye, m_rayDirection, box, t, hit);
     object->SetHighlight(cXObject::kCurPointedAt, false);
     // PENDING(PyramidFade): objects above the pyramid fade's exclusion height count only when
-    // they have interactions.
+    // they have interactions; the game keeps no pyramid fade to ask yet.
     const bool counts = !object->HasZeroExtent() || object->HasInteractions();
-    if (hits && t != 0.0f && t > camera->GetNearPlane() && counts) {
-      m_candidates.push_back(object);
-      if (t < nearestDistance) {
-        nearestDistance = t;
-        nearest = object;
+    if (hits && t != 0.0f && t > camera->GetNearPlane() && !instance->IsHidden() &&
+        instance->GetInstAlpha() > kPointerMinPickAlpha && counts) {
+      m_candidates.push_back(instance);
+      if (object->IsPerson() && (nearestTuk == nullptr || t < nearestTukDistance)) {
+        nearestTuk = instance;
+        nearestTukDistance = t;
       }
     }
   }
@@ -536,11 +552,13 @@ void RayInteractor::RaySceneObjectsIntersectTest(EIObjectMan* objectManager) {
   m_picker.FindClosestArchitectureHit(camera, unsigned(m_cursorScreen.x),
                                       unsigned(m_cursorScreen.y), 1, wallDistance, m_architecture,
                                       true);
-  // PENDING(ETuk): the pick image of the candidates at the cursor pixel
-  // (RayPicker::CreateImageMultiSampled, which the object tools use) draws object models only, and
-  // a Tuk's instance is not one, so through the image no Tuk could be picked here. Until Tuks draw
-  // into it, the candidate the ray meets nearest is the one picked.
-  if (nearest != nullptr) m_picked.push_back(nearest);
+  // What shows under the cursor's pixel: the candidates drawn in their identifier colours, the
+  // nearest surface in front. The image holds object models only: where it shows none of them, a
+  // Tuk whose box the ray meets is the one pointed at (the nearest), so that a Tuk is still picked,
+  // also behind another object's box.
+  m_picker.CreateImageMultiSampled(m_candidates, int(m_cursorScreen.x), int(m_cursorScreen.y),
+                                   m_architecture, m_picked);
+  if (m_picked.empty() && nearestTuk != nullptr) m_picked.push_back(nearestTuk);
   m_pointingAtSelectable = false;
   const int groundState = m_rayReachedGround ? 1 : 0;
   if (m_picked.empty()) {
@@ -557,7 +575,8 @@ void RayInteractor::RaySceneObjectsIntersectTest(EIObjectMan* objectManager) {
     return;
   }
   bool found = false;
-  for (cXObject* object : m_picked) {
+  for (ITukInstance* instance : m_picked) {
+    cXObject* object = instance->GetXOb();
     if (object->HasInteractions()) {
       object->SetHighlight(mask, true);
       if (!found) {

@@ -13,6 +13,7 @@
 #include "game/interactor/RayPicker.h"
 
 class EInstance;
+class ITukInstance;
 class cXObject;
 
 namespace InteractorModule {
@@ -75,7 +76,9 @@ class RayInteractor : public Interactor {
   float GetCameraSpeedScaledByZoom() const;
   // The action menu for the highlighted objects; an error sound while the HUD allows no menu.
   void ExecuteActionMenu();
-  // The scene pick, run on one call in five.
+  // The scene pick, run on one call in five: the render instances of the house's object manager
+  // (the current house's when none is given) whose boxes the pointer's ray meets are drawn into
+  // the pick image, and what shows under the cursor is highlighted.
   void RaySceneObjectsIntersectTest(EIObjectMan* objectManager);
 
   // ---- state (tests and the camera) ----
@@ -94,6 +97,10 @@ class RayInteractor : public Interactor {
   const EVec2& GetPanVector() const { return m_pan; }
   float GetSnapTimer() const { return m_snapTimer; }
   float GetTimeSinceStart() const { return m_timeSinceStart; }
+  // The last scene pick's candidates (in the order of their objects' IDs) and what it picked.
+  const std::vector<ITukInstance*>& GetPickCandidates() const { return m_candidates; }
+  const std::vector<ITukInstance*>& GetPickedInstances() const { return m_picked; }
+  const RayPicker& GetPicker() const { return m_picker; }
   // The scene pick's counter runs again from the start (tests).
   static void ResetPickCounter();
 
@@ -110,8 +117,8 @@ class RayInteractor : public Interactor {
   bool m_selectHeld = false;
   bool m_resetCursorRequest = false;
   bool m_pointingAtSelectable = false;
-  std::vector<cXObject*> m_candidates;
-  std::vector<cXObject*> m_picked;
+  std::vector<ITukInstance*> m_candidates;
+  std::vector<ITukInstance*> m_picked;
   std::vector<EInstance*> m_architecture;
   EVec3 m_rayDirection{0.0f, 0.0f, 0.0f};
   RayPicker m_picker;

@@ -1,24 +1,39 @@
 // The live-mode pointer over a 32 x 32 world covered by the player's lot, seen through a window:
-// the ray above the horizon and onto the ground, the scene pick's highlights, the select command's
-// road to the pie menu through the cursor service, and command 20's emptying of the action queue.
+// the ray above the horizon and onto the ground, the scene pick's highlights (the objects' render
+// instances drawn into the pick image as blocks of 1 x 1 x 1), the select command's road to the pie
+// menu through the cursor service, and command 20's emptying of the action queue.
 #include "game/interactor/RayInteractor.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "base/file/ENgcFileSystem.h"
+#include "engine/graphics/EGraphics.h"
+#include "engine/graphics/EModelManager.h"
+#include "engine/graphics/ERShader.h"
+#include "engine/graphics/EShaderManager.h"
+#include "engine/graphics/ETextureManager.h"
 #include "engine/graphics/EWindow.h"
+#include "engine/ngc/NgcResourceTestSupport.h"
 #include "engine/resource/EResourceManager.h"
+#include "engine/resource/ResourceArchiveTestDisc.h"
+#include "engine/resource/ResourceTestSupport.h"
 #include "game/app/EGlobal.h"
 #include "game/app/GameUi.h"
 #include "game/interactor/CursorUi.h"
 #include "game/interactor/InteractorManager.h"
+#include "game/interactor/PickTestScene.h"
 #include "game/level/lots/LotsTestTown.h"
 #include "game/simulator/persons/cXPersonTestBits.h"
 #include "game/simulator/routing/cFixedWorld.h"
 #include "game/world/CameraManager.h"
 #include "game/world/ETuksCam.h"
+#include "game/world/instances/EIObjectMan.h"
+#include "tools/gfxres/ShaderWriter.h"
 
 namespace InteractorModule {
 namespace {
@@ -90,6 +105,7 @@ class RayInteractorTest : public PersonTestBase {
     tuk->SetLocation(FTilePt(4, 4), 1);
     _globals.SetSelectedPerson(tuk.get());
     RayInteractor::ResetPickCounter();
+    StartPickRenderer();
   }
   void TearDown() override {
     _globals.SetSelectedPerson(nullptr);
@@ -111,23 +127,71 @@ class RayInteractorTest : public PersonTestBase {
     ASSERT_TRUE(_globals.TransformToScreen(world, screen));
     m_pointer.SetCursorScreenPos(EVec2(screen.x * 640.0f, screen.y * 448.0f));
   }
+  // Runs the test's body with the block model and its shader loaded; the picker draws with that
+  // shader. The instances go before the model does.
+  void Run(const std::function<void()>& body) {
+    // The models' disc is made after the lot's world, which brings a disc of its own, and goes
+    // before it (the lot's disc serves again afterwards). Another fixture may have shut the file
+    // system down: it is opened again.
+    _zemFileSys.Init(EFile::kDeviceAny);
+    auto disc = std::make_unique<ResourceArchiveTestDisc>();
+    disc->AddType("shaders", {{"PICKFLAT", WriteShaderFile(ShaderFile())}});
+    disc->AddType("models", {{"PICKBLOCK", PickBlockModel()}});
+    ASSERT_TRUE(disc->WriteIndex());
+    const int status = restest::RunWithLoader([&] {
+      restest::ManagerScope textures(_textureman, "textures");
+      restest::ManagerScope shaders(_shaderman, "shaders");
+      restest::ManagerScope models(_modelman, "models");
+      auto* flat = static_cast<ERShader*>(
+          _shaderman.AddRef(EResourceManager::CalcId("PICKFLAT"), nullptr, 0));
+      _globals.SetWhiteLineShader(flat);
+      body();
+      // The test's objects may be gone: the instances forget them.
+      for (auto& instance : m_instances) {
+        m_objects.RemoveObject(instance.get());
+        static_cast<PickPlacedInstance*>(instance.get())->SetXOb(nullptr);
+      }
+      m_instances.clear();
+      _globals.SetWhiteLineShader(nullptr);
+      _shaderman.DelRef(flat, EResourceManager::kDelRefNormal);
+    });
+    EXPECT_EQ(status, 0);
+  }
   // The ray, then the pick (which runs on the fifth call).
   void Pick() {
     m_pointer.CastRay();
-    for (int i = 0; i < 5; ++i) m_pointer.RaySceneObjectsIntersectTest(nullptr);
+    for (int i = 0; i < 5; ++i) m_pointer.RaySceneObjectsIntersectTest(&m_objects);
   }
+  // The object on its tile with a render instance: a block of 1 around its place.
   void Place(cXObject& object, int x, int y) {
     object.SetLocation(FTilePt(x, y), 1);
     object.SetElevation(0.0f);
     world.objects.AddObject(&object);
+    GiveInstance(object);
+  }
+  PickPlacedInstance* GiveInstance(cXObject& object) {
+    auto instance = std::make_unique<PickPlacedInstance>();
+    instance->SetXOb(&object);
+    instance->SetSOMModel(EResourceManager::CalcId("PICKBLOCK"));
+    EXPECT_TRUE(instance->HasModel());
+    const EVec3 at = object.GetLocationVec();
+    instance->Place(at, EVec3(1.0f, 1.0f, 1.0f));
+    instance->StoreBounds(EBound3(at - EVec3(0.5f, 0.5f, 0.0f), at + EVec3(0.5f, 0.5f, 1.0f)));
+    m_objects.AttachObject(instance.get());
+    m_instances.push_back(std::move(instance));
+    return static_cast<PickPlacedInstance*>(m_instances.back().get());
   }
 
   int m_savedX = 0;
   int m_savedY = 0;
   GameUi m_savedUi;
   std::vector<std::string> m_log;
+  // The device goes after the pointer, whose picker gives its pick image back.
+  ngctest::ConsoleResourceGraphics m_gfx;
   E3DWindow m_window;
   ETuksCam m_camera;
+  EIObjectMan m_objects{nullptr};
+  std::vector<std::unique_ptr<ITukInstance>> m_instances;
   RayInteractor m_pointer;
 };
 
@@ -153,67 +217,74 @@ TEST_F(RayInteractorTest, AboveTheHorizonTheSelectedTukIsOfferedAndOnEmptyGround
 }
 
 TEST_F(RayInteractorTest, APickOfAnObjectWithoutInteractionsClearsThePointingFlag) {
-  PickTestObject chair(20, true);
-  PickTestObject rock(21, false);
-  Place(chair, 16, 16);
-  Place(rock, 16, 20);
-  LookDownAt(EVec3(16.0f, 16.0f, 0.0f));
-  Pick();
-  EXPECT_NE(chair.GetCurFlags() & cXObject::kCurPointedAt, 0);
-  EXPECT_TRUE(m_pointer.IsPointingAtSelectable());
-  EXPECT_EQ(m_pointer.GetBaseCursorState(), 0);
-  EXPECT_TRUE(RecordingCursorUi::s_highlight);
-  // The pointer moves onto the rock: the chair loses its highlight, nothing is selectable.
-  PointAt(EVec3(20.0f, 16.0f, 0.0f));
-  Pick();
-  EXPECT_EQ(chair.GetCurFlags() & cXObject::kCurPointedAt, 0);
-  EXPECT_EQ(rock.GetCurFlags() & cXObject::kCurPointedAt, 0);
-  EXPECT_FALSE(m_pointer.IsPointingAtSelectable());
-  EXPECT_EQ(m_pointer.GetBaseCursorState(), 1);
-  EXPECT_FALSE(RecordingCursorUi::s_highlight);
-  // Only every fifth call picks: four more calls over the chair change nothing.
-  PointAt(EVec3(16.0f, 16.0f, 0.0f));
-  for (int i = 0; i < 4; ++i) m_pointer.RaySceneObjectsIntersectTest(nullptr);
-  EXPECT_FALSE(m_pointer.IsPointingAtSelectable());
-  world.objects.RemoveObject(&chair);
-  world.objects.RemoveObject(&rock);
+  Run([&] {
+    PickTestObject chair(20, true);
+    PickTestObject rock(21, false);
+    Place(chair, 16, 16);
+    Place(rock, 16, 20);
+    LookDownAt(EVec3(16.0f, 16.0f, 0.0f));
+    Pick();
+    EXPECT_NE(chair.GetCurFlags() & cXObject::kCurPointedAt, 0);
+    EXPECT_TRUE(m_pointer.IsPointingAtSelectable());
+    EXPECT_EQ(m_pointer.GetBaseCursorState(), 0);
+    EXPECT_TRUE(RecordingCursorUi::s_highlight);
+    // The pointer moves onto the rock: the chair loses its highlight, nothing is selectable.
+    PointAt(EVec3(20.0f, 16.0f, 0.0f));
+    Pick();
+    EXPECT_EQ(chair.GetCurFlags() & cXObject::kCurPointedAt, 0);
+    EXPECT_EQ(rock.GetCurFlags() & cXObject::kCurPointedAt, 0);
+    EXPECT_FALSE(m_pointer.IsPointingAtSelectable());
+    EXPECT_EQ(m_pointer.GetBaseCursorState(), 1);
+    EXPECT_FALSE(RecordingCursorUi::s_highlight);
+    // Only every fifth call picks: four more calls over the chair change nothing.
+    PointAt(EVec3(16.0f, 16.0f, 0.0f));
+    for (int i = 0; i < 4; ++i) m_pointer.RaySceneObjectsIntersectTest(&m_objects);
+    EXPECT_FALSE(m_pointer.IsPointingAtSelectable());
+    world.objects.RemoveObject(&chair);
+    world.objects.RemoveObject(&rock);
+  });
 }
 
 TEST_F(RayInteractorTest, TheAwakeSelectedTukIsNeverPicked) {
-  tuk->SetLocation(FTilePt(16, 16), 1);
-  tuk->SetElevation(0.0f);
-  world.objects.AddObject(tuk.get());
-  tuk->SetHighlight(cXObject::kCurPointedAt, true);
-  LookDownAt(EVec3(16.0f, 16.0f, 0.0f));
-  Pick();
-  EXPECT_EQ(tuk->GetCurFlags() & cXObject::kCurPointedAt, 0);
-  EXPECT_FALSE(m_pointer.IsPointingAtSelectable());
-  EXPECT_EQ(m_pointer.GetBaseCursorState(), 1);
-  world.objects.RemoveObject(tuk.get());
+  Run([&] {
+    tuk->SetLocation(FTilePt(16, 16), 1);
+    tuk->SetElevation(0.0f);
+    world.objects.AddObject(tuk.get());
+    GiveInstance(*tuk);
+    tuk->SetHighlight(cXObject::kCurPointedAt, true);
+    LookDownAt(EVec3(16.0f, 16.0f, 0.0f));
+    Pick();
+    EXPECT_EQ(tuk->GetCurFlags() & cXObject::kCurPointedAt, 0);
+    EXPECT_FALSE(m_pointer.IsPointingAtSelectable());
+    EXPECT_EQ(m_pointer.GetBaseCursorState(), 1);
+    world.objects.RemoveObject(tuk.get());
+  });
 }
 
 TEST_F(RayInteractorTest, SelectOverAHighlightedObjectOpensTheMenuAndWithoutTheHudPlaysAnError) {
-  PickTestObject chair(20, true);
-  Place(chair, 16, 16);
-  LookDownAt(EVec3(16.0f, 16.0f, 0.0f));
-  // Nothing selectable under the pointer, cursor state 0 and no highlight: no menu.
-  m_pointer.OnCommandPressed(RayInteractor::kSelectCommand, 1.0f);
-  EXPECT_FALSE(m_pointer.IsSelectPending());
-  Pick();
-  m_pointer.OnCommandPressed(RayInteractor::kSelectCommand, 1.0f);
-  EXPECT_TRUE(m_pointer.IsSelectPending());
-  m_pointer.ExecuteActionMenu();
-  EXPECT_EQ(m_log, (std::vector<std::string>{"menu", "UI_SELECT"}));
-  EXPECT_EQ(RecordingCursorUi::s_menuObjects, 1);
-  EXPECT_FALSE(m_pointer.IsSelectPending());
-  m_log.clear();
-  RecordingCursorUi::s_hudAvailable = false;
-  m_pointer.OnCommandPressed(RayInteractor::kSelectCommand, 1.0f);
-  m_pointer.ExecuteActionMenu();
-  RecordingCursorUi::s_hudAvailable = true;
-  EXPECT_EQ(m_log, (std::vector<std::string>{"UI_ERROR"}));
-  EXPECT_FALSE(m_pointer.IsSelectPending());
-  world.objects.RemoveObject(&chair);
+  Run([&] {
+    PickTestObject chair(20, true);
+    Place(chair, 16, 16);
+    LookDownAt(EVec3(16.0f, 16.0f, 0.0f));
+    // Nothing selectable under the pointer, cursor state 0 and no highlight: no menu.
+    m_pointer.OnCommandPressed(RayInteractor::kSelectCommand, 1.0f);
+    EXPECT_FALSE(m_pointer.IsSelectPending());
+    Pick();
+    m_pointer.OnCommandPressed(RayInteractor::kSelectCommand, 1.0f);
+    EXPECT_TRUE(m_pointer.IsSelectPending());
+    m_pointer.ExecuteActionMenu();
+    EXPECT_EQ(m_log, (std::vector<std::string>{"menu", "UI_SELECT"}));
+    EXPECT_EQ(RecordingCursorUi::s_menuObjects, 1);
+    EXPECT_FALSE(m_pointer.IsSelectPending());
+    m_log.clear();
+    RecordingCursorUi::s_hudAvailable = false;
+    m_pointer.OnCommandPressed(RayInteractor::kSelectCommand, 1.0f);
+    m_pointer.ExecuteActionMenu();
+    RecordingCursorUi::s_hudAvailable = true;
+    EXPECT_EQ(m_log, (std::vector<std::string>{"UI_ERROR"}));
+    EXPECT_FALSE(m_pointer.IsSelectPending());
+    world.objects.RemoveObject(&chair);
+  });
 }
 
 // Command 20 with the running action and two queued behind it.

@@ -147,23 +147,38 @@ void RayPicker::GetColorFromFrameBuffer(ETexture* texture, int x, int y,
   texture->UpdateEnd();
 }
 
-ERenderSurface* RayPicker::InitWindow(E3DWindow& window, ERC* rc) const {
+void RayPicker::ReleasePickImage() {
+  // A device that is no longer the game's took its objects with it.
+  if (m_device != nullptr && m_device == _pGfx) {
+    if (m_surface != nullptr) _pGfx->Destroy(m_surface);
+    if (m_image != nullptr) _pGfx->Destroy(m_image);
+  }
+  m_surface = nullptr;
+  m_image = nullptr;
+  m_device = nullptr;
+}
+
+ERenderSurface* RayPicker::InitWindow(E3DWindow& window, ERC* rc) {
   if (_pGfx == nullptr) return nullptr;
-  ERenderSurfaceDef def;
-  def.m_width = m_imageWidth;
-  def.m_height = m_imageHeight;
-  def.m_backgroundColour = EVec3(kPickBackground.x, kPickBackground.y, kPickBackground.z);
-  def.m_flags = m_imageDepth != 16 ? 1u : 0u;
-  ERenderSurface* surface = _pGfx->CreateRenderSurface(def);
-  if (surface == nullptr) return nullptr;
-  window.SetRenderSurface(surface, EWindow::kDefaultSurfaceMode);
+  if (m_device != _pGfx) ReleasePickImage();
+  if (m_surface == nullptr) {
+    ERenderSurfaceDef def;
+    def.m_width = m_imageWidth;
+    def.m_height = m_imageHeight;
+    def.m_backgroundColour = EVec3(kPickBackground.x, kPickBackground.y, kPickBackground.z);
+    def.m_flags = m_imageDepth != 16 ? 1u : 0u;
+    m_surface = _pGfx->CreateRenderSurface(def);
+    if (m_surface == nullptr) return nullptr;
+    m_device = _pGfx;
+  }
+  window.SetRenderSurface(m_surface, EWindow::kDefaultSurfaceMode);
   window.Select(rc);
-  return surface;
+  return m_surface;
 }
 
 void RayPicker::CreateImageMultiSampled(const std::vector<ITukInstance*>& candidates, int x, int y,
                                         const std::vector<EInstance*>& architecture,
-                                        std::vector<ITukInstance*>& picked) const {
+                                        std::vector<ITukInstance*>& picked) {
   (void)architecture;
   E3DWindow* window = _globals.GetWin();
   if (window == nullptr || _pGfx == nullptr) return;
@@ -204,7 +219,8 @@ void RayPicker::CreateImageMultiSampled(const std::vector<ITukInstance*>& candid
     rc->ZTest(true, 2, 0, 0);
     rc->EnableGeometryModes(kPickGeometryLighting);
     for (std::size_t k = 0; k < candidates.size(); ++k) {
-      auto* model = dynamic_cast<ITuksObjectModel*>(candidates[k]);
+      ITukInstance* candidate = candidates[k];
+      auto* model = dynamic_cast<ITuksObjectModel*>(candidate);
       if (model == nullptr || !model->HasModel()) continue;
       if ((model->GetVisFlags() & 1u) != 0 || model->IsHidden()) continue;
       if (model->GetInstAlpha() < kPickMinAlpha) continue;
@@ -219,11 +235,11 @@ void RayPicker::CreateImageMultiSampled(const std::vector<ITukInstance*>& candid
       }
       // Only the ambient light, in the candidate's identifier colour, reaches the model.
       ELights lights;
-      cXObject* object = model->GetXOb();
+      cXObject* object = candidate->GetXOb();
       lights.ambient.colour = EVec3(object != nullptr && object->IsShell() ? kShellRed : 0.0f,
                                     GetIdentifierGreen(int(k)), 0.0f);
       rc->Lights(&lights);
-      model->DrawGeometry(rc);
+      candidate->DrawGeometry(rc);
     }
     rc->DisableGeometryModes(kPickGeometryLighting);
     // The surface's picture goes to its texture when drawing leaves it.
@@ -234,28 +250,24 @@ void RayPicker::CreateImageMultiSampled(const std::vector<ITukInstance*>& candid
   _pGfx->Close(rc);
   _pGfx->Flush();
 
-  ETextureDef def;
-  def.m_width = m_imageWidth;
-  def.m_height = m_imageHeight;
-  def.m_name = kPickImageName;
-  def.m_flags = ETextureDef::kSwizzled;
-  def.m_bitsPerImagePixel = m_imageDepth == 16 ? 16 : 32;
-  def.m_imageFormat = m_imageDepth == 16 ? 0x82 : 1;
-  ETexture* image = _pGfx->CreateTexture(def, false);
-  const bool copied = image != nullptr && surface->CopyToTexture(image);
-  _pGfx->Destroy(surface);
-  if (!copied) {
-    if (image != nullptr) _pGfx->Destroy(image);
-    return;
+  if (m_image == nullptr) {
+    ETextureDef def;
+    def.m_width = m_imageWidth;
+    def.m_height = m_imageHeight;
+    def.m_name = kPickImageName;
+    def.m_flags = ETextureDef::kSwizzled;
+    def.m_bitsPerImagePixel = m_imageDepth == 16 ? 16 : 32;
+    def.m_imageFormat = m_imageDepth == 16 ? 0x82 : 1;
+    m_image = _pGfx->CreateTexture(def, false);
   }
+  if (m_image == nullptr || !surface->CopyToTexture(m_image)) return;
   int texelX = 0;
   int texelY = 0;
   GetSampleTexel(x, y, texelX, texelY);
   unsigned char rgba[4];
-  const bool prepared = TextureUtils::PrepareTextureForUpdateBegin(image);
-  GetColorFromFrameBuffer(image, texelX, texelY, rgba);
-  TextureUtils::PostUpdateEnd(image, prepared);
-  _pGfx->Destroy(image);
+  const bool prepared = TextureUtils::PrepareTextureForUpdateBegin(m_image);
+  GetColorFromFrameBuffer(m_image, texelX, texelY, rgba);
+  TextureUtils::PostUpdateEnd(m_image, prepared);
   const int k = ResolveIdentifierGreen(rgba[1], int(candidates.size()));
   if (k < 0) return;
   ITukInstance* chosen = candidates[std::size_t(k)];

@@ -13,6 +13,7 @@
 class EBound3;
 class EInstance;
 class E3DWindow;
+class EGraphics;
 class ERC;
 class ERenderSurface;
 class ETexture;
@@ -44,6 +45,10 @@ class RayPicker {
   static constexpr int kIdentifierTolerance = 4;
 
   RayPicker() = default;
+  // Frees the pick image with the picker: a picker goes before the graphics device shuts down.
+  ~RayPicker() { ReleasePickImage(); }
+  RayPicker(const RayPicker&) = delete;
+  RayPicker& operator=(const RayPicker&) = delete;
 
   void SetMultisamplingOn(bool on) { m_multisampling = on; }
   bool IsMultisamplingOn() const { return m_multisampling; }
@@ -79,15 +84,22 @@ class RayPicker {
   // Draws the candidates flat, candidate k in identifier colour k (red 0.75 for a building shell),
   // over a background of green 0 into an image of the picker's size through the game's 3D window,
   // reads the texel under screen pixel (x, y) and appends the candidate it shows to the picked
-  // list unless already there. Candidates that are not object models with a model, are hidden,
-  // invisible or fainter than alpha 0.3 are not drawn. Without the game's window or a graphics
-  // device nothing happens. The architecture list is not used.
+  // list unless already there. Candidates that are not object models with a model (a Tuk among
+  // them), are hidden, invisible or fainter than alpha 0.3 are not drawn. Without the game's window or a graphics device nothing happens. The
+  // architecture list is not used. The image's surface and texture are made on the first pick and
+  // kept for the next ones.
   void CreateImageMultiSampled(const std::vector<ITukInstance*>& candidates, int x, int y,
                                const std::vector<EInstance*>& architecture,
-                               std::vector<ITukInstance*>& picked) const;
-  // Gives the window a render surface of the image's size and depth and selects it into the
-  // context; the surface, or null when none can be made.
-  ERenderSurface* InitWindow(E3DWindow& window, ERC* rc) const;
+                               std::vector<ITukInstance*>& picked);
+  // Gives the window the picker's render surface of the image's size and depth (made on the first
+  // call) and selects it into the context; the surface, or null when none can be made.
+  ERenderSurface* InitWindow(E3DWindow& window, ERC* rc);
+  // Gives the pick image's surface and texture back to the device that made them; the next pick
+  // makes them again. Left alone when that device is no longer the game's (it took them with it).
+  void ReleasePickImage();
+  // The pick image's surface and texture while the picker holds them (tests).
+  ERenderSurface* GetPickSurface() const { return m_surface; }
+  ETexture* GetPickTexture() const { return m_image; }
 
   // The nearest wall under screen pixel (x, y): the pixel becomes a world direction through the
   // game's window, then as below. Null when there is no direction.
@@ -118,6 +130,10 @@ class RayPicker {
   uint32_t m_reserved = 0;
   bool m_multisampling = false;
   int m_sampleRadius = 5;
+  // The pick image, made once by this device and reused by every pick.
+  ERenderSurface* m_surface = nullptr;
+  ETexture* m_image = nullptr;
+  EGraphics* m_device = nullptr;
 };
 
 }  // namespace InteractorModule

@@ -1,6 +1,7 @@
 // The ray picker's pick image drawn through the console renderer: the candidates' models drawn in
 // their identifier colours with depth, the texel under the pointer read back and resolved to the
-// candidate in front, and nothing over the background.
+// candidate in front, and nothing over the background; the image's surface and texture kept from
+// pick to pick and given back with the picker.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "base/file/ENgcFileSystem.h"
+#include "engine/graphics/EGraphics.h"
 #include "engine/graphics/EModelManager.h"
 #include "engine/graphics/ERShader.h"
 #include "engine/graphics/EShader.h"
@@ -87,7 +89,8 @@ class RayPickerImageTest : public ::testing::Test {
     return EVec2(s.x * 640.0f, s.y * 448.0f);
   }
 
-  ngctest::ConsoleResourceGraphics m_gfx;
+  std::unique_ptr<ngctest::ConsoleResourceGraphics> m_gfx =
+      std::make_unique<ngctest::ConsoleResourceGraphics>();
   ResourceArchiveTestDisc m_disc;
   E3DWindow m_window;
 };
@@ -138,6 +141,74 @@ TEST_F(RayPickerImageTest, TheTexelUnderThePointerNamesTheCandidateInFront) {
     // The game's window draws to the screen again afterwards.
     EXPECT_EQ(m_window.GetRenderSurface(), nullptr);
   });
+}
+
+}  // namespace
+}  // namespace InteractorModule
+
+namespace InteractorModule {
+namespace {
+
+// The pick image is made by the first pick and kept by the next ones (not a surface and a texture
+// per pick); it goes with the picker, before the device stops. A device started afterwards gets a
+// pick image of its own.
+TEST_F(RayPickerImageTest, ThePickImageIsMadeOnceAndGivenBackWithThePickerBeforeTheDeviceStops) {
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    if (round == 1) {
+      // The first device stops; a second one starts.
+      m_gfx.reset();
+      m_gfx = std::make_unique<ngctest::ConsoleResourceGraphics>();
+      StartPickRenderer();
+    }
+    Run([&] {
+      ITuksObjectModel bench;
+      ITuksObjectModel rug;
+      bench.SetSOMModel(PickId("BENCH"));
+      rug.SetSOMModel(PickId("RUG"));
+      bench.ApplyMatrix(0.0f, EVec3(0.0f, 0.0f, 0.0f), EVec3(1.0f, 1.0f, 1.0f));
+      rug.ApplyMatrix(0.0f, EVec3(0.0f, 0.0f, 0.0f), EVec3(1.0f, 1.0f, 1.0f));
+      const std::vector<ITukInstance*> candidates = {&bench, &rug};
+      const std::vector<EInstance*> architecture;
+      const int surfaces = _pGfx->GetLiveRenderSurfaceCount();
+      const int textures = _pGfx->GetLiveTextureCount();
+      {
+        RayPicker picker;
+        EXPECT_EQ(picker.GetPickSurface(), nullptr);
+        EXPECT_EQ(picker.GetPickTexture(), nullptr);
+        std::vector<ITukInstance*> picked;
+        const EVec2 board = Pixel(EVec3(3.5f, 5.0f, 3.0f));
+        picker.CreateImageMultiSampled(candidates, int(board.x), int(board.y), architecture, picked);
+        ERenderSurface* surface = picker.GetPickSurface();
+        ETexture* texture = picker.GetPickTexture();
+        ASSERT_NE(surface, nullptr);
+        ASSERT_NE(texture, nullptr);
+        // One surface, and the texture read back beside the surface's own.
+        EXPECT_EQ(_pGfx->GetLiveRenderSurfaceCount(), surfaces + 1);
+        const int madeTextures = _pGfx->GetLiveTextureCount();
+        EXPECT_GT(madeTextures, textures);
+        // The next picks draw into the same image and still read what they point at.
+        const EVec2 gap = Pixel(EVec3(5.0f, 5.0f, 0.0f));
+        for (int pick = 0; pick < 3; ++pick) {
+          picked.clear();
+          picker.CreateImageMultiSampled(candidates, int(gap.x), int(gap.y), architecture, picked);
+          ASSERT_EQ(picked.size(), 1u);
+          EXPECT_EQ(picked[0], &rug);
+        }
+        picked.clear();
+        picker.CreateImageMultiSampled(candidates, int(board.x), int(board.y), architecture, picked);
+        ASSERT_EQ(picked.size(), 1u);
+        EXPECT_EQ(picked[0], &bench);
+        EXPECT_EQ(picker.GetPickSurface(), surface);
+        EXPECT_EQ(picker.GetPickTexture(), texture);
+        EXPECT_EQ(_pGfx->GetLiveRenderSurfaceCount(), surfaces + 1);
+        EXPECT_EQ(_pGfx->GetLiveTextureCount(), madeTextures);
+        EXPECT_EQ(m_window.GetRenderSurface(), nullptr);
+      }
+      EXPECT_EQ(_pGfx->GetLiveRenderSurfaceCount(), surfaces);
+      EXPECT_EQ(_pGfx->GetLiveTextureCount(), textures);
+    });
+  }
 }
 
 }  // namespace

@@ -484,8 +484,9 @@ std::vector<uint8_t> ObjectDatabaseWriter::TreeSetFile(const std::string& name) 
 }
 
 ObjectDatabaseWriter& ObjectDatabaseWriter::AddServicePerson(const std::string& row,
-                                                             uint32_t nameKey, uint32_t shaderID) {
-  m_servicePersons[row] = {nameKey, shaderID};
+                                                             uint32_t nameKey, uint32_t shaderID,
+                                                             uint32_t modelID) {
+  m_servicePersons[row] = {nameKey, shaderID, modelID};
   return *this;
 }
 
@@ -538,7 +539,7 @@ std::vector<uint8_t> ObjectDatabaseWriter::BuildCreationDatabase() const {
   b.SetName(kCreationDatabase);
   std::vector<QdRow> rows;
   for (const auto& [name, fields] : m_servicePersons)
-    rows.push_back({name, ByteWriter().U32(fields.first).U32(fields.second).take(), {}});
+    rows.push_back({name, ByteWriter().U32(fields[0]).U32(fields[1]).U32(fields[2]).take(), {}});
   b.AddTable(kServicePersonTable, kServicePersonRowSize, std::move(rows));
   return b.Build();
 }

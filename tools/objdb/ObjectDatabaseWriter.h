@@ -199,13 +199,13 @@ class ObjectDatabaseWriter {
   static constexpr const char* kObjectsDatabase = "TUKSOBJECTS";
   static constexpr const char* kCreationDatabase = "CREATEATUK";
   static constexpr const char* kServicePersonTable = "Tuk::NPC";
-  // The rows of the service-person table are opaque to the catalogue: 8 bytes (a localised name
-  // key and a shader ID) here.
-  static constexpr uint32_t kServicePersonRowSize = 8;
+  // The rows of the service-person table (Tuk::NPC): 12 bytes, a localised name key, a shader ID
+  // and the ID of the model the service Tuk is drawn with.
+  static constexpr uint32_t kServicePersonRowSize = 12;
 
   // A row of the service-person table of the creation database.
   ObjectDatabaseWriter& AddServicePerson(const std::string& row, uint32_t nameKey,
-                                         uint32_t shaderID);
+                                         uint32_t shaderID, uint32_t modelID = 0);
   // The rumble patterns of the objects database: rows of the table "RumbleDataElement" (written
   // only when a pattern is added) of 8 bytes each: a 16-bit strength, 2 zero bytes and a float
   // duration in seconds.
@@ -248,7 +248,7 @@ class ObjectDatabaseWriter {
  private:
   // A deque: references handed out stay valid as namespaces are added.
   std::deque<ObjDbNamespace> m_namespaces;
-  std::map<std::string, std::pair<uint32_t, uint32_t>> m_servicePersons;
+  std::map<std::string, std::array<uint32_t, 3>> m_servicePersons;
   std::map<std::string, std::pair<uint16_t, float>> m_rumbles;
   std::map<std::string, std::pair<uint32_t, std::map<std::string, std::vector<uint8_t>>>> m_tables;
   std::map<std::string, std::pair<uint32_t, std::vector<QdRow>>> m_pointerTables;

@@ -537,6 +537,10 @@ class cXObject : public TreeTuk {
   // With no own routing slots the slot becomes the first (whatever n is); otherwise it replaces
   // own slot n (nothing outside them).
   void SetRoutingSlot(int n, const RoutingSlot& slot);
+  // Moves every routing slot by the model offset (sixteenths of a tile): the object first takes its
+  // own copy of its definition's shared slots, so that a multi-tile model centred away from its
+  // origin part takes its slots along without moving those of the definition's other objects.
+  void SetRoutingSlotsModelOffset(float x, float y);
 
   // --- Placement. Every refusal leaves its code in gPlacementError (and the object that blocked a
   // footprint in gPlacementConflict).

@@ -275,6 +275,16 @@ void cXObject::SetRoutingSlot(int n, const RoutingSlot& slot) {
   }
 }
 
+void cXObject::SetRoutingSlotsModelOffset(float x, float y) {
+  if (m_routingSlots.empty()) {
+    // The copy is taken whole before it becomes the object's own (which then answers the reads).
+    if (const std::vector<RoutingSlot>* shared =
+            RoutingSlotsCache::Instance().GetRoutingSlots(RoutingKey(m_selector, GetDef())))
+      m_routingSlots = *shared;
+  }
+  for (RoutingSlot& slot : m_routingSlots) slot.SetModelOffset(x, y);
+}
+
 void cXObject::JustBorn() {
   SetData(45, LifeSimGlobal(kGlobalYear));
   SetData(46, LifeSimGlobal(kGlobalMonth));

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <strings.h>
 #include <thread>
@@ -16,6 +17,7 @@
 #include "engine/graphics/ERC.h"
 #include "engine/graphics/ERModel.h"
 #include "engine/graphics/EModelManager.h"
+#include "engine/resource/EDatasetManager.h"
 #include "engine/graphics/EWindow.h"
 #include "engine/resource/EResourceManager.h"
 #include "game/animation/SAnimator2.h"
@@ -25,6 +27,7 @@
 #include "game/ruq/RuqTukDescription.h"
 #include "game/ruq/TukBodyPart.h"
 #include "game/ruq/model/TukModelPVN6.h"
+#include "game/simulator/objects/NPC.h"
 #include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/objects/PresentationHooks.h"
 #include "game/simulator/persons/Neighbor.h"
@@ -227,8 +230,25 @@ void ETuk::InitAnimation() {
 }
 
 void ETuk::InitServiceNPC() {
-  // PENDING(ObjSelector): the service person's definition row and its model id; a service person
-  // without one draws nothing but keeps its instance.
+  // A service Tuk wears no dressed character model: it is drawn with the model its row names. A
+  // row without a model leaves the instance without one (it draws nothing but keeps its place).
+  const auto* npc = m_person != nullptr ? static_cast<const Tuk::NPC*>(m_person->GetServiceNPC())
+                                        : nullptr;
+  if (npc == nullptr || npc->modelId == 0u) return;
+  // The Tuk's own dataset, when there is one, is loaded once and let go again.
+  ObjSelector* selector = m_person->GetSelector();
+  if (selector != nullptr && selector->GetDefinition() != nullptr && _datasetman.IsEnabled()) {
+    char name[16];
+    std::snprintf(name, sizeof(name), "tuk_%08X", unsigned(selector->GetGUID()));
+    const uint32_t id = EResourceManager::CalcId(name, true);
+    if (_datasetman.IsValid(id)) {
+      if (EResource* dataset = _datasetman.AddRef(id, nullptr, 0))
+        _datasetman.DelRef(dataset, EResourceManager::kDelRefNormal);
+    }
+  }
+  // The previous model goes; the row's model is the instance's, and its scale the skeleton's.
+  SetModel(npc->modelId, false, nullptr, nullptr);
+  if (ERModel* model = GetModel()) m_person->GetAnimController().SetModelScaler(model->GetScale());
 }
 
 void ETuk::InitNormalTuk() {
@@ -771,8 +791,11 @@ void ETuk::ServiceNpcOrderTableCallback(ELevelDrawData& drawData, EOrderTableDat
 
 void ETuk::DrawTukAndNpcCommonItems(ELevelDrawData& drawData) {
   if (m_person == nullptr) return;
-  // PENDING(CameraDirector): no marker in the player-controlled camera of social interactions;
-  // PENDING(EGlobal): nor while the game-wide highlight mode is on.
+  // No marker while the game-wide highlight mode is on, in the player-controlled camera of a
+  // social interaction, or on a carried Tuk.
+  const Services& s = GetServices();
+  if (s.highlightMode != nullptr && s.highlightMode() != 0) return;
+  if (s.socialCameraHeld != nullptr && s.socialCameraHeld()) return;
   if (cXObject* carrier = m_person->GetContainer(); carrier != nullptr && carrier->IsPerson()) return;
   const uint16_t flags = GetCursFlags();
   if ((flags & (ITuksObjectModel::kCursHighlight | ITuksObjectModel::kCursHighlight2)) != 0)

@@ -9,12 +9,18 @@
 #include <memory>
 #include <vector>
 
+#include "base/file/ENgcFileSystem.h"
 #include "engine/core/EApp.h"
+#include "engine/graphics/EModelManager.h"
+#include "engine/graphics/EShaderManager.h"
+#include "engine/graphics/ETextureManager.h"
 #include "engine/ngc/ENgcRC.h"
 #include "engine/ngc/ENgcRenderer.h"
+#include "engine/resource/ResourceArchiveTestDisc.h"
 #include "engine/ngc/NgcResourceTestSupport.h"
 #include "engine/resource/ResourceTestSupport.h"
 #include "game/simulator/objects/CameraDirector.h"
+#include "game/simulator/objects/NPC.h"
 #include "platform/gx/GXHost.h"
 #include "game/level/EInstance.h"
 #include "game/level/ELevelDrawData.h"
@@ -25,6 +31,7 @@
 #include "game/world/instances/ETuks3DHead.h"
 #include "game/world/instances/ITuksObjectModel.h"
 #include "game/world/instances/TukCache.h"
+#include "tools/gfxres/ModelWriter.h"
 
 namespace {
 
@@ -161,7 +168,7 @@ TEST_F(ETukTest, TwoRebuildsOfOneFrameStartOnTwoFramesAndRunOneAtATime) {
 }
 
 TEST_F(ETukTest, AServicePersonNeverChangesClothes) {
-  static const int row = 0;
+  static const Tuk::NPC row{};
   ObjSelector npcSelector;
   m_tukTable.AddRef();
   npcSelector.SetTreeTable(&m_tukTable);
@@ -183,6 +190,57 @@ TEST_F(ETukTest, AServicePersonNeverChangesClothes) {
     EXPECT_TRUE(instance.AbortClothingChange());
   }
   npcSelector.DropTreeTable();
+}
+
+// A service Tuk is drawn with the model its row names, in place of a dressed character model, its
+// skeleton scaled by that model; a row without a model leaves the instance without one.
+TEST_F(ETukTest, AServiceTukWearsTheModelItsRowNames) {
+  // An earlier test of the process may have shut the file system down.
+  _zemFileSys.Init(EFile::kDeviceAny);
+  ResourceArchiveTestDisc disc;
+  ModelFile look;
+  ModelStripSet set;
+  ModelStrip strip;
+  strip.positions = {0, 0, 0, 1, 1, 0, 0, 1, 0, 1, 1, 1};
+  set.strips = {strip};
+  ModelSubModel sub;
+  sub.stripSets = {set};
+  look.subModels = {sub};
+  look.scale = 0.5f;
+  disc.AddType("models", {{"MAIL_CARRIER", WriteModelFile(look)}});
+  ASSERT_TRUE(disc.WriteIndex());
+  const int status = restest::RunWithLoader([&] {
+    restest::ManagerScope textures(_textureman, "textures");
+    restest::ManagerScope shaders(_shaderman, "shaders");
+    restest::ManagerScope models(_modelman, "models");
+    const uint32_t carrier = EResourceManager::CalcId("MAIL_CARRIER");
+    for (uint32_t modelId : {carrier, 0u}) {
+      SCOPED_TRACE(modelId);
+      Tuk::NPC row{};
+      row.modelId = modelId;
+      ObjSelector npcSelector;
+      m_tukTable.AddRef();
+      npcSelector.SetTreeTable(&m_tukTable);
+      npcSelector.SetServiceNPC(&row);
+      {
+        cXPerson npc(&npcSelector);
+        npc.SetObjectID(kTukID + 2);
+        npc.SetMiscFlag(ETuk::kCreationComplete, true);
+        ETuk instance(&npc);
+        EXPECT_EQ(instance.GetTukModel(), nullptr);
+        EXPECT_TRUE(instance.GetIsModelLoaded());
+        if (modelId != 0u) {
+          ASSERT_NE(instance.GetModel(), nullptr);
+          EXPECT_EQ(instance.GetModelId(), carrier);
+          EXPECT_FLOAT_EQ(npc.GetAnimController().GetModelScaler(), 0.5f);
+        } else {
+          EXPECT_EQ(instance.GetModel(), nullptr);
+        }
+      }
+      npcSelector.DropTreeTable();
+    }
+  });
+  EXPECT_EQ(0, status);
 }
 
 // The abort when the game quits to the main menu: a change queued on the loader is completed and
@@ -469,6 +527,28 @@ TEST_F(ETukTest, ThePointedAtTuksMarkerPulsesAndTurnsEveryFourTenths) {
     EXPECT_EQ(instance.GetHighlightTimer() > 0.0f, pointing);
   }
   s_selectedForMarker = nullptr;
+  // No marker while the game-wide highlight mode is on (any value but 0) or while the camera
+  // director holds the player-controlled camera of a social interaction.
+  static int s_mode = 0;
+  static bool s_socialCamera = false;
+  ETuk::GetServices().highlightMode = [] { return s_mode; };
+  ETuk::GetServices().socialCameraHeld = [] { return s_socialCamera; };
+  const struct {
+    int mode;
+    bool socialCamera, drawn;
+  } conditions[] = {{0, false, true}, {1, false, false}, {-1, false, false}, {0, true, false}};
+  for (const auto& c : conditions) {
+    s_mode = 0;
+    s_socialCamera = false;
+    tuk->SetCurFlags(ITuksObjectModel::kCursHighlight2);
+    instance.DrawTukAndNpcCommonItems(drawData);
+    ASSERT_EQ(instance.GetHighlightTimer(), 0.0f);
+    s_mode = c.mode;
+    s_socialCamera = c.socialCamera;
+    tuk->SetCurFlags(ITuksObjectModel::kCursHighlight);
+    instance.DrawTukAndNpcCommonItems(drawData);
+    EXPECT_EQ(instance.GetHighlightTimer() > 0.0f, c.drawn) << c.mode << " " << c.socialCamera;
+  }
   ITuksObjectModel::s_frameTime = savedFrame;
 }
 

@@ -201,7 +201,7 @@ void ITuksMultiTileObjectModel::SetSlotOffsets(cXObject* part, const EVec2& cent
   const float x = dx * c - dy * s, y = dx * s + dy * c;
   for (int i = 0; i < m_xob->CountObjectSlots(); ++i)
     if (ObjectSlot* slot = m_xob->GetObjectSlot(i)) slot->SetModelOffset(x, y);
-  // PENDING(RoutingSlotsCache): the routing slots are shared by the definition and read-only here.
+  m_xob->SetRoutingSlotsModelOffset(x, y);
 }
 
 // ---- counters ------------------------------------------------------------------------------------

@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "base/file/ENgcFileSystem.h"
+#include "engine/anim/AnimControllerTestSupport.h"
+#include "engine/core/EEngine.h"
 #include "engine/resource/EResourceManager.h"
 #include "engine/resource/EffectsAttachmentManager.h"
 #include "engine/resource/ResourceArchiveTestDisc.h"
@@ -16,6 +21,7 @@
 #include "game/simulator/files/SimUtils.h"
 #include "game/world/PlumbBob.h"
 #include "game/simulator/objects/HierarchySite.h"
+#include "game/simulator/objects/RoutingSlotsCache.h"
 #include "game/simulator/objects/Slot.h"
 #include "game/simulator/objects/LiveObjectTestSupport.h"
 #include "game/simulator/objects/TileCoordinates.h"
@@ -35,7 +41,9 @@ namespace F = ObjDefFields;
 
 constexpr int16_t kPlain = 1, kWall = 2, kBare = 3, kGoHere = 4, kMulti = 5, kCounter = 6;
 constexpr int16_t kPlate = 7, kStiff = 8, kSink = 9, kHedge = 10;
-constexpr int16_t kSofaLeft = 11, kSofaMiddle = 12, kSofaRight = 13, kWindow = 14;
+constexpr int16_t kSofaLeft = 11, kSofaMiddle = 12, kSofaRight = 13, kWindow = 14, kRigged = 15;
+// The slot list of the sofa's origin part, whose routing slots its definition shares.
+constexpr int16_t kSofaSlotList = 21;
 constexpr uint32_t kModelA = 0xA1, kModelB = 0xB2, kModelC = 0xC3;
 
 ObjDbNamespace::AnimDef Def(uint32_t model, int32_t graphic, uint32_t anim = 0) {
@@ -85,6 +93,8 @@ class CountingModel : public ITuksObjectModel {
   int updates = 0;
 };
 
+uint32_t RiggedAnim(const char* name) { return EResourceManager::CalcId(name); }
+
 class ObjectModelTest : public LiveObjectTest {
  protected:
   void SetUp() override {
@@ -118,13 +128,23 @@ class ObjectModelTest : public LiveObjectTest {
     // centred model.
     Things().AddObject(kSofaLeft, 110,
                        LiveDefinition({{F::kObjectType, 4}, {F::kMultiTileGroup, 9},
-                                       {F::kSubIndex, 0x0000}, {F::kSlotOffsetCount, 1}}));
+                                       {F::kSubIndex, 0x0000}, {F::kSlotOffsetCount, 1},
+                                       {F::kSlotListID, kSofaSlotList}}));
     Things().AddObject(kSofaMiddle, 111,
                        LiveDefinition({{F::kObjectType, 4}, {F::kMultiTileGroup, 9}, {F::kSubIndex, 0x0100}}));
     Things().AddObject(kSofaRight, 112,
                        LiveDefinition({{F::kObjectType, 4}, {F::kMultiTileGroup, 9}, {F::kSubIndex, 0x0200}}));
     for (int16_t part : {kSofaLeft, kSofaMiddle, kSofaRight}) Things().SetAnimDefs(part, {Def(kModelA, -1)});
     Things().AddObject(kWindow, 113, LiveDefinition({{F::kObjectType, 8}})).SetAnimDefs(kWindow, {Def(kModelA, -1)});
+    // An object with a skeleton: its graphics record names the four-node character; graphic 0
+    // plays "OBJ_USE" on model A, graphic 1 "OBJ_REST" on model B; entries 1 and 2 of its animation
+    // table are the same two animations.
+    std::vector<uint8_t> riggedSet(32, 0);
+    const uint32_t character = EResourceManager::CalcId(animtest::FourNodeSkeleton().name.c_str());
+    for (int i = 0; i < 4; ++i) riggedSet[4 + i] = uint8_t(character >> (24 - 8 * i));
+    Things().AddObject(kRigged, 114, LiveDefinition({{F::kObjectType, 4}})).SetDataSet(kRigged, riggedSet);
+    Things().SetAnimDefs(kRigged, {Def(kModelA, -1, RiggedAnim("OBJ_USE")), Def(kModelB, -1, RiggedAnim("OBJ_REST"))});
+    Things().AddAnimTable(135, {0, RiggedAnim("OBJ_USE"), RiggedAnim("OBJ_REST")});
     // Carried without following the hand every frame.
     Things()
         .AddObject(kStiff, 107, LiveDefinition({{F::kObjectType, 4}, {F::kFollowHand, 1}}))
@@ -525,6 +545,15 @@ TEST_F(ObjectModelKindsTest, ASofaIsCentredOnItsTilesAndItsSlotsFollow) {
     float slotX, slotY;
   } cases[] = {{0, 16.0f, 0.0f}, {2, 0.0f, -16.0f}};
   short id = 1;
+  std::vector<cXObject*> origins;
+  // The definition's two routing slots, shared by every sofa of it; they are in the cache before
+  // the first sofa loads its slots (the first list stays).
+  ObjSelector* sofa = Selector(kSofaLeft);
+  ASSERT_NE(sofa, nullptr);
+  const RoutingSlotsCache::SlotsCacheKey key = {sofa->GetNamespaceID(), sofa->GetSemiNamespaceID(),
+                                               kSofaSlotList};
+  RoutingSlotsCache::Instance().AddRoutingSlots(key.namespaceID, key.semiNamespaceID, kSofaSlotList,
+                                                {RoutingSlot(), RoutingSlot()});
   for (const auto& c : cases) {
     auto* left = Placed<RigGroupPart>(kSofaLeft, id++, 4, 6, c.direction);
     auto* middle = Placed<RigGroupPart>(kSofaMiddle, id++, 5, 6, c.direction);
@@ -533,6 +562,7 @@ TEST_F(ObjectModelKindsTest, ASofaIsCentredOnItsTilesAndItsSlotsFollow) {
     middle->next = right;
     middle->lead = right->lead = left;
     GiveSlots(left, 2);
+    ASSERT_EQ(left->GetNumRoutingSlots(), 2);
     auto* model = Model<ITuksMultiTileObjectModel>(left);
     // The middle of (4, 6) .. (6, 6), exchanged in the world.
     EXPECT_NEAR(6.0f, Translation(model).x, 1e-5f) << c.direction;
@@ -540,8 +570,21 @@ TEST_F(ObjectModelKindsTest, ASofaIsCentredOnItsTilesAndItsSlotsFollow) {
     for (int slot = 0; slot < 2; ++slot) {
       EXPECT_NEAR(c.slotX, left->GetObjectSlot(slot)->GetXOffset(), 1e-4f) << c.direction;
       EXPECT_NEAR(c.slotY, left->GetObjectSlot(slot)->GetYOffset(), 1e-4f) << c.direction;
+      // The sofa's own copy of the routing slots follows its model; the definition's stay.
+      ASSERT_EQ(left->GetNumRoutingSlots(), 2);
+      EXPECT_NEAR(c.slotX, left->GetRoutingSlot(slot)->GetXOffset(), 1e-4f) << c.direction;
+      EXPECT_NEAR(c.slotY, left->GetRoutingSlot(slot)->GetYOffset(), 1e-4f) << c.direction;
+      const RoutingSlot* shared = RoutingSlotsCache::Instance().GetRoutingSlot(key, slot);
+      ASSERT_NE(shared, nullptr);
+      EXPECT_NE(shared, left->GetRoutingSlot(slot));
+      EXPECT_EQ(0.0f, shared->GetXOffset());
+      EXPECT_EQ(0.0f, shared->GetYOffset());
     }
+    origins.push_back(left);
   }
+  // The first sofa, facing the other way, keeps its own offsets after the second was placed.
+  EXPECT_NEAR(cases[0].slotX, origins[0]->GetRoutingSlot(1)->GetXOffset(), 1e-4f);
+  EXPECT_NEAR(cases[0].slotY, origins[0]->GetRoutingSlot(1)->GetYOffset(), 1e-4f);
 }
 
 TEST_F(ObjectModelTest, AnObjectInUseIsDrawnOutsideTheViewUnlessHidden) {
@@ -1006,6 +1049,140 @@ TEST(ObjectModelTrees, TreesPlayTheirOwnAnimationsAndModels) {
             ITuksObjectModel::GetTreeModelId(2, EResourceManager::CalcId("ISBANANATREETRUNKFRUITSOME")));
   EXPECT_EQ(EResourceManager::CalcId("ISBANANATREEWIITRUNK"), ITuksObjectModel::GetTreeModelId(2, any));
   EXPECT_EQ(any, ITuksObjectModel::GetTreeModelId(4, any));
+}
+
+// An object model over the rigged definition's skeleton, its models answered by the test; its
+// animations have no notes.
+class SkeletonModel : public RigModel {
+ protected:
+  bool AnimationNotes(uint32_t, std::vector<EAnimNote>*, int*) override { return false; }
+};
+
+// The rigged object's character and animations loaded through the managers; each frame is 0.25 s.
+class SkeletonModelTest : public ObjectModelTest {
+ protected:
+  void SetUp() override {
+    ObjectModelTest::SetUp();
+    // An earlier test of the process may have shut the file system down.
+    _zemFileSys.Init(EFile::kDeviceAny);
+    // The disc is made after the catalogue has started.
+    const CharacterFile rig = animtest::FourNodeSkeleton();
+    m_disc = std::make_unique<ResourceArchiveTestDisc>();
+    m_disc->AddType("characters", {{rig.name, WriteCharacterFile(rig)}});
+    m_disc->AddType("animations", {{"OBJ_USE", animtest::AnimBuilder("OBJ_USE", 60).Bytes()},
+                                   {"OBJ_REST", animtest::AnimBuilder("OBJ_REST", 60).Bytes()}});
+    ASSERT_TRUE(m_disc->WriteIndex());
+    m_savedFrame = ITuksObjectModel::s_frameTime;
+    m_savedDt = _dt;
+    ITuksObjectModel::s_frameTime = 0.25f;
+    _dt = 0.25f;
+  }
+  void TearDown() override {
+    ITuksObjectModel::s_frameTime = m_savedFrame;
+    _dt = m_savedDt;
+    m_disc.reset();
+    ObjectModelTest::TearDown();
+  }
+  void Run(const std::function<void()>& body) {
+    const int status = restest::RunWithLoader([&] {
+      restest::ManagerScope animations(_animman, "animations");
+      restest::ManagerScope characters(_characterman, "characters");
+      body();
+      // The instances go while the character and animations are still there.
+      for (cXObject* o : m_made) o->DestroyInstance();
+    });
+    EXPECT_EQ(0, status);
+  }
+  // One frame of the object's model; the main track's position after it.
+  float Frame(ITuksObjectModel* model, cXObject* o) {
+    ++_framecount;
+    model->Update();
+    return o->GetAnimController().GetTrackPos(kMain);
+  }
+  static constexpr eTrackFlags kMain = eTrackFlags(1);
+
+  std::unique_ptr<ResourceArchiveTestDisc> m_disc;
+  float m_savedFrame = 0.0f;
+  float m_savedDt = 0.0f;
+};
+
+// A graphic change waits for its model with the skeleton frozen (the animation does not move on,
+// the old animation stays on the main track); once the model is there the model and the animation
+// switch in one frame, the new animation from its start.
+TEST_F(SkeletonModelTest, AGraphicChangeFreezesTheSkeletonUntilItsModelLoadsThenSwitchesInOneFrame) {
+  Run([&] {
+    cXObject* o = Placed(kRigged, 1, 4, 4);
+    auto* model = Model<SkeletonModel>(o);
+    model->loaded = {kModelA};
+    EAnimController& controller = o->GetAnimController();
+    ASSERT_NE(controller.GetCharacter(), nullptr) << "the graphics record's character is bound";
+    EXPECT_EQ(RiggedAnim("OBJ_USE"), controller.GetTrackAnimId(kMain));
+    Frame(model, o);
+    const float running = Frame(model, o);
+    EXPECT_GT(running, 0.0f);
+    o->SetData(ITuksObjectModel::kAttrGraphic, 1);
+    for (int frame = 0; frame < 3; ++frame) {
+      EXPECT_EQ(running, Frame(model, o)) << "frozen while model B loads, frame " << frame;
+      EXPECT_EQ(0, model->GetCurrentGraphic());
+      EXPECT_EQ(kModelA, model->GetShownDef().modelId);
+      EXPECT_EQ(RiggedAnim("OBJ_USE"), controller.GetTrackAnimId(kMain));
+    }
+    model->loaded.push_back(kModelB);
+    EXPECT_EQ(0.0f, Frame(model, o)) << "the new animation from its start";
+    EXPECT_EQ(1, model->GetCurrentGraphic());
+    EXPECT_EQ(kModelB, model->GetShownDef().modelId);
+    EXPECT_EQ(RiggedAnim("OBJ_REST"), controller.GetTrackAnimId(kMain));
+    EXPECT_EQ(RiggedAnim("OBJ_REST"), model->GetShownDef().animationId);
+    EXPECT_GT(Frame(model, o), 0.0f) << "and on from there";
+  });
+}
+
+// Animation flag 2: the behaviour's request restarts a finished animation at once (without it the
+// request reports it finished, and a running one runs on either way); the change step it runs
+// every frame lets the animation run on.
+// Flag 4 (with the animation from the table, flag 1, and a change step) restarts the main animation
+// once and is cleared.
+TEST_F(SkeletonModelTest, TheRestartFlagsRestartTheMainAnimationAtOnceAndOnce) {
+  Run([&] {
+    cXObject* o = Placed(kRigged, 1, 4, 4);
+    auto* model = Model<SkeletonModel>(o);
+    model->loaded = {kModelA};
+    EAnimController& controller = o->GetAnimController();
+    ASSERT_NE(controller.GetCharacter(), nullptr);
+    Frame(model, o);
+    const float running = Frame(model, o);
+    ASSERT_GT(running, 0.0f);
+    short event = 0;
+    EXPECT_EQ(2, model->TryAnimateObject(0, &event, 0)) << "the same animation runs on";
+    EXPECT_EQ(running, controller.GetTrackPos(kMain));
+    // Past its end (a second: four frames) the animation has finished: asked again without flag 2
+    // the request reports it finished and leaves it; with flag 2 it starts again at once.
+    for (int frame = 0; frame < 4; ++frame) Frame(model, o);
+    ASSERT_TRUE(controller.IsTrackAnimComplete(kMain));
+    const float finished = controller.GetTrackPos(kMain);
+    EXPECT_EQ(1, model->TryAnimateObject(0, &event, 0));
+    EXPECT_EQ(finished, controller.GetTrackPos(kMain));
+    o->SetObjAnimFlag(ITuksObjectModel::kAnimRerun, true);
+    EXPECT_EQ(1, model->TryAnimateObject(0, &event, 0));
+    EXPECT_EQ(0.0f, controller.GetTrackPos(kMain)) << "flag 2 restarts it at once";
+    EXPECT_FALSE(controller.IsTrackAnimComplete(kMain));
+    EXPECT_EQ(RiggedAnim("OBJ_USE"), controller.GetTrackAnimId(kMain));
+    // The change step that flag 2 runs every frame does not restart it again.
+    const float after = Frame(model, o);
+    EXPECT_GT(after, 0.0f);
+    EXPECT_GT(Frame(model, o), after);
+    // From the table (flag 1, entry 1 is "OBJ_USE"), through the change step of flag 2: running on
+    // each frame until flag 4 restarts it once.
+    o->SetObjAnimFlag(ITuksObjectModel::kAnimFromTable, true);
+    o->SetData(ITuksObjectModel::kAttrAnimIndex, 1);
+    EXPECT_NE(0.0f, Frame(model, o));
+    EXPECT_NE(0.0f, Frame(model, o));
+    o->SetObjAnimFlag(ITuksObjectModel::kAnimRestartOnce, true);
+    EXPECT_EQ(0.0f, Frame(model, o)) << "flag 4 restarts it";
+    EXPECT_FALSE(o->GetObjAnimFlag(ITuksObjectModel::kAnimRestartOnce)) << "and is cleared";
+    EXPECT_GT(Frame(model, o), 0.0f) << "once";
+    EXPECT_EQ(RiggedAnim("OBJ_USE"), controller.GetTrackAnimId(kMain));
+  });
 }
 
 TEST(ObjectTileRect, GrowsByWholeTilesAndCentres) {
