@@ -25,6 +25,7 @@
 #include "game/ruq/RuqTukDescription.h"
 #include "game/ruq/TukBodyPart.h"
 #include "game/ruq/model/TukModelPVN6.h"
+#include "game/simulator/objects/CameraDirector.h"
 #include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/objects/PresentationHooks.h"
 #include "game/simulator/persons/Neighbor.h"
@@ -32,6 +33,7 @@
 #include "game/simulator/social/SocialManager.h"
 #include "game/world/ESpriteRender.h"
 #include "game/world/PlumbBob.h"
+#include "game/world/camera/CameraServices.h"
 #include "game/world/instances/ITuksObjectModel.h"
 #include "game/world/instances/ETukShadow.h"
 #include "game/world/instances/ETuks3DHead.h"
@@ -771,8 +773,11 @@ void ETuk::ServiceNpcOrderTableCallback(ELevelDrawData& drawData, EOrderTableDat
 
 void ETuk::DrawTukAndNpcCommonItems(ELevelDrawData& drawData) {
   if (m_person == nullptr) return;
-  // PENDING(CameraDirector): no marker in the player-controlled camera of social interactions;
+  // No marker while the player steers the camera of a social interaction.
   // PENDING(EGlobal): nor while the game-wide highlight mode is on.
+  const CameraServices& camera = GetCameraServices();
+  const CameraDirector* director = camera.activeDirector != nullptr ? camera.activeDirector() : nullptr;
+  if (director != nullptr && director->IsInSocialModePlayerControlledCameraMode()) return;
   if (cXObject* carrier = m_person->GetContainer(); carrier != nullptr && carrier->IsPerson()) return;
   const uint16_t flags = GetCursFlags();
   if ((flags & (ITuksObjectModel::kCursHighlight | ITuksObjectModel::kCursHighlight2)) != 0)

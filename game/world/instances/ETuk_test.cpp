@@ -21,6 +21,7 @@
 #include "game/simulator/persons/cXPersonTestBits.h"
 #include "game/ruq/RuqTukDescription.h"
 #include "game/simulator/social/SocialManager.h"
+#include "game/world/camera/CameraServices.h"
 #include "game/world/instances/ETukShadow.h"
 #include "game/world/instances/ETuks3DHead.h"
 #include "game/world/instances/ITuksObjectModel.h"
@@ -469,6 +470,38 @@ TEST_F(ETukTest, ThePointedAtTuksMarkerPulsesAndTurnsEveryFourTenths) {
     EXPECT_EQ(instance.GetHighlightTimer() > 0.0f, pointing);
   }
   s_selectedForMarker = nullptr;
+  ITuksObjectModel::s_frameTime = savedFrame;
+}
+
+// A director that the test keeps in the player-steered camera of a social interaction.
+class SocialCameraDirector : public CameraDirector {
+ public:
+  State GetState() const override { return kCamDirSocial; }
+};
+SocialCameraDirector* s_socialDirector = nullptr;
+
+// While the player steers a social interaction's camera the pointed-at Tuk shows no marker; once
+// the director lets go it shows it again.
+TEST_F(ETukTest, NoMarkerWhileThePlayerSteersASocialCamera) {
+  const float savedFrame = ITuksObjectModel::s_frameTime;
+  ITuksObjectModel::s_frameTime = 0.125f;
+  ETuk instance(tuk.get());
+  instance.Update();
+  ASSERT_FALSE(instance.HasQueuedOperation());
+  ELevelDrawData drawData;
+  tuk->SetCurFlags(ITuksObjectModel::kCursHighlight);
+  SocialCameraDirector director;
+  s_socialDirector = &director;
+  const CameraServices saved = GetCameraServices();
+  CameraServices camera = saved;
+  camera.activeDirector = [] { return static_cast<CameraDirector*>(s_socialDirector); };
+  SetCameraServices(camera);
+  instance.DrawTukAndNpcCommonItems(drawData);
+  EXPECT_EQ(instance.GetHighlightTimer(), 0.0f);
+  SetCameraServices(saved);
+  instance.DrawTukAndNpcCommonItems(drawData);
+  EXPECT_EQ(instance.GetHighlightTimer(), 0.125f);
+  s_socialDirector = nullptr;
   ITuksObjectModel::s_frameTime = savedFrame;
 }
 
