@@ -35,8 +35,11 @@ class PyramidFade {
     m_excluded[0] = first;
     m_excluded[1] = second;
   }
+  EInstance* GetExcludedInstance(int index) const { return m_excluded[index & 1]; }
   void SetTukPos(const EVec3& p) { m_tukPos = p; }
+  const EVec3& GetTukPos() const { return m_tukPos; }
   void SetPointTest(bool on) { m_pointTest = on; }
+  bool GetPointTest() const { return m_pointTest; }
   void SetExcludeFromFadeHeight(float h) { m_excludeHeight = h; }
   float GetExcludeFromFadeHeight() const { return m_excludeHeight; }
   void SetAlphaMin(float a) { m_alphaMin = a; }

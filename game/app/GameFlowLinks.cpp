@@ -619,6 +619,15 @@ void InstallGameFlowLinks() {
     *position = person->GetLocation().ToWorldSpace3();
     return true;
   };
+  GetWallFadeServices().selectedPersonInterest = [](cXObject** object) {
+    const Neighbor* selected = _gd.GetPlayer().GetSelectedNeighbor();
+    cXObject* personObject = selected != nullptr ? selected->GetPersonObject() : nullptr;
+    const cXPerson* person = dynamic_cast<const cXPerson*>(personObject);
+    if (person == nullptr) return false;
+    const Interaction& action = person->GetCurrentAction();
+    *object = action.GetIconObject() != nullptr ? action.GetIconObject() : action.GetStackObject();
+    return true;
+  };
   // The house's author-mode test and the memory meter's poll.
   GetHouseServices().isAuthorMode = [] { return _gd.IsAuthorMode(); };
   GetHouseServices().pollMemoryLevels = [] { _gd.GetMemoryMeterWin().PollMemoryLevels(); };

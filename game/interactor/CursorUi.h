@@ -36,6 +36,8 @@ struct CursorUi {
   bool (*createObjectMenuFromObjList)(TNodeList<cXObject*>& objects) = nullptr;
   // The player's builder's direct-control data reset (FlashPiMenu::ResetDirectControlData).
   void (*resetPieMenuDirectControlData)() = nullptr;
+  // The animated loading clock shown or hidden (UISimulatorSupport::show_loading_clock).
+  void (*showLoadingClock)(bool show) = nullptr;
   // The selected Tuk is a pet (UISimulatorSupport::SelectedTukIsPet).
   bool (*selectedTukIsPet)() = nullptr;
 

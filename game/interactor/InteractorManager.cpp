@@ -1,13 +1,18 @@
 #include "game/interactor/InteractorManager.h"
 
 #include "engine/core/EControllerManager.h"
+#include "engine/core/QTimer.h"
 #include "engine/ngc/EController.h"
 #include "game/app/EGlobal.h"
 #include "game/app/GameData.h"
+#include "game/interactor/CursorUi.h"
 #include "game/interactor/InteractorInputManager.h"
 #include "game/interactor/InteractorVisualizer.h"
 #include "game/interactor/ObjectManipulator.h"
+#include "game/level/lots/LotsLayout.h"
 #include "game/simulator/persons/FBA.h"
+#include "game/simulator/persons/Globs.h"
+#include "game/simulator/persons/cSimulator.h"
 #include "game/world/CameraManager.h"
 #include "game/world/EHouse.h"
 #include "game/world/instances/EIObjectMan.h"
@@ -19,6 +24,7 @@ InteractorManager* InteractorManager::s_pInteractorManager = nullptr;
 InteractorInputManager* InteractorManager::s_pInputManager = nullptr;
 InteractorVisualizer* InteractorManager::s_pVisualizer = nullptr;
 bool InteractorManager::sbLoadingIconActivated = false;
+bool InteractorManager::sbNewLogicalLotActivated = false;
 InteractorManager::InteractorFactory InteractorManager::s_interactorFactory = nullptr;
 
 namespace {
@@ -288,14 +294,37 @@ void InteractorManager::UpdateActivePlayerInteractors(float dt) {
 
 void InteractorManager::Update(float dt) {
   if (!m_initialized) return;
-  // PENDING(EHouse): the lot change of player 0's cursor. While the loading clock and a new
-  // logical lot are both active, the update is skipped until stepOnLotTimer shows 2 seconds; then
-  // the clock hides and the simulator's pause is released. After the interactors' update, player
-  // 0's swapped position is checked with LotsLayout::IsPrivateLogicalLotChangeWillOccur: no change
-  // activates the lot there; a change first shows the loading clock, and on the next frame
-  // activates the lot, resets the timer and pauses the simulator.
+  // Crossing onto another house's lot: one frame shows the loading clock, the next switches the
+  // active lot and pauses the simulation, then the interactors rest for 2 seconds while the new
+  // lot comes up, and the pause is released.
+  static QTimer stepOnLotTimer;
+  if (sbLoadingIconActivated && sbNewLogicalLotActivated) {
+    if (stepOnLotTimer.LastTime() < 2.0f) return;
+    if (GetCursorUi().showLoadingClock != nullptr) GetCursorUi().showLoadingClock(false);
+    sbLoadingIconActivated = false;
+    sbNewLogicalLotActivated = false;
+    if (cSimulator* simulator = GetSimulator()) simulator->ReleasePause();
+  }
   if (s_pInputManager != nullptr) s_pInputManager->Update(dt);
   UpdateActivePlayerInteractors(dt);
+  if (m_activeInteractors.empty()) return;
+  const ActiveInteractor& active = m_activeInteractors[0];
+  if (active.type == kInteractorNone || active.interactor == nullptr) return;
+  // The cursor's position in lot order (its first two components exchanged).
+  const EVec3& cursor = active.interactor->GetPos();
+  const EVec2 tile(cursor.y, cursor.x);
+  LotsLayout* layout = LotsLayout::GetInstance();
+  if (!layout->IsPrivateLogicalLotChangeWillOccur(tile)) {
+    layout->ActivateLogicalLotFromPosition(tile);
+  } else if (!sbLoadingIconActivated) {
+    if (GetCursorUi().showLoadingClock != nullptr) GetCursorUi().showLoadingClock(true);
+    sbLoadingIconActivated = true;
+  } else {
+    stepOnLotTimer.Reset();
+    layout->ActivateLogicalLotFromPosition(tile);
+    sbNewLogicalLotActivated = true;
+    if (cSimulator* simulator = GetSimulator()) simulator->IncPause();
+  }
 }
 
 }  // namespace InteractorModule

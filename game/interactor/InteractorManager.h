@@ -36,7 +36,10 @@ class InteractorManager {
   static InteractorManager& GetSingleton();
   static InteractorInputManager* GetInputManager() { return s_pInputManager; }
   static InteractorVisualizer* GetVisualizer() { return s_pVisualizer; }
+  // The lot change of player 0's cursor: the loading clock is shown, and the new lot is active
+  // while the interactors wait for it.
   static bool IsLoadingIconActivated() { return sbLoadingIconActivated; }
+  static bool IsNewLogicalLotActivated() { return sbNewLogicalLotActivated; }
   // Per player (0 and 1): the live-mode pointer was the player's last live-mode interactor (1),
   // written as a live-mode interactor stops and read when the module starts.
   // PENDING(EGlobal): the game-wide table, cleared when a game starts.
@@ -106,6 +109,7 @@ class InteractorManager {
   static InteractorInputManager* s_pInputManager;
   static InteractorVisualizer* s_pVisualizer;
   static bool sbLoadingIconActivated;
+  static bool sbNewLogicalLotActivated;
   static InteractorFactory s_interactorFactory;
   static inline uint8_t s_pointerWasLast[2] = {0, 0};
 };

@@ -6,7 +6,15 @@
 
 #include <string>
 
+#include "base/core/EClock.h"
+#include "engine/core/EngineTestSupport.h"
+#include "game/interactor/CursorUi.h"
 #include "game/interactor/InteractorTestBits.h"
+#include "game/level/lots/LotsLayout.h"
+#include "game/level/lots/WorldLayout.h"
+#include "game/simulator/objects/cXObject.h"
+#include "game/simulator/routing/cFixedWorld.h"
+#include "platform/os/os.h"
 #include "game/simulator/persons/FBA.h"
 #include "game/world/CameraManager.h"
 #include "game/world/ETuksCam.h"
@@ -242,6 +250,69 @@ TEST_F(InteractorManagerTest, ModuleStartAsksForThePointerWhenItWasPlayerZerosLa
   ShutdownInteractorModule();
   InteractorManager::SetPointerWasLast(0, 0);
   FBA::s_interactorsReady = nullptr;
+}
+
+std::string* s_clockLog = nullptr;
+
+TEST_F(InteractorManagerTest, CrossingOntoAnotherHousesLotShowsTheClockSwitchesAndRestsTwoSeconds) {
+  enginetest::ScopedPatch<EClock> systemClock(_sysclock);
+  _sysclock.Start();
+  // Three lots of a small town: home (active), a neighbour's with a house on it, and an empty one.
+  WorldLayout::GetInstance()->SetWorldSize(32, 32);
+  LotsLayout* layout = LotsLayout::GetInstance();
+  cFixedWorld::CreateTheWorld();
+  LogicalLot* home = layout->AddLogicalLot(nullptr, 0, 0, 8, 8);
+  LogicalLot* neighbour = layout->AddLogicalLot(nullptr, 16, 0, 8, 8);
+  LogicalLot* empty = layout->AddLogicalLot(nullptr, 0, 16, 8, 8);
+  for (LogicalLot* lot : {home, neighbour, empty}) lot->InitTileDataSet(1);
+  cXObject shell;
+  neighbour->SetShell(&shell);
+  layout->ActivateLogicalLotFromIndex(0);
+  const CursorUi savedUi = GetCursorUi();
+  CursorUi ui;
+  std::string clock;
+  s_clockLog = &clock;
+  ui.showLoadingClock = [](bool show) { *s_clockLog += show ? "show " : "hide "; };
+  SetCursorUi(ui);
+
+  Init(1, 1);
+  ASSERT_TRUE(Manager().ChangeActiveInteractor(ManagerRequest(kRayInteractor, 0)));
+  Frame();
+  EVec3& cursor = Manager().GetSlotInteractor(0, kRayInteractor)->GetPos();
+  // The cursor is kept in (y, x): tile (2, 18) of the empty lot is cursor (18, 2). A lot without a
+  // house becomes active at once.
+  cursor = EVec3(18.0f, 2.0f, 0.0f);
+  Frame();
+  EXPECT_EQ(layout->GetActiveLogicalLot(), empty);
+  EXPECT_EQ(clock, "");
+  // Onto the neighbour's house: one frame shows the clock, the next switches the lot.
+  cursor = EVec3(3.0f, 20.0f, 0.0f);
+  EXPECT_EQ(Frame(), "0:1 update; ");
+  EXPECT_EQ(clock, "show ");
+  EXPECT_EQ(layout->GetActiveLogicalLot(), empty);
+  EXPECT_TRUE(InteractorManager::IsLoadingIconActivated());
+  EXPECT_EQ(Frame(), "0:1 update; ");
+  EXPECT_EQ(layout->GetActiveLogicalLot(), neighbour);
+  EXPECT_TRUE(InteractorManager::IsNewLogicalLotActivated());
+  // The interactors rest until 2 seconds have passed, then the clock goes.
+  OSSleepTicks(OSMillisecondsToTicks(1990));
+  EXPECT_EQ(Frame(), "");
+  OSSleepTicks(OSMillisecondsToTicks(20));
+  EXPECT_EQ(Frame(), "0:1 update; ");
+  EXPECT_EQ(clock, "show hide ");
+  EXPECT_FALSE(InteractorManager::IsLoadingIconActivated());
+  EXPECT_FALSE(InteractorManager::IsNewLogicalLotActivated());
+  // Back home (no house there): switched at once, no clock.
+  cursor = EVec3(2.0f, 2.0f, 0.0f);
+  Frame();
+  EXPECT_EQ(layout->GetActiveLogicalLot(), home);
+  EXPECT_EQ(clock, "show hide ");
+
+  SetCursorUi(savedUi);
+  s_clockLog = nullptr;
+  neighbour->SetShell(nullptr);
+  cFixedWorld::DestroyTheWorld();
+  layout->ClearLogicalLots();
 }
 
 void RecordManagerNotification(Interactor::CallbackData* data) {

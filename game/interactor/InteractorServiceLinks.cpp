@@ -22,7 +22,6 @@
 #include "game/world/CameraWallFade.h"
 #include "game/world/EHouse.h"
 #include "game/world/instances/ETuk.h"
-#include "game/simulator/objects/CameraDirector.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/persons/cXPerson.h"
 #include "game/simulator/persons/HouseholdServices.h"
@@ -195,12 +194,8 @@ void InstallInteractorServiceLinks() {
   ETuk::GetServices().playerHasInteractor = [](int kind) {
     return InteractorManager::GetSingleton().GetPlayerInteractor(0, InteractorType(kind)) != nullptr;
   };
-  // Nor while the game-wide highlight mode is on, nor in the director's social camera.
+  // Nor while the game-wide highlight mode is on.
   ETuk::GetServices().highlightMode = [] { return _globals.GetHighlightMode(); };
-  ETuk::GetServices().socialCameraHeld = [] {
-    const CameraDirector* director = _globals.GetCameraDirector();
-    return director != nullptr && director->IsInSocialModePlayerControlledCameraMode();
-  };
   ERLevel::GetDrawServices().cursorFacts = &InteractorLinksCursorFacts;
   HouseholdServices household = GetHouseholdServices();
   household.changeStory = &InteractorLinksChangeStory;

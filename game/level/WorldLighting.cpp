@@ -11,6 +11,10 @@
 #include "game/level/ERLevel.h"
 #include "game/simulator/routing/Room.h"
 #include "game/simulator/routing/RoomManager.h"
+#include "game/simulator/routing/TileDataSet.h"
+#include "game/simulator/routing/TileWorldServices.h"
+#include "game/simulator/routing/cFixedWorld.h"
+#include "game/world/EHouse.h"
 #include "game/weather/WeatherManager.h"
 
 LevelLightingTuning g_levelLightingTuning;
@@ -543,9 +547,16 @@ void WorldLighting::OutsideLightsUpdate(float h, Level::CreatedLightingEntry& en
 
 void WorldLighting::GetLightsAtLocation(const EVec3& pos, float radius, int group,
                                         ELights& out) const {
-  // PENDING(EHouse): the lot position from the active lot's tile data while a house is current;
-  // until the house places its lot, world and lot positions are the same.
-  GetLightsAtLocation(pos, pos, radius, group, out);
+  // While a house is current the light grid is laid over the active lot: the point is moved into
+  // the lot's own tile space (the tile's whole parts, level 0); elsewhere both are the same.
+  EVec3 lotPos = pos;
+  if (EHouse::GetCurrentHouse() != nullptr) {
+    TileWorldServices* world = cFixedWorld::GetServices();
+    LogicalLot* lot = world != nullptr ? world->GetActiveLogicalLot() : nullptr;
+    const std::shared_ptr<TileDataSet> tiles = lot != nullptr ? world->GetTileDataSet(lot) : nullptr;
+    if (tiles) lotPos = WorldToLocalFromTileData(*tiles, CTilePt(pos.y, pos.x, 0)).GetEVec3M();
+  }
+  GetLightsAtLocation(pos, lotPos, radius, group, out);
 }
 
 void WorldLighting::GetLightsAtLocation(const EVec3& pos, const EVec3& lotPos, float radius,

@@ -16,6 +16,10 @@
 #include "game/level/LevelTestSupport.h"
 #include "game/simulator/routing/Room.h"
 #include "game/simulator/routing/RoomManager.h"
+#include "game/simulator/routing/TileDataSet.h"
+#include "game/simulator/routing/TileWorldServices.h"
+#include "game/simulator/routing/cFixedWorld.h"
+#include "game/world/EHouse.h"
 #include "game/weather/WeatherManager.h"
 #include "tools/levelres/WeatherBinWriter.h"
 
@@ -351,6 +355,60 @@ TEST_F(WorldLightingTest, AtMostFourPointLightsInRangeReachAPoint) {
   lighting.GetLightsAtLocation(EVec3(0.0f), 10.0f, 0, out);
   EXPECT_EQ(out.numPointLights, 0);
   for (auto& l : lamps) lighting.RemoveLight(l.get());
+}
+
+// One active lot whose tile data starts at a given world tile.
+class OffsetLotWorld : public TileWorldServices {
+ public:
+  explicit OffsetLotWorld(std::shared_ptr<TileDataSet> tiles) : m_tiles(std::move(tiles)) {}
+  int GetWorldSizeX() const override { return 128; }
+  int GetWorldSizeY() const override { return 128; }
+  int GetNumLogicalLots() const override { return 1; }
+  LogicalLot* GetLogicalLotFromIndex(int index) const override { return index == 0 ? Lot() : nullptr; }
+  LogicalLot* GetLogicalLotPtrFromPosition(const EVec2&) const override { return Lot(); }
+  LogicalLot* GetActiveLogicalLot() const override { return Lot(); }
+  LogicalLot* GetPlayerLogicalLot() const override { return Lot(); }
+  std::shared_ptr<TileDataSet> GetTileDataSet(LogicalLot*) const override { return m_tiles; }
+  void InitTileDataSet(LogicalLot*, int) override {}
+  RoomManager* GetRoomManager(LogicalLot*) const override { return nullptr; }
+  EVec2 GetMinPos(LogicalLot*) const override { return EVec2(0.0f, 0.0f); }
+  void DoStream(LogicalLot*, ReconBuffer*, int) override {}
+
+ private:
+  LogicalLot* Lot() const { return reinterpret_cast<LogicalLot*>(const_cast<OffsetLotWorld*>(this)); }
+  std::shared_ptr<TileDataSet> m_tiles;
+};
+
+TEST_F(WorldLightingTest, WithAHouseCurrentTheGridIsReadInTheActiveLotsTileSpace) {
+  // A room lamp of lighting group 2 filed at the lot's vertex (4, 4); the lot starts at world
+  // tile (40, 40), so the lamp stands at world (44, 44).
+  WorldLighting lighting;
+  EIPointLight lamp;
+  lamp.RegisterThisSideFn(2, &ProbeInstance::GroupOf);
+  lamp.SetPosition(EVec3(44.0f, 44.0f, 1.0f));
+  lamp.SetFalloff(0.0f, 8.0f);
+  lighting.InsertLight(&lamp);
+  lighting.GetLightGrid().AddRoomToVertex(2, 4, 4);  // the grid is rebuilt at the next update
+  lighting.UpdateLightingAtMinute(600, 3);
+  ASSERT_TRUE(lamp.IsEnabled());
+  OffsetLotWorld world(std::make_shared<TileDataSet>(16, 16, 40, 40, 1, CTilePt(0, 0, 1)));
+  TileWorldServices* saved = cFixedWorld::GetServices();
+  cFixedWorld::SetServices(&world);
+  ELights out;
+  // No house: the world point is read as a lot point, far outside the lot's vertices.
+  lighting.GetLightsAtLocation(EVec3(44.2f, 44.6f, 1.0f), 1.0f, 2, out);
+  EXPECT_EQ(out.numPointLights, 0);
+  EHouse house;
+  EHouse::SetCurrentHouse(&house);
+  lighting.GetLightsAtLocation(EVec3(44.2f, 44.6f, 1.0f), 1.0f, 2, out);
+  ASSERT_EQ(out.numPointLights, 1);
+  EXPECT_EQ(out.point[0].position, EVec3(44.0f, 44.0f, 1.0f));
+  // A point of another vertex of the lot finds no lamp of the room.
+  lighting.GetLightsAtLocation(EVec3(50.0f, 50.0f, 1.0f), 1.0f, 2, out);
+  EXPECT_EQ(out.numPointLights, 0);
+  EHouse::SetCurrentHouse(nullptr);
+  cFixedWorld::SetServices(saved);
+  lighting.RemoveLight(&lamp);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/utility/LineFade.h"
 #include "engine/utility/PyramidFade.h"
 #include "game/level/lots/LogicalLot.h"
+#include "game/simulator/objects/CameraDirector.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/routing/TileDataSet.h"
 #include "game/simulator/routing/TileWorldServices.h"
@@ -15,7 +16,9 @@
 #include "game/world/ERoom.h"
 #include "game/world/ETuksCam.h"
 #include "game/world/EIWallPart.h"
+#include "game/world/camera/CameraServices.h"
 #include "game/world/instances/IShellModel.h"
+#include "game/world/instances/ITukInstance.h"
 
 CameraWallFade g_wallFade;
 
@@ -91,18 +94,58 @@ void SetupInterestFade() {
                                                                  : &ERoom::s_wallFadeParmsClassic;
   ERoom::s_wallFadeParms->Validate();
   E3DWindow* window = E3DWindow::GetCurrent3DWindow();
-  const EVec3 pos(interactor.position.x, interactor.position.y, interactor.extent[1]);
   const float half = 0.5f * interactor.extent[0];
   EVec3 perp(0.0f, 0.0f, 0.0f);
   if (window != nullptr) perp = EVec3(window->GetLookDir().y, -window->GetLookDir().x, 0.0f);
   perp.Normalize();
-  const EVec3 a = EVec3(pos.x, pos.y, 0.0f) - perp * half;
-  const EVec3 b = EVec3(pos.x, pos.y, 0.0f) + perp * half;
-  // PENDING(CameraDirector): the selected Tuk's interest objects and the director's offset
-  // matrix; the pyramid fade excludes nothing and keeps its point test.
-  g_pyramidFade.SetExcludedInstances(nullptr, nullptr);
-  g_pyramidFade.SetPointTest(true);
-  g_pyramidFade.SetExcludeFromFadeHeight(1.75f);
+  EVec3 pos(interactor.position.x, interactor.position.y, interactor.extent[1]);
+  EVec3 a = EVec3(pos.x, pos.y, 0.0f) - perp * half;
+  EVec3 b = EVec3(pos.x, pos.y, 0.0f) + perp * half;
+  // The interest objects: the object of the selected Tuk's current action and its container are
+  // never faded. While the camera director frames a shot, the fade volume spans the interest
+  // object and the director's point instead of the cursor.
+  ITukInstance* interestInstance = nullptr;
+  ITukInstance* interestContainer = nullptr;
+  bool pointTest = true;
+  float excludeHeight = 1.75f;
+  cXObject* interestObject = nullptr;
+  if (services.selectedPersonInterest != nullptr && services.selectedPersonInterest(&interestObject)) {
+    if (interestObject != nullptr) {
+      interestInstance = ITukInstance::FromObject(interestObject);
+      if (cXObject* container = interestObject->GetContainer())
+        interestContainer = ITukInstance::FromObject(container);
+    }
+    const CameraServices& camera = GetCameraServices();
+    const CameraDirector* director =
+        camera.activeDirector != nullptr ? camera.activeDirector() : nullptr;
+    if (director != nullptr && director->IsInControl()) {
+      excludeHeight = 0.25f;
+      if (const EMat4* offset = director->GetOffsetMatrix()) {
+        const EVec3 t((*offset)[3].x, (*offset)[3].y, 0.0f);
+        if (interestInstance != nullptr) {
+          const EBound3& bounds = interestInstance->GetBounds();
+          const EVec3 c = (bounds.min + bounds.max) * 0.5f;
+          const EVec3 ground(c.x, c.y, 0.0f);
+          if (std::fabs(ground.x - t.x) <= 2.0f && std::fabs(ground.y - t.y) <= 2.0f) {
+            pointTest = false;
+            const bool groundFirst = ground * perp <= t * perp;
+            a = groundFirst ? ground : t;
+            b = groundFirst ? t : ground;
+            pos.x = (ground.x + t.x) * 0.5f;
+            pos.y = (ground.y + t.y) * 0.5f;
+          }
+        } else {
+          pos.x = t.x;
+          pos.y = t.y;
+          a = t - perp * half;
+          b = t + perp * half;
+        }
+      }
+    }
+  }
+  g_pyramidFade.SetExcludedInstances(interestInstance, interestContainer);
+  g_pyramidFade.SetPointTest(pointTest);
+  g_pyramidFade.SetExcludeFromFadeHeight(excludeHeight);
   g_pyramidFade.SetAlphaMin(0.5f);
   g_pyramidFade.SetTukPos(pos);
   const EVec3 corners[4] = {EVec3(a.x, a.y, 0.0f), EVec3(b.x, b.y, 0.0f), EVec3(b.x, b.y, pos.z),

@@ -10,6 +10,7 @@
 
 class E3DWindow;
 class EIWallPart;
+class cXObject;
 
 // What the fade reads of the player's interactor and the game above the world; the game installs
 // it. Unset members answer: no interactor, no letter box, no selected Tuk.
@@ -29,6 +30,9 @@ struct WallFadeServices {
   bool (*letterBoxOrIntro)() = nullptr;
   // The selected Tuk's object position (world order); false without one.
   bool (*selectedPersonPosition)(EVec3* position) = nullptr;
+  // False without a selected Tuk; else the object of its current action (the action's icon
+  // object, or its stack object without one), null when it has no action.
+  bool (*selectedPersonInterest)(cXObject** object) = nullptr;
 };
 WallFadeServices& GetWallFadeServices();
 

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "engine/utility/PyramidFade.h"
+#include "game/simulator/objects/CameraDirector.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/routing/RoomManager.h"
 #include "game/simulator/routing/TileWorldTestBits.h"
@@ -12,6 +14,7 @@
 #include "game/world/EIWallPart.h"
 #include "game/world/ERoom.h"
 #include "game/world/ETuksCam.h"
+#include "game/world/camera/CameraServices.h"
 
 namespace {
 
@@ -146,6 +149,57 @@ TEST_F(CameraWallFadeTest, AnotherInteractorDisablesTheFadeButUpdatesInterestAnd
   SetupInterestFade();
   EXPECT_TRUE(g_wallFade.IsEnabled());
   EXPECT_EQ(ERoom::s_wallFadeParms, &ERoom::s_wallFadeParmsDC);
+}
+
+// A director whose shot the test chooses: in control (locked) or idle.
+class ShotDirector : public CameraDirector {
+ public:
+  State GetState() const override { return m_inControl ? kCamDirLocked : kCamDirIdle; }
+  bool m_inControl = true;
+};
+ShotDirector* s_shotDirector = nullptr;
+
+TEST_F(CameraWallFadeTest, TheDirectorsShotMovesTheFadeVolumeToItsPointAndLowersTheExclusion) {
+  GetWallFadeServices().activeInteractor = [](WallFadeServices::Interactor* out) {
+    out->type = 0;
+    out->position = EVec3(3.5f, 3.5f, 0.0f);
+    out->extent[0] = 1.0f;
+    out->extent[1] = 1.5f;
+    return true;
+  };
+  ShotDirector director;
+  s_shotDirector = &director;
+  const CameraServices savedCamera = GetCameraServices();
+  CameraServices camera = savedCamera;
+  camera.activeDirector = [] { return static_cast<CameraDirector*>(s_shotDirector); };
+  SetCameraServices(camera);
+  EMat4 offset;
+  offset.Id();
+  offset[3] = EVec4(6.0f, 7.0f, 0.0f, 1.0f);
+  director.AttachDummy(nullptr, &offset);
+  ASSERT_EQ(director.GetOffsetMatrix(), &offset);
+  // Without a selected Tuk the cursor is the person position.
+  SetupInterestFade();
+  EXPECT_EQ(g_pyramidFade.GetTukPos(), EVec3(3.5f, 3.5f, 1.5f));
+  EXPECT_EQ(g_pyramidFade.GetExcludeFromFadeHeight(), 1.75f);
+  // A selected Tuk without an action: the director's point, at the cursor's height.
+  GetWallFadeServices().selectedPersonInterest = [](cXObject** object) {
+    *object = nullptr;
+    return true;
+  };
+  SetupInterestFade();
+  EXPECT_EQ(g_pyramidFade.GetTukPos(), EVec3(6.0f, 7.0f, 1.5f));
+  EXPECT_EQ(g_pyramidFade.GetExcludeFromFadeHeight(), 0.25f);
+  EXPECT_TRUE(g_pyramidFade.GetPointTest());
+  EXPECT_EQ(g_pyramidFade.GetExcludedInstance(0), nullptr);
+  EXPECT_EQ(g_pyramidFade.GetAlphaMin(), 0.5f);
+  // The director not in control: back to the cursor and the standing height.
+  director.m_inControl = false;
+  SetupInterestFade();
+  EXPECT_EQ(g_pyramidFade.GetTukPos(), EVec3(3.5f, 3.5f, 1.5f));
+  EXPECT_EQ(g_pyramidFade.GetExcludeFromFadeHeight(), 1.75f);
+  SetCameraServices(savedCamera);
+  s_shotDirector = nullptr;
 }
 
 // A wall the building draws itself (a face without a model) goes down only when the point of

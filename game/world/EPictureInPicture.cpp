@@ -13,6 +13,7 @@
 #include "engine/graphics/EShaderManager.h"
 #include "engine/graphics/EWindow.h"
 #include "engine/resource/EResourceManager.h"
+#include "engine/utility/HeightFade.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/world/EHouse.h"
 #include "game/world/instances/ITukInstance.h"
@@ -144,8 +145,13 @@ void EPictureInPicture::Draw(ERC* rc) {
   E3DWindow* window3d = EWindow::GetCurrent3DWindow();
   m_pipWin->Select(rc);
   rc->ZClear(0.0f, 0.0f, 1.0f, 1.0f, 1.0f);
-  // PENDING(EHouse): the height fade's forced-invisible ceiling while the inset draws.
-  if (EHouse* house = EHouse::GetCurrentHouse()) house->Draw(rc);
+  // The inset looks down from above: the ceiling is hidden while it draws, then follows the
+  // house's wall state again (hidden exactly with the walls down).
+  EHouse* house = EHouse::GetCurrentHouse();
+  g_heightFade.SetCeilingForceInvisible(true);
+  if (house != nullptr) house->Draw(rc);
+  g_heightFade.SetCeilingForceInvisible(house != nullptr &&
+                                        house->GetWallUpDownState() == EHouse::kWallsDown);
   rc->ModelMatrixId();
   if (window3d != nullptr) {
     window3d->Select(rc);

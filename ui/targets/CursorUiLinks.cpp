@@ -59,6 +59,7 @@ void InstallCursorUi() {
   ui.resetPieMenuDirectControlData = [] {
     if (FlashPiMenu* builder = _gd.GetPlayerPiMenu()) builder->ResetDirectControlData();
   };
+  ui.showLoadingClock = [](bool show) { UISimulatorSupport::show_loading_clock(show); };
   ui.selectedTukIsPet = [] { return UISimulatorSupport::SelectedTukIsPet(); };
   ui.compositeFireValue = [] { return UISimulatorSupport::FireMarshall().GetCompositeFireValue(); };
   ui.catalogPrice = [](ObjSelector* selector) { return UISimulatorSupport::get_price(selector); };

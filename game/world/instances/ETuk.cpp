@@ -27,6 +27,7 @@
 #include "game/ruq/RuqTukDescription.h"
 #include "game/ruq/TukBodyPart.h"
 #include "game/ruq/model/TukModelPVN6.h"
+#include "game/simulator/objects/CameraDirector.h"
 #include "game/simulator/objects/NPC.h"
 #include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/objects/PresentationHooks.h"
@@ -35,6 +36,7 @@
 #include "game/simulator/social/SocialManager.h"
 #include "game/world/ESpriteRender.h"
 #include "game/world/PlumbBob.h"
+#include "game/world/camera/CameraServices.h"
 #include "game/world/instances/ITuksObjectModel.h"
 #include "game/world/instances/ETukShadow.h"
 #include "game/world/instances/ETuks3DHead.h"
@@ -791,11 +793,13 @@ void ETuk::ServiceNpcOrderTableCallback(ELevelDrawData& drawData, EOrderTableDat
 
 void ETuk::DrawTukAndNpcCommonItems(ELevelDrawData& drawData) {
   if (m_person == nullptr) return;
-  // No marker while the game-wide highlight mode is on, in the player-controlled camera of a
+  // No marker while the game-wide highlight mode is on, while the player steers the camera of a
   // social interaction, or on a carried Tuk.
   const Services& s = GetServices();
   if (s.highlightMode != nullptr && s.highlightMode() != 0) return;
-  if (s.socialCameraHeld != nullptr && s.socialCameraHeld()) return;
+  const CameraServices& camera = GetCameraServices();
+  const CameraDirector* director = camera.activeDirector != nullptr ? camera.activeDirector() : nullptr;
+  if (director != nullptr && director->IsInSocialModePlayerControlledCameraMode()) return;
   if (cXObject* carrier = m_person->GetContainer(); carrier != nullptr && carrier->IsPerson()) return;
   const uint16_t flags = GetCursFlags();
   if ((flags & (ITuksObjectModel::kCursHighlight | ITuksObjectModel::kCursHighlight2)) != 0)

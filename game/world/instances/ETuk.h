@@ -87,9 +87,6 @@ class ETuk : public ITukInstance, public PlumbBobOwner, public IBaseETuk {
     bool (*playerHasInteractor)(int kind) = nullptr;
     // The game-wide highlight mode (no pointed-at marker while it is not 0); default 0.
     int (*highlightMode)() = nullptr;
-    // Whether the camera director holds the player-controlled camera of a social interaction (no
-    // pointed-at marker then); default false.
-    bool (*socialCameraHeld)() = nullptr;
   };
   static Services& GetServices();
 

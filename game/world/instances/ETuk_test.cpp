@@ -27,6 +27,7 @@
 #include "game/simulator/persons/cXPersonTestBits.h"
 #include "game/ruq/RuqTukDescription.h"
 #include "game/simulator/social/SocialManager.h"
+#include "game/world/camera/CameraServices.h"
 #include "game/world/instances/ETukShadow.h"
 #include "game/world/instances/ETuks3DHead.h"
 #include "game/world/instances/ITuksObjectModel.h"
@@ -527,28 +528,56 @@ TEST_F(ETukTest, ThePointedAtTuksMarkerPulsesAndTurnsEveryFourTenths) {
     EXPECT_EQ(instance.GetHighlightTimer() > 0.0f, pointing);
   }
   s_selectedForMarker = nullptr;
-  // No marker while the game-wide highlight mode is on (any value but 0) or while the camera
-  // director holds the player-controlled camera of a social interaction.
+  // No marker while the game-wide highlight mode is on (any value but 0); the director's social
+  // camera has its own case below.
   static int s_mode = 0;
-  static bool s_socialCamera = false;
   ETuk::GetServices().highlightMode = [] { return s_mode; };
-  ETuk::GetServices().socialCameraHeld = [] { return s_socialCamera; };
   const struct {
     int mode;
-    bool socialCamera, drawn;
-  } conditions[] = {{0, false, true}, {1, false, false}, {-1, false, false}, {0, true, false}};
+    bool drawn;
+  } conditions[] = {{0, true}, {1, false}, {-1, false}};
   for (const auto& c : conditions) {
     s_mode = 0;
-    s_socialCamera = false;
     tuk->SetCurFlags(ITuksObjectModel::kCursHighlight2);
     instance.DrawTukAndNpcCommonItems(drawData);
     ASSERT_EQ(instance.GetHighlightTimer(), 0.0f);
     s_mode = c.mode;
-    s_socialCamera = c.socialCamera;
     tuk->SetCurFlags(ITuksObjectModel::kCursHighlight);
     instance.DrawTukAndNpcCommonItems(drawData);
-    EXPECT_EQ(instance.GetHighlightTimer() > 0.0f, c.drawn) << c.mode << " " << c.socialCamera;
+    EXPECT_EQ(instance.GetHighlightTimer() > 0.0f, c.drawn) << c.mode;
   }
+  ITuksObjectModel::s_frameTime = savedFrame;
+}
+
+// A director that the test keeps in the player-steered camera of a social interaction.
+class SocialCameraDirector : public CameraDirector {
+ public:
+  State GetState() const override { return kCamDirSocial; }
+};
+SocialCameraDirector* s_socialDirector = nullptr;
+
+// While the player steers a social interaction's camera the pointed-at Tuk shows no marker; once
+// the director lets go it shows it again.
+TEST_F(ETukTest, NoMarkerWhileThePlayerSteersASocialCamera) {
+  const float savedFrame = ITuksObjectModel::s_frameTime;
+  ITuksObjectModel::s_frameTime = 0.125f;
+  ETuk instance(tuk.get());
+  instance.Update();
+  ASSERT_FALSE(instance.HasQueuedOperation());
+  ELevelDrawData drawData;
+  tuk->SetCurFlags(ITuksObjectModel::kCursHighlight);
+  SocialCameraDirector director;
+  s_socialDirector = &director;
+  const CameraServices saved = GetCameraServices();
+  CameraServices camera = saved;
+  camera.activeDirector = [] { return static_cast<CameraDirector*>(s_socialDirector); };
+  SetCameraServices(camera);
+  instance.DrawTukAndNpcCommonItems(drawData);
+  EXPECT_EQ(instance.GetHighlightTimer(), 0.0f);
+  SetCameraServices(saved);
+  instance.DrawTukAndNpcCommonItems(drawData);
+  EXPECT_EQ(instance.GetHighlightTimer(), 0.125f);
+  s_socialDirector = nullptr;
   ITuksObjectModel::s_frameTime = savedFrame;
 }
 

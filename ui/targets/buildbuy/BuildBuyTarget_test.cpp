@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "base/core/EClock.h"
 #include "base/memory/HeapLayout.h"
+#include "engine/core/EngineTestSupport.h"
 #include "game/app/EGlobal.h"
 #include "game/app/GameData.h"
 #include "game/interactor/BlueprintInteractor.h"
@@ -18,6 +20,9 @@
 #include "game/interactor/InteractorManager.h"
 #include "game/interactor/PlaceManipulator.h"
 #include "game/interactor/WallManipulator.h"
+#include "game/level/lots/LotsLayout.h"
+#include "game/level/lots/WorldLayout.h"
+#include "game/simulator/objects/cXObject.h"
 #include "game/simulator/objects/ObjDefinitionFields.h"
 #include "game/simulator/persons/FamilyImpl.h"
 #include "game/simulator/persons/Globs.h"
@@ -25,7 +30,9 @@
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/cXPerson.h"
 #include "game/simulator/persons/cSimulator.h"
+#include "game/simulator/routing/cFixedWorld.h"
 #include "game/statemachine/StateMachineFlow.h"
+#include "platform/os/os.h"
 #include "tools/objdb/InstalledObjectCatalogue.h"
 #include "tools/sampledata/SampleBuildBuy.h"
 #include "tools/sampledata/SampleData.h"
@@ -44,6 +51,7 @@ namespace {
 namespace F = ObjDefFields;
 using UI::BBCatalogTarget;
 using UI::BuildBuyTarget;
+using InteractorModule::InteractorManager;
 
 // Catalogue type 5 ("B_Disposals", kitchen entry 3) holds 20 objects from GUID 0x7000.
 constexpr int32_t kFirstDisposal = 0x7000;
@@ -450,6 +458,53 @@ TEST_F(BuildBuyTargetTest, BOnTheBarLeavesBuildBuyMode) {
   EXPECT_EQ(StateMachineFlow::GetFlowRequest(), StateMachineFlow::GAMESTATE_LIVE);
   EXPECT_FALSE(_gd.IsBuildBuyMode());
   EXPECT_EQ(Tools().GetPlayerInteractorType(0), InteractorModule::kInteractorNone);
+}
+
+// The cursor crossing onto another house's lot shows the loading icon while the new lot comes
+// up: B on the menu bar then keeps build/buy mode (the simulation has one more pause for the lot); once
+// the icon has gone (2 seconds later) B leaves.
+TEST_F(BuildBuyTargetTest, BWhileTheLoadingIconShowsStaysInBuildBuyMode) {
+  enginetest::ScopedPatch<EClock> systemClock(_sysclock);
+  _sysclock.Start();
+  WorldLayout::GetInstance()->SetWorldSize(32, 32);
+  LotsLayout* layout = LotsLayout::GetInstance();
+  cFixedWorld::CreateTheWorld();
+  LogicalLot* home = layout->AddLogicalLot(nullptr, 0, 0, 8, 8);
+  LogicalLot* neighbour = layout->AddLogicalLot(nullptr, 16, 0, 8, 8);
+  for (LogicalLot* lot : {home, neighbour}) lot->InitTileDataSet(1);
+  cXObject shell;
+  neighbour->SetShell(&shell);
+  layout->ActivateLogicalLotFromIndex(0);
+  struct Town {
+    ~Town() {
+      neighbour->SetShell(nullptr);
+      cFixedWorld::DestroyTheWorld();
+      LotsLayout::GetInstance()->ClearLogicalLots();
+    }
+    LogicalLot* neighbour;
+  } town{neighbour};
+
+  BuildBuyTarget& screen = Open(BuildBuyTarget::kBuy);
+  InteractorModule::Interactor* tool =
+      Tools().GetSlotInteractor(0, Tools().GetPlayerInteractorType(0));
+  ASSERT_NE(tool, nullptr);
+  // Tile (20, 3) of the neighbour's lot; the cursor is kept in (y, x).
+  tool->GetPos() = EVec3(3.0f, 20.0f, 0.0f);
+  const uint32_t pauses = m_simulator.GetPauseCount();
+  Frames(2);
+  ASSERT_TRUE(InteractorManager::IsLoadingIconActivated());
+  ASSERT_TRUE(InteractorManager::IsNewLogicalLotActivated());
+  EXPECT_EQ(layout->GetActiveLogicalLot(), neighbour);
+  EXPECT_EQ(m_simulator.GetPauseCount(), pauses + 1);
+  Press(kB);
+  EXPECT_FALSE(screen.ToExit()) << "B while the icon shows";
+  // The icon goes 2 seconds after the lot switched; B then leaves.
+  OSSleepTicks(OSMillisecondsToTicks(2000));
+  Frames(1);
+  ASSERT_FALSE(InteractorManager::IsLoadingIconActivated());
+  EXPECT_EQ(m_simulator.GetPauseCount(), pauses);
+  Press(kB);
+  EXPECT_TRUE(screen.ToExit());
 }
 
 // The floor buttons' images by the lot's stories: the first story's at the bottom, the top
