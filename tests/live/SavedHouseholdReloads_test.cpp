@@ -441,11 +441,19 @@ TEST_F(SavedHouseholdReloadsTest, ALivingHouseholdSavedAndLoadedBackIsFieldEqual
 
     // The reloaded household goes on: live mode runs it, and the interactions queued at the save
     // run and leave the queues within the next game hour (the spawner's data in the simulator
-    // record brings the Tuks back spawned: without it they stood still).
+    // record brings the Tuks back spawned: without it they stood still). A Tuk away at work keeps
+    // its workplace's interaction for its work day, which outlasts the hour.
     std::vector<std::pair<cXPerson*, int>> queued;
-    for (cXPerson* tuk : LiveTuks())
+    int atWork = 0;
+    for (cXPerson* tuk : LiveTuks()) {
+      if (tuk->GetNeighbor() != nullptr && tuk->GetNeighbor()->IsAtWork()) {
+        ++atWork;
+        continue;
+      }
       for (unsigned i = 0; i < tuk->GetActionQueue().Count(); ++i)
         queued.emplace_back(tuk, tuk->GetActionQueue().PeekNC(i).GetID());
+    }
+    EXPECT_EQ(atWork, 1);
     EXPECT_FALSE(queued.empty());
     for (int i = 0; i < 120; ++i) Frame();
     const int hour = simulator->GetGlobal(cSimulator::kHour);
