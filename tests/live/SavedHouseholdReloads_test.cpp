@@ -60,6 +60,8 @@ constexpr auto kLogicSkill = Simulation::Skills::kLogic;
 
 class SavedHouseholdReloadsTest : public LiveHouseholdTest {
  protected:
+  // The careers table is on, so a Tuk of the household holds a job and is away at work at the save.
+  bool WithCareers() const override { return true; }
   void SetUp() override {
     std::string pattern = ::testing::TempDir() + "savedhousehold_XXXXXX";
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
@@ -306,6 +308,23 @@ std::vector<uint8_t> LittleEndian32(int32_t value) {
 }
 
 // The lines of the first state that the second lacks or changes, for the failure message.
+// Where a resource of the second save first leaves the first save's bytes.
+std::string FirstDifferingByte(const std::vector<uint8_t>& first,
+                               const std::map<std::string, std::vector<uint8_t>>& second,
+                               const std::string& name) {
+  const auto it = second.find(name);
+  if (it == second.end()) return ": not written";
+  const std::vector<uint8_t>& again = it->second;
+  size_t at = 0;
+  while (at < first.size() && at < again.size() && first[at] == again[at]) ++at;
+  std::ostringstream out;
+  out << ": " << first.size() << " then " << again.size() << " bytes, first difference at byte "
+      << at;
+  if (at < first.size() && at < again.size())
+    out << " (" << int(first[at]) << " then " << int(again[at]) << ")";
+  return out.str();
+}
+
 std::string Differences(const std::vector<std::string>& before,
                         const std::vector<std::string>& after) {
   std::ostringstream out;
@@ -400,7 +419,8 @@ TEST_F(SavedHouseholdReloadsTest, ALivingHouseholdSavedAndLoadedBackIsFieldEqual
     const std::vector<uint8_t> restarted = LittleEndian32(1);
     std::copy(restarted.begin(), restarted.end(), counterAt);
     for (const auto& [name, bytes] : expected)
-      EXPECT_TRUE(secondResources.count(name) != 0 && secondResources.at(name) == bytes) << name;
+      EXPECT_TRUE(secondResources.count(name) != 0 && secondResources.at(name) == bytes)
+          << name << FirstDifferingByte(bytes, secondResources, name);
     EXPECT_EQ(secondResources.size(), expected.size());
 
     // On the device: the config block, the validation block, the thumbnails and the house's
@@ -421,11 +441,19 @@ TEST_F(SavedHouseholdReloadsTest, ALivingHouseholdSavedAndLoadedBackIsFieldEqual
 
     // The reloaded household goes on: live mode runs it, and the interactions queued at the save
     // run and leave the queues within the next game hour (the spawner's data in the simulator
-    // record brings the Tuks back spawned: without it they stood still).
+    // record brings the Tuks back spawned: without it they stood still). A Tuk away at work keeps
+    // its workplace's interaction for its work day, which outlasts the hour.
     std::vector<std::pair<cXPerson*, int>> queued;
-    for (cXPerson* tuk : LiveTuks())
+    int atWork = 0;
+    for (cXPerson* tuk : LiveTuks()) {
+      if (tuk->GetNeighbor() != nullptr && tuk->GetNeighbor()->IsAtWork()) {
+        ++atWork;
+        continue;
+      }
       for (unsigned i = 0; i < tuk->GetActionQueue().Count(); ++i)
         queued.emplace_back(tuk, tuk->GetActionQueue().PeekNC(i).GetID());
+    }
+    EXPECT_EQ(atWork, 1);
     EXPECT_FALSE(queued.empty());
     for (int i = 0; i < 120; ++i) Frame();
     const int hour = simulator->GetGlobal(cSimulator::kHour);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/level/lots/LotsLayout.h"
+#include "game/ruq/RuqTukDescription.h"
 #include "game/simulator/files/BString2.h"
 #include "game/simulator/files/NghResFile.h"
 #include "game/simulator/files/StringBuffer2.h"
@@ -103,6 +104,14 @@ Neighbor* TukCreationSpec::Instantiate() {
     return nullptr;
   person = record;
   record->SetNeighborPersonData(PersistentData::kGender, male ? 0 : 1);
+  // The new Tuk's own description starts as an adult male: it takes the Tuk's age and gender, for
+  // a load takes the gender from the description (a woman saved with a man's description came
+  // back a man).
+  if (ObjSelector* selector = record->GetSelector())
+    if (RuqTukDescription* description = selector->GetTukDescription())
+      description->ClearTuk(static_cast<unsigned>(ageType) |
+                                (male ? Character::kMale : Character::kFemale),
+                            false, true);
   const short startingAge = Neighbor::GetStartingAge(ageType);
   record->SetNeighborPersonData(PersistentData::kAgeInDays,
                                 startingAge >= 0 ? startingAge

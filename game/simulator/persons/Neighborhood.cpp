@@ -417,7 +417,12 @@ Family* Neighborhood::MakeNewFreePlayFamily(int number) {
 
 Family* Neighborhood::BaseMakeNewFamily(bool player, int number) {
   if (number < 0) {
-    number = 1;
+    // Numbers 1 to the modifiable count are the player's households: a load turns a family with
+    // such a number into a player family (and a player family above it into a plain one), so a
+    // plain family made in play (a coworker's household, a household split off) takes the first
+    // free number above them. Numbered among them, it came back from a save as a player family
+    // under another record ID and with motives, and it took a slot the player makes families in.
+    number = player ? 1 : static_cast<int>(NghResFile::GetNumModifiableFamilies()) + 1;
     while (GetFamily(number) != nullptr) ++number;
     if (number > kLargestFamilyNumber) return nullptr;
   }

@@ -153,14 +153,20 @@ TEST_F(NeighborhoodTest, TreeOperandsReadAndWriteTheVariables) {
 }
 
 TEST_F(NeighborhoodTest, NewFamiliesAreNumberedOrderedAndSortedNewestFirst) {
+  // A plain family takes the first free number above the player's households (1 to the
+  // modifiable count), which a load would make player families.
+  const int modifiable = static_cast<int>(NghResFile::GetNumModifiableFamilies());
+  ASSERT_EQ(modifiable, 6);
   FamilyImpl* first = static_cast<FamilyImpl*>(town.MakeNewFamily());
   ASSERT_NE(first, nullptr);
-  EXPECT_EQ(first->GetNumber(), 1);
+  EXPECT_EQ(first->GetNumber(), modifiable + 1);
+  EXPECT_EQ(dynamic_cast<PlayerFamilyImpl*>(first), nullptr);
+  EXPECT_EQ(town.GetNextUnusedFamilyNum(), 1);
   EXPECT_EQ(first->GetCreationOrder(), 1);
   EXPECT_EQ(first->GetFunds(), 20000);
   EXPECT_EQ(first->GetHouseNumber(), 0);
   Family* second = town.MakeNewFamily();
-  EXPECT_EQ(second->GetNumber(), 2);
+  EXPECT_EQ(second->GetNumber(), modifiable + 2);
   EXPECT_EQ(second->GetCreationOrder(), 2);
   first->SetCreationOrder(9);
   Family* third = town.MakeNewFreePlayFamily(5);
@@ -173,7 +179,7 @@ TEST_F(NeighborhoodTest, NewFamiliesAreNumberedOrderedAndSortedNewestFirst) {
   EXPECT_EQ(town.GetFamilyByIndex(2), second);
   EXPECT_EQ(town.GetFamilyByIndex(3), nullptr);
   EXPECT_EQ(town.GetFamilyByIndex(-1), nullptr);
-  EXPECT_EQ(town.GetFamily(2), second);
+  EXPECT_EQ(town.GetFamily(modifiable + 2), second);
   EXPECT_EQ(town.GetFamily(4), nullptr);
   // Among equal creation orders the higher number comes first.
   FamilyImpl a(3), b(8);
