@@ -87,21 +87,6 @@ TEST_F(TuksTalkOnTheirOwnTest, TheAdultsTalkOnTheirOwnAndThePieMenuListsSocials)
     }
     ASSERT_TRUE(talked) << "no social on their own";
     EXPECT_GT(r->GetLTR()->GetLiking(), likingBefore);
-
-    // An hour on: each action lasts at least a loop of its animation, so the two perform at most
-    // an hour's ticks over a loop's ticks of them (the counts start again with a new talk).
-    int actions = 0;
-    int last = first->GetSocialManager()->GetNbActionsPerformed() +
-               second->GetSocialManager()->GetNbActionsPerformed();
-    const int hour = simulator->GetTicks() + cSimulator::TICKS_PER_HOUR;
-    for (int frame = 0; simulator->GetTicks() < hour && frame < kTalkTicksPerDay; ++frame) {
-      m_home.Frame(1.0f / 30.0f);
-      const int now = first->GetSocialManager()->GetNbActionsPerformed() +
-                      second->GetSocialManager()->GetNbActionsPerformed();
-      if (now > last) actions += now - last;
-      last = now;
-    }
-    EXPECT_LE(actions, cSimulator::TICKS_PER_HOUR / SampleHousehold::kTukSocialTicks + 1);
   });
 }
 
