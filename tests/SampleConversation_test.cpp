@@ -185,6 +185,75 @@ TEST_F(SampleConversationTest, TheLarkspurAdultsTalkTwentySessions) {
   EXPECT_EQ(conversations.GetConversationCount(), 1u);
 }
 
+// A household Tuk and a visitor it has never met talk over the sample's tables. Every friendly
+// chat and funny joke answered in kind raises their liking; a chat used past its chances is
+// answered dully and lowers it. Whatever the context their
+// talk is in, the actions a Tuk acting on its own may choose are the chat and the joke, never
+// the jab, which only the player offers.
+TEST_F(SampleConversationTest, FriendlyTalkWithAVisitorRaisesLikingAndTukOnItsOwnNeverJabs) {
+  world.simulator.SetGameTime(2010, 1, 1, 9, 0, 0);
+  clib::srand(146);
+  Neighbor* host = Adult(0x1001, false);
+  Neighbor* visitor = Adult(0x1003, true);
+  using SocialTables::kSampleChat, SocialTables::kSampleJab, SocialTables::kSampleJoke;
+  auto autonomousActions = [](Neighbor* actor, Neighbor* target) {
+    std::vector<SocialActionCandidate> candidates;
+    actor->GetSocialManager()->GetAllInteractionsForAutonomy(target, candidates);
+    std::vector<int> actions;
+    for (const SocialActionCandidate& c : candidates) actions.push_back(c.GetAction());
+    return actions;
+  };
+  const std::vector<int> kChatAndJoke = {kSampleChat, kSampleJoke};
+  EXPECT_EQ(autonomousActions(host, visitor), kChatAndJoke) << "strangers";
+  struct Session {
+    bool hostActs;
+    int action;
+    int response;    // the answer's commodity
+    float change;    // of the liking
+    const char* stc;  // the context the talk is in after it
+  };
+  // The Dull context takes 1 from the liking, Friendly and Amusing give 2, Very Friendly 3 (the
+  // host's third chat in a row). The host's chat has three chances, and one recharge that the
+  // joke between its first two chats brings back: its fifth chat is one too many.
+  const Session kSessions[] = {
+      {true, kSampleChat, 5, 2.0f, "Friendly"}, {false, kSampleJoke, 6, 2.0f, "Amusing"},
+      {true, kSampleJoke, 6, 2.0f, "Amusing"},  {false, kSampleChat, 5, 2.0f, "Friendly"},
+      {true, kSampleChat, 5, 2.0f, "Friendly"}, {true, kSampleChat, 5, 2.0f, "Friendly"},
+      {true, kSampleChat, 5, 3.0f, "Very Friendly"}, {true, kSampleChat, 2, -1.0f, "Dull"},
+  };
+  float liking = 0.0f;
+  int i = 0;
+  for (const Session& s : kSessions) {
+    Neighbor* actor = s.hostActs ? host : visitor;
+    Neighbor* audience = s.hostActs ? visitor : host;
+    SocialManager& social = *actor->GetSocialManager();
+    ASSERT_TRUE(social.StartSocializingWith(audience, s.action, 0, 0, 0)) << i;
+    Conversation* talk = social.GetConversation();
+    ASSERT_NE(talk, nullptr);
+    EXPECT_EQ(talk->GetCurrentEffect().GetLHS()->responseCommodity, s.response) << i;
+    ASSERT_TRUE(social.PreActionUpdate(audience)) << i;
+    ASSERT_TRUE(social.PostActionUpdate(audience)) << i;
+    social.SocialActionDone(audience, 0);
+    audience->GetSocialManager()->SocialActionDone(actor, 0);
+    const Relationship* r = relationships.GetRelationship(host, visitor, false);
+    ASSERT_NE(r, nullptr);
+    EXPECT_FLOAT_EQ(r->GetLTR()->GetLiking() - liking, s.change) << i;
+    liking = r->GetLTR()->GetLiking();
+    EXPECT_STREQ(STCName(r->GetSTC()->GetCurrentSTC()), s.stc) << i;
+    EXPECT_EQ(autonomousActions(host, visitor), kChatAndJoke) << i;
+    EXPECT_EQ(autonomousActions(visitor, host), kChatAndJoke) << i;
+    world.simulator.SetGameTime(GameTime::Now().GetSecondsSinceEpoch() + 120);
+    ++i;
+  }
+  EXPECT_FLOAT_EQ(liking, 14.0f);
+  // The choice of a Tuk on its own, many times over, in the dull talk: never the jab.
+  for (int draw = 0; draw < 40; ++draw) {
+    SocialActionCandidate picked;
+    ASSERT_TRUE(visitor->GetSocialManager()->GetHighestScoringInteractionForAutonomy(host, picked));
+    EXPECT_NE(picked.GetAction(), kSampleJab) << draw;
+  }
+}
+
 // The sample's rows name tests and callbacks by their exact names, and every name is one the game
 // registers: a name it does not know would pass, or do nothing, without a word.
 TEST(SampleSocialRowsTest, NameOnlyRegisteredTestsAndCallbacks) {

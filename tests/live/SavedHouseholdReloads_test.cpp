@@ -498,10 +498,13 @@ TEST_F(SavedHouseholdReloadsTest, TheAdultsTalkThroughTheirSocialTreeAndSlotTwoK
       EXPECT_EQ(tuks[0]->GetActionQueue().Peek(0).GetTreeTabEntryIndex(),
                 SampleHousehold::kTukSocialEntry);
       int t = 0;
+      int loops = 0;
       for (; t < 400 && one.GetNbActionsPerformed() == performed; ++t) {
         m_home.TickAndAnimate();
-        if (const Conversation* talk = one.GetConversation(); talk != nullptr && talk->IsAnimating())
+        if (const Conversation* talk = one.GetConversation(); talk != nullptr && talk->IsAnimating()) {
           animated = true;
+          loops = talk->GetAnimLoopCount();
+        }
       }
       auto why = [&] {
         std::ostringstream o;
@@ -521,8 +524,10 @@ TEST_F(SavedHouseholdReloadsTest, TheAdultsTalkThroughTheirSocialTreeAndSlotTwoK
       };
       ASSERT_EQ(one.GetNbActionsPerformed(), ++performed)
           << "action " << action << " after " << t << ": " << why();
-      // The action's time runs between its steps before and after.
-      EXPECT_GE(t, SampleHousehold::kTukSocialTicks) << action;
+      // The action's time runs between its steps before and after: a loop's ticks for each time
+      // its loop repeats.
+      EXPECT_GE(loops, 1) << action;
+      EXPECT_GE(t, SampleHousehold::kTukSocialTicks * loops) << action;
       for (int k = 0; k < 5; ++k) m_home.TickAndAnimate();
       ASSERT_NE(one.GetConversation(), nullptr);
       EXPECT_FALSE(one.GetConversation()->IsInProgress()) << "the session ended with its action";

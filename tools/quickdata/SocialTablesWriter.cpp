@@ -359,9 +359,14 @@ Set SampleSocialSet() {
   };
   set.actions = {action(kSampleChat, 5, 3, 1), action(kSampleJoke, 6, 2, 1),
                  action(kSampleJab, 4, 2, 0)};
+  // Only the player insults or kisses: a Tuk acting on its own takes the actor's side of every
+  // context below the current one, and the OK context lies below every friendly or amusing one,
+  // so its list alone would not keep the jab and the kiss from the Tuk.
+  set.actions.back().neverAutonomous = 1;
   ActionRow kiss = action(kSampleFirstKiss, 7, 1, 0);
   kiss.testName = "TestFirstKiss";
   kiss.repeatable = 0;
+  kiss.neverAutonomous = 1;
   set.actions.push_back(kiss);
   for (uint16_t goodbye : kSampleGoodbyes) {
     ActionRow row = action(goodbye, 1, 1, 0);
@@ -381,9 +386,8 @@ Set SampleSocialSet() {
   set.commodityTabs = {{"Friendly", {0.2f, 0.0f, 0.0f, 0.0f, 1.0f, 0.8f, 0.3f, 0.0f, 0.0f, 0.0f}},
                        {"Funny", {0.2f, 0.0f, 0.0f, 0.0f, 0.8f, 1.0f, 0.3f, 0.0f, 0.0f, 0.0f}}};
   // What the persons may do in each short-term context, at every long-term state: in an OK talk
-  // the chat and the joke from either side, the jab only from the actor's side (so a person acting
-  // on its own, which takes the other side's actions of contexts it is not in, does not insult);
-  // in a friendly or amusing talk the chat and the joke.
+  // the chat and the joke from either side, the jab (the player's alone, see above) only from the
+  // actor's side; in a friendly or amusing talk the chat and the joke.
   std::vector<uint8_t> everyState;
   for (uint8_t state = 1; state <= 17; ++state) everyState.push_back(state);
   set.stcActions = {{12, everyState, {kSampleChat, kSampleJoke, kSampleJab, kSampleFirstKiss},

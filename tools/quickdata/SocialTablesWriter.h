@@ -197,11 +197,12 @@ std::vector<LTRRow> SampleLTRRows();
 // The sample's social actions: a Friendly chat, a Funny joke and an Insulting jab (their codes
 // below), each with a rule answering it in kind and, once its chances are used up, a Boring rule;
 // the nine commodities, the short-term contexts of those commodities, and the long-term states.
+// A Tuk acting on its own chats and jokes; only the player jabs.
 constexpr uint16_t kSampleChat = 12, kSampleJoke = 31, kSampleJab = 41;
 // A first kiss (its rows name the test "TestFirstKiss" and the callback "OnKiss") and the
 // goodbyes of a talk (plain, between friends, between partners, angry), whose rows name the
-// callback "Goodbye". Only the player offers them: no context offers them to a Tuk acting on its
-// own.
+// callback "Goodbye". Only the player offers them: the kiss is never chosen by a Tuk acting on
+// its own, and no context offers the goodbyes.
 constexpr uint16_t kSampleFirstKiss = 65;
 constexpr uint16_t kSampleGoodbyes[] = {184, 185, 186, 187};
 // Introducing oneself, which starts a talk with a Tuk not met yet, and asking a Tuk of another

@@ -67,7 +67,8 @@ constexpr uint16_t kHouseholdSocialCode = 79;     // the socialization primitive
 constexpr uint16_t kHouseholdCustomUiCode = 68;   // opens a screen and waits for its answer
 constexpr int16_t kHouseholdPickerUi = 6;         // the custom-UI kind of the person picker
 constexpr int16_t kHouseholdShoppingUi = 10;      // the custom-UI kind of the shopping screen
-constexpr uint8_t kHouseholdAssign = 5, kHouseholdAdd = 3, kHouseholdSetBit = 9;
+constexpr uint8_t kHouseholdAssign = 5, kHouseholdAdd = 3, kHouseholdMultiply = 6,
+                  kHouseholdSetBit = 9;
 constexpr uint8_t kHouseholdEqual = 2;
 // Branch targets that return from the tree.
 constexpr uint8_t kHouseholdReturnTrue = 254, kHouseholdReturnFalse = 255;
@@ -337,6 +338,7 @@ ObjDbNode HouseholdSocial(uint8_t operation, uint8_t onTrue, uint8_t onFalse) {
   ops[0] = operation;
   ops[1] = 0;  // the action's temp
   ops[2] = 2;  // the return code's temp
+  ops[3] = 1;  // the temp that receives a result (the animation's loop count)
   return {.code = kHouseholdSocialCode, .trueTarget = onTrue, .falseTarget = onFalse,
           .operands = ops};
 }
@@ -344,7 +346,8 @@ ObjDbNode HouseholdSocial(uint8_t operation, uint8_t onTrue, uint8_t onFalse) {
 // The social action tree, run by the actor with the other Tuk as its stack object and the action
 // as its first parameter. A start that only reserved the other Tuk (busy in a social of its own)
 // leaves at once, dropping the reservation; an action whose steps fail is done with return code 1
-// (cut short), a whole one with 0. Asking about opportunities first looks up the request the
+// (cut short), a whole one with 0. Between the steps before and after, the action lasts as its
+// animation would: one loop's ticks for every time the conversation's loop repeats. Asking about opportunities first looks up the request the
 // other Tuk has for the actor (the opportunity control) and hands it to the social as its
 // opportunity (the fourth parameter; 0 when the other has none left).
 ObjDbTree HouseholdSocialTree() {
@@ -359,7 +362,7 @@ ObjDbTree HouseholdSocialTree() {
       HouseholdSocial(1, 2, 9),   // 1: start (or reserve)
       HouseholdSocial(16, 3, 9),  // 2: in the conversation with the other Tuk
       HouseholdSocial(2, 4, 7),   // 3: the steps before
-      HouseholdExpression(5, cXObject::kOwnerParam, 1, kHouseholdAssign, cXObject::kOwnerLiteral,
+      HouseholdExpression(16, cXObject::kOwnerParam, 1, kHouseholdAssign, cXObject::kOwnerLiteral,
                           SampleHousehold::kTukSocialTicks),
       {.code = kHouseholdIdleCode, .trueTarget = 6, .falseTarget = 6, .operands = wait},  // 5
       HouseholdSocial(3, 10, 7),  // 6: the steps after
@@ -388,6 +391,10 @@ ObjDbTree HouseholdSocialTree() {
       HouseholdExpression(1, cXObject::kOwnerParam, 3, kHouseholdAssign, cXObject::kOwnerTemp, 3));
   tree.nodes.push_back(HouseholdExpression(1, cXObject::kOwnerParam, 3, kHouseholdAssign,
                                            cXObject::kOwnerLiteral, 0));
+  // 16: the loop count into temp 1 (no session: one loop's ticks); 17: the ticks times the loops.
+  tree.nodes.push_back(HouseholdSocial(7, 17, 5));
+  tree.nodes.push_back(HouseholdExpression(5, cXObject::kOwnerParam, 1, kHouseholdMultiply,
+                                           cXObject::kOwnerTemp, 1));
   return tree;
 }
 

@@ -76,8 +76,9 @@ class SampleHousehold {
   // parameter), and the chosen one plays through the social tree.
   static constexpr int16_t kTukTalkEntry = 26;
   static constexpr uint16_t kTukTalkCheckTree = 4099;
-  // Ticks a social action lasts between its steps before and after.
-  static constexpr int16_t kTukSocialTicks = 15;
+  // Ticks one loop of a social action's animation lasts (two game minutes); the action lasts that
+  // many times the loop count its conversation chose, between its steps before and after.
+  static constexpr int16_t kTukSocialTicks = 60;
 
   // One entry of an object's menu: what it advertises and what its action tree does.
   struct Entry {
