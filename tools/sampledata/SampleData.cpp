@@ -218,7 +218,9 @@ std::string SampleSetGameVariable(const std::string& name, const std::string& va
 // "_root.<name>") and, on the next frame (the game marks the screen
 // as going only after sending the verb), reports the screen gone by setting "USM_screen_unloaded"
 // to its name; "SetHandlesInput" sets "inputOn" of a screen's movie that made itself
-// "_root.<name>"; other verbs do nothing. It keeps the pointer cursor's look and loads its own
+// "_root.<name>": off at once, on from the root's next frame, so that a key being handed to the
+// screens at that moment (the one that answered a message above the screen) is not the screen's
+// too; other verbs do nothing. It keeps the pointer cursor's look and loads its own
 // copy into level 31, above every screen, to draw the cursor (tools/sampledata/SampleCursor.h).
 // Then it tells the game that it is up ("pvn7_root_ready") and stops.
 std::string SampleRootMovieSource() {
@@ -234,6 +236,12 @@ std::string SampleRootMovieSource() {
       // Every frame, the screen removed in the frame before is reported gone.
       "place depth:1 char:1 name:\"unloads\"\n"
       "onclip events:0x2 key:0\n"
+      // Every frame, the screens given input in the frame before take it.
+      "  Push int:0 str:\"_parent\"\n"
+      "  GetVariable\n"
+      "  Push str:\"inputLater\"\n"
+      "  CallMethod\n"
+      "  Pop\n"
       "  PushStringGetVar \"_parent.unloading\"\n"
       "  Push str:\"\"\n"
       "  Equals2\n"
@@ -251,8 +259,54 @@ std::string SampleRootMovieSource() {
       "Push str:\"unloading\" str:\"\"\n"
       "SetVariable\n"
       "Push str:\"nextLevel\" int:1\n"
+      "SetVariable\n"
+      "Push str:\"later\" int:0\n"
+      "InitArray\n"
       "SetVariable\n" +
       SampleRootCursorLevelCheck() +
+      // The screens named in "later" take the input the game gave them, unless it was taken away
+      // again meanwhile ("inputNext" holds the last word).
+      "DefineFunction \"inputLater\"\n"
+      "  Push str:\"laterAt\" int:0\n"
+      "  SetVariable\n"
+      "later_loop:\n"
+      "  PushStringGetVar \"laterAt\"\n"
+      "  PushStringGetVar \"later\"\n"
+      "  Push str:\"length\"\n"
+      "  GetMember\n"
+      "  LessThan2\n"
+      "  BranchIfFalse later_done\n"
+      "  Push str:\"laterClip\"\n"
+      "  PushStringGetVar \"_level0\"\n"
+      "  PushStringGetVar \"later\"\n"
+      "  PushStringGetVar \"laterAt\"\n"
+      "  GetMember\n"
+      "  GetMember\n"
+      "  SetVariable\n"
+      "  PushStringGetVar \"laterClip\"\n"
+      "  Push undef\n"
+      "  Equals2\n"
+      "  BranchIfTrue later_next\n"
+      "  PushStringGetVar \"laterClip\"\n"
+      "  Push str:\"inputNext\"\n"
+      "  GetMember\n"
+      "  Push bool:1\n"
+      "  Equals2\n"
+      "  BranchIfFalse later_next\n"
+      "  PushStringGetVar \"laterClip\"\n"
+      "  Push str:\"inputOn\" bool:1\n"
+      "  SetMember\n"
+      "later_next:\n"
+      "  Push str:\"laterAt\"\n"
+      "  PushStringGetVar \"laterAt\"\n"
+      "  Increment\n"
+      "  SetVariable\n"
+      "  BranchAlways later_loop\n"
+      "later_done:\n"
+      "  Push str:\"later\" int:0\n"
+      "  InitArray\n"
+      "  SetVariable\n"
+      "EndFunction\n"
       "DefineFunction \"cmdProc\" verb name extra\n"
       // The HUD's widget layout loads the HUD's movie "H2D" like a screen of its own.
       "  PushStringGetVar \"verb\"\n"
@@ -332,7 +386,8 @@ std::string SampleRootMovieSource() {
       "  BranchAlways done\n"
       "not_load:\n"
       // A screen's movie that made itself "_root.<name>" learns whether it takes the remote
-      // ("inputOn"): not while a system message shows over it.
+      // ("inputOn"): not while a system message shows over it. Input taken away goes at once;
+      // input given waits for the next frame (see "inputLater").
       "  PushStringGetVar \"verb\"\n"
       "  Push str:\"SetHandlesInput\"\n"
       "  Equals2\n"
@@ -346,11 +401,28 @@ std::string SampleRootMovieSource() {
       "  PushStringGetVar \"_level0\"\n"
       "  PushStringGetVar \"name\"\n"
       "  GetMember\n"
-      "  Push str:\"inputOn\"\n"
+      "  Push str:\"inputNext\"\n"
       "  PushStringGetVar \"extra\"\n"
       "  Push str:\"1\"\n"
       "  Equals2\n"
       "  SetMember\n"
+      "  PushStringGetVar \"extra\"\n"
+      "  Push str:\"1\"\n"
+      "  Equals2\n"
+      "  BranchIfTrue input_later\n"
+      "  PushStringGetVar \"_level0\"\n"
+      "  PushStringGetVar \"name\"\n"
+      "  GetMember\n"
+      "  Push str:\"inputOn\" bool:0\n"
+      "  SetMember\n"
+      "  BranchAlways not_input\n"
+      "input_later:\n"
+      "  PushStringGetVar \"name\"\n"
+      "  Push int:1\n"
+      "  PushStringGetVar \"later\"\n"
+      "  Push str:\"push\"\n"
+      "  CallMethod\n"
+      "  Pop\n"
       "not_input:\n"
       // The HUD's movie, once up, hears the other verbs for its screen.
       "  PushStringGetVar \"name\"\n"

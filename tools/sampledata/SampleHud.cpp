@@ -77,10 +77,9 @@ std::string HudClockFunction() {
 
 // The screen verbs the root movie passes on.
 std::string HudScreenCommandFunction() {
+  // Whether the screen takes the remote ("inputOn") is the root movie's to set, as for any screen.
   return "DefineFunction \"screenCommand\" verb extra\n" + HudVar("verb") +
-         "Push str:\"SetHandlesInput\"\nEquals2\nBranchIfFalse hudCmdNotInput\n" +
-         SampleSet("inputOn", HudVar("extra") + "Push str:\"1\"\nEquals2\n") + "hudCmdNotInput:\n" +
-         HudVar("verb") + "Push str:\"SuspendScreen\"\nEquals2\nBranchIfFalse hudCmdNotSuspend\n" +
+         "Push str:\"SuspendScreen\"\nEquals2\nBranchIfFalse hudCmdNotSuspend\n" +
          SampleSet("suspended", "Push bool:1\n") + "hudCmdNotSuspend:\n" + HudVar("verb") +
          "Push str:\"RestoreScreen\"\nEquals2\nBranchIfFalse hudCmdNotRestore\n" +
          SampleSet("suspended", "Push bool:0\n") + "hudCmdNotRestore:\n" + HudVar("verb") +

@@ -9,8 +9,8 @@
 //   "rspSetAlpha" ("rspAlpha"), "hudSel" (column, row: "sel" "C:R") and "hudDeSelectAll" ("sel"
 //   empty);
 // - the layout's one button, the remote's B (key code 84, the back command), reports
-//   "H2D_CANCEL" while the screen takes input and is not suspended under another screen
-//   ("screenCommand" hears "SetHandlesInput", "SuspendScreen" and "RestoreScreen").
+//   "H2D_CANCEL" while the screen takes input ("inputOn", which the root movie sets) and is not
+//   suspended under another screen ("screenCommand" hears "SuspendScreen" and "RestoreScreen").
 // The HUD's speed is the held fast command, which the game reads from the controller itself; the
 // movie has no speed key.
 #pragma once

@@ -1,19 +1,25 @@
 // The sample message screen under the system message queue: the sample root movie loads the
 // movie "TRC" when the queue shows a message, the movie lays out the message's buttons as the
-// queue describes them, and the player's keys move its highlight and answer the message.
+// queue describes them, and the player's keys move its highlight and answer the message. A screen
+// below the message (build/buy's menu bar) takes none of those keys, not even the one that
+// answers the message and gives the screen the remote back.
 #include "tools/sampledata/SampleMessageScreen.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "base/memory/FPHeap.h"
 #include "base/memory/HeapLayout.h"
 #include "engine/utility/Localization.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/cSimulator.h"
 #include "tools/locfiles/LanguageFileWriter.h"
+#include "tools/sampledata/SampleBuildBuy.h"
 #include "tools/sampledata/SampleData.h"
+#include "tools/sampledata/SampleInGameScreen.h"
 #include "ui/core/UI2D.h"
 #include "ui/core/UICommandTables.h"
 #include "ui/core/UIObjectBase.h"
@@ -51,6 +57,39 @@ struct MessageScreenAnswers {
   int shown = 0;
 };
 
+// The game's side of build/buy's menu bar ("_root.BAB"), as far as the bar needs it: the bar is up
+// on its first button, the lot has no house, and every choice, highlight and step back the bar
+// makes is kept.
+class MenuBarStandIn : public UIObjectBase {
+ public:
+  static constexpr UIScreenID kScreen = 14;
+  MenuBarStandIn() {
+    BindDefaultFunctors();
+    m_name = "MenuBarStandIn";
+    m_moviePath = "_root.BAB";
+    UIObjectBaseInit();
+    for (const char* name : {"BAB_exists", "BAB_lvl0_selected", "BAB_hasShell"})
+      InstallGetVariableCommand(name);
+    for (const char* name : {"pvn7_build_buy_ready", "BAB_Choice", "BAB_Highlight", "BAB_Back"})
+      InstallSetVariableCommand(name);
+  }
+  ~MenuBarStandIn() override { UIObjectBaseClean(); }
+  char* GetVariable(const char* name) override {
+    char* answer = static_cast<char*>(TuksKelMalloc(32));
+    std::memset(answer, 0, 32);
+    std::strcpy(answer, std::strcmp(name, "BAB_exists") == 0 ? "loaded" : "0");
+    return answer;
+  }
+  void SetVariable(const char* name, const char* value) override {
+    if (std::strcmp(name, "pvn7_build_buy_ready") == 0) {
+      SetFlashReady(kScreen);
+      return;
+    }
+    heard.push_back(std::string(name) + "=" + (value ? value : ""));
+  }
+  std::vector<std::string> heard;
+};
+
 class SampleMessageScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -66,6 +105,9 @@ class SampleMessageScreenTest : public ::testing::Test {
     m_screens = new UIScreenManager();
     m_bundles.Add("pvn7_root", SampleMovieSource("pvn7_root"));
     m_bundles.Add("TRC", SampleMessageScreenMovieSource());
+    m_bundles.Add("BAB", SampleBuildBuyMovieSource());
+    m_bundles.Add("IGO", SampleInGameScreenMovieSource());
+    SetUIMessageQueueService(&NewTrcTarget::Service());
     KelAuxSetMovieBundles(&m_bundles);
     m_viewer->Load("pvn7_root", false);
     Frames(3);
@@ -79,6 +121,7 @@ class SampleMessageScreenTest : public ::testing::Test {
     m_queue = NewTrcTarget::GetSingleton();
   }
   void TearDown() override {
+    SetUIMessageQueueService(nullptr);
     NewTrcTarget::Shutdown();
     localization::UnloadLanguageStrings();
     delete m_screens;
@@ -98,6 +141,10 @@ class SampleMessageScreenTest : public ::testing::Test {
   // A variable of the clip "_root.TRC"; "(none)" when there is no such clip or variable.
   static std::string Movie(const std::string& name) {
     return UIRootMovieVariable(std::string("TRC.") + name);
+  }
+  // A variable of the clip "_root.BAB".
+  static std::string Bar(const std::string& name) {
+    return UIRootMovieVariable(std::string("BAB.") + name);
   }
   // Frames until the message is up on the screen.
   void WaitForMessage() {
@@ -239,6 +286,66 @@ TEST_F(SampleMessageScreenTest, LongLabelsStackTheButtons) {
     EXPECT_FALSE(m_queue->IsShowing());
   }
   EXPECT_EQ(m_answers.chosen, (std::vector<int>{1, 1}));
+}
+
+// A tutorial over build/buy's menu bar: one A takes the message's Continue, and the bar below it
+// does nothing with that press; the next A is the bar's. The player hands a key to the screens in
+// the order their key catchers took places in its input set, so both orders are tried: the bar's
+// catcher first, and the message's first (in places that an earlier screen left).
+TEST_F(SampleMessageScreenTest, TheAThatAnswersAMessageIsNotTheScreenBelows) {
+  for (const bool messageFirst : {false, true}) {
+    SCOPED_TRACE(messageFirst ? "the message's catcher first" : "the bar's catcher first");
+    m_answers = MessageScreenAnswers();
+    MenuBarStandIn bar;
+    constexpr UIScreenID kEarlier = 5;
+    if (messageFirst) ASSERT_TRUE(m_screens->LoadUIScreen(kEarlier));
+    Frames(3);
+    ASSERT_TRUE(m_screens->LoadUIScreen(MenuBarStandIn::kScreen));
+    for (int i = 0; i < 30 && Bar("opened") != "1"; ++i) Frames(1);
+    ASSERT_EQ(Bar("opened"), "1") << "the bar never came up";
+    if (messageFirst) m_screens->UnloadUIScreen(kEarlier);
+    Frames(5);
+    const std::u16string text = u"Build walls";
+    m_queue->ShowTutorialWindow(reinterpret_cast<const unsigned short*>(text.c_str()), 1,
+                                m_answers.Choice());
+    WaitForMessage();
+    EXPECT_EQ(Bar("inputOn"), "false");
+    Press(kKeyA);
+    Frames(5);
+    EXPECT_EQ(m_answers.chosen, std::vector<int>{0});
+    EXPECT_FALSE(m_queue->IsShowing());
+    EXPECT_EQ(bar.heard, std::vector<std::string>{});
+    EXPECT_EQ(Bar("mode"), "0");
+    EXPECT_EQ(Bar("inputOn"), "true");
+    Press(kKeyA);
+    Frames(5);
+    EXPECT_EQ(bar.heard, std::vector<std::string>{"BAB_Choice=lvl0_0"});
+    m_screens->UnloadUIScreen(MenuBarStandIn::kScreen);
+    Frames(5);
+  }
+}
+
+// The root movie takes the remote from a screen at once and gives it back from its next frame;
+// what the game said last before that frame holds.
+TEST_F(SampleMessageScreenTest, AScreenGivenTheRemoteTakesItFromTheNextFrame) {
+  MenuBarStandIn bar;
+  ASSERT_TRUE(m_screens->LoadUIScreen(MenuBarStandIn::kScreen));
+  for (int i = 0; i < 30 && Bar("opened") != "1"; ++i) Frames(1);
+  ASSERT_EQ(Bar("inputOn"), "true");
+  m_screens->SetHandlesInput(MenuBarStandIn::kScreen, false);
+  EXPECT_EQ(Bar("inputOn"), "false");
+  m_screens->SetHandlesInput(MenuBarStandIn::kScreen, true);
+  EXPECT_EQ(Bar("inputOn"), "false");
+  Frames(1);
+  EXPECT_EQ(Bar("inputOn"), "true");
+  // Given and taken again before the frame: the screen stays without it.
+  m_screens->SetHandlesInput(MenuBarStandIn::kScreen, false);
+  m_screens->SetHandlesInput(MenuBarStandIn::kScreen, true);
+  m_screens->SetHandlesInput(MenuBarStandIn::kScreen, false);
+  Frames(3);
+  EXPECT_EQ(Bar("inputOn"), "false");
+  m_screens->UnloadUIScreen(MenuBarStandIn::kScreen);
+  Frames(5);
 }
 
 }  // namespace
