@@ -161,9 +161,9 @@ set(ui_core_test_CASE_PROCESS_SUITES LoadingScreenTest)
 set(ui_targets_test_CASE_PROCESS_SUITES SaveGameTargetTest CreateAFamilyTargetTest CreateATukTargetTest)
 # The same: each case loads models, shaders and levels through a loader of its own host run.
 set(game_level_test_CASE_PROCESS_SUITES StaticModelTest LevelManagerTest LevelGoldenTest
-    LightingGoldenTest HouseLightingTest LevelRaycastTest)
+    LightingGoldenTest HouseLightingTest LevelRaycastTest RainEffectTest)
 # The same: each case draws through a resource loader of its own host run.
-set(game_interactor_test_CASE_PROCESS_SUITES BluePrintGridTest InteractorVisualizerTest)
+set(game_interactor_test_CASE_PROCESS_SUITES BluePrintGridTest InteractorVisualizerTest KarmaRayTest)
 # The options and the unlocks live in one instance for the process: a case that reads a file
 # leaves its unlocks for the next.
 set(game_simulator_files_test_CASE_PROCESS_SUITES SharedOptionsFileTest SharedOptionsManager)

@@ -113,9 +113,9 @@ struct RaycastLastHit {
   void Invalidate() { valid = false; }
 
   // The positions of the two hit triangles (three each), read from `model`: the model of the
-  // level's first instance after its sky domes. False when either record has no instance or
-  // names a strip, strip set or triangle the model does not have.
-  // PENDING(ERLevel): the level's form, which finds the model through its instances.
+  // level's first instance after its sky domes (the level's forms, ERLevel::ExtractVertexData and
+  // ERLevel::CoincidenceTest, find it). False when either record has no instance or names a
+  // strip, strip set or triangle the model does not have.
   static bool ExtractVertexData(const RaycastLastHit& a, const RaycastLastHit& b, EVec3* verticesA,
                                 EVec3* verticesB, const ERModel* model);
   // The vertices of a's triangle that equal a vertex of b's exactly, in a's order, written to out

@@ -535,6 +535,9 @@ class SAnimator2 : public SAnimator {
   // The ground classification of water (GetRaycastSurfaceType).
   static constexpr int kSurfaceWater = 3;
   float GetRaycastElevation(int i) const { return m_raycastElevations[i]; }
+  // The surface kind of the last accepted ground hit (0 other, 1 sand, 2 wet sand, 3 water); 0
+  // before the first.
+  int GetCurrentSurfaceType() const { return m_surfaceType; }
   const EVec2& GetRaycastPosition() const { return m_raycastPosition; }
   // Casts short rays straight down onto the outer-lot ground under p (simulation units) and keeps
   // the height when it lies within a step of the last accepted one; nothing when neither p nor
@@ -862,6 +865,7 @@ class SAnimator2 : public SAnimator {
   float m_direction = 0.0f;
   float m_turnStartDirection = 0.0f;
   float m_elevation = kUnplacedElevation;
+  int m_surfaceType = 0;  // of the last accepted ground hit
   static std::vector<const void*> s_wallPartArray;
   static bool s_bwallArrayDirty;
   float m_raycastElevations[kRaycastSamples] = {kUnplacedElevation, kUnplacedElevation,

@@ -94,6 +94,10 @@ void SAnimator2::UpdateRaycastElevations(const EVec2& p) {
       if (world.rayDown(EVec3(e.x, e.y, 0.0f), 100.0f, false, &height, &surface)) {
         m_raycastElevations[4] = height;
         m_raycastElevations[0] = 16.0f * height;
+        const int kind = world.outerLotSurfaceDown != nullptr
+                             ? world.outerLotSurfaceDown(EVec3(e.x, e.y, 0.0f), 100.0f)
+                             : -1;
+        m_surfaceType = kind > 0 ? kind : 0;
       }
     } else if (m_pPerson == nullptr || m_pPerson->GetLevel() <= 1) {
       if (!world.rayDown(e, 2.0f, false, &height, &surface)) {
@@ -118,6 +122,7 @@ void SAnimator2::UpdateRaycastElevations(const EVec2& p) {
         if (accepted) {
           m_raycastElevations[4] = height;
           m_raycastElevations[0] = 16.0f * height;
+          m_surfaceType = kind > 0 ? kind : 0;
         } else {
           m_raycastElevations[0] = kUnplacedElevation;
         }

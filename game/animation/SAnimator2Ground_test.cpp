@@ -128,6 +128,24 @@ TEST_F(GroundTest, AStepIsTakenWithinItsLimitAndAWaterStepWithinTheWaterLimit) {
   }
 }
 
+// The surface the Tuk stands on is that of its last accepted step: wet sand, then water; a
+// step refused (too high) keeps the water; ground of no kind (no level there) reads 0.
+TEST_F(GroundTest, TheSurfaceUnderTheTukIsThatOfItsLastAcceptedStep) {
+  EXPECT_EQ(anim->GetCurrentSurfaceType(), 0);
+  ASSERT_TRUE(StepOnto(0.0f, 2));
+  EXPECT_EQ(anim->GetCurrentSurfaceType(), 2);
+  ASSERT_TRUE(StepOnto(0.5f, 3));
+  EXPECT_EQ(anim->GetCurrentSurfaceType(), 3);
+  ASSERT_FALSE(StepOnto(3.0f, 1));
+  EXPECT_EQ(anim->GetCurrentSurfaceType(), 3) << "a refused step changes nothing";
+  // Sideways from where the refused step left it (the same step again would not cast anew).
+  ground.height = 0.5f;
+  ground.kind = -1;
+  const EVec3 at = anim->GetPos();
+  ASSERT_TRUE(anim->UpdatePos(EVec2(at.x, at.y + 16.0f)));
+  EXPECT_EQ(anim->GetCurrentSurfaceType(), 0);
+}
+
 TEST_F(GroundTest, RoutingBoundaryGroundAndWaterWithABabyInTheArmsAreNoWay) {
   ground.flags = SAnimator2::kRoutingBoundaryBit;
   EXPECT_FALSE(StepOnto(0.0f));

@@ -19,6 +19,8 @@
 #include "game/simulator/persons/cSimulator.h"
 #include "game/simulator/persons/cXPerson.h"
 #include "game/simulator/routing/cFixedWorld.h"
+#include "game/level/ERLevel.h"
+#include "game/world/EHouse.h"
 
 namespace InteractorModule {
 
@@ -53,6 +55,31 @@ std::shared_ptr<KarmaPower> KarmaPowerManipulator::MakePower(int kind) {
 EBound3 KarmaPowerManipulator::GetBound() const {
   const cFixedWorld* world = GetFixedWorld();
   return world != nullptr ? world->GetBounds() : RayManipulator::GetBound();
+}
+
+void KarmaPowerManipulator::CastRay() {
+  if (GetActualStory() != 1) {
+    RayManipulator::CastRay();
+    return;
+  }
+  E3DWindow* window = KarmaWindow();
+  if (window == nullptr) return;
+  const EVec2 screen(m_cursorScreen.x / m_screenWidth, m_cursorScreen.y / m_screenHeight);
+  EVec3 direction(0.0f, 0.0f, 0.0f);
+  _globals.TransformToWorld(screen, direction);
+  if (direction * EVec3(0.0f, 0.0f, -1.0f) < kKarmaRayMinDown) return;
+  EHouse* house = EHouse::GetCurrentHouse();
+  ERLevel* level = house != nullptr ? house->GetCurrentERLevel() : nullptr;
+  if (level == nullptr) return;
+  EVec3 hit(0.0f, 0.0f, 0.0f);
+  float distance = kKarmaRayDistance;
+  if (!level->FindOuterLotInteresection(window->GetLookPos(), direction, hit, distance, nullptr,
+                                        false) ||
+      distance >= kKarmaRayDistance)
+    return;
+  GetBound().Clamp2D(hit);
+  m_rayDirection = direction;
+  m_hitPoint = hit;
 }
 
 void KarmaPowerManipulator::SelectCursorState(bool leaving) {

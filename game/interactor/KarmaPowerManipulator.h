@@ -66,9 +66,12 @@ class KarmaPowerManipulator : public ObjectManipulator {
   void OnCommandPressed(InteractorCommand command, float value) override;
   // The whole world: the cursor is not held to the lot.
   EBound3 GetBound() const override;
-  // PENDING(ERLevel): on the ground story the ray meets the outer lot's geometry; until then it
-  // meets the world's floor as on every story.
-  void CastRay() override { RayManipulator::CastRay(); }
+  // On the ground story (1) the ray from the eye through the cursor meets the outer lots'
+  // geometry (shells, then the level) within 900, clamped into the world in plan; a ray that does
+  // not point down enough, or meets nothing, changes nothing. Any other story: the base cast.
+  static constexpr float kKarmaRayDistance = 900.0f;
+  static constexpr float kKarmaRayMinDown = 0.05f;
+  void CastRay() override;
   EVec3 GetObjectPos() override { return m_position; }
 
   // The nearest object under the cursor that the power may target (its highlight 8 set), or null.

@@ -1,19 +1,29 @@
 // The karma tool and its eight powers over a small town of Tuks: which Tuks each power may target,
 // what the powers do to them, picking and letting go of targets, the storm that needs no target,
-// the pause the tool holds for its life, and the restart on a new request.
+// the pause the tool holds for its life, the restart on a new request, and the pointer ray on the
+// ground story over the outer lots' ground.
 #include "game/interactor/KarmaPowerManipulator.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/graphics/EModelManager.h"
+#include "engine/graphics/EShaderManager.h"
+#include "engine/graphics/ETextureManager.h"
 #include "engine/graphics/EWindow.h"
+#include "engine/ngc/NgcResourceTestSupport.h"
+#include "engine/resource/ResourceArchiveTestDisc.h"
+#include "engine/resource/ResourceTestSupport.h"
 #include "engine/resource/EResourceManager.h"
 #include "game/app/EGlobal.h"
 #include "game/interactor/CursorUi.h"
 #include "game/interactor/InteractorManager.h"
+#include "game/level/ELevelManager.h"
+#include "game/level/ERLevel.h"
 #include "game/level/lots/LotsTestTown.h"
 #include "game/level/lots/WorldLayout.h"
 #include "game/simulator/objects/GameFlowService.h"
@@ -26,7 +36,9 @@
 #include "game/simulator/social/SocialManager.h"
 #include "game/weather/WeatherManager.h"
 #include "game/world/CameraManager.h"
+#include "game/world/EHouse.h"
 #include "game/world/ETuksCam.h"
+#include "tools/levelres/SampleGlobalLevel.h"
 
 namespace InteractorModule {
 namespace {
@@ -298,6 +310,93 @@ TEST_F(KarmaTest, TheStormFinishesAtOnceAndTheToolHoldsOnePause) {
   EXPECT_FALSE(weather.GetForceRain());
   tool.AttachCamera(nullptr);
   _globals.SetWin(nullptr);
+}
+
+// The sample level "Global" (its ground at height 0 under the whole town) as the current house's
+// level, in a 32 x 32 world, seen through a window from above and south of the ground.
+class KarmaRayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::vector<ResourceArchiveTestDisc::Entry> levels, models, shaders;
+    for (const LevelResource& r : GlobalLevelResources(false)) {
+      auto& to = r.type == "levels" ? levels : (r.type == "models" ? models : shaders);
+      to.emplace_back(r.name, r.bytes);
+    }
+    m_disc.AddType("levels", levels);
+    m_disc.AddType("models", models);
+    m_disc.AddType("shaders", shaders);
+    ASSERT_TRUE(m_disc.WriteIndex());
+    m_savedX = WorldLayout::GetInstance()->GetWorldSizeX();
+    m_savedY = WorldLayout::GetInstance()->GetWorldSizeY();
+    WorldLayout::GetInstance()->SetWorldSize(32, 32);
+    cFixedWorld::CreateTheWorld();
+    m_window.SetProjection(45.0f, 640.0f / 448.0f, 0.5f, 500.0f);
+    _globals.SetWin(&m_window);
+  }
+  void TearDown() override {
+    _globals.SetWin(nullptr);
+    cFixedWorld::DestroyTheWorld();
+    WorldLayout::GetInstance()->SetWorldSize(m_savedX, m_savedY);
+    EWindow::ForgetCurrentWindows();
+  }
+  void Run(const std::function<void()>& body) {
+    const int status = restest::RunWithLoader([&] {
+      restest::ManagerScope textures(_textureman, "textures");
+      restest::ManagerScope shaders(_shaderman, "shaders");
+      restest::ManagerScope models(_modelman, "models");
+      restest::ManagerScope levels(_levelman, "levels");
+      body();
+      EHouse::SetCurrentHouse(nullptr);
+    });
+    EXPECT_EQ(status, 0);
+  }
+  // The tool's ray through the screen's centre with the eye looking at the target.
+  static void Look(E3DWindow& window, const EVec3& eye, const EVec3& target) {
+    window.SetLookAt(eye, target, EVec3(0.0f, 0.0f, 1.0f));
+  }
+
+  ResourceArchiveTestDisc m_disc;
+  ngctest::ConsoleResourceGraphics m_gfx;
+  E3DWindow m_window;
+  int m_savedX = 0, m_savedY = 0;
+};
+
+// On the ground story the centre ray meets the level's ground at the point looked at; a point
+// beyond the world is pulled back into it in plan; a ray that hardly points down, or a house
+// without its level, leaves the last hit as it was.
+TEST_F(KarmaRayTest, OnTheGroundStoryTheRayMeetsTheOuterLotsGround) {
+  Run([this] {
+    EHouse house;
+    house.TakeLevel(kGlobalLevelName);
+    ASSERT_NE(house.GetCurrentERLevel(), nullptr);
+    EHouse::SetCurrentHouse(&house);
+    KarmaPowerManipulator tool;
+    ASSERT_EQ(tool.GetActualStory(), 1);
+    tool.SetNewArrowPosition(EVec2(320.0f, 224.0f));
+    Look(m_window, EVec3(10.0f, 2.0f, 20.0f), EVec3(10.0f, 12.0f, 0.0f));
+    tool.CastRay();
+    EXPECT_NEAR(tool.GetRayIntersectPos().x, 10.0f, 0.05f);
+    EXPECT_NEAR(tool.GetRayIntersectPos().y, 12.0f, 0.05f);
+    EXPECT_NEAR(tool.GetRayIntersectPos().z, 0.0f, 1e-4f);
+    EXPECT_LT(tool.GetRayDirection().z, 0.0f);
+    // Beyond the world's far side: the ground there is hit and held to the world's edge.
+    Look(m_window, EVec3(10.0f, 30.0f, 20.0f), EVec3(10.0f, 50.0f, 0.0f));
+    tool.CastRay();
+    EXPECT_FLOAT_EQ(tool.GetRayIntersectPos().y, tool.GetBound().max.y);
+    EXPECT_NEAR(tool.GetRayIntersectPos().x, 10.0f, 0.05f);
+    const EVec3 kept = tool.GetRayIntersectPos();
+    // Looking almost level: nothing changes.
+    Look(m_window, EVec3(10.0f, 2.0f, 1.0f), EVec3(10.0f, 60.0f, 0.0f));
+    tool.CastRay();
+    EXPECT_EQ(tool.GetRayIntersectPos(), kept);
+    // Without the house's level nothing changes either.
+    Look(m_window, EVec3(10.0f, 2.0f, 20.0f), EVec3(10.0f, 12.0f, 0.0f));
+    ERLevel* level = house.GetCurrentERLevel();
+    house.SetCurrentERLevel(nullptr);
+    tool.CastRay();
+    EXPECT_EQ(tool.GetRayIntersectPos(), kept);
+    house.SetCurrentERLevel(level);
+  });
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The level manager loads the sample level "Global" (tools/levelres) from its archive on the
 // loader thread: the level, its instances prepared by Init, the level model and the sub-models'
-// digests; the house takes and releases it by name.
+// digests; the house takes and releases it by name, or loads it without waiting.
 #include "game/level/ELevelManager.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include "engine/graphics/EShaderManager.h"
 #include "engine/graphics/ETextureManager.h"
 #include "engine/ngc/NgcResourceTestSupport.h"
+#include "engine/resource/EResourceLoader.h"
 #include "engine/resource/ResourceArchiveTestDisc.h"
 #include "engine/resource/ResourceTestSupport.h"
 #include "game/level/EIStaticSubModel.h"
@@ -97,6 +98,42 @@ TEST_F(LevelManagerTest, AHouseTakesTheLevelByNameAndReleasesItWhenItGoes) {
       EXPECT_EQ(missing.GetCurrentERLevel(), nullptr);
     }
     EXPECT_EQ(_levelman.GetRef(kGlobalLevelName), nullptr);
+  });
+}
+
+// The person-creation state's load: the house asks for "Global" without waiting, sees it loaded
+// once the loader has served the queue, and takes the load's reference over as its level. Asked
+// again while it holds the level, the load's extra reference is given back; a house that goes
+// before taking a load over leaves no reference behind.
+TEST_F(LevelManagerTest, AHouseLoadsTheLevelWithoutWaitingAndTakesTheReferenceOver) {
+  Run([] {
+    {
+      EHouse house;
+      EXPECT_FALSE(house.IsLevelLoaded()) << "nothing asked yet";
+      house.StartLoadingLevel();
+      EXPECT_FALSE(house.IsLevelLoaded()) << "the load is queued";
+      EXPECT_EQ(house.GetCurrentERLevel(), nullptr);
+      _pResLoader->FlushCommandQueue();
+      ASSERT_TRUE(house.IsLevelLoaded());
+      house.OnLevelLoaded();
+      ERLevel* level = house.GetCurrentERLevel();
+      ASSERT_NE(level, nullptr);
+      EXPECT_EQ(level, _levelman.GetRef(kGlobalLevelName));
+      EXPECT_EQ(level->GetNumRefs(), 1) << "the load's one reference is the house's";
+      house.StartLoadingLevel();
+      EXPECT_TRUE(house.IsLevelLoaded()) << "loaded already";
+      EXPECT_EQ(level->GetNumRefs(), 2);
+      house.OnLevelLoaded();
+      EXPECT_EQ(house.GetCurrentERLevel(), level);
+      EXPECT_EQ(level->GetNumRefs(), 1);
+    }
+    EXPECT_EQ(_levelman.GetRef(kGlobalLevelName), nullptr);
+    {
+      EHouse leaving;
+      leaving.StartLoadingLevel();
+    }
+    _pResLoader->FlushCommandQueue();
+    EXPECT_EQ(_levelman.GetRef(kGlobalLevelName), nullptr) << "the queued load was cancelled";
   });
 }
 

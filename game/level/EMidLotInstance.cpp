@@ -18,7 +18,9 @@
 #include "engine/resource/ERNoteTracks.h"
 #include "game/animation/EParticleObj.h"
 #include "game/level/ELevelDrawData.h"
+#include "game/level/EILight.h"
 #include "game/level/ERLevel.h"
+#include "game/level/WorldLighting.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/world/EOrderTableData.h"
 
@@ -40,6 +42,12 @@ EMidLotInstance::EMidLotInstance(const MidLotObject& object) : m_object(&object)
 }
 
 EMidLotInstance::~EMidLotInstance() {
+  WorldLighting* lighting = CurrentLevel() != nullptr ? CurrentLevel()->GetWorldLighting() : nullptr;
+  for (EILight* light : m_lights) {
+    if (lighting != nullptr) lighting->RemoveLight(light);
+    light->SafeDelete();
+  }
+  m_lights.clear();
   for (NoteEffect& e : m_effects) delete e.effect;
   m_effects.clear();
   m_controller.Deallocate(this);
@@ -70,6 +78,40 @@ void EMidLotInstance::SetupCharacter() {
   if (m_object->GetCharId() == 0) return;
   m_controller.Init(this, m_object->GetCharId(), kAnimatedObject, 0);
   m_controller.SetModelScaler(m_data.model != nullptr ? m_data.model->GetScale() : 1.0f);
+}
+
+void EMidLotInstance::SetupLights() {
+  ERModel* model = m_data.model;
+  if (model == nullptr || model->GetLights().GetSize() == 0 || model->GetLightsEx().GetSize() == 0)
+    return;
+  ERLevel* level = CurrentLevel();
+  WorldLighting* lighting = level != nullptr ? level->GetWorldLighting() : nullptr;
+  // The object's turn and position, without its scale.
+  const EVec3& r = m_object->GetRotation();
+  const EVec3& p = m_object->GetTransForm();
+  EMat4 place;
+  place.Id();
+  place.PostRotateX(r.x);
+  place.PostRotateY(r.y);
+  place.PostRotateZ(r.z);
+  place[3] = EVec4(p.x, p.y, p.z, 1.0f);
+  const int count = model->GetLights().GetSize();
+  for (int i = 0; i < count; ++i) {
+    // A light without its extended record takes the last one there is.
+    const int ex = i < model->GetLightsEx().GetSize() ? i : model->GetLightsEx().GetSize() - 1;
+    TuksLightInfo info = model->GetLights()[i];
+    TuksLightInfoEx infoEx = model->GetLightsEx()[ex];
+    EILight* light = EILight::CreateLight(info, infoEx);
+    if (light == nullptr) continue;
+    if (info.type == TuksLightInfo::kPoint) {
+      auto* point = static_cast<EIPointLight*>(light);
+      const EVec4& local = point->GetLocalTransform()[3];
+      point->SetPosition(place * EVec3(local.x, local.y, local.z));
+      point->SetFalloff(point->GetFalloffStart(), 4.0f * kPointLightRadius);
+    }
+    if (lighting != nullptr) lighting->InsertLight(light);
+    m_lights.push_back(light);
+  }
 }
 
 void EMidLotInstance::SetupAnimation() {

@@ -4,8 +4,11 @@
 // order table.
 // A piece with a character plays its animation on a loop and fires the animation's notes: sounds
 // through the game's sound player (source 0) and particle effects at the piece's place.
-// PENDING(EMidLotInstance): the lights of high-detail instances and the skinned draw of an
-// animated piece; until then its model shows its rest pose.
+// A high-detail piece puts its model's lights into the world lighting (SetupLights) and takes
+// them out again when it goes.
+// PENDING(EAnimController): the skinned draw of an animated piece (the draw data's controller
+// form, which hands the node matrices to the render context); until then its model shows its rest
+// pose.
 #pragma once
 
 #include <cstddef>
@@ -20,6 +23,7 @@
 #include "game/level/EInstance.h"
 #include "game/level/MidLotObject.h"
 
+class EILight;
 class ERC;
 class ERModel;
 struct EOrderTableData;
@@ -54,6 +58,12 @@ class EMidLotInstance : public EBaseInstance {
   void SetupBounds();
   // Binds the controller to the object's character (none without one).
   void SetupCharacter();
+  // Each light record of the model becomes a level light in the current level's world lighting,
+  // kept by the instance: a point light stands at its local place carried by the object's turn
+  // and position, lit out to 4 x kPointLightRadius. Nothing without a model or light records.
+  static constexpr float kPointLightRadius = 16.0f;
+  void SetupLights();
+  const std::vector<EILight*>& GetLights() const { return m_lights; }
   // Starts the object's animation on a loop from its start; a failed start of a controller with
   // tracks leaves the piece undrawn. The note clock starts again at 0.
   void SetupAnimation();
@@ -101,6 +111,7 @@ class EMidLotInstance : public EBaseInstance {
   EAnimController m_controller;
   uint32_t m_noteClock = 0;
   std::vector<NoteEffect> m_effects;
+  std::vector<EILight*> m_lights;
   bool m_drawable = true;
   bool m_deleting = false;
   InstanceData m_data;

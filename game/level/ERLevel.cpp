@@ -1220,7 +1220,8 @@ void ERLevel::SetBounds(EInstance* instance, const EBound3& box) {
 
 void ERLevel::RegisterMidLotInstance(EMidLotInstance* instance) {
   if (instance == nullptr) return;
-  // PENDING(EMidLotInstance): a model with its shadow-receiver flag makes the instance a receiver.
+  // PENDING(ERModel): a model with its shadow-receiver flag makes the instance a receiver (flag
+  // 0x80000, added to the shadow receivers); no model data names such a flag yet.
   m_midLotInstances.push_back(instance);
 }
 

@@ -396,6 +396,12 @@ class ERLevel : public EResource {
   // z is left as it was.
   static bool FindOuterLotIntersectionDown(const EVec3& point, float height, float& z,
                                            RaycastLastHit* hit, bool skipShells);
+  // The hit records' triangles read from the model of the level's first instance after its sky
+  // domes (the level's ground), and the vertices of a's triangle that b's shares, as the engine's
+  // forms give them (RaycastLastHit). Without that instance or model: false, 0.
+  bool ExtractVertexData(const RaycastLastHit& a, const RaycastLastHit& b, EVec3* verticesA,
+                         EVec3* verticesB) const;
+  int CoincidenceTest(const RaycastLastHit& a, const RaycastLastHit& b, EVec3* out) const;
 
   // ---- the record pool ----
   // A record from the pool while it has one free, else from the main heap; null when neither has.

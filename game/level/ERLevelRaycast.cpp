@@ -227,3 +227,27 @@ bool ERLevel::FindOuterLotIntersectionDown(const EVec3& point, float height, flo
   }
   return false;
 }
+
+// ---- shared vertices of two hits ------------------------------------------------------------------
+
+namespace {
+
+// The model of the level's instance that follows its sky domes.
+const ERModel* GroundModelOf(const ERLevel& level) {
+  if (level.GetSkydomeCount() < 0 || level.GetSkydomeCount() >= level.GetNumInstances())
+    return nullptr;
+  EInstance* instance = level.GetInstance(level.GetSkydomeCount());
+  InstanceData* data = instance != nullptr ? instance->GetInstanceData() : nullptr;
+  return data != nullptr ? data->model : nullptr;
+}
+
+}  // namespace
+
+bool ERLevel::ExtractVertexData(const RaycastLastHit& a, const RaycastLastHit& b, EVec3* verticesA,
+                                EVec3* verticesB) const {
+  return RaycastLastHit::ExtractVertexData(a, b, verticesA, verticesB, GroundModelOf(*this));
+}
+
+int ERLevel::CoincidenceTest(const RaycastLastHit& a, const RaycastLastHit& b, EVec3* out) const {
+  return RaycastLastHit::CoincidenceTest(a, b, out, GroundModelOf(*this));
+}

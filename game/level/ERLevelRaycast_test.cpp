@@ -9,6 +9,7 @@
 #include "engine/graphics/EModelManager.h"
 #include "engine/graphics/EQuadTree.h"
 #include "engine/graphics/EShaderManager.h"
+#include "engine/graphics/ESubModel.h"
 #include "engine/graphics/ETextureManager.h"
 #include "engine/ngc/NgcResourceTestSupport.h"
 #include "engine/resource/ResourceArchiveTestDisc.h"
@@ -21,6 +22,8 @@
 #include "game/simulator/routing/TileWorldServices.h"
 #include "game/simulator/routing/cFixedWorld.h"
 #include "game/world/EHouse.h"
+#include "game/world/ETuksCam.h"
+#include "game/world/camera/CameraServices.h"
 #include "tools/gfxres/ModelWriter.h"
 #include "tools/gfxres/ShaderWriter.h"
 #include "tools/levelres/LevelWriter.h"
@@ -73,6 +76,52 @@ std::vector<uint8_t> ShellPieceModel() {
   return WriteModelFile(m);
 }
 
+// An upright wall as rays see it: a square of 4 x 4 units in the plane x = 1 (y and z 0 .. 4), one
+// indexed strip each way round in the root of a quad tree.
+std::vector<uint8_t> ShellWallModel() {
+  ModelStripSet set;
+  set.flags = 0x020;  // indexed strips, float positions
+  set.shaderId = EResourceManager::CalcId("GL_Lawn01");
+  ModelStrip front;
+  front.positions = {1, 0, 0, 1, 1, 4, 0, 1, 1, 0, 4, 1, 1, 4, 4, 1};
+  front.indices = ModelIndexBlock({{0}, {1}, {2}, {3}});
+  ModelStrip back = front;
+  back.indices = ModelIndexBlock({{0}, {2}, {1}, {3}});
+  set.strips = {front, back};
+  const float box[6] = {1, 0, 0, 1, 4, 4};
+  for (int i = 0; i < 6; ++i) set.box[i] = box[i];
+  set.cellSize[0] = set.cellSize[1] = 1.0f;
+  set.quadTreeLevel = 0;
+  set.quadrant = 0;
+  ModelSubModel sub;
+  sub.quadTrees = {ModelQuadTreeRoot{EResourceManager::CalcId("GL_Lawn01"), {0, 0, -10, 4, 4, 10}}};
+  sub.stripSets = {set};
+  ModelFile m;
+  m.subModels = {sub};
+  return WriteModelFile(m);
+}
+
+// A ground kept in 16-bit fixed point, as the level's own geometry is: one indexed strip of two
+// triangles over the unit square (entries (0, 0), (1, 0), (0, 1), (1, 1)); triangle 2 below the
+// diagonal, triangle 3 above it.
+std::vector<uint8_t> FixedPointGroundModel() {
+  ModelStripSet set;
+  set.flags = ESubModelShader::kShortData | ESubModelShader::kIndexed;
+  ModelStrip strip;
+  strip.positions = {0, 0, 0, 1, 1, 0, 0, 1, 0, 1, 0, 1, 1, 1, 0, 1};
+  strip.indices = ModelIndexBlock({{0}, {1}, {2}, {3}});
+  set.strips = {strip};
+  const float box[6] = {0, 0, 0, 1, 1, 0};
+  for (int i = 0; i < 6; ++i) set.box[i] = box[i];
+  set.cellSize[0] = set.cellSize[1] = 1.0f;
+  ModelSubModel sub;
+  sub.quadTrees = {ModelQuadTreeRoot{0, {0, 0, -10, 1, 1, 10}}};
+  sub.stripSets = {set};
+  ModelFile m;
+  m.subModels = {sub};
+  return WriteModelFile(m);
+}
+
 std::vector<uint8_t> NamedShader(const char* name) {
   ShaderFile s;
   s.name = name;
@@ -103,6 +152,8 @@ class LevelRaycastTest : public ::testing::Test {
     models.emplace_back("BEACH", PieceModel("BL_SANDWETA"));
     models.emplace_back("LAWN", PieceModel("GL_Lawn01"));
     models.emplace_back("SHELLPIECE", ShellPieceModel());
+    models.emplace_back("SHELLWALL", ShellWallModel());
+    models.emplace_back("FIXEDGROUND", FixedPointGroundModel());
     shaders.emplace_back("GL_Water01", NamedShader("GL_Water01"));
     shaders.emplace_back("BL_SANDWETA", NamedShader("BL_SANDWETA"));
     shaders.emplace_back("GL_Lawn01", NamedShader("GL_Lawn01"));
@@ -346,6 +397,129 @@ TEST_F(LevelRaycastTest, AShellIsHitBeforeNearerGroundUnlessSkipped) {
       EXPECT_NEAR(0.0f, z, 1e-4f);
     }
     cFixedWorld::SetServices(savedWorld);
+  });
+}
+
+// The camera's terrain rule beyond the ground: the sample ground ends at 285; a shell's piece
+// stands upright at x = 311 (y 0 .. 4, z 0 .. 4). With ground under the eye the eye is kept above
+// it; without, the ray from the selected person at the eye's height along the view's ground
+// direction stops the eye 0.5 above the point where it meets the piece, when that is nearer than
+// the eye.
+TEST_F(LevelRaycastTest, TheCameraEyeStopsInFrontOfAShellWhereNoGroundLiesUnderIt) {
+  Run([] {
+    EHouse house;
+    house.TakeLevel(kGlobalLevelName);
+    EHouse::SetCurrentHouse(&house);
+    TileWorldServices* savedWorld = cFixedWorld::GetServices();
+    ShellLotWorld world;
+    cFixedWorld::SetServices(&world);
+    const CameraServices savedCamera = GetCameraServices();
+    static EHouse* s_house = nullptr;
+    static bool s_animator = false;
+    static EVec3 s_person(0.0f, 0.0f, 0.0f);
+    s_house = &house;
+    CameraServices services;
+    services.currentHouse = [] { return s_house; };
+    services.hasSelectedPerson = [] { return true; };
+    services.hasAnimator = [] { return s_animator; };
+    services.animatorPosition = [] { return s_person; };
+    SetCameraServices(services);
+    {
+      // The upright wall moved to x = 311.
+      EIStaticModel piece;
+      EMat4 m;
+      m.Id();
+      m.PostTranslate(EVec3(310.0f, 0.0f, 0.0f));
+      piece.SetOrient(m);
+      piece.SetModel(EResourceManager::CalcId("SHELLWALL"), false, nullptr, nullptr);
+      ASSERT_NE(piece.GetInstanceData()->model, nullptr);
+      piece.SetBounds(EBound3(EVec3(310.5f, 0.0f, 0.0f), EVec3(311.5f, 4.0f, 4.0f)));
+      cXShell shell(nullptr);
+      shell.SetBaseITukInstance(static_cast<EInstance*>(&piece));
+      shell.SetLevelOfDetail(cXShell::kLODHigh);
+      world.SetShell(nullptr, &shell);
+      const EVec3 view(1.0f, 0.0f, 0.3f);  // from the target to the eye
+      const struct {
+        const char* what;
+        bool animator;
+        EVec3 person;
+        EVec3 eye;
+        EVec3 expected;
+      } cases[] = {
+          {"below the ground: lifted", true, {90, 2, 0}, {100, 2, -0.5f}, {100, 2, 0.5f}},
+          {"deeper than the ray's start: kept", true, {90, 2, 0}, {100, 2, -1}, {100, 2, -1}},
+          {"above the ground: kept", true, {90, 2, 0}, {100, 2, 3}, {100, 2, 3}},
+          {"beyond the ground, the piece nearer", true, {295, 2, 0}, {320, 2, 2}, {311, 2, 2.5f}},
+          {"beyond the ground, the piece farther", true, {295, 2, 0}, {305, 2, 2}, {305, 2, 2}},
+          {"the person behind the piece", true, {315, 2, 0}, {320, 2, 2}, {320, 2, 2}},
+          {"no animator", false, {295, 2, 0}, {320, 2, 2}, {320, 2, 2}},
+      };
+      for (const auto& c : cases) {
+        ETuksCam camera;
+        s_animator = c.animator;
+        s_person = c.person;
+        EVec3 p = c.eye;
+        camera.UpdateCameraPositionForTerrainDetection(p, view);
+        EXPECT_NEAR(p.x, c.expected.x, 1e-3f) << c.what;
+        EXPECT_NEAR(p.y, c.expected.y, 1e-3f) << c.what;
+        EXPECT_NEAR(p.z, c.expected.z, 1e-3f) << c.what;
+      }
+    }
+    SetCameraServices(savedCamera);
+    s_house = nullptr;
+    cFixedWorld::SetServices(savedWorld);
+  });
+}
+
+// A level instance that shows the model it is given.
+class GroundInstance : public EIGameInstance {
+ public:
+  explicit GroundInstance(ERModel* model) { m_data.model = model; }
+  ~GroundInstance() override { RemoveFromLevel(); }
+  int VisibilityTest(E3DWindow&) override { return 0; }
+  InstanceData* GetInstanceData() override { return &m_data; }
+
+ private:
+  InstanceData m_data;
+};
+
+// Two hit records on the triangles either side of the ground's diagonal: the level reads them
+// from the model of its first instance (after its sky domes, of which it has none) and finds the
+// two vertices they share; a level without instances, or a record without its instance, finds
+// none.
+TEST_F(LevelRaycastTest, TheLevelFindsTheVerticesTwoGroundHitsShare) {
+  Run([] {
+    auto* model = static_cast<ERModel*>(_modelman.AddRef("FIXEDGROUND", nullptr, 0));
+    ASSERT_NE(model, nullptr);
+    ERLevel* level = new ERLevel();
+    RaycastLastHit a, b;
+    for (RaycastLastHit* h : {&a, &b}) {
+      h->instanceIndex = 0;
+      h->subModelIndex = 0;
+      h->stripSetIndex = 0;
+      h->stripIndex = 0;
+    }
+    a.triangle = 2;
+    b.triangle = 3;
+    EVec3 shared[9];
+    EXPECT_EQ(level->CoincidenceTest(a, b, shared), 0) << "no instance to take the model from";
+    {
+      GroundInstance ground(model);
+      level->InsertInstance(&ground, nullptr);
+      EVec3 va[3], vb[3];
+      ASSERT_TRUE(level->ExtractVertexData(a, b, va, vb));
+      EXPECT_EQ(va[0], EVec3(0.0f, 0.0f, 0.0f));
+      EXPECT_EQ(vb[2], EVec3(1.0f, 1.0f, 0.0f));
+      ASSERT_EQ(level->CoincidenceTest(a, b, shared), 2);
+      EXPECT_EQ(shared[0], EVec3(1.0f, 0.0f, 0.0f));
+      EXPECT_EQ(shared[1], EVec3(0.0f, 1.0f, 0.0f));
+      RaycastLastHit none = a;
+      none.instanceIndex = -1;
+      EXPECT_FALSE(level->ExtractVertexData(none, b, va, vb));
+      EXPECT_EQ(level->CoincidenceTest(none, b, shared), 0);
+    }
+    level->SafeDelete();
+    _modelman.DelRef(model, EResourceManager::kDelRefNormal);
   });
 }
 

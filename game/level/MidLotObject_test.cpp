@@ -7,13 +7,19 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/EEngine.h"
+#include "engine/graphics/EModelManager.h"
 #include "engine/resource/EResourceLoader.h"
 #include "engine/resource/EffectsAttachmentManager.h"
 #include "engine/resource/ResourceArchiveTestDisc.h"
 #include "engine/resource/ResourceTestSupport.h"
+#include "game/level/EILight.h"
 #include "game/level/EMidLotInstance.h"
+#include "game/level/ERLevel.h"
+#include "game/level/WorldLighting.h"
 #include "game/level/MidLotObject.h"
 #include "game/simulator/objects/cXObject.h"
+#include "tools/gfxres/ModelWriter.h"
 #include "tools/soundfx/EffectsWriter.h"
 
 namespace {
@@ -165,6 +171,67 @@ TEST(MidLotNotesTest, ASoundNotePlaysThroughTheSoundPlayer) {
   EXPECT_EQ(played, std::vector<std::string>{"wind_chime"});
   cXObject::sPresentationHooks.playBySource = saved;
   object.SetInstance(nullptr);
+}
+
+// A high-detail lamp post of the sample town's kind (the sample level's scenery has no lights: a
+// model with two light records is made here): its point light stands at its local place turned
+// with the object (half a turn about z) and moved to the object's place, the object's scale left
+// out, and reaches 64; the directional light goes in as it is. Both enter the current level's
+// world lighting and leave it when the instance goes.
+TEST(MidLotLightsTest, AHighDetailPieceLightsTheWorldWithItsModelsLightsUntilItGoes) {
+  ModelFile lamp;
+  lamp.lights.resize(2);
+  lamp.lights[0].type = 0;
+  lamp.lights[0].intensity = 0.75f;
+  lamp.lights[1].type = 1;
+  lamp.lightsEx.resize(2);
+  lamp.lightsEx[0].transform[12] = 1.0f;
+  lamp.lightsEx[0].transform[13] = 0.0f;
+  lamp.lightsEx[0].transform[14] = 2.0f;
+  ResourceArchiveTestDisc disc;
+  disc.AddType("models", {{"LAMPPOST", WriteModelFile(lamp)}});
+  ASSERT_TRUE(disc.WriteIndex());
+  const int status = restest::RunWithLoader([&] {
+    restest::ManagerScope models(_modelman, "models");
+    EEngine* savedEngine = _pEngine;
+    EEngine engine;
+    _pEngine = &engine;
+    ERLevel* level = new ERLevel();
+    WorldLighting lighting;
+    level->SetWorldLighting(&lighting);
+    engine.SetCurrentLevel(level);
+    {
+      MidLotObject object;
+      object.SetTransform(EVec3(10.0f, 20.0f, 0.5f));
+      object.SetRotation(EVec3(0.0f, 0.0f, 3.14159265f));
+      object.SetScale(EVec3(3.0f, 3.0f, 3.0f));
+      object.SetLowResModelId(EResourceManager::CalcId("LAMPPOST"), 0);
+      object.SetHiResModelId(EResourceManager::CalcId("LAMPPOST"), 0);
+      EMidLotInstance* instance = object.AllocMidLotInstance(MidLotObject::kHighRes);
+      ASSERT_NE(instance, nullptr);
+      ASSERT_NE(instance->GetModel(), nullptr);
+      EXPECT_TRUE(instance->GetLights().empty()) << "lights come only when asked for";
+      const int before = lighting.GetLightList().GetCount();  // the sun's and the moon's
+      instance->SetupLights();
+      ASSERT_EQ(instance->GetLights().size(), 2u);
+      EXPECT_EQ(lighting.GetLightList().GetCount(), before + 2);
+      ASSERT_EQ(instance->GetLights()[0]->GetLightType(), EILight::kPoint);
+      auto* point = static_cast<EIPointLight*>(instance->GetLights()[0]);
+      EXPECT_NEAR(point->GetPositionValue().x, 9.0f, 1e-4f);
+      EXPECT_NEAR(point->GetPositionValue().y, 20.0f, 1e-4f);
+      EXPECT_NEAR(point->GetPositionValue().z, 2.5f, 1e-4f);
+      EXPECT_FLOAT_EQ(point->GetFalloffEnd(), 64.0f);
+      EXPECT_EQ(instance->GetLights()[1]->GetLightType(), EILight::kDirectional);
+      object.SetInstance(nullptr);
+      EXPECT_EQ(lighting.GetLightList().GetCount(), before) << "the lights left with the instance";
+    }
+    engine.SetCurrentLevel(nullptr);
+    level->SetWorldLighting(nullptr);
+    level->SafeDelete();
+    _pEngine = savedEngine;
+    _pResLoader->FlushCommandQueue();
+  });
+  EXPECT_EQ(status, 0);
 }
 
 }  // namespace

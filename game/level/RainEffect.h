@@ -1,10 +1,11 @@
-// The falling rain: one model set up like a piece of mid-lot scenery (a MidLotObject description and
-// its EMidLotInstance), drawn each frame a fixed distance in front of the camera and tilted by the
-// wind. The weather owns at most one: it makes it when the rain level rises above 0, switches its
-// animation when the level changes, turns it with every wind change and destroys it when the rain
-// has faded out.
-// PENDING(EMidLotInstance): the character and the animation play once the mid-lot instance
-// animates; until then the model falls in its rest pose.
+// The falling rain: one animated model set up like a piece of mid-lot scenery (a MidLotObject
+// description and its EMidLotInstance), drawn each frame a fixed distance in front of the camera
+// and tilted by the wind. The weather owns at most one: it makes it when the rain level rises
+// above 0, switches its animation when the level changes, turns it with every wind change and
+// destroys it when the rain has faded out. The rain's character (skeleton), model and animation
+// are asked for without waiting; the instance is made once all three are there (an id of 0 asks
+// for nothing), and plays the animation on its second track. The rain level selects the state of
+// the model's shader.
 #pragma once
 
 #include <cstddef>
@@ -15,6 +16,7 @@
 #include "game/weather/WeatherManager.h"
 
 class EMidLotInstance;
+class EResource;
 class ERModel;
 
 class RainEffect : public WeatherRainEffect {
@@ -38,9 +40,15 @@ class RainEffect : public WeatherRainEffect {
   // is indoors.
   void Draw(ERC* rc) override;
 
-  // Whether the effect is ready to draw (makes the instance once the model is there).
+  // Whether the effect is ready to draw: makes the instance once the character, the model and the
+  // animation are there, and switches to a pending animation once it has loaded (false while it
+  // loads; a pending animation whose load failed is dropped and the rain plays on).
   bool UpdateAssetLoad();
+  // The instance from the description, its radius from the model, the animation on track 2 with
+  // a 2-second blend, the shader's state; false without an instance.
   bool CreateRainInstance();
+  // The first digest's shader switched to the state of the weather's rain level.
+  void SetRainShaderState();
 
   const EMat4& GetFallTransform() const { return m_fallTransform; }
   float GetRadius() const { return m_radius; }
@@ -55,10 +63,13 @@ class RainEffect : public WeatherRainEffect {
  private:
   EMat4 m_fallTransform;
   ERModel* m_model = nullptr;
+  EResource* m_character = nullptr;
+  EResource* m_anim = nullptr;
   float m_radius = 15.0f;
   MidLotObject m_description;
   EMidLotInstance* m_instance = nullptr;
   uint32_t m_pendingAnimId = 0;
+  EResource* m_pendingAnim = nullptr;
   float m_blendTime = 0.0f;
 };
 

@@ -626,9 +626,26 @@ void ELiveMode::UpdateIntroCamera() {
 
 // ---- level-wide data ----
 
+namespace {
+
+// The two level shaders every lot holds while its global data is loaded.
+const uint32_t g_levelShaders[2] = {EResourceManager::CalcId("CEILING"),
+                                    EResourceManager::CalcId("NPC_BIGTHUMB_GENERIC")};
+ERShader* s_levelShaderRefs[2] = {nullptr, nullptr};
+
+}  // namespace
+
 void ELiveMode::LoadLevelGlobalData() {
-  // PENDING(KelViewer), PENDING(cGZSndSys), PENDING(ERLevel): the UI player's partial garbage
-  // collection, unused sounds, the two level shaders and the ceiling shader.
+  // PENDING(KelViewer), PENDING(cGZSndSys): the UI player's partial garbage collection and the
+  // unused sounds.
+  // The level shaders (a shader the disc does not have is skipped). The ceilings' own shader comes
+  // and goes with the house's level (EHouse), which draws them.
+  for (int i = 0; i < 2; ++i) {
+    if (s_levelShaderRefs[i] != nullptr || !_shaderman.IsEnabled() ||
+        !_shaderman.IsValid(g_levelShaders[i]))
+      continue;
+    s_levelShaderRefs[i] = static_cast<ERShader*>(_shaderman.AddRef(g_levelShaders[i], nullptr, 0));
+  }
   SAnimator2::InitStaticAnimationElements();
   if (cFixedWorld* world = GetFixedWorld()) {
     const WorldLayout* layout = WorldLayout::GetInstance();
@@ -637,8 +654,12 @@ void ELiveMode::LoadLevelGlobalData() {
 }
 
 void ELiveMode::UnloadLevelGlobalData() {
-  // PENDING(KelViewer), PENDING(cGZSndSys), PENDING(ERLevel): the level shaders, unused sounds,
-  // the persons' collision grid and the ceiling shader.
+  for (ERShader*& shader : s_levelShaderRefs) {
+    if (shader != nullptr && _shaderman.IsEnabled())
+      _shaderman.DelRef(shader, EResourceManager::kDelRefNormal);
+    shader = nullptr;
+  }
+  // PENDING(KelViewer), PENDING(cGZSndSys): unused sounds, the persons' collision grid.
   SAnimator2::DeallocateStaticAnimationElements();
   if (cFixedWorld* world = GetFixedWorld()) {
     // PENDING(cFixedWorld): its arrays deleted and its size 8 x 8.

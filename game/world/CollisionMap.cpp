@@ -81,12 +81,10 @@ EVec2 Slide(const EVec2& to, const EVec2& d, const Intersection& hit) {
 
 // The model the ground triangles of hit records are read from: the current level's first instance
 // after its sky domes.
-const ERModel* GroundModel() {
+// The current house's level (null without one).
+const ERLevel* HouseLevel() {
   EHouse* house = EHouse::GetCurrentHouse();
-  ERLevel* level = house != nullptr ? house->GetCurrentERLevel() : nullptr;
-  if (level == nullptr || level->GetSkydomeCount() >= level->GetNumInstances()) return nullptr;
-  auto* model = dynamic_cast<EIStaticModel*>(level->GetInstance(level->GetSkydomeCount()));
-  return model != nullptr ? model->GetModel() : nullptr;
+  return house != nullptr ? house->GetCurrentERLevel() : nullptr;
 }
 
 }  // namespace
@@ -319,7 +317,8 @@ bool CollisionMap::TestForRoutingBoundary(const RaycastLastHit& goodHit,
                                           EVec2& out) {
   (void)radius;
   EVec3 shared[9];
-  const int count = RaycastLastHit::CoincidenceTest(goodHit, badHit, shared, GroundModel());
+  const ERLevel* level = HouseLevel();
+  const int count = level != nullptr ? level->CoincidenceTest(goodHit, badHit, shared) : 0;
   const EVec2 A(goodHit.vector.x, goodHit.vector.y);
   const EVec2 B(badHit.vector.x, badHit.vector.y);
   EVec2 crossing;

@@ -41,6 +41,9 @@ constexpr short kHourGlobal = 0;
 constexpr short kMinuteGlobal = 5;
 constexpr short kSecondGlobal = 6;
 
+// The engine level every house draws.
+constexpr const char* kGlobalLevel = "Global";
+
 void FlushGraphics() {
   if (_pGfx != nullptr) _pGfx->Flush();
 }
@@ -79,7 +82,7 @@ EHouse::EHouse(const EVec2& houseOff, int lotNum, ERLevel*, bool makeObjectManag
                bool noRooms)
     : m_bNoRooms(noRooms), m_houseOff(houseOff.y, houseOff.x), m_lotNum(lotNum) {
   if (makeObjectManager) m_objectManager = new EIObjectMan(this);
-  TakeLevel("Global");
+  TakeLevel(kGlobalLevel);
   if (m_pLevel != nullptr && _pEngine != nullptr) _pEngine->SetCurrentLevel(m_pLevel);
   BuildWorldLighting(nullptr);
   if (m_pLevel != nullptr) m_pLevel->CreateLowLODMidLotInstances();
@@ -195,7 +198,7 @@ void EHouse::Draw(ERC* rc) {
   // The interest fades and the camera wall fade, then the active wall manager lowers the faded
   // wall faces.
   SetupInterestFade();
-  if (ERoom* walls = ERoom::GetActive()) walls->UpdateWallFade(0);
+  if (ERoom* walls = GetActiveWallManager()) walls->UpdateWallFade(0);
   if (m_pWorldLighting != nullptr) m_pWorldLighting->UpdateLightingEtc(m_roomCount);
   m_pLevel->Draw(rc);
   // With the debug option "objects_debug_draw" on, the objects that have no render instance show
@@ -222,7 +225,7 @@ void EHouse::ReCalcHouse() {
   EIFloor::DestroyFloors();
   m_roomCount = 0;
   if (m_pLevel != nullptr) m_pLevel->ClearWallIndexSaves();
-  if (ERoom* walls = ERoom::GetActive()) walls->Init();
+  if (ERoom* walls = GetActiveWallManager()) walls->Init();
   if (!m_bNoRooms) {
     if (m_pWorldLighting != nullptr) m_pWorldLighting->ResetLightLocations();
     m_roomCount = ActiveRoomCount();
@@ -248,7 +251,7 @@ void EHouse::Cleanup() {
   CleanUpRoomLights();
   DestroyWalls();
   // The wall parts stand in the level: they go before it is released.
-  if (ERoom* walls = ERoom::GetActive()) walls->DestroyWalls();
+  if (ERoom* walls = GetActiveWallManager()) walls->DestroyWalls();
   EIFloor::DestroyFloors();
   if (m_pWorldLighting != nullptr) m_pWorldLighting->InitializeLightingGrid();
   m_bBuilt = false;
@@ -268,6 +271,11 @@ void EHouse::ReleaseLevel() {
   if (_pEngine != nullptr && level != nullptr && _pEngine->GetCurrentLevel() == level)
     _pEngine->SetCurrentLevel(nullptr);
   m_pLevel = nullptr;
+  // A load asked and not taken over: its reference goes (a load still queued is cancelled).
+  if (m_levelLoadPending && _levelman.IsEnabled()) {
+    _levelman.DelRefAsync(EResourceManager::CalcId(kGlobalLevel), EResourceManager::kDelRefNormal);
+  }
+  m_levelLoadPending = false;
   if (m_takenLevel != nullptr) {
     _levelman.DelRef(m_takenLevel, EResourceManager::kDelRefNormal);
     m_takenLevel = nullptr;
@@ -289,14 +297,41 @@ void EHouse::TakeLevel(const char* name) {
   if (m_pWorldLighting != nullptr) level->SetWorldLighting(m_pWorldLighting);
 }
 
+void EHouse::StartLoadingLevel() {
+  if (m_levelLoadPending) return;
+  m_levelLoadStarted = true;
+  m_levelLoadFailed = false;
+  const uint32_t id = EResourceManager::CalcId(kGlobalLevel);
+  if (!_levelman.IsEnabled() || !_levelman.IsValid(id)) return;
+  // One reference now; the level itself may come later from the loader.
+  _levelman.AddRefAsync(id);
+  m_levelLoadPending = true;
+}
+
 bool EHouse::IsLevelLoaded() const {
-  // PENDING(ELevelManager): the asynchronous add-reference; the level manager loads "Global" when
-  // the reference is taken (OnLevelLoaded), so a started load is done at once.
-  return m_levelLoadStarted;
+  if (!m_levelLoadStarted) return false;
+  if (!m_levelLoadPending || m_levelLoadFailed) return true;
+  const uint32_t id = EResourceManager::CalcId(kGlobalLevel);
+  if (_levelman.GetRef(id) != nullptr) return true;
+  m_levelLoadFailed = _levelman.TakeFailedLoad(id);
+  return m_levelLoadFailed;
 }
 
 void EHouse::OnLevelLoaded() {
-  if (m_pLevel == nullptr) TakeLevel("Global");
+  if (m_levelLoadPending) {
+    m_levelLoadPending = false;
+    auto* level = static_cast<ERLevel*>(_levelman.GetRef(EResourceManager::CalcId(kGlobalLevel)));
+    if (level != nullptr && level == m_takenLevel) {
+      // The house holds this level already: the load's reference is one too many.
+      _levelman.DelRef(level, EResourceManager::kDelRefNormal);
+    } else if (level != nullptr) {
+      if (m_takenLevel != nullptr) _levelman.DelRef(m_takenLevel, EResourceManager::kDelRefNormal);
+      m_takenLevel = level;
+      m_pLevel = level;
+      if (EIFloor::m_sCeilingShader == nullptr) EIFloor::LoadCeilingShader();
+    }
+  }
+  if (m_pLevel == nullptr && !m_levelLoadFailed) TakeLevel(kGlobalLevel);
   if (m_pLevel == nullptr) return;
   if (_pEngine != nullptr) _pEngine->SetCurrentLevel(m_pLevel);
   if (m_pWorldLighting != nullptr) m_pLevel->SetWorldLighting(m_pWorldLighting);
@@ -478,7 +513,7 @@ void EHouse::UpdateLightsIntensityScale(int roomId, const EVec3& scale) {
 void EHouse::SetNextWallMode() {
   m_wallUpDownState = m_wallUpDownState == kWallsUp ? kWallsDown : kWallsUp;
   g_heightFade.SetCeilingForceInvisible(m_wallUpDownState == kWallsDown);
-  if (ERoom* walls = ERoom::GetActive()) walls->SetWallState(m_wallUpDownState);
+  if (ERoom* walls = GetActiveWallManager()) walls->SetWallState(m_wallUpDownState);
   if (m_pLevel != nullptr)
     m_pLevel->SetWallFadeState(ERLevel::EWallUpDownStateType(m_wallUpDownState));
   FlushGraphics();
@@ -489,6 +524,8 @@ void EHouse::InsertHouseObject(EOrderTableData* entry) {
   entry->instance = &m_houseInstance;
   m_pLevel->InsertHouseObject(entry);
 }
+
+ERoom* EHouse::GetActiveWallManager() const { return ERoom::GetActive(); }
 
 void EHouse::AddObject(cXObject* object) { WorldLayout::AddObject(object); }
 

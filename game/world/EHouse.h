@@ -24,6 +24,7 @@ class EIDirLight;
 class EIObjectMan;
 class EILight;
 class ERC;
+class ERoom;
 class ERLevel;
 class cXObject;
 
@@ -88,8 +89,12 @@ class EHouse {
   // References the level of that name through the level manager and makes it the house's level;
   // the house releases it in Cleanup. Nothing when the level cannot be had.
   void TakeLevel(const char* name);
-  // The person-creation state's load of "Global": started, loaded, taken over.
-  void StartLoadingLevel() { m_levelLoadStarted = true; }
+  // The person-creation state's load of "Global": an asynchronous reference asked of the level
+  // manager; loaded once the manager holds the level (or the load has failed, so that the caller
+  // does not wait for ever); then the house takes that reference over as its level (releasing it
+  // again when it holds that level already) and makes it the engine's level. Without a level
+  // manager or a "Global" in its index there is nothing to wait for.
+  void StartLoadingLevel();
   bool IsLevelLoaded() const;
   void OnLevelLoaded();
 
@@ -133,6 +138,9 @@ class EHouse {
   void SetWallUpDownState(int state) { m_wallUpDownState = state; }
   // Steps the wall display state (2 from 1, else 1); the ceilings are hidden exactly when it is 2.
   void SetNextWallMode();
+
+  // The wall manager of the lots layout's active logical lot; null when no lot is active.
+  ERoom* GetActiveWallManager() const;
 
   // ---- the rest ----
   int32_t GetLotNum() const { return m_lotNum; }
@@ -183,6 +191,8 @@ class EHouse {
   ERLevel* m_pLevel = nullptr;
   ERLevel* m_takenLevel = nullptr;  // the counted reference
   bool m_levelLoadStarted = false;
+  bool m_levelLoadPending = false;          // an asynchronous reference of "Global" is owed
+  mutable bool m_levelLoadFailed = false;   // the manager reported the asynchronous load failed
   uint8_t m_renderFlag = 1;
   uint8_t m_fourthFlag = 0;
   int32_t m_cleanups = 0;

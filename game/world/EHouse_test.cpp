@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/EEngine.h"
+#include "engine/graphics/ERC.h"
 #include "engine/utility/HeightFade.h"
 #include "game/level/EILight.h"
 #include "game/level/ERLevel.h"
@@ -31,6 +33,10 @@
 #include "game/world/ERoom.h"
 #include "game/world/ETuksCam.h"
 #include "game/world/NPCMgr.h"
+#include "game/world/camera/CameraServices.h"
+#include "game/level/EIStaticSubModel.h"
+#include "game/level/LevelTestSupport.h"
+#include "tools/levelres/LevelWriter.h"
 
 namespace {
 
@@ -466,6 +472,200 @@ TEST_F(EHouseDrawTest, TheWallsFadeAndTheHourLightsBeforeTheLevelDraws) {
   probe.RemoveFromLevel();
   house.Cleanup();
   EHouse::SetCurrentHouse(nullptr);
+}
+
+
+// A render context that keeps the calls the level makes on it itself.
+class HouseRecordingRC : public ERC {
+ public:
+  explicit HouseRecordingRC(std::vector<std::string>* log) : m_log(log) { Init(kRCDisplayList); }
+  ~HouseRecordingRC() override {
+    Terminate();
+    delete DetachList();
+  }
+  void Stencil(int, int, int z) override { m_log->push_back("stencil " + std::to_string(z)); }
+  void SetAlpha(float alpha) override { m_log->push_back("alpha " + std::to_string(int(alpha))); }
+
+ private:
+  std::vector<std::string>* m_log;
+};
+
+// An object without a render instance that logs its debug box and the context it was given.
+class ContextBoxObject : public cXObject {
+ public:
+  void DebugDraw(ERC* rc) override {
+    s_houseLog->push_back(rc == s_houseRC ? "box on the frame's context" : "box elsewhere");
+  }
+  static inline ERC* s_houseRC = nullptr;
+};
+
+// What the frame has done so far, read when a step of the draw reaches the test: the wall faces
+// lowered and whether the outdoor lamps are on.
+std::string HouseFrameState() {
+  int down = 0;
+  if (ERoom* rooms = ERoom::GetActive())
+    for (int list = 0; list < 8; ++list)
+      for (ERoomWall* run : rooms->GetList(list))
+        for (EIWallPart* part : run->GetParts()) down += part->IsDown() ? 1 : 0;
+  EHouse* house = EHouse::GetCurrentHouse();
+  const bool lamps = house != nullptr && house->GetWorldLighting() != nullptr &&
+                     house->GetWorldLighting()->AreOutdoorLightsOn();
+  return std::to_string(down) + " down, lamps " + (lamps ? "on" : "off");
+}
+
+// The whole draw of the house, every step in its order, through a render context that records
+// the level's own calls: the interest fade asks its option (nothing lowered yet); the active wall
+// manager then lowers the walls between the camera and the room; the world lighting follows the
+// clock past 21:00: it asks the outdoor lamp's location to switch it on and again to place it in
+// its grid (the walls are down by then); the level draws on the frame's context (its stencil
+// reset, its instance with the lamps on, the house's record through the order table); then the
+// debug boxes of objects without instances, on the same context; last the routing diagnostics.
+TEST_F(EHouseDrawTest, TheHouseRecordsItsWholeDrawInOrderOnTheFramesContext) {
+  std::vector<std::string> log;
+  s_houseLog = &log;
+  const NPCMgr::Links savedLinks = NPCMgr::s_links;
+  ObjectModule* savedObjects = Globs::pObjectModule;
+  auto option = [](const char* name) {
+    const std::string n(name);
+    if (n == "enable_3d_wall_fade" || n == "objects_debug_draw")
+      s_houseLog->push_back("?" + n + ": " + HouseFrameState());
+    else if (n.rfind("enable_", 0) == 0)
+      s_houseLog->push_back("?" + n);
+    return n == "enable_3d_wall_fade" || n == "render_shell_ext_dyn_walls" ||
+           n == "objects_debug_draw" || n == NPCMgr::kRoutingDebugDraw;
+  };
+  cXObject::sPresentationHooks.debugOption = option;
+  NPCMgr::s_links.option = option;
+  NPCMgr::s_links.selectedPerson = []() -> cXPerson* {
+    s_houseLog->push_back("selected");
+    return nullptr;
+  };
+  ObjectModule objects;
+  objects.Init();
+  Globs::pObjectModule = &objects;
+  auto* box = new ContextBoxObject();
+  objects.AddObject(box);
+  {
+    EHouse house;
+    EHouse::SetCurrentHouse(&house);
+    house.SetCurrentERLevel(m_level);
+    house.BuildWorldLighting(nullptr);
+    house.Init();
+    house.ReCalcHouse();
+    ASSERT_NE(ERoom::GetActive(), nullptr);
+    // An outdoor lamp whose location the lighting asks when it switches the outdoor lamps.
+    EIPointLight lamp;
+    lamp.Init();
+    lamp.Enable(false);
+    lamp.RegisterThisSideFn(0, [](uint32_t, bool, short& room, short& group) {
+      room = 0;
+      group = 0;
+      if (s_houseLog != nullptr) s_houseLog->push_back("lamp located: " + HouseFrameState());
+    });
+    house.GetWorldLighting()->InsertLight(&lamp);
+    StateProbe probe([] {
+      s_houseLog->push_back("level draws its instance: " + HouseFrameState());
+      return std::string();
+    });
+    m_level->InsertInstance(&probe, nullptr);
+    EOrderTableData record;
+    record.SetDefaults();
+    record.callback = [](ELevelDrawData&, EOrderTableData*) { s_houseLog->push_back("record"); };
+    house.InsertHouseObject(&record);
+    HouseRecordingRC rc(&log);
+    ContextBoxObject::s_houseRC = &rc;
+    log.clear();
+    house.Draw(&rc);
+    // The lighting asks the lamp's location once when it switches the outdoor lamps on and again
+    // when its grid places the lights: one line for each run of equal lines.
+    log.erase(std::unique(log.begin(), log.end()), log.end());
+    EXPECT_EQ(log, std::vector<std::string>({
+                       "?enable_3d_wall_fade: 0 down, lamps off",
+                       "lamp located: 32 down, lamps off",
+                       "lamp located: 32 down, lamps on",
+                       "stencil 0",
+                       "level draws its instance: 32 down, lamps on",
+                       "alpha 1",  // the house's record takes its instance's alpha
+                       "record",
+                       "alpha 1",  // the order table drawn
+                       "?objects_debug_draw: 32 down, lamps on",
+                       "box on the frame's context",
+                       "?enable_routing_debug_draw",
+                       "?enable_draw_world_routing_way_point",
+                       "selected",
+                       "?enable_draw_partition_of_selected_tuk",
+                   }));
+    EXPECT_TRUE(lamp.IsEnabled()) << "the outdoor lamp is on at 21:01";
+    ContextBoxObject::s_houseRC = nullptr;
+    s_houseLog = nullptr;
+    house.GetWorldLighting()->RemoveLight(&lamp);
+    probe.RemoveFromLevel();
+    house.Cleanup();
+    EHouse::SetCurrentHouse(nullptr);
+  }
+  objects.RemoveObject(box);
+  box->DestroyObject();
+  Globs::pObjectModule = savedObjects;
+  NPCMgr::s_links = savedLinks;
+}
+
+// The camera's eye stands in the walled room: with the walls up (the wall mode down, so the fade
+// lowers nothing) and the house's level holding a roof over the room (a fading piece at full
+// alpha covering it in plan), the active wall manager finds both opaque and the camera reports
+// its eye in an opaque room. The roof alone missing, or no house, and it does not.
+TEST_F(EHouseDrawTest, TheCameraSeesItsEyeInAnOpaqueRoomWhenWallsAndRoofAreOpaque) {
+  LevelFile file = SampleLevelFile("roofed", 0xABCD, 1, 0);
+  LevelObjectRecord roof = file.objects[0];
+  roof.id = 101;
+  const float box[6] = {-50.0f, -50.0f, 2.0f, 50.0f, 50.0f, 3.0f};
+  for (int i = 0; i < 6; ++i) roof.bounds[i] = box[i];
+  file.objects.push_back(roof);
+  file.fading = {1};
+  ERLevel* roofed = leveltest::LoadLevelBytes(WriteLevelFile(file));
+  ASSERT_NE(roofed, nullptr);
+  ASSERT_EQ(roofed->GetNumFadingSubModels(), 1);
+  roofed->GetFadingSubModel(0)->SetInstAlpha(1.0f);
+  const CameraServices savedCamera = GetCameraServices();
+  static EHouse* s_house = nullptr;
+  CameraServices camera = savedCamera;
+  camera.currentHouse = [] { return s_house; };
+  SetCameraServices(camera);
+  {
+    EHouse house;
+    EHouse::SetCurrentHouse(&house);
+    house.SetCurrentERLevel(m_level);
+    house.Init();
+    house.ReCalcHouse();
+    ERoom* walls = house.GetActiveWallManager();
+    ASSERT_NE(walls, nullptr);
+    house.SetWallUpDownState(EHouse::kWallsDown);
+    for (int list = 0; list < 8; ++list)
+      for (ERoomWall* run : walls->GetList(list)) run->SetWallUpDownMode(0);
+    m_camera.SetPos(EVec3(3.5f, 3.5f, 1.0f), EVec3(3.5f, 4.5f, 0.5f), EVec3(0.0f, 0.0f, 1.0f));
+    struct Case {
+      const char* what;
+      ERLevel* level;
+      bool house;
+      bool opaque;
+    } cases[] = {
+        {"walls and roof opaque", roofed, true, true},
+        {"no roof over the room", m_level, true, false},
+        {"no house", roofed, false, false},
+    };
+    for (const Case& c : cases) {
+      house.SetCurrentERLevel(c.level);
+      walls->UpdateWallFade(0);
+      s_house = c.house ? &house : nullptr;
+      m_camera.UpdateWin();
+      EXPECT_EQ(m_camera.IsEyeInOpaqueRoom(), c.opaque) << c.what;
+    }
+    s_house = nullptr;
+    house.SetCurrentERLevel(m_level);
+    house.Cleanup();
+    EHouse::SetCurrentHouse(nullptr);
+  }
+  SetCameraServices(savedCamera);
+  roofed->SafeDelete();
 }
 
 }  // namespace

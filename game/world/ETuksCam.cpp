@@ -1,6 +1,7 @@
 #include "game/world/ETuksCam.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 
@@ -20,6 +21,7 @@
 #include "game/world/CameraManager.h"
 #include "game/level/ERLevel.h"
 #include "game/world/EHouse.h"
+#include "game/world/ERoom.h"
 #include "game/simulator/objects/CameraDirector.h"
 #include "game/world/camera/CameraServices.h"
 
@@ -886,9 +888,25 @@ void ETuksCam::UpdateCameraPositionForTerrainDetection(EVec3& p, const EVec3& di
     if (p.z < ground) p.z = ground + kCamGroundClearance;
     return;
   }
-  // PENDING(EHouse): without ground under the eye, the ray from the person along the view's
-  // ground direction stops the eye in front of a shell or the level (the house's outer-lot ray).
-  (void)dir;
+  // Without ground under the eye: the ray from the selected person, at the eye's height, along
+  // the view's ground direction (shells first, then the level) stops the eye in front of what it
+  // meets nearer than the eye.
+  const CameraServices& s = Svc();
+  EHouse* house = CamHouse();
+  ERLevel* level = house != nullptr ? house->GetCurrentERLevel() : nullptr;
+  if (level == nullptr || !CamHasAnimator() || s.animatorPosition == nullptr) return;
+  EVec3 q = s.animatorPosition();
+  q.z = p.z;
+  EVec3 h = Ground(dir);
+  h.Normalize();
+  if (h.MagSq() == 0.0f) return;
+  EVec3 hit(0.0f, 0.0f, 0.0f);
+  float distance = FLT_MAX;
+  if (!level->FindOuterLotInteresection(q, h, hit, distance, nullptr, false)) return;
+  if (distance < (q - p).Mag()) {
+    p = hit;
+    p.z += kCamGroundClearance;
+  }
 }
 
 void ETuksCam::CalcAndAdjustEyePosition(const CameraParameters& orbit, float dt) {
@@ -1050,9 +1068,13 @@ void ETuksCam::UpdateWin() {
     if (const Room* room = rooms != nullptr ? rooms->GetRoom(m_roomId) : nullptr)
       m_roomId = room->GetLightingGroup();
   }
-  // PENDING(EHouse): the active wall manager tells whether the eye's room has opaque walls and
-  // roof.
+  // The house's active wall manager tells whether the walls and the roof of the eye's room are
+  // both opaque (in the main view).
   m_eyeInOpaqueRoom = false;
+  if (EHouse* house = CamHouse())
+    if (ERoom* walls = house->GetActiveWallManager())
+      m_eyeInOpaqueRoom =
+          walls->IsRoomWallsOpaque(m_roomId, 0) && walls->IsRoomRoofOpaque(m_roomId, 0);
   const bool fromPointer = m_mode == kCamModeCursor && m_prevMode == kCamModePointer;
   if (m_mode != kCamModePointer && !fromPointer && !DirectorInControl()) CalcTukArea();
 }

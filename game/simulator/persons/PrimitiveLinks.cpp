@@ -928,8 +928,14 @@ PrimitiveLinks::PrimitiveLinks()
   hooks.authorMode = &PrimitiveAuthorMode;
   hooks.relations = &s_townRelations;
   hooks.wishes = &s_townWishes;
-  // PENDING(ERLevel): surfaceType (GetCurrentSurfaceType, the surface of the last downward ray
-  // hit). PENDING(RuqTukDescription): cleanupKeepingCostume (the costume kept through a cleanup).
+  // The surface under a person: that of its animator's last accepted ground hit.
+  hooks.surfaceType = [](cXObject* person) {
+    SAnimator2* animator = person != nullptr && person->IsPerson()
+                               ? static_cast<cXPerson*>(person)->GetSAnimator()
+                               : nullptr;
+    return animator != nullptr ? animator->GetCurrentSurfaceType() : 0;
+  };
+  // PENDING(RuqTukDescription): cleanupKeepingCostume (the costume kept through a cleanup).
   hooks.isVisitor = &PrimitivePersonIsVisitor;
   // A visitor the spawner brought onto the lot: its record visits a lot (the household's own
   // persons are spawned too, but are residents).
