@@ -5,6 +5,7 @@
 #include "game/ruq/RuqDescriptionService.h"
 #include "game/ruq/RuqServices.h"
 #include "game/ruq/RuqTukDescription.h"
+#include "game/ruq/model/CharacterImageMaker.h"
 #include "game/ruq/model/TukModelPVN6.h"
 
 #include "game/statemachine/ELiveMode.h"
@@ -475,6 +476,8 @@ void InstallGameFlowLinks() {
   cSimulator::s_playerCheats = [] { return _globals.GetPlayerCheats(); };
   // The lot's statistics tell the objects an eviction deletes from the others.
   ObjSelector::sDeletedByEvict = &HoodManager::ShouldObjectBeDeletedOnEvict;
+  // The image makers draw their key colour with the game-wide plain shader.
+  CharacterImageMaker::s_keyShader = [] { return _globals.GetWhiteLineShader(); };
   // What the households and the neighbourhood ask of the game data and the game-wide globals.
   HouseholdServices household = GetHouseholdServices();
   household.selectedFamilyNumber = [] { return int(_gd.GetSelectedFamily()); };
