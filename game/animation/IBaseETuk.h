@@ -39,6 +39,10 @@ class IBaseETuk {
   // A loader command or the first build is outstanding.
   virtual bool HasQueuedOperation() const { return m_pendingCommands > 0; }
   virtual bool GetTukIsHidden() const { return false; }
+  // Whether the character model is built; a portrait can be rendered only then.
+  virtual bool GetIsModelLoaded() const { return false; }
+  // Renders the person's portrait into its selector's thumbnail (nothing without a model).
+  virtual void CreateThumbnail() {}
   virtual void SetTukIsHidden(bool on) { (void)on; }
   // The censor pass's level: 2 while a censor flag is set, 1 otherwise.
   virtual void SetCensorLevel(int level) { m_censorLevel = level; }

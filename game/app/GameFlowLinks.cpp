@@ -5,6 +5,7 @@
 #include "game/ruq/RuqDescriptionService.h"
 #include "game/ruq/RuqServices.h"
 #include "game/ruq/RuqTukDescription.h"
+#include "game/ruq/model/CharacterImageMaker.h"
 #include "game/ruq/model/TukModelPVN6.h"
 
 #include "game/statemachine/ELiveMode.h"
@@ -12,6 +13,7 @@
 #include "engine/graphics/EGraphics.h"
 #include "engine/ngc/EAudio.h"
 #include "engine/ngc/EVibrate.h"
+#include "game/animation/IBaseETuk.h"
 #include "game/animation/SAnimator2.h"
 #include "game/app/ECheats.h"
 #include "game/app/ETuksDataManager.h"
@@ -475,6 +477,18 @@ void InstallGameFlowLinks() {
   cSimulator::s_playerCheats = [] { return _globals.GetPlayerCheats(); };
   // The lot's statistics tell the objects an eviction deletes from the others.
   ObjSelector::sDeletedByEvict = &HoodManager::ShouldObjectBeDeletedOnEvict;
+  // The image makers draw their key colour with the game-wide plain shader.
+  CharacterImageMaker::s_keyShader = [] { return _globals.GetWhiteLineShader(); };
+  // A person's selector asks its live person for a picture: babies share one by sex, the others
+  // have their render instance draw a portrait once its model is built.
+  ObjSelector::sPersonPictureLinks.isBaby = [](const cXPerson* person) { return person->IsBaby(); };
+  ObjSelector::sPersonPictureLinks.isFemale = [](const cXPerson* person) { return person->IsFemale(); };
+  ObjSelector::sPersonPictureLinks.renderPortrait = [](cXPerson* person) {
+    IBaseETuk* instance = person->GetTukInstance();
+    if (instance == nullptr || !instance->GetIsModelLoaded()) return false;
+    instance->CreateThumbnail();
+    return true;
+  };
   // What the households and the neighbourhood ask of the game data and the game-wide globals.
   HouseholdServices household = GetHouseholdServices();
   household.selectedFamilyNumber = [] { return int(_gd.GetSelectedFamily()); };

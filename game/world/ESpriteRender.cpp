@@ -177,7 +177,9 @@ void ESpriteRender::PollShader(ShaderSlot& slot) {
 }
 
 void ESpriteRender::ReleaseShader(ShaderSlot& slot) {
-  if (slot.id != 0 && _shaderman.IsEnabled()) {
+  if (slot.held) {
+    if (slot.shader != nullptr) slot.shader->DelRef();
+  } else if (slot.id != 0 && _shaderman.IsEnabled()) {
     if (slot.shader != nullptr)
       _shaderman.DelRef(slot.shader, EResourceManager::kDelRefNormal);
     else
@@ -237,8 +239,12 @@ void ESpriteRender::SetSprite() {
     if (ObjSelector* selector = slot->GetSelector()) {
       const uint32_t own = selector->GetShaderId();
       if (selector->GetIsPerson()) {
-        // A person's portrait is its thumbnail, rendered by its render instance.
-        // PENDING(TukImageMaker): the thumbnail shader; until then the default.
+        // A person's portrait is its thumbnail, rendered by its render instance; the default
+        // picture until it has one.
+        if (ERShader* picture = selector->GetThumbnail()) {
+          m_main.shader = picture;
+          m_main.held = true;
+        }
       } else if (own != 0) {
         m_main.id = own;
       } else if (ObjectFolder* folder = selector->GetFolder()) {

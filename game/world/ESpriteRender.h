@@ -116,10 +116,13 @@ class ESpriteRender {
     EVec4 colour{1.0f, 1.0f, 1.0f, 1.0f};
   };
   // A shader asked for: its resource id, and the shader once it has loaded (an id without a
-  // shader is a load in flight).
+  // shader is a load in flight). A person's thumbnail is no resource of the shader manager: the
+  // slot holds a reference on the shader itself (`held`), and its id stays the default picture's
+  // so that the slot still reads as showing something.
   struct ShaderSlot {
     uint32_t id = 0;
     ERShader* shader = nullptr;
+    bool held = false;
   };
   // The order-table entry's sort group and bias: above the house's objects.
   static constexpr int kSortValue = 0x4000;

@@ -9,8 +9,14 @@
 #include "engine/core/EControllerManager.h"
 #include "engine/ngc/EController.h"
 #include "engine/resource/EResourceManager.h"
+#include "engine/graphics/ERShader.h"
+#include "game/app/EGlobal.h"
 #include "game/audio/cSoundPlayer.h"
+#include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/persons/Globs.h"
+#include "game/simulator/persons/Neighbor.h"
+#include "game/simulator/persons/Neighborhood.h"
+#include "game/simulator/persons/cXPerson.h"
 #include "game/simulator/persons/cSimulator.h"
 #include "platform/libc/libc.h"
 #include "ui/core/UI2D.h"
@@ -158,6 +164,45 @@ void UIObjectBase::InstallDefaultSFX() {
       {"DEF_Random", "UI_DEFAULT_RANDOM"},     {"DEF_Remove", "UI_DEFAULT_REMOVE"},
       {"DEF_Scroll", "UI_DEFAULT_SCROLL"},     {"DEF_Error", "UI_DEFAULT_ERROR"}};
   for (const auto& sound : kSounds) InstallAudio(sound[0], EResourceManager::CalcId(sound[1]));
+}
+
+namespace {
+
+// Registers the selector's picture under the name and drops the reference the picture call gave
+// (the 2D registry holds its own); false when there is no selector or picture.
+bool InstallSelectorPicture(UIObjectBase& target, const char* name, ObjSelector* selector) {
+  ERShader* picture = nullptr;
+  if (selector == nullptr || !selector->GetBigThumbnail(&picture) || picture == nullptr) return false;
+  target.Install2DObject(name, picture, 0);
+  picture->DelRef();
+  return true;
+}
+
+}  // namespace
+
+void UIObjectBase::InstallNPCIcon(const char* name, const Neighbor* person) {
+  if (name == nullptr) return;
+  if (!InstallSelectorPicture(*this, name, person != nullptr ? person->GetSelector() : nullptr))
+    Install2DObject(name, get_blank_shader_id(), 0);
+}
+
+void UIObjectBase::InstallNPCIcon(const char* name, int guid) {
+  if (name == nullptr) return;
+  const Neighborhood* hood = GetNeighborhood();
+  InstallNPCIcon(name, hood != nullptr ? hood->FindNeighborByGUID(guid) : nullptr);
+}
+
+void UIObjectBase::InstallSelectedTukIcon(const char* name) {
+  if (name == nullptr) return;
+  const cXPerson* selected = _globals.GetSelectedPerson();
+  ObjSelector* selector = selected != nullptr ? selected->GetSelector() : nullptr;
+  ERShader* picture = nullptr;
+  if (selector != nullptr && selector->GetThumbnail(&picture) && picture != nullptr) {
+    Install2DObject(name, picture, 0);
+    picture->DelRef();
+    return;
+  }
+  Install2DObject(name, get_blank_shader_id(), 0);
 }
 
 uint32_t UIObjectBase::get_blank_shader_id() {

@@ -16,6 +16,8 @@
 #include "ui/core/UIScreenID.h"
 
 class EControllerManager;
+class Neighbor;
+class ObjSelector;
 class ELocString;
 class ERC;
 class ERShader;
@@ -121,8 +123,13 @@ class UIObjectBase {
   // The resource ids of "EMPTY" and "UI_PLACEHOLDER", worked out once.
   static uint32_t get_blank_shader_id();
   static uint32_t get_placeholder_shader_id();
-  // PENDING(InstallNPCIcon): InstallNPCIcon and InstallSelectedTukIcon wait for the person
-  // thumbnails.
+  // A person's portrait under the name: the big thumbnail of the neighbourhood record's selector,
+  // or the blank image without a record, selector or picture. Nothing for a null name.
+  void InstallNPCIcon(const char* name, const Neighbor* person);
+  // The same for the record of that GUID; the blank image without a neighbourhood or record.
+  void InstallNPCIcon(const char* name, int guid);
+  // The selected Tuk's thumbnail under the name; the blank image without one.
+  void InstallSelectedTukIcon(const char* name);
 
   // Button filters on the UI viewer; 0 is no handle.
   uint32_t pushKelButtonFilter(const char* name);

@@ -2,11 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/graphics/ERShader.h"
+#include "engine/graphics/EShaderManager.h"
+#include "engine/graphics/ETextureManager.h"
+#include "engine/graphics/GraphicsResourceTestSupport.h"
+#include "engine/resource/ResourceArchiveTestDisc.h"
+#include "engine/resource/ResourceTestSupport.h"
+#include "game/app/EGlobal.h"
+#include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/persons/Globs.h"
+#include "game/simulator/persons/Neighbor.h"
+#include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/persons/cSimulator.h"
+#include "tools/gfxres/ShaderWriter.h"
 #include "ui/core/UI2D.h"
 #include "ui/core/UI3D.h"
 #include "ui/core/UIAUDIO.h"
@@ -161,6 +173,80 @@ TEST_F(UIObjectBaseTest, OneMusicEntryPlaysWithoutTouchingTheGenerator) {
   UIObjectBase::PlayRandomMusic(none, 1);
   EXPECT_EQ(UIAUDIO::Instance()->GetVoiceSound(UIAUDIO::kLoopVoice), 0u);
   UIAUDIO::Shutdown();
+}
+
+// A person's portrait: the record's selector's picture (the registry holds its own reference, the
+// one the picture call gave is dropped), else the blank image: a null record, no neighbourhood, a
+// GUID nobody has, no selected Tuk. A null name registers nothing.
+TEST_F(UIObjectBaseTest, APersonsIconIsItsSelectorsPictureOrTheBlankImage) {
+  ResourceArchiveTestDisc disc;
+  gfxrestest::ResourceGraphics gfx;
+  disc.AddType("shaders", {{"EMPTY", WriteShaderFile(ShaderFile())}});
+  disc.AddType("textures", {});
+  ASSERT_TRUE(disc.WriteIndex());
+  Neighborhood* const savedTown = Globs::pNeighborhood;
+  const int status = restest::RunWithLoader([] {
+    restest::ManagerScope textures(_textureman, "textures");
+    restest::ManagerScope shaders(_shaderman, "shaders");
+    ObjSelector selector;
+    Neighborhood town;
+    selector.SetThumbnail(static_cast<ETexture*>(nullptr));  // a picture shader of its own
+    Neighbor* record = town.AddNewNeighbor(&selector);
+    ASSERT_NE(record, nullptr);
+    record->SetGUID(0x7101);
+    ERShader* picture = selector.GetThumbnail();
+    ASSERT_NE(picture, nullptr);
+    picture->DelRef();
+    ASSERT_EQ(picture->GetNumRefs(), 1);
+    auto owner = std::make_unique<ObjectBaseTestTarget>(true);
+    ObjectBaseTestTarget& target = *owner;
+    UI2D* registry = UI2D::Instance();
+    const uint32_t blank = UIObjectBase::get_blank_shader_id();
+    // 1 when the name shows the picture, 0 the blank image, -1 anything else or nothing.
+    const auto shows = [&](const char* name) -> int {
+      const UI2D::UI2DRecord* entry = registry->FindEntry(name);
+      if (entry == nullptr) return -1;
+      if (entry->shader == picture) return 1;
+      return entry->shaderId == blank ? 0 : -1;
+    };
+
+    Globs::pNeighborhood = nullptr;
+    target.InstallNPCIcon("tuk_face_0", 0x7101);
+    EXPECT_EQ(shows("tuk_face_0"), 0) << "no neighbourhood";
+    Globs::pNeighborhood = &town;
+    target.InstallNPCIcon("tuk_face_1", 0x7102);
+    EXPECT_EQ(shows("tuk_face_1"), 0) << "unknown GUID";
+    target.InstallNPCIcon("tuk_face_2", static_cast<const Neighbor*>(nullptr));
+    EXPECT_EQ(shows("tuk_face_2"), 0) << "no record";
+    target.InstallNPCIcon(nullptr, 0x7101);
+    target.InstallNPCIcon(nullptr, record);
+    EXPECT_EQ(picture->GetNumRefs(), 1) << "a null name registers nothing";
+
+    target.InstallNPCIcon("tuk_face_3", 0x7101);
+    EXPECT_EQ(shows("tuk_face_3"), 1);
+    target.InstallNPCIcon("tuk_face_4", record);
+    EXPECT_EQ(shows("tuk_face_4"), 1);
+    EXPECT_EQ(picture->GetNumRefs(), 3) << "the selector's and the two entries'";
+    // A name shown again drops its old entry's reference.
+    target.InstallNPCIcon("tuk_face_4", 0x7102);
+    EXPECT_EQ(shows("tuk_face_4"), 0);
+    EXPECT_EQ(picture->GetNumRefs(), 2);
+
+    // Without a selected Tuk, the selected Tuk's icon is blank.
+    EXPECT_EQ(_globals.GetSelectedPerson(), nullptr);
+    target.InstallSelectedTukIcon("tuk_selected");
+    EXPECT_EQ(shows("tuk_selected"), 0);
+    target.InstallSelectedTukIcon(nullptr);
+
+    target.UnInstall2DObject("tuk_face_3");
+    EXPECT_EQ(picture->GetNumRefs(), 1);
+    Globs::pNeighborhood = nullptr;
+    // The registry gives its images back while the shader manager still runs.
+    owner.reset();
+    UI2D::Shutdown();
+  });
+  EXPECT_EQ(status, 0);
+  Globs::pNeighborhood = savedTown;
 }
 
 }  // namespace

@@ -24,7 +24,7 @@
 #include "game/ruq/RuqTukState.h"
 #include "game/ruq/creation/RuqCreationViews.h"
 #include "game/ruq/creation/RuqScene.h"
-#include "game/ruq/creation/TukImageMaker.h"
+#include "game/ruq/model/TukImageMaker.h"
 #include "game/ruq/model/TukModelPVN6.h"
 #include "game/simulator/files/SimUtils.h"
 #include "game/simulator/persons/Globs.h"

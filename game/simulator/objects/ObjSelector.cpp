@@ -6,6 +6,8 @@
 #include "base/StringFunctions.h"
 #include "engine/graphics/ERShader.h"
 #include "engine/graphics/ERTexture.h"
+#include "engine/graphics/EShaderManager.h"
+#include "engine/resource/EResourceManager.h"
 #include "engine/utility/StringBuffer.h"
 #include "game/simulator/files/BString2.h"
 #include "game/simulator/objects/AnimTable.h"
@@ -13,6 +15,7 @@
 #include "game/simulator/objects/CatalogResource.h"
 #include "game/simulator/objects/ObjDefinitionFields.h"
 #include "game/simulator/objects/ObjectFolder.h"
+#include "game/simulator/objects/ThumbnailLoader.h"
 #include "game/simulator/objects/TreeTable.h"
 
 namespace {
@@ -54,6 +57,39 @@ ERShader* ObjSelector::GetThumbnail() const {
   if (m_thumbnail == nullptr) return nullptr;
   m_thumbnail->AddRef();
   return m_thumbnail;
+}
+
+ObjSelector::PersonPictureLinks ObjSelector::sPersonPictureLinks;
+
+bool ObjSelector::GetThumbnail(ERShader** out) {
+  const PersonPictureLinks& links = sPersonPictureLinks;
+  cXPerson* person = m_simulatorPerson;
+  const auto shared = [](const char* name) -> ERShader* {
+    if (!_shaderman.IsEnabled()) return nullptr;
+    const uint32_t id = EResourceManager::CalcId(name, true);
+    if (!_shaderman.IsValid(id)) return nullptr;
+    return static_cast<ERShader*>(_shaderman.AddRef(id, nullptr, 0));
+  };
+  if (m_thumbnail == nullptr && person != nullptr && links.isBaby != nullptr && links.isBaby(person)) {
+    const bool female = links.isFemale != nullptr && links.isFemale(person);
+    m_thumbnail = shared(female ? "npc_thumb_baby_female" : "npc_thumb_baby_male");
+  } else if (m_thumbnail == nullptr && m_tukDescription != nullptr) {
+    // PENDING(ThumbnailLoader): a picture stored in the neighbourhood file for this GUID comes
+    // first; the save does not write persons' pictures yet.
+    const bool rendering = person != nullptr && links.renderPortrait != nullptr &&
+                           links.renderPortrait(person);
+    // A rendered portrait is given to this selector while it is made.
+    if (!rendering) {
+      m_thumbnail = shared("NPC_BIGTHUMB_GENERIC");
+      if (m_thumbnail == nullptr) {
+        if (ETexture* empty = ThumbnailLoader::CreateEmptyThumbnail()) SetThumbnail(empty);
+      }
+    }
+  }
+  if (out != nullptr) *out = m_thumbnail;
+  if (m_thumbnail == nullptr) return false;
+  m_thumbnail->AddRef();
+  return true;
 }
 
 void ObjSelector::DestroyThumbnail() {

@@ -4,8 +4,7 @@
 // catalogue (ObjectFolder) fills, owns and destroys every selector; the function table and the tree
 // table are loaded on first use and dropped again when the last instance goes.
 //
-// PENDING(ObjSelector): finding a picture (GetThumbnail), the person description and the live
-// person come with person appearance.
+// PENDING(ObjSelector): the person description and the live person come with person appearance.
 #pragma once
 
 #include <cstdint>
@@ -183,6 +182,25 @@ class ObjSelector {
   ERShader* GetThumbnail() const;
   // Releases the held picture.
   void DestroyThumbnail();
+  // Finds a picture when none is held: a baby's shared picture by sex; else, for a person with a
+  // description, a portrait from the live person's render instance when its model is loaded, or
+  // the shared "NPC_BIGTHUMB_GENERIC" picture, or the empty thumbnail. Then gives the held picture
+  // in *out with one more reference (the caller gives it back): true, or false with null.
+  bool GetThumbnail(ERShader** out);
+  // The same picture.
+  bool GetBigThumbnail(ERShader** out) { return GetThumbnail(out); }
+
+  // What the selector asks of the live person it made; the persons' library and the world answer
+  // them, and the game installs them at start-up. Unset, a live person is neither a baby nor
+  // able to render a portrait.
+  struct PersonPictureLinks {
+    bool (*isBaby)(const cXPerson* person) = nullptr;
+    bool (*isFemale)(const cXPerson* person) = nullptr;
+    // Asks the person's render instance to render its portrait into this selector's picture;
+    // false when the instance has no loaded model.
+    bool (*renderPortrait)(cXPerson* person) = nullptr;
+  };
+  static PersonPictureLinks sPersonPictureLinks;
 
   // ---- Catalogue bookkeeping ----
   int GetInstanceCount() const { return m_instanceCount; }

@@ -26,6 +26,7 @@
 #include "game/level/TukLightingTuning.h"
 #include "game/ruq/RuqTukDescription.h"
 #include "game/ruq/TukBodyPart.h"
+#include "game/ruq/model/TukImageMaker.h"
 #include "game/ruq/model/TukModelPVN6.h"
 #include "game/simulator/objects/CameraDirector.h"
 #include "game/simulator/objects/NPC.h"
@@ -606,7 +607,8 @@ void ETuk::Update() {
   UpdateShadow();
   if ((m_flags & kThumbnailWanted) != 0 && !IsServicePerson() && !GetIsChangingOutfit() &&
       !HasQueuedOperation()) {
-    // PENDING(TukImageMaker): the portrait is rendered into the selector's thumbnail.
+    if (ObjSelector* selector = m_person->GetSelector()) selector->DestroyThumbnail();
+    CreateThumbnail();
     m_flags &= ~kThumbnailWanted;
   }
   UpdateContainedObjects();
@@ -619,6 +621,20 @@ void ETuk::Update() {
   PlaceFromPerson();
   DoAnimation();
   UpdateBounds();
+}
+
+void ETuk::CreateThumbnail() {
+  if ((m_flags & kModelLoaded) == 0 || m_model == nullptr || m_person == nullptr) return;
+  ObjSelector* selector = m_person->GetSelector();
+  if (selector == nullptr) return;
+  TukImageMaker maker(m_model);
+  if (const RuqTukDescription* description = m_model->GetTukDescription())
+    maker.SetSpecies(description->GetSpecies());
+  maker.SetImageModels(0);
+  ETexture* image = maker.CreateImage(false);
+  // The selector's shader owns the image from here on; no image (no render surface) leaves the
+  // selector without a picture.
+  if (image != nullptr) selector->SetThumbnail(image);
 }
 
 void ETuk::UpdateBounds() {

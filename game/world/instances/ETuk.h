@@ -128,7 +128,12 @@ class ETuk : public ITukInstance, public PlumbBobOwner, public IBaseETuk {
   void SetDontDrawCurtainWhenChangingSkin(bool on) override { SetFlag(kDontDrawCurtain, on); }
   void SetTukIsHidden(bool on) override { SetFlag(kHidden, on); }
   bool GetTukIsHidden() const override { return (m_flags & kHidden) != 0; }
-  bool GetIsModelLoaded() const { return (m_flags & kModelLoaded) != 0; }
+  bool GetIsModelLoaded() const override { return (m_flags & kModelLoaded) != 0; }
+  // Renders the posed character's portrait (a 64 x 64 8-bit palette image whose key colour is
+  // transparent) and gives it to the person's selector as its thumbnail; nothing while the model
+  // is not loaded. Run once per build or clothing change from the update, and when the selector is
+  // asked for a picture it does not hold.
+  void CreateThumbnail() override;
   // The draw flag follows `draw` unless the person is invisible.
   void DrawTuk(bool draw) override;
   bool IsDrawn() const override { return (m_flags & kDraw) != 0; }

@@ -104,8 +104,7 @@ ShoppingTarget::ShoppingTarget(uint32_t type, short objectId)
   for (const char* name : {"pvn7_shopping_ready", "SHP_Highlight", "SHP_Choice", "SHP_Back",
                            "SHP_mouseOver", "SHP_mouseOut"})
     InstallSetVariableCommand(name);
-  // PENDING(InstallNPCIcon): "avatarIcon" shows the selected Tuk's portrait.
-  Install2DObject("avatarIcon", get_blank_shader_id(), 0);
+  InstallSelectedTukIcon("avatarIcon");
   if (UIScreenManager* screens = UIScreenManager::Get()) screens->LoadUIScreen(kScreen);
   UITakeControl(UI_CONTROL_FULL_PAUSE);
 }

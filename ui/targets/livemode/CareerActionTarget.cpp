@@ -443,8 +443,8 @@ void CareerActionTarget::ShowActionDetail() {
   UpdateActionFeedbackStatus();
   UpdateActionSkillProgressStatus(GetCurrentSelection());
   UpdateActionNeedStatus();
-  // PENDING(InstallNPCIcon): "detailIcon_0" and "detailIcon_1" show the boss's and the
-  // coworker's portraits.
+  InstallNPCIcon(m_detailIcons.GetString(0), int(m_status.bossGuid));
+  InstallNPCIcon(m_detailIcons.GetString(1), int(m_status.coworkerGuid));
   Install2DObject(m_detailIcons.GetString(2), GetSkillShader(m_status.skill), 0);
   Install2DObject(m_detailIcons.GetString(3),
                   m_status.needKind != 0 ? ScreenTables::NeedTable::GetNeedShader(m_status.needKind)
@@ -454,8 +454,8 @@ void CareerActionTarget::ShowActionDetail() {
 }
 
 void CareerActionTarget::ShowActionFeedback() {
-  // PENDING(InstallNPCIcon): "feedbackIcon_0" and "feedbackIcon_1" show the boss's and the
-  // coworker's portraits.
+  InstallNPCIcon(m_feedbackIcons.GetString(0), int(m_status.bossGuid));
+  InstallNPCIcon(m_feedbackIcons.GetString(1), int(m_status.coworkerGuid));
   Call("Engine_showActionFeedback_Flash");
 }
 

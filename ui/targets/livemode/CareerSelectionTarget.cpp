@@ -22,7 +22,6 @@ CareerSelectionTarget::CareerSelectionTarget(const Offer& fullTime, const Offer&
                                              CBFunctor3<short, short, bool>& chosen,
                                              CBFunctor0& cancel, const Neighbor* person)
     : m_fullTime(fullTime), m_partTime(partTime), m_chosen(chosen), m_cancel(cancel) {
-  (void)person;  // PENDING(InstallNPCIcon): "tukIcon" shows the Tuk's portrait.
   BindDefaultFunctors();
   m_name = "CareerSelectionTarget";
   UIObjectBaseInit();
@@ -35,6 +34,7 @@ CareerSelectionTarget::CareerSelectionTarget(const Offer& fullTime, const Offer&
   for (const char* name : {"PPC_jobTitle", "PPC_jobSubtitle", "PPC_jobRate", "PPC_jobSchedule",
                            "PPC_jobDays", "PPC_jobDescription"})
     InstallGetLocalizableCommand(name);
+  InstallNPCIcon("tukIcon", person);
   if (UIScreenManager* screens = UIScreenManager::Get()) screens->LoadUIScreen(kScreen);
   UITakeControl(UI_CONTROL_FULL_PAUSE);
   m_timeOut = kTimeOut;

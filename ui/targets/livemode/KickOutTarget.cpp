@@ -29,13 +29,6 @@ constexpr const char* kKickOutPath = "_root.KO1";
 constexpr const char* kKickOutPrefix = "kickout_";
 constexpr unsigned kKickOutPrefixLength = 8;
 
-uint32_t KickOutThumbnail(const Neighbor* record) {
-  cXObject* person = record != nullptr ? record->GetPerson() : nullptr;
-  if (person == nullptr) return UIObjectBase::get_blank_shader_id();
-  // PENDING(InstallNPCIcon): the person's big thumbnail in place of the object picture.
-  return GetShaderForObject(person, nullptr);
-}
-
 }  // namespace
 
 KickOutTarget::KickOutTarget() {
@@ -204,7 +197,7 @@ void KickOutTarget::RefreshTukList() {
   }
   for (int i = 0; i < GetTukNum(); ++i) {
     const char* name = IsTukKickedOut(i) ? m_rightNames[i] : m_leftNames[i];
-    Install2DObject(name, KickOutThumbnail(GetTuk(i)), 0);
+    InstallNPCIcon(name, GetTuk(i));
   }
   KelViewer_CallFunction("Engine_updateTukList_Flash", nullptr, kKickOutPath, 0, nullptr);
 }

@@ -34,7 +34,7 @@ OpportunityTarget::OpportunityTarget(uint32_t icon, const unsigned short* title,
   InstallSetVariableCommand("PPO_Choice");
   InstallGetLocalizableCommand("PPO_title");
   InstallGetLocalizableCommand("PPO_description");
-  // PENDING(InstallSelectedTukIcon): "tukIcon" shows the selected Tuk's portrait.
+  InstallSelectedTukIcon("tukIcon");
   Install2DObject("opportunityIcon", icon, 0);
   if (UIScreenManager* screens = UIScreenManager::Get()) screens->LoadUIScreen(kScreen);
   UITakeControl(UI_CONTROL_FULL_PAUSE);

@@ -23,14 +23,6 @@ constexpr const char* kPhonePath = "_root.PHO";
 constexpr const char* kPhoneCellPrefix = "phone_";
 constexpr unsigned kPhoneCellPrefixLength = 6;
 
-// The big thumbnail of a person record: its live person's picture, blank when it is not live.
-uint32_t PhoneThumbnail(const Neighbor* record) {
-  cXObject* person = record != nullptr ? record->GetPerson() : nullptr;
-  if (person == nullptr) return UIObjectBase::get_blank_shader_id();
-  // PENDING(InstallNPCIcon): the person's big thumbnail in place of the object picture.
-  return GetShaderForObject(person, nullptr);
-}
-
 void PhoneCopyUIText(unsigned short* out, const char* key) {
   UIObjectBase::WideStrCopy(out, UIGetNewUIString(key).c_str());
 }
@@ -209,7 +201,7 @@ void PhoneTarget::RefreshIcons() {
   for (unsigned j = 0; j < unsigned(kPageSize); ++j) {
     const unsigned cell = GetPageBufferId(j);
     Neighbor* record = GetContactInList(cell);
-    Install2DObject(m_leftIcons[int(cell)], PhoneThumbnail(record), 0);
+    InstallNPCIcon(m_leftIcons[int(cell)], record);
     const uint32_t state = record != nullptr
                                ? RelationshipUtil::GetSingleton()->GetRelationshipShader(record)
                                : get_blank_shader_id();

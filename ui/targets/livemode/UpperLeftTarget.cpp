@@ -235,7 +235,7 @@ void UpperLeftTarget::ShowRelation(bool show, Neighbor* other, bool delayed) {
       ShowRelationMeter(true);
       m_relation.initialTimer = kInitialMeterSeconds;
     }
-    // PENDING(InstallNPCIcon): "texture" shows the other Tuk's portrait.
+    InstallNPCIcon("texture", other);
     m_relation.firstShow = false;
     return;
   }

@@ -254,8 +254,8 @@ void SMRelationshipTarget::OnGetGridNoItemDesc(unsigned short* out) {
 
 void SMRelationshipTarget::RefreshGridIcon(unsigned index, unsigned position) {
   (void)index;
-  // PENDING(InstallNPCIcon): the Tuk's big thumbnail.
-  Install2DObject(m_iconNames[int(GetPageBufferId(position))], get_blank_shader_id(), 0);
+  const unsigned cell = GetPageBufferId(position);
+  InstallNPCIcon(m_iconNames[int(cell)], GetXthRelatedTuk(cell));
 }
 
 void SMRelationshipTarget::RefreshPage() {

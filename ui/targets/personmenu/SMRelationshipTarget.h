@@ -8,7 +8,6 @@
 // "SM1_grid1RelationshipName_<cell>", "..Partner_<cell>", "..Misc_<cell>", "..Career_<cell>",
 // "SM1_grid1RelationshipTrait<1..5>_<cell>"; images "leftIcon_<cell>", "centerIcon_<cell>",
 // "rightIcon_<cell>" and "relationship_<place>" (the traits of the item asked last).
-// PENDING(InstallNPCIcon): the cell's thumbnail shows the blank image.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "game/ruq/creation/CharacterImageMaker.h"
+#include "game/ruq/model/CharacterImageMaker.h"
 
 #include <algorithm>
 #include <cstring>
@@ -15,7 +15,6 @@
 #include "engine/graphics/EWindow.h"
 #include "engine/graphics/ETextureManager.h"
 #include "engine/utility/TextureUtils.h"
-#include "game/app/EGlobal.h"
 #include "game/ruq/model/TukModelPVN6.h"
 #include "game/world/instances/TukRenderer.h"
 
@@ -181,7 +180,7 @@ ETexture* CharacterImageMaker::CreateImage(bool flag) {
   // The key colour over the whole image (the second rectangle a little larger, the other way
   // round), then the lit, posed character.
   rc->DisableRasterModes(kImageRasterMode, 0);
-  if (ERShader* shader = _globals.GetWhiteLineShader()) shader->Select(rc, 0);
+  if (ERShader* shader = s_keyShader != nullptr ? s_keyShader() : nullptr) shader->Select(rc, 0);
   rc->Rect(EVec2(0.0f, 0.0f), EVec2(1.0f, 1.0f), EVec2(0.0f, 1.0f), EVec2(1.0f, 0.0f),
            kDefaultBackgroundColor, 0.0f);
   rc->Rect(EVec2(1.01f, 1.01f), EVec2(-0.01f, -0.01f), EVec2(0.0f, 1.0f), EVec2(1.0f, 0.0f),

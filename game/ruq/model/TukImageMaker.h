@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "game/ruq/creation/CharacterImageMaker.h"
+#include "game/ruq/model/CharacterImageMaker.h"
 
 class TukImageMaker : public CharacterImageMaker {
  public:

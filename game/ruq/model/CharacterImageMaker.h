@@ -20,6 +20,7 @@
 class E3DWindow;
 class EIStaticModel;
 class ERC;
+class ERShader;
 class ERenderSurface;
 class ERTexture;
 class EShader;
@@ -43,6 +44,10 @@ class CharacterImageMaker {
   static constexpr const char* kFinalTextureName = "*TukImageMaker_final*";
   // Raster mode bit switched off while the image is drawn.
   static constexpr unsigned int kImageRasterMode = 0x800;
+  // The game-wide state's plain shader, selected for the key colour's rectangles; the game
+  // installs it at start-up. Unset or answering null, the rectangles draw with the shader that
+  // is current.
+  static inline ERShader* (*s_keyShader)() = nullptr;
 
   CharacterImageMaker();
   virtual ~CharacterImageMaker();

@@ -1,4 +1,4 @@
-#include "game/ruq/creation/TukImageMaker.h"
+#include "game/ruq/model/TukImageMaker.h"
 
 #include "base/EMat4.h"
 #include "engine/graphics/ERC.h"

@@ -1,7 +1,7 @@
 // The person image maker: the key colour turned into transparency at each depth, the transparent
 // frame of the 8-bit image, the species' pose and camera, the lights, and the 32 by 32 image made
 // from a 64 by 64 render.
-#include "game/ruq/creation/TukImageMaker.h"
+#include "game/ruq/model/TukImageMaker.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 #include "engine/utility/TextureUtils.h"
 #include "platform/gx/GXHost.h"
 
-namespace {
+namespace imagemakertest {
 
 // Opens level 0 of a texture for one call.
 void WithLevel(ETexture* t, int type, const std::function<void(uint8_t*, int, uint8_t*)>& use) {
@@ -209,4 +209,4 @@ TEST_F(CharacterImageMakerTest, A32By32ImageIsRenderedAt64AndHalved) {
   });
 }
 
-}  // namespace
+}  // namespace imagemakertest
