@@ -431,8 +431,13 @@ bool ENgcMovie::Load(EFile* file, unsigned int offset, unsigned int size, unsign
   PlayerGetVideoInfo(&m_videoInfo);
   PlayerGetAudioInfo(&m_audioInfo);
   m_renderMode = _ngcRenderer.GetRenderMode();
-  // PENDING(ENgcGraphics): without a render mode yet, the graphics object sets the display up;
-  // until then the standard 640 x 480 mode places the picture.
+  // Without a render mode yet, the graphics object sets the display up and the mode is asked for
+  // again; should there still be none (no graphics object), the standard 640 x 480 mode places
+  // the picture.
+  if (m_renderMode == nullptr && _pGfx != nullptr) {
+    _pGfx->Init();
+    m_renderMode = _ngcRenderer.GetRenderMode();
+  }
   const GXRenderModeObj* mode = Mode();
   s_fieldRate = (mode->viTVmode >> 2) == 1 ? 50 : 60;
   m_drawX = (mode->fbWidth - m_videoInfo.xSize) / 2;

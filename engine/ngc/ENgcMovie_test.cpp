@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/graphics/EDL.h"
+#include "engine/graphics/GraphicsTestSupport.h"
 #include "engine/ngc/ENgcAudio.h"
 #include "engine/ngc/ENgcRenderer.h"
 #include "platform/ax/AXHost.h"
@@ -27,6 +28,10 @@ class MoviePlayerTest : public ::testing::Test {
   void SetUp() override {
     AXHostReset();
     SCHostReset();
+    // No graphics object: a load without a render mode does not set the real display up, and the
+    // standard 640 x 480 mode places the picture.
+    m_savedGfx = _pGfx;
+    _pGfx = nullptr;
     gAudioEnabled = 1;
     bPausedDueToDiskError = false;
     gIsSoundPaused = false;
@@ -35,6 +40,7 @@ class MoviePlayerTest : public ::testing::Test {
     AXHostReset();
     VIHostReset();
     gIsSoundPaused = false;
+    _pGfx = m_savedGfx;
   }
   void WriteArchive(const std::vector<uint8_t>& movie) {
     std::vector<uint8_t> bytes(kMovieAt, 0x44);
@@ -43,6 +49,7 @@ class MoviePlayerTest : public ::testing::Test {
   }
 
   DVDTestDisc m_disc;
+  EGraphics* m_savedGfx = nullptr;
 };
 
 template <typename F>
@@ -246,6 +253,51 @@ TEST_F(MoviePlayerTest, CentresThePicture) {
   });
   EXPECT_EQ(x, 16u);
   EXPECT_EQ(y, 16u);
+}
+
+// A graphics object that only counts how often it is asked to set the display up.
+class DisplaySetUpCounter : public TestGraphics {
+ public:
+  bool Init() override {
+    ++m_inits;
+    return true;
+  }
+  int m_inits = 0;
+};
+
+// Before the display is set up the renderer has no render mode: the load asks the graphics object
+// to set it up, once per load, and asks for the mode again; when the display still has none, the
+// standard 640 x 480 mode places the picture. Without a graphics object the load still places it.
+TEST_F(MoviePlayerTest, WithoutARenderModeTheGraphicsObjectSetsTheDisplayUp) {
+  MovieFile m;
+  m.width = 608;
+  m.height = 448;
+  m.frames.push_back(MakeMovieFrame(608, 448, 0));
+  WriteArchive(WriteMovie(m));
+  ASSERT_EQ(_ngcRenderer.GetRenderMode(), nullptr);
+  int inits = 0;
+  uint32_t x = 0, y = 0, bareX = 0, bareY = 0;
+  MovieRun([&] {
+    {
+      DisplaySetUpCounter graphics;
+      _pGfx = &graphics;
+      ENgcMovie movie;
+      ASSERT_TRUE(movie.Load(nullptr, kMovieAt, 0, 0));
+      inits = graphics.m_inits;
+      x = movie.GetDrawX();
+      y = movie.GetDrawY();
+      _pGfx = nullptr;
+    }
+    ENgcMovie movie;
+    ASSERT_TRUE(movie.Load(nullptr, kMovieAt, 0, 0));
+    bareX = movie.GetDrawX();
+    bareY = movie.GetDrawY();
+  });
+  EXPECT_EQ(inits, 1);
+  EXPECT_EQ(x, 16u);
+  EXPECT_EQ(y, 16u);
+  EXPECT_EQ(bareX, 16u);
+  EXPECT_EQ(bareY, 16u);
 }
 
 TEST_F(MoviePlayerTest, DamagedMoviesDoNotLoad) {

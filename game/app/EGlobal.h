@@ -178,9 +178,14 @@ class EGlobal {
   // The game-wide override of the fire code (a behaviour call inverts it).
   bool IsFireCodeOverridden() const { return m_fireCodeOverride != 0; }
   void SetFireCodeOverride(bool on) { m_fireCodeOverride = on; }
-  // The two bytes the pre-game state clears when a game starts.
+  // The two bytes the pre-game state clears when a game starts: per player (0 and 1), whether the
+  // pointer was the player's last live-mode interactor (1), which the interactors write as one of
+  // them stops and read when they start.
   void ClearPregameBytes() { m_pregameBytes[0] = m_pregameBytes[1] = 0; }
   uint8_t GetPregameByte(int i) const { return i >= 0 && i < 2 ? m_pregameBytes[i] : 0; }
+  void SetPregameByte(int i, uint8_t value) {
+    if (i >= 0 && i < 2) m_pregameBytes[i] = value;
+  }
   // Set when the game being entered is a new one.
   bool IsNewGame() const { return m_newGame != 0; }
   void SetNewGame(bool on) { m_newGame = on; }

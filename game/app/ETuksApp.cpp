@@ -427,11 +427,16 @@ void ETuksApp::UpdateReset() {
 void ETuksApp::PostFrameUpdate() {
   const bool home = TuksAppHomePressed();
   if (home && _pGfx != nullptr) {
-    // PENDING(ENgcRenderer): anti-aliasing off and the previous-frame copy on around the second
-    // draw.
+    // The scene is drawn a second time with full-scene anti-aliasing off and the previous-frame
+    // copy on (the HOME menu shows that copy); both settings are put back afterwards.
+    _ngcRenderer.ForceDisableFullSceneAA(true);
+    const bool prevFrameCopy = _ngcRenderer.GetAA().IsPrevFrameCopyEnabled();
+    _ngcRenderer.EnablePrevFrameCopy(true);
     _pGfx->BeginFrame();
     UpdateDraw();
     _pGfx->EndFrame();
+    _ngcRenderer.EnablePrevFrameCopy(prevFrameCopy);
+    _ngcRenderer.ForceDisableFullSceneAA(false);
   }
   if (GetGameUi().homeButtonPostFrameUpdate) GetGameUi().homeButtonPostFrameUpdate(home);
 }

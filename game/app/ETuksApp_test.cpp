@@ -12,6 +12,8 @@
 #include "engine/core/EControllerManager.h"
 #include "engine/core/EEngine.h"
 #include "engine/ngc/EController.h"
+#include "engine/ngc/ENgcRenderer.h"
+#include "engine/ngc/EWiiControllerManager.h"
 #include "engine/ngc/EventThread.h"
 #include "game/app/EGlobal.h"
 #include "game/app/GameUi.h"
@@ -23,6 +25,8 @@
 #include "game/statemachine/TheTuksStateMachine.h"
 #include "platform/os/OSHost.h"
 #include "platform/os/os.h"
+#include "platform/vi/VIHost.h"
+#include "platform/wpad/WPADHost.h"
 
 namespace {
 
@@ -238,6 +242,60 @@ TEST(ETuksAppTest, TheLetterboxedDirectorHidesTheViewerUnlessAControllerMessageS
   SetStateMachineScreens(savedScreens);
   SetGameUi(GameUi());
   s_appFrame = nullptr;
+}
+
+// A graphics device that draws nothing and notes, as each frame ends, whether full-scene
+// anti-aliasing was forced off and the previous-frame copy was on.
+class HomeFrameGraphics : public EGraphics {
+ public:
+  EMovie* AllocMovie() override { return nullptr; }
+  void FreeMovie(EMovie*) override {}
+  ERC* Open(RCMode) override { return nullptr; }
+  void BeginFrame() override { m_frames.push_back("begin"); }
+  void EndFrame() override {
+    m_frames.push_back(std::string("end aa-off ") +
+                       (_ngcRenderer.IsFullSceneAAForcedOff() ? "1" : "0") + " copy " +
+                       (_ngcRenderer.GetAA().IsPrevFrameCopyEnabled() ? "1" : "0"));
+  }
+  std::vector<std::string> m_frames;
+};
+
+// With the HOME button pressed the scene is drawn a second time after the frame, with full-scene
+// anti-aliasing off and the previous-frame copy on; afterwards anti-aliasing is on again and the
+// copy as it was before. Without the press there is no second draw.
+TEST(ETuksAppTest, TheHomeButtonDrawsTheSceneAgainWithThePreviousFrameCopyOn) {
+  VIHostReset();
+  WPADHostReset();
+  EGraphics* savedGfx = _pGfx;
+  EControllerManager* savedManager = _pCtrlMan;
+  HomeFrameGraphics graphics;
+  _pGfx = &graphics;
+  ASSERT_TRUE(_wiiCtrlman.Init());
+  _pCtrlMan = &_wiiCtrlman;
+  std::string error;
+  ASSERT_TRUE(WPADHostLoadScript("2 remote0 down HOME\n", &error)) << error;
+  ASSERT_FALSE(_ngcRenderer.IsFullSceneAAForcedOff());
+  for (bool copyBefore : {false, true}) {
+    _ngcRenderer.EnablePrevFrameCopy(copyBefore);
+    graphics.m_frames.clear();
+    WPADHostAdvance(1);
+    _wiiCtrlman.Update();
+    _app.PostFrameUpdate();
+    EXPECT_TRUE(graphics.m_frames.empty()) << "no HOME press yet";
+    WPADHostAdvance(2);
+    _wiiCtrlman.Update();
+    _app.PostFrameUpdate();
+    EXPECT_EQ(graphics.m_frames, (std::vector<std::string>{"begin", "end aa-off 1 copy 1"}));
+    EXPECT_FALSE(_ngcRenderer.IsFullSceneAAForcedOff());
+    EXPECT_EQ(_ngcRenderer.GetAA().IsPrevFrameCopyEnabled(), copyBefore);
+    WPADHostReset();
+    ASSERT_TRUE(WPADHostLoadScript("2 remote0 down HOME\n", &error)) << error;
+  }
+  _ngcRenderer.EnablePrevFrameCopy(false);
+  _pCtrlMan = savedManager;
+  _pGfx = savedGfx;
+  WPADHostReset();
+  VIHostReset();
 }
 
 // An engine that counts the reset's calls.

@@ -499,8 +499,9 @@ void InstallGameFlowLinks() {
   household.housePresentationExists = [] { return _globals.GetCurHouse() != nullptr; };
   // A loaded family's name is the neighbourhood family name made of the name saved.
   household.nghFamilyName = [](StringBuffer2* name) { EGlobal::GetNghFamilyName(name->buffer()); };
-  // PENDING(EGlobal): the person-creation flag, the flag that a game starts from the main menu and the override bytes of neighbourhood variables 1 and 2 are
-  // not kept by the globals yet; their defaults hold. The in-game screens install the notice of
+  // PENDING(neighbourhood load flags): the person-creation flag, the flag that a game starts from
+  // the main menu and the override bytes of neighbourhood variables 1 and 2 are none of the
+  // game-wide state's known fields yet; their defaults hold. The in-game screens install the notice of
   // changed funds (the live-mode panel's), the interactors the change of story.
   // The neighbourhood's save keeps the memory meter's initial usage.
   household.memoryMeterDoStream = [](ReconBuffer* stream, int version) {

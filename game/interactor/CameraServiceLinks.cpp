@@ -194,6 +194,7 @@ void InstallCameraServiceLinks() {
   // PENDING(OptionsRecon): the two flags that invert the camera's rotation input.
   s.invertRotation = [](bool) { return false; };
   s.currentHouse = [] { return _globals.GetCurHouse(); };
+  s.gameFont = [] { return _globals.GetGameFont(); };
   s.logicalLotAt = [](const EVec3& p) {
     LotsLayout* layout = LotsLayout::Instance();
     return layout != nullptr && layout->IsInsideLogicalLot(EVec2(p.y, p.x));
@@ -228,8 +229,8 @@ void InstallCameraServiceLinks() {
     CameraDirector* director = _globals.GetGameCameraDirector();
     return director != nullptr ? director : CameraDirector::GetInstance();
   };
-  // The picture-in-picture inset's subject.
-  // PENDING(EGlobal): the picture-in-picture debug option that asks for the selected Tuk's inset.
+  // The picture-in-picture inset's subject. The game-wide debug options hold no switch for the
+  // inset's own debug request, so its debug link stays unset and the request is never made.
   EPictureInPicture::s_links.selectedPerson = []() -> cXObject* { return _globals.GetSelectedPerson(); };
   EPictureInPicture::s_links.objectFromId = [](int id) -> cXObject* {
     ObjectModule* objects = GetObjectModule();

@@ -79,6 +79,12 @@ void InitializeInteractorModule() {
   manager.ChangeActiveInteractor(request);
 }
 
+uint8_t InteractorManager::GetPointerWasLast(int player) { return _globals.GetPregameByte(player); }
+
+void InteractorManager::SetPointerWasLast(int player, uint8_t value) {
+  _globals.SetPregameByte(player, value);
+}
+
 void ShutdownInteractorModule() {
   CameraManager::GetSingleton()->SetCamera(nullptr);
   CameraManager::GetSingleton()->SetCamera(nullptr);

@@ -42,13 +42,10 @@ class InteractorManager {
   static bool IsNewLogicalLotActivated() { return sbNewLogicalLotActivated; }
   // Per player (0 and 1): the live-mode pointer was the player's last live-mode interactor (1),
   // written as a live-mode interactor stops and read when the module starts.
-  // PENDING(EGlobal): the game-wide table, cleared when a game starts.
-  static uint8_t GetPointerWasLast(int player) {
-    return player >= 0 && player < 2 ? s_pointerWasLast[player] : 0;
-  }
-  static void SetPointerWasLast(int player, uint8_t value) {
-    if (player >= 0 && player < 2) s_pointerWasLast[player] = value;
-  }
+  // The flags live in the game-wide state (its two pre-game bytes), which clears them when a game
+  // starts; players other than 0 and 1 read 0 and write nothing.
+  static uint8_t GetPointerWasLast(int player);
+  static void SetPointerWasLast(int player, uint8_t value);
 
   // The slots are filled by this factory, and stay empty without one. The game's own interactors
   // are made by the factory InstallInteractorServiceLinks sets; tests set their own.
@@ -111,7 +108,6 @@ class InteractorManager {
   static bool sbLoadingIconActivated;
   static bool sbNewLogicalLotActivated;
   static InteractorFactory s_interactorFactory;
-  static inline uint8_t s_pointerWasLast[2] = {0, 0};
 };
 
 }  // namespace InteractorModule

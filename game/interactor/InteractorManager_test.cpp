@@ -8,6 +8,7 @@
 
 #include "base/core/EClock.h"
 #include "engine/core/EngineTestSupport.h"
+#include "game/app/EGlobal.h"
 #include "game/interactor/CursorUi.h"
 #include "game/interactor/InteractorTestBits.h"
 #include "game/level/lots/LotsLayout.h"
@@ -249,6 +250,34 @@ TEST_F(InteractorManagerTest, ModuleStartAsksForThePointerWhenItWasPlayerZerosLa
   EXPECT_EQ(Frame(), "0:1 start; 0:1 update; ");
   ShutdownInteractorModule();
   InteractorManager::SetPointerWasLast(0, 0);
+  FBA::s_interactorsReady = nullptr;
+}
+
+// The pointer-was-last flags are the game-wide state's two pre-game bytes, one per player: what
+// an interactor writes as it stops is what the next module start reads, and the pre-game state's
+// clear when a game starts sends player 0 back to direct control. Players beyond the two write
+// nothing and read 0.
+TEST_F(InteractorManagerTest, ThePointerWasLastFlagsAreTheGlobalsPreGameBytes) {
+  _globals.ClearPregameBytes();
+  InteractorManager::SetPointerWasLast(1, 1);
+  EXPECT_EQ(_globals.GetPregameByte(1), 1);
+  EXPECT_EQ(_globals.GetPregameByte(0), 0);
+  InteractorManager::SetPointerWasLast(0, 1);
+  EXPECT_EQ(_globals.GetPregameByte(0), 1);
+  for (int outside : {-1, 2}) {
+    InteractorManager::SetPointerWasLast(outside, 1);
+    EXPECT_EQ(InteractorManager::GetPointerWasLast(outside), 0) << outside;
+  }
+  EXPECT_EQ(_globals.GetPregameByte(0), 1);
+  EXPECT_EQ(_globals.GetPregameByte(1), 1);
+
+  // A game starts: the flags are cleared and the module starts with direct control.
+  _globals.ClearPregameBytes();
+  EXPECT_EQ(InteractorManager::GetPointerWasLast(0), 0);
+  EXPECT_EQ(InteractorManager::GetPointerWasLast(1), 0);
+  InitializeInteractorModule();
+  EXPECT_EQ(Frame(), "0:0 start; 0:0 update; ");
+  ShutdownInteractorModule();
   FBA::s_interactorsReady = nullptr;
 }
 

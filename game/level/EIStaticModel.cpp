@@ -357,8 +357,11 @@ void EIStaticModel::Draw(ELevelDrawData& dd) {
       if (first) {
         first = false;
         dd.SetLights(record.lights);
-        // PENDING(EAnimController): a controller sends its node matrices instead.
-        dd.SetModelMatrix(&m_drawMatrix);
+        // An animated model is placed by its controller's node matrices.
+        if (m_animController != nullptr)
+          dd.AnimController(m_animController, m_matsInDLs ? 1 : 0);
+        else
+          dd.SetModelMatrix(&m_drawMatrix);
       }
       if (rc != nullptr && d.shader != nullptr && d.displayList != nullptr) {
         d.shader->Select(rc, 0);
@@ -408,8 +411,13 @@ void EIStaticModel::RegisterFloor() {
       record.callback = &EIStaticModel::AnimOrderTableCallback;
       record.instance = this;
       record.lights = &m_data.lights[0];
-      // PENDING(EAnimController): with a controller that has nodes, its animation word instead.
-      record.modelMatrix = &m_drawMatrix;
+      // With a controller that has nodes, the floor is placed by its node matrices (the
+      // animation word), else by the draw matrix.
+      if (m_animController != nullptr && m_animController->GetNodeCount() > 0)
+        record.animController =
+            reinterpret_cast<uintptr_t>(m_animController) | (m_matsInDLs ? uintptr_t(1) : 0);
+      else
+        record.modelMatrix = &m_drawMatrix;
       record.userData = reinterpret_cast<uintptr_t>(set.GetDisplayList());
       record.shader = shader;
       record.sortGroup = int(flags);

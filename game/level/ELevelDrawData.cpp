@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/anim/EAnimController.h"
 #include "engine/graphics/ERC.h"
 #include "engine/graphics/EShader.h"
 #include "engine/graphics/EWindow.h"
@@ -28,6 +29,7 @@ void ELevelDrawData::Setup(ERC* rc, E3DWindow* window, const EVec3& lightDirecti
     m_outsideShadowView = project * window->GetLookAt();
   }
   m_modelMatrix = nullptr;
+  m_animController = nullptr;
   m_lights = nullptr;
   m_viewMatrix = nullptr;
 }
@@ -50,7 +52,23 @@ void ELevelDrawData::SetModelMatrix(const EMat4* m) {
 
 void ELevelDrawData::ForceModelMatrix(const EMat4* m) {
   m_modelMatrix = m;
+  // A matrix sent replaces the controller's: the controller must be sent again after it.
+  if (m != nullptr) m_animController = nullptr;
   if (m_rc != nullptr && m != nullptr) m_rc->ModelMatrices(m, 1);
+}
+
+void ELevelDrawData::AnimController(EAnimController* controller, int inDisplayLists) {
+  if (controller == m_animController) return;
+  m_modelMatrix = nullptr;
+  m_animController = controller;
+  if (controller == nullptr || m_rc == nullptr) return;
+  const EMat4* matrices = controller->GetNodeMatrices();
+  const int count = controller->GetNodeCount();
+  if (matrices == nullptr || count <= 0) return;
+  if (inDisplayLists != 0)
+    m_rc->ModelMatrixList(matrices, count);
+  else
+    m_rc->ModelMatrices(matrices, count);
 }
 
 void ELevelDrawData::SetLights(const ELights* lights, bool force) {

@@ -6,6 +6,7 @@
 #include "base/EVec3.h"
 #include "engine/core/ELights.h"
 
+class EAnimController;
 class ERC;
 class E3DWindow;
 
@@ -29,8 +30,17 @@ class ELevelDrawData {
   void SetModelMatrix(const EMat4* m);
   // Sends the matrix whatever was sent before.
   void ForceModelMatrix(const EMat4* m);
-  // The next model matrix is sent whatever it is.
-  void ForgetModelMatrix() { m_modelMatrix = nullptr; }
+  // The next model matrix (and animation controller) is sent whatever it is.
+  void ForgetModelMatrix() {
+    m_modelMatrix = nullptr;
+    m_animController = nullptr;
+  }
+  // Makes the controller's node matrices (its node count of them) the model matrices, unless the
+  // controller is the one sent last: as a model-matrix list when `inDisplayLists` is set (the
+  // display lists load them), else as model matrices. The current model matrix is forgotten. A
+  // controller without node matrices sends nothing.
+  void AnimController(EAnimController* controller, int inDisplayLists);
+  EAnimController* GetCurrentAnimController() const { return m_animController; }
   // The light set sent last; the same set is not sent again unless forced.
   void SetLights(const ELights* lights, bool force = false);
   void ForgetLights() { m_lights = nullptr; }
@@ -71,6 +81,7 @@ class ELevelDrawData {
   EVec3 m_eye{0.0f, 0.0f, 0.0f};
   EVec3 m_lightDirection{0.0f, 0.0f, 1.0f};
   const EMat4* m_modelMatrix = nullptr;
+  EAnimController* m_animController = nullptr;
   const ELights* m_lights = nullptr;
   const EMat4* m_viewMatrix = nullptr;
   bool m_sorting = true;

@@ -1310,8 +1310,15 @@ void ERLevel::InsertInDOFForegroundObjectList(EOrderTableData& record) {
 void ERLevel::DrawOrderTableEntry(EOrderTableData* record, ERC* rc) {
   if (record == nullptr) return;
   if ((record->flags & EOrderTableData::kDrawsItself) == 0 && rc != nullptr) {
-    // PENDING(EAnimController): an animated entry sends its controller's node matrices instead.
-    if (record->modelMatrix != nullptr) m_drawData.SetModelMatrix(record->modelMatrix);
+    // An animated static or mid-lot model is placed by its controller's node matrices (bit 0 of
+    // the animation word: they are held in the display lists); any other entry by its matrix.
+    auto* controller = reinterpret_cast<EAnimController*>(record->animController & ~uintptr_t(1));
+    const bool animated = record->callback == &EIStaticModel::AnimOrderTableCallback ||
+                          record->callback == &EMidLotInstance::MidlotOrderTableCallback;
+    if (animated && controller != nullptr)
+      m_drawData.AnimController(controller, int(record->animController & 1));
+    else if (record->modelMatrix != nullptr)
+      m_drawData.SetModelMatrix(record->modelMatrix);
     m_drawData.SetLights(record->lights);
     if (record->instance != nullptr) rc->SetAlpha(record->instance->GetInstAlpha());
   }

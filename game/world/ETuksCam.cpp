@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "base/memory/QvHeap.h"
@@ -10,6 +11,7 @@
 #include "engine/core/EEngine.h"
 #include "engine/core/QTimer.h"
 #include "engine/graphics/EGraphics.h"
+#include "engine/graphics/ERFont.h"
 #include "engine/ngc/EController.h"
 #include "engine/resource/EResourceManager.h"
 #include "game/simulator/objects/TileCoordinates.h"
@@ -1219,9 +1221,30 @@ void ETuksCam::GetObjectOrientation(EVec3& out, const cXObject* object) {
 }
 
 void ETuksCam::DrawCameraInfo(ERC* rc) {
-  // The debug text is off unless the tuning asks for it; PENDING(EGlobal): the game font that
-  // draws it.
-  (void)rc;
+  // The debug text is off unless the tuning asks for it.
+  if (rc == nullptr || m_pParams == nullptr || !m_pParams->showCameraInfo) return;
+  const CameraServices& s = Svc();
+  ERFont* font = s.gameFont != nullptr ? s.gameFont() : nullptr;
+  if (font == nullptr) return;
+  font->SetSize(15.0f);
+  font->SetColor(EVec4(1.0f, 1.0f, 1.0f, 1.0f));
+  const EVec3& target = m_actual.target;
+  char lines[8][96];
+  std::snprintf(lines[0], sizeof lines[0], "Camera Pos: %.4f %.4f %.4f", double(m_eye.x),
+                double(m_eye.y), double(m_eye.z));
+  std::snprintf(lines[1], sizeof lines[1], "Target Pos: %.4f %.4f %.4f", double(target.x),
+                double(target.y), double(target.z));
+  std::snprintf(lines[2], sizeof lines[2], "Up vector: %.4f %.4f %.4f", double(m_up.x),
+                double(m_up.y), double(m_up.z));
+  std::snprintf(lines[3], sizeof lines[3], "FOV: %.2f", double(GetFov()));
+  std::snprintf(lines[4], sizeof lines[4], "ZOOM: %.4f", double(m_actual.zoom));
+  std::snprintf(lines[5], sizeof lines[5], "MIN FOV: %.2f", double(m_pParams->minFov));
+  std::snprintf(lines[6], sizeof lines[6], "MAX FOV: %.2f", double(m_pParams->maxFov));
+  std::snprintf(lines[7], sizeof lines[7], "CAM DIR: %d", DirectorInControl() ? 1 : 0);
+  static const float kRows[8] = {0.1f, 0.15f, 0.2f, 0.25f, 0.3f, 0.4f, 0.45f, 0.5f};
+  for (int i = 0; i < 8; ++i)
+    font->Draw(rc, lines[i], EVec2(0.2f, kRows[i]), kFontAlignLeft, kFontAlignTop, nullptr,
+               nullptr, kFontMatrixGlyph, nullptr, true);
 }
 
 // ---- rides ----

@@ -10,6 +10,7 @@
 #include "engine/graphics/EGraphics.h"
 #include "engine/graphics/ERC.h"
 #include "engine/ngc/EController.h"
+#include "engine/ngc/ENgcRC.h"
 #include "game/app/GameData.h"
 #include "game/statemachine/LoadingScreenStateMachine.h"
 #include "ui/core/UIDrawTable.h"
@@ -132,7 +133,9 @@ void KelViewer::UpdateAll() {
 
 void KelViewer::Draw(ERC* rc) {
   if (!m_loaded || !rc) return;
-  // PENDING(ERC): the render context's texture cache is invalidated first.
+  // The movie's textures may have been rewritten since they were last drawn: the console's
+  // render context invalidates the texture cache first.
+  if (auto* ngc = dynamic_cast<ENgcRC*>(rc)) ngc->TextureCacheInvalidate();
   m_lock.Acquire(ESyncObject::kInfinite);
   UIDrawTable::Instance()->ExecuteDrawsPreFlash(rc);
   KelAuxPCZemGL_SetRC(rc);

@@ -10,7 +10,9 @@
 #include "base/memory/HeapLayout.h"
 #include "engine/core/EControllerManager.h"
 #include "engine/ngc/EController.h"
+#include "engine/ngc/ENgcRC.h"
 #include "tools/kelmovie/KelMovieAsm.h"
+#include "ui/core/UIDrawTable.h"
 #include "ui/core/UIObjectBase.h"
 #include "ui/core/UIUpdateTable.h"
 #include "ui/host/KelAuxAsyncLoad.h"
@@ -197,6 +199,27 @@ class KelViewerTest : public ::testing::Test {
 };
 
 using Events = std::vector<std::string>;
+
+// A console render context that counts the texture-cache invalidations asked of it.
+class InvalidationCountingRC : public ENgcRC {
+ public:
+  void TextureCacheInvalidate() override { ++m_invalidations; }
+  int m_invalidations = 0;
+};
+
+// Drawing a loaded movie starts by invalidating the render context's texture cache, once a draw;
+// without a movie nothing is drawn and nothing invalidated.
+TEST_F(KelViewerTest, DrawingAMovieInvalidatesTheTextureCacheOnceADraw) {
+  InvalidationCountingRC rc;
+  m_viewer->Draw(&rc);
+  EXPECT_EQ(rc.m_invalidations, 0);
+  LoadRoot();
+  m_viewer->Draw(&rc);
+  EXPECT_EQ(rc.m_invalidations, 1);
+  m_viewer->Draw(&rc);
+  EXPECT_EQ(rc.m_invalidations, 2);
+  UIDrawTable::Shutdown();
+}
 
 TEST_F(KelViewerTest, PairsWinOverTheQueueAndTheQueueWinsOverASinglePress) {
   LoadRoot();

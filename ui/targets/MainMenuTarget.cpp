@@ -887,10 +887,12 @@ void MainMenuTarget::OnNGHSelect(const char* name, const char* value) {
 }
 
 void MainMenuTarget::LaunchLot(const char* value) {
-  // PENDING(EGlobal house list): the houses of the chosen neighbourhood; without them the last
-  // lot is used.
-  const int lot = devLastLot;
-  (void)value;
+  // The number in the value picks one of the save layout's houses (clamped to them); with no
+  // house the last lot is used.
+  const int houses = int(NghResFile::GetNumHouses());
+  const int lot = houses <= 0 ? devLastLot
+                              : std::clamp(value != nullptr ? GetVariableIndexAt(value, 0) : 0, 0,
+                                           houses - 1);
   _globals.SetMainMenuBypass(false);
   EnterLot(lot + 1);
   devListKind = 0;

@@ -27,6 +27,7 @@
 #include "engine/ngc/EventThread.h"
 #include "engine/utility/Localization.h"
 #include "game/app/EGlobal.h"
+#include "game/app/ETuksApp.h"
 #include "game/app/GameData.h"
 #include "game/app/OptionsRecon.h"
 #include "game/app/TuksMemCardWrap.h"
@@ -679,6 +680,35 @@ TEST_F(MainMenuTest, TheNeighbourhoodListTakesOnlyItsSixteenNames) {
   ASSERT_GE(NghResFile::GetNumHouses(), 1u);
   EXPECT_EQ(MenuText(menu.GetLocalizable("MMU_List_0")), "");
   EXPECT_EQ(MenuText(menu.GetLocalizable("MMU_List_15")), "");
+}
+
+// The lot list launches the house the movie's number picks, clamped to the save layout's houses
+// (the start lot is one more), and closes the list; with no house the last lot is used.
+TEST_F(MainMenuTest, TheLotListLaunchesAHouseOfTheLayout) {
+  const uint32_t savedHouses = NghResFile::GetNumHouses();
+  const int32_t savedLot = ETuksApp::GetStartLot();
+  NghResFile::s_nNumHouses = 5;
+  const struct {
+    const char* value;
+    int startLot;
+  } cases[] = {{"0", 1}, {"2", 3}, {"4", 5}, {"5", 5}, {"300", 5}, {"-1", 1}};
+  for (const auto& c : cases) {
+    MainMenuTarget menu;
+    menu.SetVariable("MMU_NGH_INDEX", "3");
+    ASSERT_EQ(menu.GetDevListKind(), 2);
+    _gd.SetNewGamePending(false);
+    menu.SetVariable("MMU_LOT_INDEX", c.value);
+    EXPECT_EQ(ETuksApp::GetStartLot(), c.startLot) << c.value;
+    EXPECT_TRUE(_gd.IsNewGamePending()) << c.value;
+    EXPECT_EQ(menu.GetDevListKind(), 0) << c.value;
+  }
+  NghResFile::s_nNumHouses = 0;
+  MainMenuTarget menu;
+  menu.SetVariable("MMU_LOT_INDEX", "3");
+  EXPECT_EQ(ETuksApp::GetStartLot(), 1) << "the last lot (0) with no house";
+  NghResFile::s_nNumHouses = savedHouses;
+  ETuksApp::SetStartLot(savedLot);
+  _gd.SetNewGamePending(false);
 }
 
 TEST_F(MainMenuTest, CreditsBreakEveryFiftyLinesAndHideTwoSubheaders) {

@@ -570,9 +570,12 @@ void ObjectFolder::GetTreeTable(ObjSelector* selector) {
 
 void ObjectFolder::forceDataPreload(ObjSelector* selector, bool flag) {
   if (selector == nullptr || selector->GetDataRequested()) return;
-  // PENDING(EGlobal): EGlobal::LoadSelectorData(selector, flag) loads the data in the background
-  // and marks the selector preloaded; the load must first become deterministic against the
-  // simulation's ticks (two runs of a game must give the same bytes).
+  // PENDING(deterministic selector preload): EGlobal::LoadSelectorData(selector, flag) loads the
+  // data in the background through the person data manager and marks the selector preloaded.
+  // Routed there, two runs of a household in one process saved different bytes: the manager runs
+  // the oldest request it keeps, and a request a loader run never served stays kept, so a later
+  // run's callback may take it. Until its requests are matched one to one, the data is only asked
+  // for here.
   selector->SetDataRequested(true);
   if (selector->GetOpenFile() == nullptr) OpenResFile(selector);
 }
@@ -616,7 +619,8 @@ void ObjectFolder::UnloadData(ObjSelector* selector) {
   selector->DestroyCatalogResource();
   selector->DropFnTable();
   ReleaseSelectorFile(selector);
-  // PENDING(EGlobal): EGlobal::UnloadSelectorData(selector), with the load above.
+  // PENDING(deterministic selector preload): EGlobal::UnloadSelectorData(selector), with the
+  // load above.
   if (selector->GetDataRequested()) {
     selector->SetDataRequested(false);
     selector->SetPreloaded(false);

@@ -51,8 +51,10 @@ struct PresentationHooks {
   bool (*debugOption)(const char* name) = nullptr;
 
   // --- The game-wide state's lot-transition request, which live mode carries out.
-  // PENDING(EGlobal): the request's fields, HUDTarget::GotoMainMenu, the current house's lot number
-  // and the selected family's house; until the game-wide state answers, nothing is requested.
+  // PENDING(lot transition request): the game-wide state keeps no pending-transition flag, target
+  // house or main-menu, change-house and new-house requests for live mode to carry out yet; until
+  // it does, nothing is requested (HUDTarget::GotoMainMenu, the current house's lot number and the
+  // selected family's house go with it).
   struct TransitionRequest {
     enum : uint32_t {
       kPending = 1u << 0,      // the pending-transition flag

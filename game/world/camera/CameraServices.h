@@ -10,6 +10,7 @@
 
 class CameraDirector;
 class EHouse;
+class ERFont;
 
 struct CameraServices {
   // --- The selected person.
@@ -85,6 +86,8 @@ struct CameraServices {
   // interactors, or for the others.
   bool (*invertRotation)(bool directControl) = nullptr;
   EHouse* (*currentHouse)() = nullptr;
+  // The game font (EGlobal::GetGameFont), which draws the camera's debug text; default none.
+  ERFont* (*gameFont)() = nullptr;
   // The lots layout has a logical lot at the world position.
   bool (*logicalLotAt)(const EVec3& position) = nullptr;
 };

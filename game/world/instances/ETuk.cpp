@@ -780,11 +780,14 @@ void ETuk::TukOrderTableCallback(ELevelDrawData& drawData, EOrderTableData* entr
     EMat4* matrices = controller.GetNodeMatrices();
     if (matrices == nullptr || controller.GetNodeCount() <= 0) return;
     if ((tuk->m_flags & kHidden) == 0 && tuk->m_model != nullptr) {
-      // PENDING(ERC): vertex morphing is switched on only for the selected person here.
+      // Vertex morphing (the face's expressions) is on only for the selected person, and on
+      // again for whatever draws next.
+      if (rc != nullptr) rc->SetVertexMorphingOnOrOff(TukSelectedPerson() == tuk->m_person);
       TukRenderer::Render(rc, tuk->m_model, controller, nullptr, matrices,
                           unsigned(controller.GetNodeCount()), true, true);
       const Services& s = GetServices();
       tuk->m_person->SetLastGameTimeRendered(s.gameTime != nullptr ? s.gameTime() : 0);
+      if (rc != nullptr) rc->SetVertexMorphingOnOrOff(true);
     }
     if ((tuk->m_flags & kFreeMorphData) != 0 && tuk->m_model != nullptr) {
       tuk->m_flags &= ~kFreeMorphData;

@@ -381,7 +381,8 @@ int ITuksObjectModel::TryAnimateObjectOverlay(const uint8_t* operands) {
     m_xob->SetData(kAttrOverlay0 + chosen, index);
     m_xob->SetObjAnimFlag(mirrorFlag(chosen), mirrored);
     m_lastOverlaySlot = chosen;
-    // PENDING(EAnimController): the overlay step of the next frame starts the slot's track.
+    // PENDING(UpdateAnimOverlayTracks): the overlay step of the next frame starts the slot's
+    // track; the model's per-frame step has no overlay step yet.
     return 1;
   }
   if ((flags & 0x4) != 0) {
