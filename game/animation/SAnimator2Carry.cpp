@@ -64,8 +64,9 @@ void SAnimator2::updateCarryAnimation() {
   if ((m_flags & kFlagCarrying) == 0) return;
   cXObject* held = m_pPerson->GetContainedObject(0);
   if ((m_flags & kFlagPlayerControl) != 0 && (m_flags & kFlagCarryAnimation) == 0 && held != nullptr) {
-    // PENDING(cXPerson::IsCarryingDCObject): the definition's type byte of the held object; until
-    // the person answers it the services tell it.
+    // PENDING(ObjDefinition direct-control kind): the held object's definition kind (108 or 109,
+    // IsCarryingDCObject) is a field the definition record's known words do not hold; until it is
+    // found the services tell it.
     const int kind = Services().carriedObjectKind != nullptr ? Services().carriedObjectKind(held) : 0;
     if (kind == kCarryKindExtinguisher || kind == kCarryKindOtherDC) {
       if (kind == kCarryKindExtinguisher && tracks)

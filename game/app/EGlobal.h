@@ -178,6 +178,11 @@ class EGlobal {
   // The game-wide override of the fire code (a behaviour call inverts it).
   bool IsFireCodeOverridden() const { return m_fireCodeOverride != 0; }
   void SetFireCodeOverride(bool on) { m_fireCodeOverride = on; }
+  // While set, a flush of the neighbourhood save file keeps its cached sections, card cache and
+  // house contents (the memory-card menu sets it on two of its failure routes).
+  bool GetKeepSaveCache() const { return m_keepSaveCache; }
+  void SetKeepSaveCache(bool on) { m_keepSaveCache = on; }
+  const bool* GetKeepSaveCacheFlag() const { return &m_keepSaveCache; }
   // The two bytes the pre-game state clears when a game starts: per player (0 and 1), whether the
   // pointer was the player's last live-mode interactor (1), which the interactors write as one of
   // them stops and read when they start.
@@ -480,6 +485,7 @@ class EGlobal {
   uint8_t m_introCameraBytes[2] = {};
   uint8_t m_pauseLockout = 0;
   uint8_t m_fireCodeOverride = 0;
+  bool m_keepSaveCache = false;
   short m_transitioningNeighborId = 0;
 };
 

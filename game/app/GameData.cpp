@@ -65,6 +65,8 @@ constexpr uint32_t kGameDataConnectedBits = 0x5;
 
 // ---- Player ----
 
+const EVec3 Player::s_interactorColor(1.0f, 1.0f, 3.0f);
+
 Player::~Player() {
   delete m_camera;
   if (m_piMenu != nullptr && m_deletePiMenu != nullptr) m_deletePiMenu(m_piMenu);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "base/EVec3.h"
 #include "engine/core/QTimer.h"
 #include "game/app/EMemoryMeterWin.h"
 
@@ -52,8 +53,11 @@ class Player {
   Neighbor* GetPrimaryNeighbor() const;
   // The record of the selected person; null without a selection.
   Neighbor* GetSelectedNeighbor() const;
+  // The colour the interactors tint their cursor models with, one shared by all players.
+  const EVec3& GetInteractorColor() const { return s_interactorColor; }
 
  private:
+  static const EVec3 s_interactorColor;
   int32_t m_value = 0;
   ETuksCam* m_camera = nullptr;
   FlashPiMenu* m_piMenu = nullptr;

@@ -23,6 +23,7 @@
 #include "game/app/GameUi.h"
 #include "game/app/HoodManager.h"
 #include "game/app/OptionsRecon.h"
+#include "game/simulator/files/NghResFile.h"
 #include "game/simulator/files/StringBuffer2.h"
 #include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/files/UnlockManager.h"
@@ -593,6 +594,7 @@ void InstallGameFlowLinks() {
   // The persons' ground rays follow the two debug options of the cheat table.
   SAnimator2::s_disableAdditionalRaycasting = &_globals.GetCheatRecord().disable_additional_raycasting;
   SAnimator2::s_enableUnevenTerrain = &_globals.GetCheatRecord().enable_uneven_terrain;
+  NghResFile::s_keepSaveCache = _globals.GetKeepSaveCacheFlag();
   cXObject::sWorldHooks.rayDown = [](const EVec3& from, float searchHeight, bool skipShells,
                                      float* hitHeight, uint32_t* hitFlags) {
     RaycastLastHit hit;

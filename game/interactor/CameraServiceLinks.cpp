@@ -3,6 +3,7 @@
 #include "game/animation/SAnimator2.h"
 #include "game/app/EGlobal.h"
 #include "game/app/GameData.h"
+#include "game/interactor/CursorGeometry.h"
 #include "game/interactor/Interactor.h"
 #include "game/interactor/InteractorInputManager.h"
 #include "game/interactor/InteractorManager.h"
@@ -46,16 +47,13 @@ Interactor* CamLinkInteractor() {
 // PENDING(SAnimator2): positionCharacter, after which the bones answer.
 bool CamLinkBonesInWorld() { return false; }
 
-// The person's position as the interactors see it: its animator's spine bone, else its location.
-// PENDING(cXPerson): InteractorModule::GetPersonPosition with its ground and story rules.
+// The person's position as the interactors see it, on the ground: its animator's spine bone, else
+// its tile (InteractorModule::GetPersonPosition); the interactor snaps to it when asked.
 EVec3 CamLinkPersonPosition(bool snap) {
   cXPerson* person = CamLinkPerson();
   if (person == nullptr) return EVec3(0.0f);
-  EVec3 p = person->GetLocationVec();
-  if (SAnimator2* animator = person->GetSAnimator(); animator != nullptr && CamLinkBonesInWorld()) {
-    EVec3 bone(0.0f);
-    if (animator->GetBonePos(SAnimator::kBoneSpine, bone)) p = bone;
-  }
+  EVec3 p(0.0f);
+  InteractorModule::GetPersonPosition(&p, person, true, false);
   if (snap)
     if (Interactor* interactor = CamLinkInteractor()) interactor->SnapToPos(p);
   return p;

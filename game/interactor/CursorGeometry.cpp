@@ -4,10 +4,12 @@
 
 #include "base/EMat4.h"
 #include "engine/core/EEngine.h"
+#include "game/animation/SAnimator2.h"
 #include "game/interactor/Interactor.h"
 #include "game/level/lots/LogicalLot.h"
 #include "game/level/lots/LotsLayout.h"
 #include "game/simulator/objects/TileCoordinates.h"
+#include "game/simulator/persons/cXPerson.h"
 #include "game/simulator/routing/cFixedWorld.h"
 #include "game/world/ETuksCam.h"
 
@@ -23,6 +25,8 @@ constexpr float kCursorPi = 3.14159265358979f;
 constexpr float kOneTileStepCosine = 0.3827f;
 constexpr float kOneTileCentreStep = 1.42f;
 constexpr int kBlueprintCameraMode = 3;
+// A bone position this close to the origin (squared length) is one the animator has not placed.
+constexpr float kUnplacedBoneMagSq = 0.5f;
 
 // Turns a move about the vertical axis as the camera sees it (a row vector times the rotation).
 EVec3 TurnCursorMoveToCamera(const EVec3& move, const ETuksCam& camera) {
@@ -153,6 +157,31 @@ float GetElevatedHeightOfStory(const Interactor& interactor) {
   CTilePt local;
   const LogicalLot* lot = LotAtCursor(interactor, local);
   return lot != nullptr ? lot->GetElevatedHeightOfStory(local) : 0.0f;
+}
+
+void GetPersonPosition(EVec3* out, const cXPerson* person, bool ground, bool higher) {
+  if (out == nullptr || person == nullptr) return;
+  SAnimator2* animator = person->GetSAnimator();
+  // A bone the animator cannot answer reads as the origin, as an unplaced one does.
+  EVec3 spine(0.0f);
+  if (animator != nullptr) {
+    if (!animator->GetBonePos(SAnimator::kBoneSpine, spine)) spine = EVec3(0.0f);
+    *out = spine;
+    if (ground) {
+      out->z = 0.0f;
+    } else if (higher) {
+      EVec3 head(0.0f);
+      if (animator->GetBonePos(SAnimator::kBoneHead, head) && head.z > out->z) out->z = head.z;
+    }
+  }
+  // The bones are not placed yet (or there are none): the person's tile.
+  if (animator == nullptr || out->MagSq() < kUnplacedBoneMagSq) {
+    *out = person->GetCTilePt().GetEVec3M();
+    if (ground)
+      out->z = 0.0f;
+    else if (animator != nullptr)
+      out->z = spine.z;
+  }
 }
 
 float GetInsideElevatedHeightOfStory(const Interactor& interactor) {

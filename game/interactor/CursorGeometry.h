@@ -7,6 +7,7 @@
 #include "base/EVec3.h"
 
 class ETuksCam;
+class cXPerson;
 
 namespace InteractorModule {
 
@@ -52,7 +53,11 @@ bool IsPosOutsideWorld(const EVec3& position);
 // GetHeightFromGroundOfStory, GetLotElevation (floats), GetStoryFromHeight and GetInsideStoryFromHeight (of the swapped
 // three-component position), and GetRoomID (the room of the cursor's tile in the logical lot at
 // the swapped position, through the lot's TileDataSet; 0 without a lot).
-// PENDING(cXPerson): GetPersonPosition(EVec3* out, const cXPerson*, bool ground, bool higher), the
-// position of the person's animator bone 2 (SAnimator2), else of its tile.
+// The person's position as the interactors see it: its animator's bone 2, at height 0 with
+// ground, else raised to bone 3's height where that is higher when higher is asked. Without an
+// animator, or while the bones are not placed yet (bone 2 within sqrt(0.5) of the origin), the
+// corner of the person's tile (CTilePt::GetEVec3M) at height 0 with ground, else at bone 2's
+// height (the tile's own height without an animator). Nothing happens without a person.
+void GetPersonPosition(EVec3* out, const cXPerson* person, bool ground, bool higher);
 
 }  // namespace InteractorModule

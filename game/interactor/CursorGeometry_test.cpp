@@ -1,5 +1,6 @@
 // Cursor geometry: the snap types, the camera-relative cursor moves with their square response,
-// boost and frame-time limit, and the one-tile steps.
+// boost and frame-time limit, the one-tile steps, and the person's position as the interactors
+// see it.
 #include "game/interactor/CursorGeometry.h"
 
 #include <gtest/gtest.h>
@@ -7,10 +8,82 @@
 #include <cmath>
 
 #include "engine/core/EEngine.h"
+#include "game/animation/SAnimator2.h"
+#include "game/simulator/persons/cXPersonTestBits.h"
 #include "game/world/ETuksCam.h"
 
 namespace InteractorModule {
 namespace {
+
+// An animator whose spine (2) and head (3) bones the test places; other bones are unknown.
+class PlacedBonesAnimator : public SAnimator2 {
+ public:
+  bool GetBonePos(BoneIdx bone, EVec3& out) override {
+    if (bone == kBoneSpine) out = spine;
+    if (bone == kBoneHead) out = head;
+    return bone == kBoneSpine || bone == kBoneHead;
+  }
+  EVec3 spine{0.0f, 0.0f, 0.0f};
+  EVec3 head{0.0f, 0.0f, 0.0f};
+};
+
+class PersonPositionTest : public PersonTestBase {
+ protected:
+  void SetUp() override {
+    m_savedHooks = cXObject::sWorldHooks;
+    cXObject::sWorldHooks.worldSizeX = cXObject::sWorldHooks.worldSizeY = 64;
+    // Tile (5, 7) on level 1, off the tile's corner: the tile's world point is (7, 5, 1).
+    tuk->SetLocation(FTilePt(FInt(5 * 16 + 8), FInt(7 * 16 + 4)), 1);
+  }
+  void TearDown() override {
+    tuk->SetSAnimator(nullptr);
+    cXObject::sWorldHooks = m_savedHooks;
+  }
+  EVec3 Position(bool ground, bool higher) {
+    EVec3 out(-9.0f, -9.0f, -9.0f);
+    GetPersonPosition(&out, tuk.get(), ground, higher);
+    return out;
+  }
+  ObjectWorldHooks m_savedHooks;
+};
+
+// Without an animator the person's tile corner stands in, at the tile's own height unless on the
+// ground; nothing is written without a person.
+TEST_F(PersonPositionTest, WithoutAnAnimatorTheTileCornerStandsIn) {
+  EXPECT_EQ(Position(false, true), EVec3(7.0f, 5.0f, 1.0f));
+  EXPECT_EQ(Position(true, false), EVec3(7.0f, 5.0f, 0.0f));
+  EVec3 untouched(2.0f, 3.0f, 4.0f);
+  GetPersonPosition(&untouched, nullptr, false, true);
+  EXPECT_EQ(untouched, EVec3(2.0f, 3.0f, 4.0f));
+}
+
+// Placed bones give the position: bone 2, raised to bone 3 where that is higher when asked, at
+// height 0 on the ground. Bones within sqrt(0.5) of the origin are not placed yet: the tile corner
+// stands in at bone 2's height; exactly 0.5 squared counts as placed.
+TEST_F(PersonPositionTest, PlacedBonesGiveThePositionAndUnplacedOnesTheTile) {
+  auto* animator = new PlacedBonesAnimator();
+  tuk->SetSAnimator(animator);
+  const struct {
+    EVec3 spine, head;
+    bool ground, higher;
+    EVec3 expected;
+  } cases[] = {
+      {{3.0f, 4.0f, 1.0f}, {3.0f, 4.0f, 1.5f}, false, false, {3.0f, 4.0f, 1.0f}},
+      {{3.0f, 4.0f, 1.0f}, {3.0f, 4.0f, 1.5f}, false, true, {3.0f, 4.0f, 1.5f}},
+      {{3.0f, 4.0f, 1.0f}, {3.0f, 4.0f, 0.5f}, false, true, {3.0f, 4.0f, 1.0f}},
+      {{3.0f, 4.0f, 1.0f}, {3.0f, 4.0f, 1.5f}, true, true, {3.0f, 4.0f, 0.0f}},
+      {{0.4f, 0.5f, 0.25f}, {0.0f, 0.0f, 0.0f}, false, false, {7.0f, 5.0f, 0.25f}},
+      {{0.4f, 0.5f, 0.25f}, {0.0f, 0.0f, 0.0f}, true, false, {7.0f, 5.0f, 0.0f}},
+      {{0.5f, 0.5f, 0.0f}, {0.0f, 0.0f, 0.0f}, false, false, {0.5f, 0.5f, 0.0f}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "spine " << c.spine.x << "," << c.spine.y << ","
+                                    << c.spine.z << " ground " << c.ground << " higher " << c.higher);
+    animator->spine = c.spine;
+    animator->head = c.head;
+    EXPECT_EQ(Position(c.ground, c.higher), c.expected);
+  }
+}
 
 TEST(CursorGeometry, SnapTypesMoveTheFirstTwoComponentsAndKeepTheHeight) {
   struct SnapCase {

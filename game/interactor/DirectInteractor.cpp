@@ -291,24 +291,19 @@ void DirectInteractor::UpdateControlStatus() {
 
 namespace {
 
-// The plumb bob over the selected Tuk, placed and updated for the player.
-void DirectUpdatePlumbBob(int playerId) {
+// The plumb bob over the selected Tuk (where the interactors see it: its bones, placed in the
+// world), placed and updated for the player; the interactor's extents become the plumb bob's
+// (kept while the plumb bob has no model to measure).
+void DirectUpdatePlumbBob(int playerId, EVec2& extents) {
   PlumbBob* plumbBob = PlumbBob::GetPlumbob();
   cXPerson* person = _globals.GetSelectedPerson();
   if (plumbBob == nullptr || person == nullptr) return;
-  // Over the Tuk at its spine bone's height, x and y from the animator's position.
-  // PENDING(cXPerson): GetPersonPosition and the extents of the interactor.
-  EVec3 target = person->GetLocationVec();
-  if (SAnimator2* animator = person->GetSAnimator()) {
-    const EVec3 at = animator->GetEngineFormatPos();
-    target.x = at.x;
-    target.y = at.y;
-    EVec3 spine(0.0f);
-    if (animator->GetBonePos(SAnimator::kBoneSpine, spine)) target.z += spine.z;
-  }
+  EVec3 target(0.0f);
+  GetPersonPosition(&target, person, false, true);
   plumbBob->SetState(3);
   plumbBob->SetTargetPos(&target);
   plumbBob->Update(playerId);
+  plumbBob->GetExtents(extents);
 }
 
 }  // namespace
@@ -395,7 +390,7 @@ void DirectInteractor::Update(float dt) {
     if (DirectMenuAvailable()) ExecuteActionMenu();
   }
   m_menuWasAvailable = DirectMenuAvailable();
-  DirectUpdatePlumbBob(m_playerId);
+  DirectUpdatePlumbBob(m_playerId, m_extents);
   if (m_attachedCamera != nullptr && m_attachedCamera->GetMode() == 2) m_attachedCamera->SetMode(1);
   m_stickMoved = false;
 }

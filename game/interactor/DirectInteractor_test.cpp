@@ -232,6 +232,13 @@ TEST_F(DirectInteractorTest, SixHundredSecondsWithoutInputHandAnIdleTukBackToIts
   m_direct.Update(0.0f);
   EXPECT_EQ(m_direct.GetIdleTime(), 0.0f);
   EXPECT_EQ(m_animator->GetDesiredAnimState(), DirectInteractor::kStateStand);
+  // A Tuk at work (its career's at-work field) is handed over even with queued actions.
+  constexpr int kAtWorkField = 52;
+  record.SetNeighborPersonData(kAtWorkField, 1);
+  m_direct.AddIdleTime(601.0f);
+  m_direct.Update(0.0f);
+  EXPECT_EQ(m_animator->GetDesiredAnimState(), DirectInteractor::kStateImpatient);
+  record.SetNeighborPersonData(kAtWorkField, 0);
 }
 
 // Objects within 2.0 in the 20-degree cone in front of the Tuk are lit, the boundary included;

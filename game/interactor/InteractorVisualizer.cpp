@@ -12,6 +12,7 @@
 #include "engine/graphics/ETextureManager.h"
 #include "engine/resource/EResourceManager.h"
 #include "game/app/EGlobal.h"
+#include "game/app/GameData.h"
 #include "game/interactor/BluePrintGrid.h"
 #include "game/interactor/CursorGeometry.h"
 #include "game/interactor/DirectInteractor.h"
@@ -406,12 +407,12 @@ void InteractorVisualizer::Draw(ObjectManipulator& tool) {
   if (tool.GetDrawState() == 0) return;
   DrawGridOnly(tool);
   if (!BlueprintInteractor::GetIsBlueprintModeEnabled() || !tool.GetIsCursorModelEnabled()) return;
-  // PENDING(Player): the local player's interactor colour; white until the player record has one.
   EMat4 matrix;
   matrix.Id();
   const EVec3& snapped = tool.GetSnappedPos();
   matrix.Translate(snapped.x, snapped.y, GetInsideElevatedHeightOfStory(tool) + GetGridDrawOffset());
-  DrawResource(tool, int(EResourceManager::CalcId(kCursorShadowModel, true)), white, matrix);
+  DrawResource(tool, int(EResourceManager::CalcId(kCursorShadowModel, true)),
+               _gd.GetPlayer().GetInteractorColor(), matrix);
 }
 
 bool InteractorVisualizer::CreateResources(ShellPreviewManipulator& tool) {

@@ -254,9 +254,11 @@ TEST_F(InteractorVisualizerTest, AnObjectToolDrawsItsShadowOnlyInTheBlueprintVie
       tool.SetIsCursorModelEnabled(c.cursorModel);
       visualizer.Draw(static_cast<ObjectManipulator&>(tool));
       EXPECT_EQ(rc.strips.size(), c.quads);
-      // The shadow is lit by one directional light; the grid by none.
+      // The shadow is lit by one directional light in the player's interactor colour (1, 1, 3);
+      // the grid by none.
       const bool lit = !rc.lightSets.empty() && rc.lightSets.back().numDirLights == 1;
       EXPECT_EQ(lit, c.shadow);
+      if (lit) EXPECT_EQ(rc.lightSets.back().dir[0].colour, EVec3(1.0f, 1.0f, 3.0f));
       InteractorVisualizer::s_pERC = nullptr;
     }
     BlueprintInteractor::m_blueprintMode = false;

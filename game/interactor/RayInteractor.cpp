@@ -10,6 +10,7 @@
 #include "engine/resource/EResourceManager.h"
 #include "game/app/EGlobal.h"
 #include "game/animation/SAnimator2.h"
+#include "game/interactor/CursorGeometry.h"
 #include "game/interactor/CursorUi.h"
 #include "game/interactor/InteractorCamera.h"
 #include "game/interactor/InteractorInputManager.h"
@@ -335,8 +336,8 @@ void RayInteractor::Update(float dt) {
 
   cXPerson* person = PointerSelectedTuk();
   if (person == nullptr) return;
-  // PENDING(cXPerson): GetPersonPosition(person, false, true), the animator's bone position.
-  const EVec3 personPosition = person->GetLocationVec();
+  EVec3 personPosition(0.0f);
+  GetPersonPosition(&personPosition, person, false, true);
   const CTilePt tile(int(personPosition.y), int(personPosition.x), 1);
   const cFixedWorld* world = GetFixedWorld();
   if (!m_positionTaken && world != nullptr && !world->OutOfBounds(tile) && m_hasPlumbBob) {
@@ -370,13 +371,8 @@ void RayInteractor::Update(float dt) {
   // The plumb bob floats over the selected Tuk.
   // PENDING(PlumbBob): the interactor's extents become the plumb bob's.
   if (plumbBob != nullptr) {
-    // Over the person's tile at the height of its spine bone.
-    // PENDING(SAnimator2): the bone's own x and y once the animator places it in the world.
+    // Over the person where the interactors see it (its bones, placed in the world).
     EVec3 target = personPosition;
-    EVec3 spine(0.0f);
-    if (SAnimator2* animator = person->GetSAnimator();
-        animator != nullptr && animator->GetBonePos(SAnimator::kBoneSpine, spine))
-      target.z = personPosition.z + spine.z;
     plumbBob->SetTargetPos(&target);
     plumbBob->Update(m_playerId);
   }

@@ -160,8 +160,8 @@ void TukInteractor::Update(float dt) {
   if (m_timeSinceStart < kTukTimeLimit) m_timeSinceStart += _dt;
   cXPerson* person = _globals.GetSelectedPerson();
   if (person == nullptr) return;
-  // PENDING(cXPerson): GetPersonPosition(person, false, true), the animator's bone position.
-  const EVec3 p = person->GetLocationVec();
+  EVec3 p(0.0f);
+  GetPersonPosition(&p, person, false, true);
   const CTilePt tile(int(p.y), int(p.x), person->GetLevel());
   const cFixedWorld* world = GetFixedWorld();
   if (!m_positionTaken && world != nullptr && !world->OutOfBounds(tile) && m_hasPlumbBob) {
@@ -219,13 +219,8 @@ void TukInteractor::Update(float dt) {
   if (directorInControl && m_hasPlumbBob) ReturnPlumbobToTuk();
   // PENDING(PlumbBob): the interactor's extents become the plumb bob's.
   if (plumbBob != nullptr) {
-    // Over the person's tile at the height of its spine bone.
-    // PENDING(SAnimator2): the bone's own x and y once the animator places it in the world.
+    // Over the person where the interactors see it (its bones, placed in the world).
     EVec3 target = p;
-    EVec3 spine(0.0f);
-    if (SAnimator2* animator = person->GetSAnimator();
-        animator != nullptr && animator->GetBonePos(SAnimator::kBoneSpine, spine))
-      target.z = p.z + spine.z;
     plumbBob->SetTargetPos(&target);
     plumbBob->Update(m_playerId);
   }

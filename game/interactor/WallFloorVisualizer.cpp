@@ -11,6 +11,7 @@
 #include "engine/graphics/ERC.h"
 #include "engine/graphics/ERShader.h"
 #include "engine/resource/EResourceManager.h"
+#include "game/app/GameData.h"
 #include "game/interactor/CursorGeometry.h"
 #include "game/interactor/FloorPainter.h"
 #include "game/interactor/InteractorVisualizer.h"
@@ -108,8 +109,7 @@ void InteractorVisualizer::PreDraw(WallManipulator& tool) {
 void InteractorVisualizer::Draw(WallManipulator& tool) {
   if (!tool.GetIsDrawingEnabled()) return;
   DrawGridOnly(tool);
-  // PENDING(Player): the local player's interactor colour; white until the player record has one.
-  const EVec3& colour = white;
+  const EVec3& colour = _gd.GetPlayer().GetInteractorColor();
   const EVec3& anchor = tool.GetAnchorDrawPos();
   const EVec3& snapped = tool.GetSnappedPos();
   const bool selecting = tool.IsAnchored() || tool.IsRoomPreview();
@@ -325,8 +325,7 @@ void InteractorVisualizer::PreDraw(FloorPainter& tool) { PreDrawTool(tool, true)
 void InteractorVisualizer::Draw(FloorPainter& tool) {
   if (tool.GetDrawState() == 0 || s_pERC == nullptr) return;
   DrawGridOnly(tool);
-  // PENDING(Player): the local player's interactor colour; white until the player record has one.
-  const EVec3& colour = white;
+  const EVec3& colour = _gd.GetPlayer().GetInteractorColor();
   InteractorResourceSet* set = GetInteractorResourceSet(&tool);
   const FloorTile* record = tool.GetSelectedFloorData().record;
   const unsigned int patternShader =
@@ -482,8 +481,7 @@ void InteractorVisualizer::Draw(WallPainter& tool) {
   InteractorResourceSet* set = GetInteractorResourceSet(&tool);
   if (set == nullptr) return;
   DrawGridOnly(tool);
-  // PENDING(Player): the local player's interactor colour; white until the player record has one.
-  const EVec3& colour = white;
+  const EVec3& colour = _gd.GetPlayer().GetInteractorColor();
   const EVec3& anchor = tool.GetAnchorDrawPos();
   const EVec3& snapped = tool.GetSnappedPos();
   if (tool.GetIsAnchorDrawingOn()) {

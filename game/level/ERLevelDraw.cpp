@@ -17,6 +17,9 @@
 #include "game/level/EMidLotInstance.h"
 #include "game/level/ERLevel.h"
 #include "game/level/WorldLighting.h"
+#include "game/simulator/objects/GameFlowService.h"
+#include "game/simulator/persons/Neighbor.h"
+#include "game/simulator/persons/cXPerson.h"
 #include "game/weather/WeatherManager.h"
 #include "game/world/CameraWallFade.h"
 #include "game/world/EHouse.h"
@@ -48,6 +51,13 @@ float FadedAlpha(float alpha, uint8_t flags, float rate, float minimum) {
 bool StrictlyInside(const EBound3& box, const EVec3& p) {
   return p.x > box.min.x && p.x < box.max.x && p.y > box.min.y && p.y < box.max.y &&
          p.z > box.min.z && p.z < box.max.z;
+}
+
+bool SelectedPersonInRabbitHole() {
+  GameFlowService* flow = GetGameFlowService();
+  cXObject* selected = flow != nullptr ? flow->GetSelectedPerson() : nullptr;
+  return selected != nullptr && selected->IsPerson() &&
+         static_cast<const cXPerson*>(selected)->IsInRabbitHole();
 }
 
 }  // namespace
@@ -153,8 +163,8 @@ bool ERLevel::CullAndFadeMidLotInstance(EMidLotInstance* instance, float frameTi
     if (g_pyramidFade.GetInstantFade()) rate = kInstantFadeRate;
   }
   if (large && BoxHeight(box) > kLargeMidLotHeight) {
-    // The wall fade's eye and interest point. PENDING(cXPerson): a selected person inside a
-    // rabbit hole also fades the building.
+    // The wall fade's eye and interest point; a selected person inside a rabbit hole fades the
+    // building too.
     const EVec3& eye = g_wallFade.GetEye();
     if (StrictlyInside(box, eye)) {
       EBound3 shrunk = box;
@@ -166,7 +176,8 @@ bool ERLevel::CullAndFadeMidLotInstance(EMidLotInstance* instance, float frameTi
         shrunk.min.y += kLargeMidLotShrink;
         shrunk.max.y -= kLargeMidLotShrink;
       }
-      if (!StrictlyInside(shrunk, g_wallFade.GetInterest())) faded = true;
+      if (!StrictlyInside(shrunk, g_wallFade.GetInterest()) || SelectedPersonInRabbitHole())
+        faded = true;
     } else if (instance->GetInstAlpha() < 1.0f) {
       instance->SetInstAlpha(std::min(instance->GetInstAlpha() + 3.0f * rate, 1.0f));
     }

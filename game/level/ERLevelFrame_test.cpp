@@ -13,6 +13,9 @@
 #include "game/level/EMidLotInstance.h"
 #include "game/level/ERLevel.h"
 #include "game/level/MidLotObject.h"
+#include "game/simulator/objects/GameFlowService.h"
+#include "game/simulator/persons/Neighbor.h"
+#include "game/simulator/persons/cXPerson.h"
 #include "game/world/CameraWallFade.h"
 
 namespace {
@@ -256,6 +259,30 @@ TEST_F(LevelFrameTest, AMidLotBuildingOfVolume750IsNotLarge) {
     EXPECT_TRUE(m_level->CullAndFadeMidLotInstance(&instance, 0.1f));
     EXPECT_NEAR(instance.GetInstAlpha(), c.alpha, 1e-5f) << c.top << " " << c.interest.y;
   }
+
+  // The interest point inside the shrunk box, but the selected Tuk inside a rabbit hole (its
+  // record's field 80): the building fades all the same.
+  struct SelectedTukFlow : public GameFlowService {
+    cXObject* GetSelectedPerson() override { return person; }
+    cXObject* person = nullptr;
+  } flow;
+  Neighbor record;
+  cXPerson tuk(nullptr);
+  tuk.SetNeighbor(&record);
+  flow.person = &tuk;
+  GameFlowService* savedFlow = SetGameFlowService(&flow);
+  g_wallFade.SetInterest(EVec3(5.5f, -5.0f, 6.0f));
+  for (const short field : {short(0), short(1)}) {
+    record.SetNeighborPersonData(PersistentData::kRabbitHole, field);
+    BoxMidLot instance(object, EBound3(EVec3(5.0f, -12.0f, 5.0f), EVec3(15.0f, 3.0f, 10.5f)));
+    instance.SetInstAlpha(1.0f);
+    instance.SetFrontPlaneFadeMode(1);
+    instance.ShouldInterestFade(false);
+    EXPECT_TRUE(m_level->CullAndFadeMidLotInstance(&instance, 0.1f));
+    EXPECT_NEAR(instance.GetInstAlpha(), field != 0 ? 0.8f : 1.0f, 1e-5f) << field;
+  }
+  SetGameFlowService(savedFlow);
+  tuk.SetNeighbor(nullptr);
   g_wallFade.SetEye(savedEye);
   g_wallFade.SetInterest(savedInterest);
 }

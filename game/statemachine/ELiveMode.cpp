@@ -565,8 +565,8 @@ void ELiveMode::UpdateIntroCamera() {
     return;
   }
   const cXPerson* selected = _globals.GetSelectedPerson();
-  // PENDING(cXPerson): "a family member awake and visible", the render person and the stall test
-  // are stood for by the selected person.
+  // PENDING(ObjectModule::IsFamilyMemberAwakeAndVisible): "a family member awake and visible",
+  // the render person and the stall test are stood for by the selected person.
   switch (m_introState) {
     case kIntroWaitForPerson: {
       if (director == nullptr || camera == nullptr || selected == nullptr) return;

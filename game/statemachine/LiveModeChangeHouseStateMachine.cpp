@@ -291,8 +291,8 @@ bool ChangeHouseLoadHouse::RunStage() {
       if (EHouse* house = _globals.GetCurHouse()) house->Update();
       return next(false);
     case 21:
-      // PENDING(House): House::EnterLiveMode on the house record. The house record's refresh
-      // recalculates the house: the active lot's walls are built.
+      if (House* record = GetHouse()) record->EnterLiveMode();
+      // The house is recalculated: the active lot's walls are built.
       _globals.RecalcHouse();
       return next(true);
     case 22:

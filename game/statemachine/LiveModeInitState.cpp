@@ -19,6 +19,7 @@
 #include "game/simulator/objects/ObjectModule.h"
 #include "game/simulator/persons/FamilyImpl.h"
 #include "game/simulator/persons/Globs.h"
+#include "game/simulator/persons/House.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/persons/cSimulator.h"
@@ -314,7 +315,7 @@ bool LiveModeInitState::RunStage(ELiveMode* live) {
         if (!live->IsRunningIntroCamera()) live->TriggerIntroCamera(_globals.GetGameCameraDirector());
         if (_gd.IsIntroFlag()) live->SetIntroTimer(ELiveMode::kIntroHoldSeconds);
       }
-      // PENDING(House): House::EnterLiveMode on the house record.
+      if (House* record = GetHouse()) record->EnterLiveMode();
       return next(false);
     case 33:
       if (_globals.GetCurHouse() != nullptr) {

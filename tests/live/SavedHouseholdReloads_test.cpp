@@ -447,6 +447,7 @@ TEST_F(SavedHouseholdReloadsTest, ALivingHouseholdSavedAndLoadedBackIsFieldEqual
     int atWork = 0;
     for (cXPerson* tuk : LiveTuks()) {
       if (tuk->GetNeighbor() != nullptr && tuk->GetNeighbor()->IsAtWork()) {
+        EXPECT_TRUE(tuk->IsAtWork()) << "Tuk " << tuk->GetID() << " is away at work";
         ++atWork;
         continue;
       }

@@ -615,7 +615,7 @@ void M2MTarget::ReturnFailureDestination() {
     if (source == 2) {
       exitRequest = 10;
     } else if (source == 8 || source == 10) {
-      // PENDING(GameState): the game-wide keep-save-cache flag is set here.
+      _globals.SetKeepSaveCache(true);
       exitRequest = 32;
     }
   } else {
@@ -676,8 +676,10 @@ void M2MTarget::SelectionCallback(int result) {
       } else if (result == -1) {
         UIDB::UIDBSetInt("MEM_result", 0);
         if (source == 2) exitRequest = 10;
-        // PENDING(GameState): with source 8 the game-wide keep-save-cache flag is set here.
-        if (source == 8) exitRequest = 30;
+        if (source == 8) {
+          _globals.SetKeepSaveCache(true);
+          exitRequest = 30;
+        }
         HideWidget();
         widgetState = WIDGET_LEAVING;
       }

@@ -7,6 +7,7 @@
 #include "ui/targets/M2MTarget.h"
 
 #include "base/memory/FPHeap.h"
+#include "game/app/EGlobal.h"
 #include "game/app/GameUi.h"
 #include "game/statemachine/StateMachineFlow.h"
 #include "tools/sampledata/SampleMemoryMenu.h"
@@ -201,6 +202,34 @@ TEST_F(M2MTargetTest, LeavingPersonCreationAsksToSaveAndNoOrASaveGivesOneAnd7Or1
     EXPECT_EQ(StateMachineFlow::GetFlowRequest(), StateMachineFlow::eGameState(c.request))
         << c.answer << " " << c.ruqMode;
   }
+}
+
+// Backing out of the save slot page of a save-and-go (sources 8 and 10) leaves for request 32 and
+// sets the game-wide keep-save-cache flag, so that the flush that follows keeps the save file's
+// cached sections; any other save (source 9) leaves the flag alone.
+TEST_F(M2MTargetTest, BackingOutOfASaveAndGoKeepsTheSaveCache) {
+  PrepareDevice();
+  const struct {
+    int source;
+    bool keep;
+  } cases[] = {{8, true}, {10, true}, {9, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    _globals.SetKeepSaveCache(false);
+    UIDB::UIDBSetInt("MEM_source", c.source);
+    StateMachineFlow::SetFlowRequest(StateMachineFlow::GAMESTATE_NONE);
+    Run([&] {
+      M2MTarget menu;
+      menu.SetVariable("M2M_loaded", "1");
+      MenuFrames(3);
+      ASSERT_EQ(menu.GetMenuMode(), M2MTarget::M2M_SAVE_SELECT);
+      menu.SetVariable("M2M_CANCEL_BUTTON", "1");
+      if (c.keep) EXPECT_EQ(menu.GetExitRequest(), 32);
+      UntilFinished(menu);
+    });
+    EXPECT_EQ(_globals.GetKeepSaveCache(), c.keep);
+  }
+  _globals.SetKeepSaveCache(false);
 }
 
 // Quitting (source 7) asks whether to save first only while saving is allowed: with the HUD in

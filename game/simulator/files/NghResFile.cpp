@@ -41,6 +41,7 @@ const char* NghResFile::s_configFileName = NghResFile::s_saveFileName;
 uint32_t NghResFile::s_nNumHouses = 1;
 uint32_t NghResFile::s_nNumThumbnails = 6;
 uint32_t NghResFile::s_nNumModifiableFamilies = 6;
+const bool* NghResFile::s_keepSaveCache = nullptr;
 uint32_t NghResFile::s_nNumTuksPerFamily = 6;
 uint32_t NghResFile::m_uBothSectionChecksum = 0;
 uint32_t NghResFile::m_uLastBothSectionChecksum = 0;
@@ -697,11 +698,11 @@ void NghResFile::FlushNeighborData() {
 }
 
 void NghResFile::FlushAllData() {
-  // PENDING(GameState): with the game-wide state's memory-card failure flag set, only the
-  // character and neighbourhood data are flushed.
-  for (int kind = 0; kind < 4; ++kind) FlushSection(kind);
-  m_cache->Destroy();
-  FlushAllHouseContents();
+  if (s_keepSaveCache == nullptr || !*s_keepSaveCache) {
+    for (int kind = 0; kind < 4; ++kind) FlushSection(kind);
+    m_cache->Destroy();
+    FlushAllHouseContents();
+  }
   FlushCharacterData(true);
   FlushNeighborData();
 }

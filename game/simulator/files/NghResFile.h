@@ -159,7 +159,12 @@ class NghResFile : public iResFile {
   void FlushHouseData(int house);
   void FlushCharacterData(bool all);
   void FlushNeighborData();
+  // Drops every cached section, the card cache, all house contents and the character and
+  // neighbour data; while the game-wide keep-save-cache flag is set (the memory-card menu sets it
+  // on two of its failure routes), only the character and neighbour data.
   void FlushAllData();
+  // The game-wide keep-save-cache flag, installed by the game; none: never set.
+  static const bool* s_keepSaveCache;
 
   int SaveToMemoryCardCache();
   int LoadFromMemoryCardCache();

@@ -641,6 +641,26 @@ TEST_F(SaveImageTest, HouseContentsComeFromTheSourceWhenNotLoaded) {
   SetNghResFile(&m_file);
 }
 
+// A flush drops the cached sections, the house contents and the neighbour data; while the
+// game-wide keep-save-cache flag is set (a failed save of the memory-card menu) only the character
+// and neighbour data go.
+TEST_F(SaveImageTest, AFlushKeepsTheSectionsAndHousesWhileTheKeepSaveCacheFlagIsSet) {
+  const uint32_t tatt = Tag("TATT");
+  const uint32_t objm = Tag("ObjM");
+  for (const bool keep : {true, false}) {
+    SCOPED_TRACE(keep);
+    AddResource(m_file, m_contents.host[0]);  // TATT, neighbour data
+    ASSERT_NE(m_file.GetByID(tatt, 1, nullptr), nullptr);
+    ASSERT_NE(m_file.GetByID(objm, 1, nullptr), nullptr);
+    NghResFile::s_keepSaveCache = &keep;
+    m_file.FlushAllData();
+    NghResFile::s_keepSaveCache = nullptr;
+    EXPECT_EQ(m_file.GetByID(tatt, 1, nullptr), nullptr);
+    EXPECT_EQ(m_file.GetByID(objm, 1, nullptr) != nullptr, keep);
+    EXPECT_EQ(m_file.AreHouseContentsLoaded(1), keep);
+  }
+}
+
 TEST_F(SaveImageTest, FailuresToOpenAndToWriteAnswerTheirCodes) {
   const uint32_t total = NghResFile::s_nghLayout17.GetTotalSize();
   struct Case {

@@ -148,7 +148,8 @@ bool Commodity::ShouldDecay(const Neighbor* record) const {
   if (const AbstractLot* lot = person->GetCurrentLot();
       lot != nullptr && !lot->IsLogicalLot() && person->IsAutonomous())
     return false;
-  // PENDING(cXPerson): the surface of the last downward ray hit tells wet sand (type 2).
+  // PENDING(cXPerson::GetCurrentSurfaceType): on wet sand (surface type 2 of the person's last
+  // accepted ground hit) energy that low does not decay either; the person keeps no hit record yet.
   if (m_kind == kEnergy && m_value < -90.0f && person->GetSAnimator() != nullptr &&
       person->GetSAnimator()->IsKiteSurfing())
     return false;

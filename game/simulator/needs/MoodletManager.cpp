@@ -534,10 +534,8 @@ void MoodletManager::UpdateWithCurrentTukContext() {
 
   constexpr MoodletNames kExhausted = MoodletNames(57), kFatigued = MoodletNames(64),
                          kDrowning = MoodletNames(49);
-  // PENDING(cXPerson): being in water is being in the swimming state until the whereabouts know
-  // other water.
   const bool swimming = person->IsSwimming();
-  const bool inWater = swimming;
+  const bool inWater = person->IsInWater();
   if (swimming && (HasElement(kExhausted) || HasElement(kFatigued))) {
     if (!HasElement(kDrowning)) AddElement(kDrowning, Origin(145));
   } else {

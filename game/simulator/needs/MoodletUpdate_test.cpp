@@ -30,13 +30,15 @@ constexpr int kDrowning = 49, kOnFireId = 136, kAdrenaline = 1;
 constexpr int kOneWithNature = 135, kPlaguedByNature = 140, kWedding = 202;
 constexpr int kPaused = 20, kForever = 21, kTimed = 22;
 constexpr int kEerieNight = 37;
+constexpr int kInWaterId = 94;
+constexpr uint32_t kWaterLover = 0x11000018;
 
 std::vector<MoodletRowSpec> UpdateRows() {
   std::vector<MoodletRowSpec> rows;
   for (int name :
        {kSmelly, kGrungy, kSqueakyClean, kHungryId, kVeryHungry, kStarving, kExhaustedId, kDrowning,
         kOnFireId, kAdrenaline, kOneWithNature, kPlaguedByNature, kWedding, kPaused, kTimed,
-        kEerieNight}) {
+        kEerieNight, kInWaterId}) {
     rows.push_back({uint8_t(name), -5, 60});
   }
   rows.push_back({uint8_t(kWellRestedId), 20, 600, 3});
@@ -191,6 +193,26 @@ TEST_F(MoodletUpdateTest, SwimmingWhileExhaustedDrownsAndLeavingTheWaterEndsIt) 
   tuk->SetPersonData(cXPerson::kWaterState, 0);
   Advance(2);
   EXPECT_FALSE(Has(kDrowning));
+}
+
+// Water state 1 is swimming and 2 standing in water: both are in water (the water lover's
+// moodlet), only swimming drowns an exhausted Tuk; state 3 (in a vehicle) is dry.
+TEST_F(MoodletUpdateTest, StandingInWaterIsInWaterButOnlySwimmingDrowns) {
+  AddTrait(kWaterLover);
+  SetMotive(kEnergy, -95.0f);  // exhausted
+  const struct {
+    int state;
+    bool inWater, drowning;
+  } cases[] = {{0, false, false}, {1, true, true}, {2, true, false}, {3, false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.state);
+    Moodlets().RemoveElement(MoodletNames(kInWaterId));
+    tuk->SetPersonData(cXPerson::kWaterState, c.state);
+    Advance(2);
+    EXPECT_EQ(tuk->IsInWater(), c.inWater);
+    EXPECT_EQ(Has(kInWaterId), c.inWater);
+    EXPECT_EQ(Has(kDrowning), c.drowning);
+  }
 }
 
 TEST_F(MoodletUpdateTest, OutdoorTraitMoodletsComeAfterFifteenMinutesWithEitherTrait) {

@@ -172,6 +172,12 @@ void ObjectModule::UpdateWallAdjacencies() {
   for (cXObject* o : GetObjects()) o->UpdateWallAdjacency();
 }
 
+void ObjectModule::InvalidateAllRoutes() {
+  for (cXObject* person : m_persons)
+    if (person != nullptr) person->InvalidateRoutes();
+  cXPortal::DirtyAllRoutes(this);
+}
+
 void ObjectModule::UpdateTukObjects() {
   ObjectFolder* folder = GetObjectFolder();
   if (folder == nullptr) return;

@@ -71,6 +71,8 @@ class ObjectModule {
   void UpdateTukObjects();
   // Every object that requires wall adjacency recomputes it (UpdateWallAdjacency).
   void UpdateWallAdjacencies();
+  // Every person's stacked routes are marked invalid, then every portal's routes are dirtied.
+  void InvalidateAllRoutes();
   // Commands 153 (reload the global routing slots), 141 (an object's room lighting changed) and
   // 148 (wall adjacencies): true; others false.
   bool DoCommand(short command, int argument);

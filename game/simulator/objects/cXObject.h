@@ -450,6 +450,9 @@ class cXObject : public TreeTuk {
   virtual bool IsGhost() const { return false; }
   // A person forgets the routes it has stacked; other objects have none.
   virtual void ClearRouteStack() {}
+  // A person marks the routes it has stacked invalid (they are planned again); other objects have
+  // none.
+  virtual void InvalidateRoutes() {}
   virtual bool IsReallyMultiTile() const { return false; }
   virtual cXObject* GetLeadObject() { return this; }
   virtual void GetNumTiles(int& x, int& y) { x = y = 1; }

@@ -154,6 +154,16 @@ void House::ComputeAndStoreLotData() {
   }
 }
 
+void House::EnterLiveMode() {
+  if (ObjectModule* objects = GetObjectModule()) objects->InvalidateAllRoutes();
+}
+
+void House::PrepareForBudgetWindow() {
+  const cSimulator* simulator = GetSimulator();
+  if (simulator != nullptr && simulator->GetMode() == cSimulator::kModeLive) return;
+  ComputeAndStoreLotData();
+}
+
 void House::DoStream(ReconBuffer* b, int version) {
   b->ReconString(m_name);
   if (version < kHouseRecordDroppedBlockBefore) {

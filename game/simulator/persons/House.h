@@ -59,6 +59,11 @@ class House : public Commander {
   int SaveFile(iResFile* file);
   // The objects' and the lot's values stored in the simulator.
   void ComputeAndStoreLotData();
+  // Prepares the lot for live play: every route of the live-object manager is invalidated.
+  void EnterLiveMode();
+  // The lot's values are stored again for the budget window, except in live mode (simulator
+  // mode 1).
+  void PrepareForBudgetWindow();
 
   // The house record: the house name (and, before version 90, twelve dropped 32-bit values).
   void DoStream(ReconBuffer* b, int version);

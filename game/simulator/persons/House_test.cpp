@@ -225,6 +225,56 @@ TEST(HouseFileTest, OldHouseRecordsDropTwelveValues) {
   }
 }
 
+// A person of the live-object manager that counts how often its routes are invalidated.
+class RouteCountingTuk : public cXObject {
+ public:
+  bool IsPerson() const override { return true; }
+  void InvalidateRoutes() override { ++invalidated; }
+  int invalidated = 0;
+};
+
+// Entering live mode invalidates every person's routes (objects that are not persons have none).
+TEST(HouseTest, EnteringLiveModeInvalidatesEveryPersonsRoutes) {
+  House house;
+  house.Initialize();
+  ObjectModule* objects = GetObjectModule();
+  ASSERT_NE(objects, nullptr);
+  RouteCountingTuk first, second;
+  first.SetObjectID(3);
+  second.SetObjectID(4);
+  cXObject lamp;
+  lamp.SetObjectID(5);
+  for (cXObject* o : {static_cast<cXObject*>(&first), static_cast<cXObject*>(&second), &lamp})
+    objects->AddObject(o);
+  house.EnterLiveMode();
+  EXPECT_EQ(first.invalidated, 1);
+  EXPECT_EQ(second.invalidated, 1);
+  for (cXObject* o : {static_cast<cXObject*>(&first), static_cast<cXObject*>(&second), &lamp})
+    objects->RemoveObject(o);
+}
+
+// The budget window's values are stored again in every simulator mode but live mode (1).
+TEST(HouseTest, TheBudgetWindowStoresTheLotValuesOutsideLiveMode) {
+  House house;
+  house.Initialize();
+  cSimulator* simulator = GetSimulator();
+  ASSERT_NE(simulator, nullptr);
+  const struct {
+    cSimulator::Mode mode;
+    bool stored;
+  } cases[] = {{cSimulator::kModeNone, true}, {cSimulator::kModeLive, false},
+               {cSimulator::kModeAuthor, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    simulator->SetObjectsValue(-7);
+    simulator->SetArchValue(-7);
+    simulator->SetMode(c.mode);
+    house.PrepareForBudgetWindow();
+    EXPECT_EQ(simulator->GetObjectsValue() != -7, c.stored);
+    EXPECT_EQ(simulator->GetArchValue() != -7, c.stored);
+  }
+}
+
 TEST(HouseTest, HandlesTheRoomAndLightingCommands) {
   House house;
   house.Initialize();

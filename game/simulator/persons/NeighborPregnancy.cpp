@@ -258,13 +258,15 @@ void Neighbor::GetBabiesIAmCurrentlyResponsibleFor(std::vector<Neighbor*>& out) 
 }
 
 bool Neighbor::IsToddlerDependingOnMe(bool skipHeld, bool excludeSelf) const {
-  (void)skipHeld;
   const SpawnerManager* spawner = GetSpawnerManager();
   for (int32_t guid : m_babiesUnderCare) {
     const Neighbor* baby = PregnancyFind(guid);
     cXPerson* person = baby != nullptr ? baby->GetLivePerson() : nullptr;
     if (person == nullptr || !person->IsInWorld()) continue;
-    // PENDING(cXPerson): with skipHeld a baby a person holds is skipped; none is held yet.
+    if (skipHeld) {
+      const cXObject* holder = person->GetContainer();
+      if (holder != nullptr && holder->IsPerson()) continue;
+    }
     if (spawner == nullptr || !spawner->IsTukSpawned(person)) continue;
     if (!person->HasACaregiverOnTheLot(excludeSelf ? this : nullptr)) return true;
   }

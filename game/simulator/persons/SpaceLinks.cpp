@@ -8,6 +8,7 @@
 #include "game/simulator/needs/PassiveInfluenceTuning.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/persons/Globs.h"
+#include "game/simulator/persons/House.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/cSimulator.h"
 #include "game/simulator/persons/cXPerson.h"
@@ -50,7 +51,7 @@ float SpaceLinks::GetDaylightLevel() const {
 void SpaceLinks::IndoorAreaChanged(int area) {
   if (cSimulator* simulator = GetSimulator())
     simulator->SetGlobal(kSpaceLinksIndoorAreaGlobal, static_cast<short>(area));
-  // PENDING(House): PrepareForBudgetWindow, when the house's budget window is built.
+  if (House* house = GetHouse()) house->PrepareForBudgetWindow();
 }
 
 void SpaceLinks::GetSpawnedPeople(std::vector<cXObject*>& out) const {

@@ -107,8 +107,7 @@ cXPerson::cXPerson(ObjSelector* selector) : cXObject(selector) {
   m_animationRequest = 1;
   m_toDespawn = false;
   m_routing.SetRoutingHaltedCallback(&AStarRoutingHalted, this);
-  // PENDING(cXPerson): the person's routing memory (UpdateWaypointExclusionList,
-  // AddKnownWaypoint) is handed to the routing manager with SetWaypointMemory.
+  m_routing.SetWaypointMemory(this);
 }
 
 cXPerson::~cXPerson() {
@@ -169,6 +168,12 @@ bool cXPerson::IsInvisible() const { return m_neighbor != nullptr && m_neighbor-
 bool cXPerson::IsPersonDying() const {
   return m_neighbor != nullptr && m_neighbor->GetNeighborPersonData(PersistentData::kDying) != 0;
 }
+
+bool cXPerson::IsInRabbitHole() const {
+  return m_neighbor != nullptr && m_neighbor->IsInRabbitHole();
+}
+
+bool cXPerson::IsAtWork() const { return m_neighbor != nullptr && m_neighbor->IsAtWork(); }
 
 bool cXPerson::IsPregnant() const { return m_neighbor != nullptr && m_neighbor->IsPregnant(); }
 

@@ -37,7 +37,7 @@ namespace Simulation {
 class PartyEvent;
 }
 
-class cXPerson : public cXObject {
+class cXPerson : public cXObject, public WaypointMemory {
  public:
   static constexpr int kNumPersonDataFields = 37;
   // The fields the save record holds (the last is not saved).
@@ -180,6 +180,8 @@ class cXPerson : public cXObject {
   bool IsPersonDying() const;
   bool IsPregnant() const;
   bool IsSwimming() const { return m_personData[kWaterState] == 1; }
+  // Swimming, or standing in water (water state 2).
+  bool IsInWater() const { return IsSwimming() || m_personData[kWaterState] == 2; }
   bool IsInVehicle() const { return m_personData[kWaterState] == 3; }
   void SetIsInVehicle(bool on) { m_personData[kWaterState] = on ? 3 : 0; }
   // The selected person carries the selection highlight (hilite bit 2).
@@ -203,8 +205,12 @@ class cXPerson : public cXObject {
   bool LivesInSelectedPersonHome() const;
   bool IsOutdoors() const { return m_outdoors; }
   void SetOutdoors(bool on) { m_outdoors = on; }
-  bool IsAtWork() const { return m_neighbor != nullptr && m_atWork; }
-  void SetAtWork(bool on) { m_atWork = on; }
+  // The record's answer (its rabbit-hole field); false without a record.
+  bool IsInRabbitHole() const;
+  // The record's career answers: at work while the career's at-work field is 1 (the workplace's
+  // tree sets it on arrival and clears it on leaving; the record's save keeps it). False without
+  // a record.
+  bool IsAtWork() const;
 
   // --- Life cycle.
   void Initialize() override;
@@ -347,7 +353,18 @@ class cXPerson : public cXObject {
   int GetIdleState() const { return IsSwimming() ? 5 : m_personData[kIdleState]; }
   bool IsIdling() const { return GetIdleState() == 0 || GetIdleState() == 3; }
   bool IsRouting() const { return GetCurrentRoute() != nullptr; }
-  void InvalidateRoutes();
+  void InvalidateRoutes() override;
+  // The way-point memory the routing manager consults when it plans a world route: the way points
+  // the person started from lately are excluded from the next search until their time passes.
+  // Remembers the way point until now + minutes game minutes (a way point already remembered
+  // takes the new time).
+  void AddKnownWaypoint(const WayPoint* wayPoint, unsigned int minutes) override;
+  // Clears the shared exclusion list, forgets the memories whose time has passed (now later than
+  // it) and adds every other remembered way point to the list.
+  void UpdateWaypointExclusionList() override;
+  size_t CountKnownWaypoints() const { return m_knownWaypoints.size(); }
+  // The current leg's routing structures are released (a teleport leaves its search behind).
+  void CleanupRoutingStructures();
   int InitRoute(const std::shared_ptr<XRoute>& leg);
   FTilePt GetFinalDestination(const std::shared_ptr<XRoute>& leg, const FTilePt& last);
   bool TryToPlaceOnDestination(const std::shared_ptr<XRoute>& leg);
@@ -488,6 +505,8 @@ class cXPerson : public cXObject {
   cXObject* m_ignoring = nullptr;
   uint8_t m_currentRoom = kNoRoom;
   RoutingManager m_routing;
+  // The remembered way points with the game time each is kept until, oldest first.
+  std::vector<std::pair<const WayPoint*, GameTime>> m_knownWaypoints;
   bool m_inRoutingQueue = false;
   bool m_inTrappedQueue = false;
   TransportationMgr m_transportation;
@@ -508,7 +527,6 @@ class cXPerson : public cXObject {
   RuqTukDescription* m_description = nullptr;
   AbstractLot* m_homeLot = nullptr;
   bool m_outdoors = false;
-  bool m_atWork = false;
   // The rig the object's animation controller was last initialised with (0 after the shutdown),
   // the global speed given to it and the number of initialisations.
   uint32_t m_rigID = 0;

@@ -138,4 +138,38 @@ TEST_F(PersonCaregiversTest, ABabyDependsOnACarerOnlyWhileInTheWorldSpawnedAndUn
   }
 }
 
+// A baby a person holds (its hierarchy parent is a person) depends on nobody when held babies are
+// skipped; held by an object that is no person, or not skipped, it still does.
+TEST_F(PersonCaregiversTest, AHeldBabyIsSkippedWhenAskedTo) {
+  LiveOn(mother, &lotA);
+  LiveOn(father, &lotB);
+  tuk->SetLocation(FTilePt(3, 3), 1);
+  spawner.SpawnInPlaceForTest(tuk.get());
+  constexpr short kHolderID = 40;
+  constexpr int kParentData = 26;  // the object data slot of the hierarchy parent
+  static cXObject* s_holder = nullptr;
+  const ObjectOperandHooks saved = cXObject::sOperandHooks;
+  cXObject::sOperandHooks.findObject = [](short id) { return id == kHolderID ? s_holder : nullptr; };
+  cXPerson father2(&m_tukSelector);
+  cXObject crib;
+  const struct {
+    const char* name;
+    cXObject* holder;
+    bool skipHeld, depends;
+  } cases[] = {
+      {"held by a person, skipped", &father2, true, false},
+      {"held by a person, not skipped", &father2, false, true},
+      {"in a crib, skipped", &crib, true, true},
+      {"held by nobody, skipped", nullptr, true, true},
+  };
+  for (const auto& c : cases) {
+    s_holder = c.holder;
+    tuk->SetData(kParentData, c.holder != nullptr ? kHolderID : 0);
+    EXPECT_EQ(mother->IsToddlerDependingOnMe(c.skipHeld, true), c.depends) << c.name;
+  }
+  tuk->SetData(kParentData, 0);
+  cXObject::sOperandHooks = saved;
+  s_holder = nullptr;
+}
+
 }  // namespace person_caregivers_test

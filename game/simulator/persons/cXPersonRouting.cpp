@@ -10,6 +10,7 @@
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/cSimulator.h"
 #include "game/simulator/persons/cXPerson.h"
+#include "game/simulator/routing/WayPoint.h"
 #include "game/simulator/routing/cXPortal.h"
 #include "game/simulator/vm/TreeStack.h"
 #include "game/simulator/vm/TreeTuk.h"
@@ -53,6 +54,29 @@ void cXPerson::SetSAnimator(SAnimator2* animator) {
 
 std::shared_ptr<XRoute> cXPerson::GetCurrentRoute() const {
   return m_routeStack.empty() ? std::shared_ptr<XRoute>() : m_routeStack.back();
+}
+
+void cXPerson::AddKnownWaypoint(const WayPoint* wayPoint, unsigned int minutes) {
+  if (wayPoint == nullptr) return;
+  const GameTime until = GameTime::Now() + int(minutes) * GameTime::SecondsInAMinute;
+  for (auto& [known, time] : m_knownWaypoints) {
+    if (known == wayPoint) {
+      time = until;
+      return;
+    }
+  }
+  m_knownWaypoints.emplace_back(wayPoint, until);
+}
+
+void cXPerson::UpdateWaypointExclusionList() {
+  WayPoint::ClearWaypointExclusionList();
+  const int now = GameTime::Now();
+  std::erase_if(m_knownWaypoints, [now](const auto& entry) { return now > int(entry.second); });
+  for (const auto& [wayPoint, time] : m_knownWaypoints) WayPoint::AddToWaypointExclusionList(wayPoint);
+}
+
+void cXPerson::CleanupRoutingStructures() {
+  if (const std::shared_ptr<XRoute> current = GetCurrentRoute()) current->CleanupRoutingStructures();
 }
 
 void cXPerson::InvalidateRoutes() {

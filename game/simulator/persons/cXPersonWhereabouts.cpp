@@ -59,7 +59,7 @@ bool cXPerson::Teleport(const EVec3& target, bool swap, bool reset, bool third, 
 bool cXPerson::DoTeleport() {
   if (!m_teleport.pending) return true;
   if (CountActions(true) > 0) return false;
-  // PENDING(cXPerson): CleanupRoutingStructures (routing memory).
+  CleanupRoutingStructures();
   m_teleport.pending = false;
   if (m_personData[kOutfit] == 1) {
     m_personData[kOutfit] = 0;

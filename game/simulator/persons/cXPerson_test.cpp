@@ -13,6 +13,7 @@
 #include "game/simulator/goals/SpawnerManager.h"
 #include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/persons/cXPersonTestBits.h"
+#include "game/simulator/routing/WayPoint.h"
 
 namespace {
 
@@ -61,6 +62,69 @@ TEST_F(PersonRecordTest, AnAnsweredDialogSendsHomeOrEndsSchool) {
     EXPECT_EQ(tuk->GetDialogValue(c.type) == -1, c.reset || c.answer == -1);
   }
   cXObject::sWorldHooks = savedHooks;
+}
+
+// At work is the record's career state: the workplace sets the career's at-work field (52) to 1
+// on arrival, the record's save keeps it while the Tuk is away, and leaving work (the job data
+// cleared) ends it. A person without a record is never at work.
+TEST_F(PersonRecordTest, AtWorkIsTheRecordsCareerStateAndTheSaveKeepsIt) {
+  constexpr int kAtWorkField = 52;
+  EXPECT_FALSE(tuk->IsAtWork());
+  const struct {
+    short field;
+    bool atWork;
+  } cases[] = {{0, false}, {1, true}, {2, false}, {-1, false}};
+  for (const auto& c : cases) {
+    record.SetNeighborPersonData(kAtWorkField, c.field);
+    EXPECT_EQ(tuk->IsAtWork(), c.atWork) << c.field;
+  }
+
+  record.SetNeighborPersonData(kAtWorkField, 1);
+  ReconBuffer counter;
+  record.DoStream(&counter, 226);
+  std::vector<uint8_t> bytes(static_cast<size_t>(counter.GetPosition()));
+  ReconBuffer writer(bytes.data(), static_cast<int>(bytes.size()), ReconBuffer::kWrite);
+  record.DoStream(&writer, 226);
+  ASSERT_FALSE(writer.Failed());
+  Neighbor loaded;
+  ReconBuffer reader(bytes.data(), static_cast<int>(bytes.size()), ReconBuffer::kRead);
+  loaded.DoStream(&reader, 226);
+  ASSERT_FALSE(reader.Failed());
+  cXPerson away(nullptr);
+  away.SetNeighbor(&loaded);
+  EXPECT_TRUE(away.IsAtWork());
+  away.SetNeighbor(nullptr);
+
+  record.GetCareerManager()->InitializeJobData(false, true, false);
+  EXPECT_FALSE(tuk->IsAtWork());
+  cXPerson alone(nullptr);
+  EXPECT_FALSE(alone.IsAtWork());
+}
+
+// A remembered way point is excluded from the next search until its time has passed (kept at its
+// time, forgotten one second later); remembering it again takes the new time.
+TEST_F(PersonRecordTest, ARememberedWayPointIsExcludedUntilItsTimePasses) {
+  WayPoint corner(EVec3(1.0f, 1.0f, 0.0f), WayPoint::kTypeSidewalk, 1);
+  WayPoint crossing(EVec3(5.0f, 1.0f, 0.0f), WayPoint::kTypeSidewalk, 2);
+  const auto excluded = [&](int seconds) {
+    world.simulator.SetGameTime(GameTime(seconds));
+    tuk->UpdateWaypointExclusionList();
+    return std::vector<bool>{WayPoint::IsInWaypointExclusionList(&corner),
+                             WayPoint::IsInWaypointExclusionList(&crossing)};
+  };
+  world.simulator.SetGameTime(GameTime(1000));
+  tuk->AddKnownWaypoint(&corner, 5);  // until 1300
+  world.simulator.SetGameTime(GameTime(1100));
+  tuk->AddKnownWaypoint(&crossing, 1);  // until 1160
+  EXPECT_EQ(excluded(1160), (std::vector<bool>{true, true}));
+  EXPECT_EQ(excluded(1161), (std::vector<bool>{true, false}));
+  EXPECT_EQ(tuk->CountKnownWaypoints(), 1u);
+  tuk->AddKnownWaypoint(&corner, 5);  // until 1461
+  EXPECT_EQ(tuk->CountKnownWaypoints(), 1u);
+  EXPECT_EQ(excluded(1461), (std::vector<bool>{true, false}));
+  EXPECT_EQ(excluded(1462), (std::vector<bool>{false, false}));
+  EXPECT_EQ(tuk->CountKnownWaypoints(), 0u);
+  WayPoint::ClearWaypointExclusionList();
 }
 
 TEST(PersonDataIndexTest, OldIndexesMapThroughTheTable) {

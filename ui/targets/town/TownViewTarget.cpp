@@ -14,6 +14,7 @@
 #include "game/app/EGlobal.h"
 #include "game/app/GameData.h"
 #include "game/app/OptionsRecon.h"
+#include "game/interactor/CursorGeometry.h"
 #include "game/level/ERLevel.h"
 #include "game/level/WorldLighting.h"
 #include "game/level/lots/AbstractLot.h"
@@ -436,9 +437,8 @@ void TownViewTarget::RetrieveTukOpportunities() {
       if (target == nullptr || !target->IsPerson() || spawner == nullptr ||
           !spawner->IsTukSpawned(target))
         continue;
-      // PENDING(InteractorModule::GetPersonPosition): the person's ground position; until then
-      // its location.
-      p.world = target->GetLocationVec();
+      InteractorModule::GetPersonPosition(&p.world, static_cast<const cXPerson*>(target), true,
+                                          false);
       p.person = target->GetNeighbor();
       Project(p.world, p.screen);
       m_list.Add(p, kFlagOpportunity);
@@ -488,10 +488,8 @@ void TownViewTarget::RetrieveVenues() {
 void TownViewTarget::RetrieveTuk() {
   const cXPerson* person = _globals.GetSelectedPerson();
   if (m_camera == nullptr || person == nullptr) return;
-  // PENDING(InteractorModule::GetPersonPosition): the person's ground position; until then its
-  // location.
   TownViewList::stNodeParams p;
-  p.world = person->GetLocationVec();
+  InteractorModule::GetPersonPosition(&p.world, person, true, false);
   Project(p.world, p.screen);
   m_list.Add(p, kFlagTuk);
 }
@@ -535,7 +533,7 @@ void TownViewTarget::UpdateTownViewList() {
     EVec3 world = node->world;
     if (node->IsTuk()) {
       if (person == nullptr) continue;
-      world = person->GetLocationVec();
+      InteractorModule::GetPersonPosition(&world, person, true, false);
     }
     EVec2 screen;
     if (Project(world, screen)) m_list.Update(node->flagId, screen);
