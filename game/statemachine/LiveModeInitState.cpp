@@ -32,6 +32,8 @@
 #include "game/world/PlumbBob.h"
 #include "game/simulator/objects/CameraDirector.h"
 #include "game/level/streaming/ViewableRegionMgr.h"
+#include "game/world/EHouse.h"
+#include "game/world/instances/EIObjectMan.h"
 #include "platform/os/os.h"
 
 namespace {
@@ -280,8 +282,11 @@ bool LiveModeInitState::RunStage(ELiveMode* live) {
       return next(true);
     case 28:
       if (!LiveInitStreamingIdle()) return false;
-      if (ViewableRegionMgr* region = _app.GetViewableRegionMgr())
-        region->InitStartupObjects(_globals.GetCurHouse(), 2);
+      // PENDING(ViewableRegionMgr): the start-up scan of the selected person through the streamer
+      // (InitStartupObjects(2)), the rest streaming in from the house update; until the live
+      // frames are taken again with the fade-in, every object gets its render instance at once.
+      if (EHouse* house = _globals.GetCurHouse())
+        if (EIObjectMan* objects = house->GetObjectManager()) objects->GiveEveryObjectItsInstance();
       return next(false);
     case 29:
       if (!LiveInitStreamingIdle()) return false;

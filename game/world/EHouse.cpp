@@ -239,7 +239,7 @@ void EHouse::Cleanup() {
   if (m_trafficMade)
     if (TrafficManager* traffic = TrafficManager::GetInstance()) traffic->DestroyTraffic();
   m_trafficMade = false;
-  // PENDING(StreamerMgr): every streaming load request is cancelled here.
+  if (GetHouseServices().cancelStreaming != nullptr) GetHouseServices().cancelStreaming();
   // The plumb bob floats over a person of this house: it lets its model go with the house's
   // instances, before the model manager can shut down under it. The next live-mode start makes a
   // new one.

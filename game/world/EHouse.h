@@ -34,6 +34,8 @@ struct HouseServices {
   bool (*isAuthorMode)() = nullptr;
   // The memory meter's poll of the lot's memory levels; default nothing.
   void (*pollMemoryLevels)() = nullptr;
+  // Cancels every streaming load and waits until the streamer has drained; default nothing.
+  void (*cancelStreaming)() = nullptr;
 };
 HouseServices& GetHouseServices();
 

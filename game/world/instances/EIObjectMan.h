@@ -60,6 +60,15 @@ class EIObjectMan {
   ITukInstance* GiveObjectItsInstance(cXObject* object);
   int GiveEveryObjectItsInstance();
 
+  // The streamed instances (the streamables' steps). Alloc makes an object's or a person's render
+  // instance, neither in the level nor attached (the worker); Register puts it into the level and
+  // the set beside the object's current one; UnRegister takes it out of both; Attach makes it the
+  // object's instance, destroying the one attached before (null: none).
+  ITukInstance* AllocStreamedInstance(cXObject* object, eLevelOfDetailInstance lod);
+  void RegisterStreamedInstance(ITukInstance* instance);
+  void UnRegisterStreamedInstance(ITukInstance* instance);
+  static void AttachStreamedInstance(cXObject* object, ITukInstance* instance);
+
  private:
   std::set<ITukInstance*> m_instances;
   EHouse* m_house = nullptr;
