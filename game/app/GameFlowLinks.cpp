@@ -51,6 +51,7 @@
 #include "game/app/ETuksApp.h"
 #include "game/level/streaming/StreamerMgr.h"
 #include "game/level/streaming/StreamingServices.h"
+#include "game/level/streaming/ViewableRegionMgr.h"
 #include "game/world/EIFloor.h"
 #include "game/world/ERoom.h"
 #include "game/world/TilePatterns.h"
@@ -635,6 +636,16 @@ void InstallGameFlowLinks() {
   GetHouseServices().isAuthorMode = [] { return _gd.IsAuthorMode(); };
   GetHouseServices().pollMemoryLevels = [] { _gd.GetMemoryMeterWin().PollMemoryLevels(); };
   GetHouseServices().cancelStreaming = [] {
+    if (StreamerMgr* streamer = _app.GetStreamerMgr()) streamer->CancelAllLoadingRequest();
+  };
+  // PENDING(ViewableRegionMgr): removed objects go to the streaming region
+  // (RemoveDeletedObject), which unloads and then destroys them, once the house update drives the
+  // region; until then the object manager destroys them itself. A destroyed object leaves the
+  // region's scan.
+  cXObject::sWorldHooks.objectBailingOut = [](cXObject* object) {
+    if (ViewableRegionMgr* region = _app.GetViewableRegionMgr()) region->ObjectBailingOut(object);
+  };
+  cXObject::sWorldHooks.cancelStreaming = [] {
     if (StreamerMgr* streamer = _app.GetStreamerMgr()) streamer->CancelAllLoadingRequest();
   };
   // Streaming keeps the selected person loaded and at the front of its queues.

@@ -283,8 +283,9 @@ bool LiveModeInitState::RunStage(ELiveMode* live) {
     case 28:
       if (!LiveInitStreamingIdle()) return false;
       // PENDING(ViewableRegionMgr): the start-up scan of the selected person through the streamer
-      // (InitStartupObjects(2)), the rest streaming in from the house update; until the live
-      // frames are taken again with the fade-in, every object gets its render instance at once.
+      // (InitStartupObjects(2)), the rest streaming in from the house update's scan. Joined, the
+      // main road's day no longer reaches the pause menu's save into slot 2 (the run ends on the
+      // first day, from slot 1); until that is found every object gets its instance at once.
       if (EHouse* house = _globals.GetCurHouse())
         if (EIObjectMan* objects = house->GetObjectManager()) objects->GiveEveryObjectItsInstance();
       return next(false);
@@ -344,7 +345,8 @@ bool LiveModeInitState::RunStage(ELiveMode* live) {
         }
       }
       OwnerReturnFromState(0);
-      // PENDING(ViewableRegionMgr): the start-up building shells of the viewable region.
+      // PENDING(ViewableRegionMgr): the start-up building shells of the viewable region
+      // (InitStartupShells), with the streaming join above.
       // The lot's usage as it is entered; a new game takes it as the fire meter's zero, a loaded
       // one keeps the zero its save holds.
       if (_globals.GetCurHouse() != nullptr) _gd.GetMemoryMeterWin().PollMemoryLevels();

@@ -36,6 +36,8 @@ struct HouseServices {
   void (*pollMemoryLevels)() = nullptr;
   // Cancels every streaming load and waits until the streamer has drained; default nothing.
   void (*cancelStreaming)() = nullptr;
+  // The streaming region's per-frame decisions (ViewableRegionMgr::Update); default nothing.
+  void (*updateStreamingRegion)() = nullptr;
 };
 HouseServices& GetHouseServices();
 

@@ -138,6 +138,11 @@ void ViewableRegionMgr::InitStartupObjects(unsigned int filter) {
   ObjectModule* objects = GetObjectModule();
   if (objects != nullptr) {
     const int lotId = LotsLayout::Instance()->GetLogicalLotIDFromPosition(EVec3(centre.y, centre.x, 0.0f));
+    // A start on the player's own lot is no step onto it: its objects are queued at once, as on
+    // the first step, but the start waits for the streamer behind the loading screen itself, so
+    // neither the scan nor the simulator is held behind the loading clock. (That pause would
+    // also cancel the game speed the household was saved with.)
+    if (NeedToWaitForPlayerLogicalLot(lotId)) mPlayerLotEnteredAt = Now() - kPlayerLotWait;
     for (cXObject* o = objects->GetFirst(); o != nullptr; o = o->GetNext())
       UpdateObject(o, lotId, centre, filter);
   }
@@ -473,6 +478,9 @@ void ViewableRegionMgr::CleanObjectDeletedList() {
 
 void ViewableRegionMgr::ObjectBailingOut(cXObject* object) {
   if (object == mUpdateCursor) mUpdateCursor = nullptr;
+  // An object destroyed without passing through RemoveDeletedObject (the object manager's own
+  // teardown) leaves no pointer behind in the loaded set.
+  mLoadedObjects.erase(object);
 }
 
 void ViewableRegionMgr::GrowRadiusScale(float now) {

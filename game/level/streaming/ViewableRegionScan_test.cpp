@@ -290,4 +290,38 @@ TEST_F(ViewableRegionScanTest, ThePlayersLotWithAShellLoadsAtOnceAndHoldsTheScan
   layout->ClearLots();
 }
 
+// Live mode's start on the player's lot with a shell is no step onto it: the lot's objects are
+// queued at once, but no loading clock pauses the simulator (whose pause would cancel the speed
+// the household was saved with) and the scan is not held.
+TEST_F(ViewableRegionScanTest, AStartOnThePlayersLotQueuesItsObjectsWithoutTheLoadingClock) {
+  LotsLayout* layout = LotsLayout::Instance();
+  LogicalLot* lot = layout->LayOutHouseLotAlone(1);
+  ASSERT_NE(lot, nullptr);
+  std::vector<bool> shown;
+  s_clockShown = &shown;
+  enginetest::ScopedPatch<double (*)()> clock(ViewableRegionMgr::s_clock, [] { return s_now; });
+  enginetest::ScopedPatch<void (*)(bool)> loadingClock(GetStreamingServices().showLoadingClock,
+                                                       [](bool on) { s_clockShown->push_back(on); });
+  s_now = 100.0;
+  ViewableRegionMgr region;
+  region.SetShouldLoadObjectFtor(new RecordingRule());
+  lot->SetShell(At(1, 2, 2));
+  std::vector<cXObject*> own;
+  for (short id = 2; id <= 4; ++id) {
+    own.push_back(At(id, id + 2, 2));
+    own.back()->SetData(ViewableRegionMgr::kLotAttribute, 1);
+  }
+  const EVec3 onLot(3.0f, 3.0f, 0.0f);
+  region.SetCentre(onLot);
+  region.InitStartupObjects(ViewableRegionMgr::kFilterSelected);
+  for (cXObject* o : own) EXPECT_TRUE(o->TestStreamFlagLoading());
+  EXPECT_TRUE(shown.empty()) << "no loading clock at the start";
+  EXPECT_FALSE(region.IsLoadingClockShown());
+  region.UpdateObjects(onLot, ViewableRegionMgr::kNoFilter);
+  EXPECT_EQ(decisions.size(), 1u) << "the scan goes on in the first frame";
+  EXPECT_TRUE(shown.empty());
+  lot->SetShell(nullptr);
+  layout->ClearLots();
+}
+
 }  // namespace
