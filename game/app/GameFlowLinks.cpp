@@ -638,10 +638,11 @@ void InstallGameFlowLinks() {
   GetHouseServices().cancelStreaming = [] {
     if (StreamerMgr* streamer = _app.GetStreamerMgr()) streamer->CancelAllLoadingRequest();
   };
-  // PENDING(ViewableRegionMgr): removed objects go to the streaming region
-  // (RemoveDeletedObject), which unloads and then destroys them, once the house update drives the
-  // region; until then the object manager destroys them itself. A destroyed object leaves the
-  // region's scan.
+  // The house update drives the streaming region once a frame.
+  GetHouseServices().updateStreamingRegion = [] {
+    if (ViewableRegionMgr* region = _app.GetViewableRegionMgr()) region->Update();
+  };
+  // A destroyed object leaves the region's scan.
   cXObject::sWorldHooks.objectBailingOut = [](cXObject* object) {
     if (ViewableRegionMgr* region = _app.GetViewableRegionMgr()) region->ObjectBailingOut(object);
   };

@@ -282,12 +282,9 @@ bool LiveModeInitState::RunStage(ELiveMode* live) {
       return next(true);
     case 28:
       if (!LiveInitStreamingIdle()) return false;
-      // PENDING(ViewableRegionMgr): the start-up scan of the selected person through the streamer
-      // (InitStartupObjects(2)), the rest streaming in from the house update's scan. Joined, the
-      // main road's day no longer reaches the pause menu's save into slot 2 (the run ends on the
-      // first day, from slot 1); until that is found every object gets its instance at once.
-      if (EHouse* house = _globals.GetCurHouse())
-        if (EIObjectMan* objects = house->GetObjectManager()) objects->GiveEveryObjectItsInstance();
+      // The selected Tuk streams in first; the rest follows from the house update's scan.
+      if (ViewableRegionMgr* region = _app.GetViewableRegionMgr())
+        region->InitStartupObjects(ViewableRegionMgr::kFilterSelected);
       return next(false);
     case 29:
       if (!LiveInitStreamingIdle()) return false;
@@ -345,8 +342,8 @@ bool LiveModeInitState::RunStage(ELiveMode* live) {
         }
       }
       OwnerReturnFromState(0);
-      // PENDING(ViewableRegionMgr): the start-up building shells of the viewable region
-      // (InitStartupShells), with the streaming join above.
+      // Every building shell of the town starts at its lower level of detail.
+      if (ViewableRegionMgr* region = _app.GetViewableRegionMgr()) region->InitStartupShells();
       // The lot's usage as it is entered; a new game takes it as the fire meter's zero, a loaded
       // one keeps the zero its save holds.
       if (_globals.GetCurHouse() != nullptr) _gd.GetMemoryMeterWin().PollMemoryLevels();
