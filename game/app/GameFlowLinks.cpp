@@ -642,7 +642,9 @@ void InstallGameFlowLinks() {
   GetHouseServices().updateStreamingRegion = [] {
     if (ViewableRegionMgr* region = _app.GetViewableRegionMgr()) region->Update();
   };
-  // A destroyed object leaves the region's scan.
+  // PENDING(ViewableRegionMgr): removed objects go to the streaming region
+  // (RemoveDeletedObject), which unloads and then destroys them; until then the object manager
+  // destroys them itself. A destroyed object leaves the region's scan.
   cXObject::sWorldHooks.objectBailingOut = [](cXObject* object) {
     if (ViewableRegionMgr* region = _app.GetViewableRegionMgr()) region->ObjectBailingOut(object);
   };

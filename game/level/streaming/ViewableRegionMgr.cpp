@@ -276,10 +276,7 @@ void ViewableRegionMgr::UpdateObject(cXObject* object, int lotId, const EVec3& c
   }
   if (mLoadingClockShown) {
     if (Now() - mClockShownAt < kLoadingClockMin) return;
-    if (cSimulator* simulator = GetSimulator()) simulator->ReleasePause();
-    if (GetStreamingServices().showLoadingClock != nullptr)
-      GetStreamingServices().showLoadingClock(false);
-    mLoadingClockShown = false;
+    HideLoadingClock();
   }
   mLastLotId = lotId;
   const bool fullRadius = person && lotId == LotsLayout::kInvalidLotID;
@@ -574,7 +571,19 @@ void ViewableRegionMgr::UpdateUnLoad() {
 bool ViewableRegionMgr::ShutDown() {
   UpdateLoad();
   UpdateUnLoad();
+  mLoadedObjects.clear();
   mPersonInstanceCount = 0;
   SetDefaultMemoryStep();
+  HideLoadingClock();
+  // The next lot's first step onto the player's lot is a first step again.
+  mFirstStepOnLot = true;
   return mLoadList.empty() && mUnloadList.empty();
+}
+
+void ViewableRegionMgr::HideLoadingClock() {
+  if (!mLoadingClockShown) return;
+  if (cSimulator* simulator = GetSimulator()) simulator->ReleasePause();
+  if (GetStreamingServices().showLoadingClock != nullptr)
+    GetStreamingServices().showLoadingClock(false);
+  mLoadingClockShown = false;
 }

@@ -155,8 +155,10 @@ class ViewableRegionMgr : public StreamableHandle {
   // Hand the lists to the streamer, which leaves the refused requests in them.
   void UpdateLoad();
   void UpdateUnLoad();
-  // Hands both lists to the streamer and resets the person count and the scale; true when nothing
-  // was refused. The streamer's cancellation calls it until it answers true.
+  // Hands both lists to the streamer, empties the loaded set and resets the person count and the
+  // scale; true when nothing was refused. The streamer's cancellation calls it until it answers
+  // true. A loading clock still up goes, and its pause of the simulator with it: the lot it waited
+  // for is being left, and no later scan of this lot would take either away.
   bool ShutDown();
   // The object module deletes an object: on the application thread it is unregistered at once
   // and an unload-and-delete request queued; on the background worker it is only noted, and
@@ -190,6 +192,8 @@ class ViewableRegionMgr : public StreamableHandle {
  private:
   bool PassesUpdateFilter(cXObject* object, bool person, unsigned int filter) const;
   bool NeedToWaitForPlayerLogicalLot(int lotId);
+  // Hides the loading clock and releases the simulator pause it holds; nothing when it is not up.
+  void HideLoadingClock();
   bool IsApplicationThread() const;
   // The application thread's part of RemoveDeletedObject.
   void RemoveDeletedObjectNow(cXObject* object);

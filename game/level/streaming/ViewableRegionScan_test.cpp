@@ -17,6 +17,7 @@
 #include "game/simulator/objects/LiveObjectTestSupport.h"
 #include "game/simulator/objects/cXVehicle.h"
 #include "game/simulator/persons/Globs.h"
+#include "game/simulator/persons/cSimulator.h"
 #include "game/world/EHouse.h"
 
 namespace {
@@ -320,6 +321,61 @@ TEST_F(ViewableRegionScanTest, AStartOnThePlayersLotQueuesItsObjectsWithoutTheLo
   region.UpdateObjects(onLot, ViewableRegionMgr::kNoFilter);
   EXPECT_EQ(decisions.size(), 1u) << "the scan goes on in the first frame";
   EXPECT_TRUE(shown.empty());
+  lot->SetShell(nullptr);
+  layout->ClearLots();
+}
+
+}  // namespace
+
+namespace {
+
+// Leaving a lot while the loading clock is up: the house's teardown cancels streaming, whose
+// shut-down of the region takes the clock away and releases its pause of the simulator exactly
+// once. Otherwise the pause would outlive the lot (a game loaded next would find its simulator
+// paused with nobody to release it, the clock standing still) and the next lot's first scan would
+// release a pause that is not the clock's.
+TEST_F(ViewableRegionScanTest, LeavingTheLotWhileTheLoadingClockIsUpReleasesItsPauseOnce) {
+  LotsLayout* layout = LotsLayout::Instance();
+  LogicalLot* lot = layout->LayOutHouseLotAlone(1);
+  ASSERT_NE(lot, nullptr);
+  std::vector<bool> shown;
+  s_clockShown = &shown;
+  enginetest::ScopedPatch<double (*)()> clock(ViewableRegionMgr::s_clock, [] { return s_now; });
+  enginetest::ScopedPatch<void (*)(bool)> loadingClock(GetStreamingServices().showLoadingClock,
+                                                       [](bool on) { s_clockShown->push_back(on); });
+  cSimulator simulator;
+  enginetest::ScopedPatch<cSimulator*> current(Globs::pSimulator, &simulator);
+  s_now = 10.0;
+  ViewableRegionMgr region;
+  region.SetShouldLoadObjectFtor(new RecordingRule());
+  lot->SetShell(At(1, 2, 2));
+  cXObject* own = At(2, 4, 2);
+  own->SetData(ViewableRegionMgr::kLotAttribute, 1);
+  const EVec3 onLot(3.0f, 3.0f, 0.0f);
+
+  region.UpdateObjects(onLot, ViewableRegionMgr::kNoFilter);
+  ASSERT_TRUE(region.IsLoadingClockShown());
+  EXPECT_EQ(simulator.GetPauseCount(), 1u);
+  // Another screen's pause on top of the clock's.
+  simulator.IncPause();
+  s_now = 11.0;
+  EXPECT_TRUE(region.ShutDown());
+  EXPECT_FALSE(region.IsLoadingClockShown());
+  EXPECT_EQ(shown, (std::vector<bool>{true, false}));
+  EXPECT_EQ(simulator.GetPauseCount(), 1u) << "only the clock's pause is released";
+  EXPECT_TRUE(region.GetLoadedObjectList().empty());
+  // Shut down again (the cancellation asks until nothing is refused): nothing more is released.
+  EXPECT_TRUE(region.ShutDown());
+  EXPECT_EQ(simulator.GetPauseCount(), 1u);
+  // The next lot, without a shell, has no clock of its own to take down.
+  lot->SetShell(nullptr);
+  s_now = 20.0;
+  region.UpdateObjects(onLot, ViewableRegionMgr::kNoFilter);
+  EXPECT_FALSE(region.IsLoadingClockShown());
+  EXPECT_EQ(simulator.GetPauseCount(), 1u) << "the other screen's pause stays";
+  EXPECT_EQ(shown.size(), 2u);
+  simulator.ReleasePause();
+  EXPECT_EQ(simulator.GetPauseCount(), 0u);
   lot->SetShell(nullptr);
   layout->ClearLots();
 }
