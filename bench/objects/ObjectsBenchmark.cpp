@@ -100,6 +100,7 @@ void BM_LiveObjectsTick(benchmark::State& state) {
   cXObject::sWorldHooks.worldSizeY = kWorldSize;
   cXObject::sWorldHooks.removeDeletedObject = [](cXObject* o) {
     ObjectsBenchLink::removed.push_back(o);
+    return true;
   };
   cXObject::sOperandHooks.findObject = [](short id) {
     return ObjectsBenchLink::objects->GetObjectFromID(id);

@@ -20,6 +20,7 @@
 #include "game/animation/SAnimator2.h"
 #include "game/app/ECheats.h"
 #include "game/app/EFamilyConstructData.h"
+#include "game/app/ETuksApp.h"
 #include "game/app/ETuksDataManager.h"
 #include "game/app/GameData.h"
 #include "game/app/GlobalTables.h"
@@ -28,6 +29,7 @@
 #include "game/level/lots/AbstractLot.h"
 #include "game/level/lots/LotData.h"
 #include "game/level/lots/LotsLayout.h"
+#include "game/level/streaming/ViewableRegionMgr.h"
 #include "game/app/GameSound.h"
 #include "game/app/GameUi.h"
 #include "game/app/OptionsRecon.h"
@@ -124,8 +126,9 @@ int UpgradeMidLotObjects(uint32_t midLotType, int times, bool refresh) {
     MidLotObject* object = *it;
     if (object == nullptr || object->GetMidlotType() != midLotType) continue;
     for (int i = 0; i < times; ++i) object->IncreaseCurrentProgressionLevel();
-    // PENDING(ViewableRegionMgr): with refresh, the streaming region updates the object at once.
-    (void)refresh;
+    // With refresh the streaming region loads the piece again at once, in its new look.
+    if (refresh)
+      if (ViewableRegionMgr* region = _app.GetViewableRegionMgr()) region->ForceUpdateMidLotObject(object);
     ++count;
   }
   return count;

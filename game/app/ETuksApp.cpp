@@ -246,6 +246,7 @@ void ETuksApp::Init() {
   m_streamerMgr = new (MainHeap()) StreamerMgr();
   m_streamerMgr->Init();
   m_viewableRegionMgr = new (MainHeap()) ViewableRegionMgr();
+  m_streamerMgr->SetViewableRegionMgr(m_viewableRegionMgr);
 }
 
 void ETuksApp::initContinue() {
@@ -501,7 +502,7 @@ void ETuksApp::Shutdown() {
   delete m_window;
   m_window = nullptr;
   if (_levelman.IsEnabled()) _levelman.Shutdown();
-  if (m_streamerMgr != nullptr) m_streamerMgr->Shutdown();
+  if (m_streamerMgr != nullptr) m_streamerMgr->ShutDown();
   delete m_streamerMgr;
   m_streamerMgr = nullptr;
   delete m_viewableRegionMgr;

@@ -51,6 +51,10 @@
 #include "game/world/CollisionMap.h"
 #include "game/world/EIWallPart.h"
 #include "game/world/EHouse.h"
+#include "game/app/ETuksApp.h"
+#include "game/level/streaming/StreamerMgr.h"
+#include "game/level/streaming/StreamingServices.h"
+#include "game/level/streaming/ViewableRegionMgr.h"
 #include "game/world/EIFloor.h"
 #include "game/world/ERoom.h"
 #include "game/world/TilePatterns.h"
@@ -648,6 +652,27 @@ void InstallGameFlowLinks() {
   // The house's author-mode test and the memory meter's poll.
   GetHouseServices().isAuthorMode = [] { return _gd.IsAuthorMode(); };
   GetHouseServices().pollMemoryLevels = [] { _gd.GetMemoryMeterWin().PollMemoryLevels(); };
+  GetHouseServices().cancelStreaming = [] {
+    if (StreamerMgr* streamer = _app.GetStreamerMgr()) streamer->CancelAllLoadingRequest();
+  };
+  // The house update drives the streaming region once a frame.
+  GetHouseServices().updateStreamingRegion = [] {
+    if (ViewableRegionMgr* region = _app.GetViewableRegionMgr()) region->Update();
+  };
+  // PENDING(ViewableRegionMgr): removed objects go to the streaming region
+  // (RemoveDeletedObject), which unloads and then destroys them; until then the object manager
+  // destroys them itself. A destroyed object leaves the region's scan.
+  cXObject::sWorldHooks.objectBailingOut = [](cXObject* object) {
+    if (ViewableRegionMgr* region = _app.GetViewableRegionMgr()) region->ObjectBailingOut(object);
+  };
+  cXObject::sWorldHooks.cancelStreaming = [] {
+    if (StreamerMgr* streamer = _app.GetStreamerMgr()) streamer->CancelAllLoadingRequest();
+  };
+  // Streaming keeps the selected person loaded and at the front of its queues.
+  GetStreamingServices().selectedPerson = []() -> cXObject* {
+    const Neighbor* selected = _gd.GetPlayer().GetSelectedNeighbor();
+    return selected != nullptr ? selected->GetPersonObject() : nullptr;
+  };
   cXObject::sWorldHooks.outerLotBlocks = [](const EVec3& from, const EVec3& to) {
     EHouse* house = EHouse::GetCurrentHouse();
     ERLevel* level = house != nullptr ? house->GetCurrentERLevel() : nullptr;

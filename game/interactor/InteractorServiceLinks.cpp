@@ -19,6 +19,7 @@
 #include "game/interactor/WallPainter.h"
 #include "game/level/ERLevel.h"
 #include "game/level/lots/LotsServices.h"
+#include "game/level/streaming/StreamingServices.h"
 #include "game/world/CameraWallFade.h"
 #include "game/world/EHouse.h"
 #include "game/world/instances/ETuk.h"
@@ -150,6 +151,20 @@ void InteractorLinksCursorFacts(ERLevel::CursorFacts* facts) {
   facts->eyeRoom = g_wallFade.GetEyeRoomID();
 }
 
+// Player 0's active interactor as the streaming region's centre reads it: its position, its type
+// and nothing in hand (the tools that hold an object keep it loaded through the object's own
+// forced mark).
+bool InteractorLinksStreamingCentre(EVec3* position, int* type, cXObject** held) {
+  InteractorManager& manager = InteractorManager::GetSingleton();
+  if (!manager.IsInitialized()) return false;
+  const Interactor* interactor = manager.GetPlayerInteractor(0, kInteractorNone);
+  if (interactor == nullptr) return false;
+  if (position != nullptr) *position = interactor->GetPos();
+  if (type != nullptr) *type = int(manager.GetPlayerInteractorType(0));
+  if (held != nullptr) *held = nullptr;
+  return true;
+}
+
 }  // namespace
 
 void InstallInteractorServiceLinks() {
@@ -196,6 +211,7 @@ void InstallInteractorServiceLinks() {
   };
   // Nor while the game-wide highlight mode is on.
   ETuk::GetServices().highlightMode = [] { return _globals.GetHighlightMode(); };
+  GetStreamingServices().playerInteractor = &InteractorLinksStreamingCentre;
   ERLevel::GetDrawServices().cursorFacts = &InteractorLinksCursorFacts;
   HouseholdServices household = GetHouseholdServices();
   household.changeStory = &InteractorLinksChangeStory;

@@ -16,6 +16,7 @@
 #include "game/app/GameData.h"
 #include "game/app/GameUi.h"
 #include "game/level/streaming/StreamerMgr.h"
+#include "game/level/streaming/ViewableRegionMgr.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/cSimulator.h"
 #include "game/statemachine/LoadingScreenStateMachine.h"
@@ -288,12 +289,18 @@ void InLevelCreateATukState::Update(float dt) {
       return;
     case 2:
       if (!BGCall_IsComplete()) return;
-      // PENDING(ViewableRegionMgr): the start-up objects around the persons (InitStartupObjects(2)).
+      // The selected Tuk streams in first.
+      if (ViewableRegionMgr* region = _app.GetViewableRegionMgr())
+        region->InitStartupObjects(ViewableRegionMgr::kFilterSelected);
       s_returnStep = 3;
       return;
     case 3:
       if (streamer != nullptr && streamer->IsWorking()) return;
-      // PENDING(ViewableRegionMgr): the start-up objects with mask 0xFFFF and the mid-lot scenery.
+      // Then every object around the persons, and the mid-lot scenery.
+      if (ViewableRegionMgr* region = _app.GetViewableRegionMgr()) {
+        region->InitStartupObjects(ViewableRegionMgr::kNoFilter);
+        region->InitStartupMidLotObjects();
+      }
       s_returnStep = 4;
       return;
     case 4: {

@@ -33,6 +33,8 @@
 #include "game/world/PlumbBob.h"
 #include "game/simulator/objects/CameraDirector.h"
 #include "game/level/streaming/ViewableRegionMgr.h"
+#include "game/world/EHouse.h"
+#include "game/world/instances/EIObjectMan.h"
 #include "platform/os/os.h"
 
 namespace {
@@ -281,8 +283,9 @@ bool LiveModeInitState::RunStage(ELiveMode* live) {
       return next(true);
     case 28:
       if (!LiveInitStreamingIdle()) return false;
+      // The selected Tuk streams in first; the rest follows from the house update's scan.
       if (ViewableRegionMgr* region = _app.GetViewableRegionMgr())
-        region->InitStartupObjects(_globals.GetCurHouse(), 2);
+        region->InitStartupObjects(ViewableRegionMgr::kFilterSelected);
       return next(false);
     case 29:
       if (!LiveInitStreamingIdle()) return false;
@@ -340,7 +343,8 @@ bool LiveModeInitState::RunStage(ELiveMode* live) {
         }
       }
       OwnerReturnFromState(0);
-      // PENDING(ViewableRegionMgr): the start-up building shells of the viewable region.
+      // Every building shell of the town starts at its lower level of detail.
+      if (ViewableRegionMgr* region = _app.GetViewableRegionMgr()) region->InitStartupShells();
       // The lot's usage as it is entered; a new game takes it as the fire meter's zero, a loaded
       // one keeps the zero its save holds.
       if (_globals.GetCurHouse() != nullptr) _gd.GetMemoryMeterWin().PollMemoryLevels();

@@ -171,7 +171,8 @@ void EHouse::Update() {
   m_pLevel->Update();
   if (TrafficManager* traffic = TrafficManager::GetInstance()) traffic->Update();
   Simulation::PartyManager::GetInstance()->Update();
-  // PENDING(ViewableRegionMgr): the streaming region's decisions are taken here.
+  // The streaming region decides which objects and scenery around the cursor get instances.
+  if (GetHouseServices().updateStreamingRegion != nullptr) GetHouseServices().updateStreamingRegion();
   if (simulator == nullptr || !simulator->IsPausedAtAll()) {
     if (ObjectModule* objects = GetObjectModule()) {
       for (cXObject* o = objects->GetFirst(); o != nullptr; o = o->GetNext())
@@ -242,7 +243,16 @@ void EHouse::Cleanup() {
   if (m_trafficMade)
     if (TrafficManager* traffic = TrafficManager::GetInstance()) traffic->DestroyTraffic();
   m_trafficMade = false;
-  // PENDING(StreamerMgr): every streaming load request is cancelled here.
+  // The streaming loads are cancelled and the streamer drained. The requests that finish meanwhile
+  // give their instances back through this house's object manager, so the house counts as the
+  // current one while they do, even when it is already being replaced (a request that found no
+  // house would free an instance the manager still lists).
+  if (GetHouseServices().cancelStreaming != nullptr) {
+    EHouse* const current = s_currentHouse;
+    s_currentHouse = this;
+    GetHouseServices().cancelStreaming();
+    s_currentHouse = current;
+  }
   // The plumb bob floats over a person of this house: it lets its model go with the house's
   // instances, before the model manager can shut down under it. The next live-mode start makes a
   // new one.

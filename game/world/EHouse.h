@@ -35,6 +35,10 @@ struct HouseServices {
   bool (*isAuthorMode)() = nullptr;
   // The memory meter's poll of the lot's memory levels; default nothing.
   void (*pollMemoryLevels)() = nullptr;
+  // Cancels every streaming load and waits until the streamer has drained; default nothing.
+  void (*cancelStreaming)() = nullptr;
+  // The streaming region's per-frame decisions (ViewableRegionMgr::Update); default nothing.
+  void (*updateStreamingRegion)() = nullptr;
 };
 HouseServices& GetHouseServices();
 

@@ -36,6 +36,7 @@
 #include "ui/host/KelViewer.h"
 #include "ui/core/CLoadingScreen.h"
 #include "ui/core/UISimulatorSupport.h"
+#include "game/level/streaming/StreamingServices.h"
 #include "ui/targets/CreateAFamilyTarget.h"
 #include "ui/targets/CreateATukTarget.h"
 #include "ui/targets/FlashPiMenu.h"
@@ -360,6 +361,8 @@ static std::shared_ptr<UI::UpperLeftTarget> GameUiActionPanel() {
 void InstallGameUi() {
   InstallCursorUi();
   InstallShellRecipeLinks();
+  // The streaming region's wait for a lot's data shows the loading clock.
+  GetStreamingServices().showLoadingClock = &UISimulatorSupport::show_loading_clock;
   // The picture-in-picture inset shows only while the HUD does.
   EPictureInPicture::s_links.hudVisible = [] {
     const H2DTarget* hud = _gd.GetH2DTarget();

@@ -64,6 +64,8 @@ class LotsLayout : public TileWorldServices, public AlarmListener {
     return &s_layout;
   }
   static LotsLayout* Instance() { return GetInstance(); }
+  // The id of no lot.
+  static constexpr int kInvalidLotID = -1;
   LotsLayout() { cFixedWorld::SetServices(this); }
   ~LotsLayout() override;
   LotsLayout(const LotsLayout&) = delete;

@@ -623,8 +623,11 @@ void ObjectModule::Unlink(cXObject* object) {
 }
 
 void ObjectModule::AddObjectsToDeleteList(cXObject* object) {
-  if (cXObject::sWorldHooks.removeDeletedObject != nullptr) {
-    cXObject::sWorldHooks.removeDeletedObject(object);
+  if (cXObject::sWorldHooks.removeDeletedObject != nullptr &&
+      cXObject::sWorldHooks.removeDeletedObject(object)) {
+    // The streamer destroys the object once its instance is gone: it is no longer this
+    // manager's to destroy.
+    Drop(m_made, object);
     return;
   }
   if (std::find(m_made.begin(), m_made.end(), object) != m_made.end() &&
@@ -679,7 +682,9 @@ void ObjectModule::KillQueueFlush() {
 }
 
 void ObjectModule::KillAllObjects() {
-  // PENDING(ViewableRegionMgr): streaming loads are cancelled before and after.
+  // No streaming load may finish for an object being killed; the unloads of the killed objects,
+  // which destroy them, are drained at the end.
+  if (cXObject::sWorldHooks.cancelStreaming != nullptr) cXObject::sWorldHooks.cancelStreaming();
   m_killingAll = true;
   cXObject::ReleasePendingCameraAnim();
   std::vector<cXObject*> all;
@@ -705,6 +710,7 @@ void ObjectModule::KillAllObjects() {
   if (PassiveInfluenceSystem* influences = PassiveInfluenceSystem::s_passiveInfluenceSystem)
     influences->FlushSystem();
   m_killingAll = false;
+  if (cXObject::sWorldHooks.cancelStreaming != nullptr) cXObject::sWorldHooks.cancelStreaming();
 }
 
 void ObjectModule::KillBoundedObjects(const EBound3& box, bool inside, bool despawn,

@@ -100,9 +100,17 @@ struct ObjectWorldHooks {
   void (*houseAddObject)(cXObject* object) = nullptr;
   void (*houseRemoveObject)(cXObject* object) = nullptr;
   void (*reCalcHouse)() = nullptr;
-  // PENDING(ViewableRegionMgr): RemoveDeletedObject unloads a removed object and deletes it later.
-  // Default: the live-object manager destroys the objects it made itself after the tick.
-  void (*removeDeletedObject)(cXObject* object) = nullptr;
+  // The streaming region takes over a removed object (ViewableRegionMgr::RemoveDeletedObject): its
+  // instance is unloaded and the streamer destroys the object afterwards. Default: the live-object
+  // manager destroys the objects it made itself after the tick; so does a hook that answers false
+  // (no region to take the object over).
+  bool (*removeDeletedObject)(cXObject* object) = nullptr;
+  // The object's destructor tells the streaming region to forget it
+  // (ViewableRegionMgr::ObjectBailingOut); default nothing.
+  void (*objectBailingOut)(cXObject* object) = nullptr;
+  // Every streaming load is cancelled and the streamer drained (StreamerMgr::
+  // CancelAllLoadingRequest), before and after every object is killed; default nothing.
+  void (*cancelStreaming)() = nullptr;
   // Neighborhood::PostTuk, the neighbourhood's work after the first ticks of a load; default
   // nothing. The persons layer installs it.
   void (*neighborhoodPostTuk)() = nullptr;

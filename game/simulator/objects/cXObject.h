@@ -17,6 +17,7 @@
 #include "game/simulator/objects/PrimitiveHooks.h"
 #include "game/simulator/objects/QueltVariableSet.h"
 #include "game/simulator/objects/Slot.h"
+#include "game/simulator/objects/StreamFlaggedObject.h"
 #include "game/simulator/objects/TileCoordinates.h"
 #include "game/simulator/vm/TreeTuk.h"
 
@@ -67,7 +68,7 @@ extern float gFunctionalScoreDistanceAttenuation;
 bool TryFindSafeLocForTuk(cXObject* obj, FTilePt& location, int level, cXObject* container,
                           int slot);
 
-class cXObject : public TreeTuk {
+class cXObject : public TreeTuk, public StreamFlaggedObject {
  public:
   // Object flags the tick reads.
   enum : uint16_t {
@@ -1281,8 +1282,6 @@ class cXObject : public TreeTuk {
   // slots, computed values): writes go back through the accessors by owner and data.
   short m_operandScratch = 0;
 
-  // PENDING(StreamFlaggedObject): the second base, with the streaming flags (loaded, loading,
-  // unloading).
   // The object's animation state: its skeleton, the animations on its tracks and its pose.
   EAnimController m_animController;
   ObjSelector* m_selector = nullptr;

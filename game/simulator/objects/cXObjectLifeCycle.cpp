@@ -116,7 +116,7 @@ void cXObject::DestroyInstance() {
 void cXObject::Destruct() {
   // An object given to the world goes only through DestroyObject.
   if (m_initDone && !m_destructionPermitted) OSPanic("object", 235, "QV_DEBUG_BREAK");
-  // PENDING(ViewableRegionMgr): the viewable-region manager forgets the object.
+  if (sWorldHooks.objectBailingOut != nullptr) sWorldHooks.objectBailingOut(this);
   DestroyInstance();
   if (ObjectFolder* folder = GetFolder()) folder->DeletingInstance(m_selector);
   if (m_ownsCatalogResource) CatalogResource::DestroyInstance(m_catalogResource);

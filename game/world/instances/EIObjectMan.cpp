@@ -175,6 +175,52 @@ int EIObjectMan::GiveEveryObjectItsInstance() {
   return made;
 }
 
+ITukInstance* EIObjectMan::AllocStreamedInstance(cXObject* object, eLevelOfDetailInstance lod) {
+  if (object == nullptr) return nullptr;
+  if (object->IsPerson()) return AllocTukInstance(static_cast<cXPerson*>(object));
+  // Only a shell has models by level of detail; it shows the level it was last given.
+  if (object->IsShell()) static_cast<cXShell*>(object)->SetLevelOfDetail(cXShell::eLevelOfDetailInstance(lod));
+  return AllocTuksObjectInstance(object, lod);
+}
+
+void EIObjectMan::RegisterStreamedInstance(ITukInstance* instance) {
+  ERLevel* level = m_house != nullptr ? m_house->GetCurrentERLevel() : nullptr;
+  if (instance == nullptr || level == nullptr) return;
+  AddObject(instance, level);
+  if (auto* tuk = dynamic_cast<ETuk*>(instance)) {
+    if (ETukShadow* shadow = tuk->GetTukShadow()) {
+      shadow->SetLevel(level);
+      level->AddShadowCaster(shadow);
+    }
+  }
+}
+
+void EIObjectMan::UnRegisterStreamedInstance(ITukInstance* instance) {
+  if (instance == nullptr) return;
+  ERLevel* level = m_house != nullptr ? m_house->GetCurrentERLevel() : nullptr;
+  if (level != nullptr) {
+    level->RemoveInstance(instance);
+    instance->RemoveSubModelsFromHouse(level);
+    if (auto* tuk = dynamic_cast<ETuk*>(instance))
+      if (ETukShadow* shadow = tuk->GetTukShadow()) level->RemoveShadowCaster(shadow);
+  }
+  RemoveObject(instance);
+}
+
+void EIObjectMan::AttachStreamedInstance(cXObject* object, ITukInstance* instance) {
+  if (object == nullptr) return;
+  object->DestroyInstance();
+  if (instance == nullptr) return;
+  object->SetBaseTukInstance(instance);
+  if (auto* tuk = dynamic_cast<ETuk*>(instance)) {
+    auto* person = static_cast<cXPerson*>(object);
+    person->SetTukInstance(tuk);
+    person->SetETukPerson(tuk);
+  }
+  // A shell cuts its interior into wall faces once it stands in the level.
+  if (auto* shell = dynamic_cast<IShellModel*>(instance)) shell->FinalizeShell();
+}
+
 ETuk* EIObjectMan::AllocTukInstance(cXPerson* person) {
   if (person == nullptr || m_house == nullptr || m_house->GetCurrentERLevel() == nullptr) return nullptr;
   auto* tuk = new ETuk(person);

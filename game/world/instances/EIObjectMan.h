@@ -52,13 +52,22 @@ class EIObjectMan {
   bool Contains(ITukInstance* instance) const { return m_instances.count(instance) != 0; }
 
   // Gives every object and person of the object module its render instance at once and puts it into the
-  // house's level: the start of live mode, until streaming decides per object.
-  // PENDING(ViewableRegionMgr): streaming in and out around the cursor.
+  // house's level, without the streaming region (a lot drawn whole by tests and benchmarks; the
+  // game streams its objects in and out around the cursor).
   // The render instance of an object made outside the world (a build/buy tool's object in hand),
   // so that it shows while it is carried and may be placed; null when it has one already, is a
   // person, or there is no level.
   ITukInstance* GiveObjectItsInstance(cXObject* object);
   int GiveEveryObjectItsInstance();
+
+  // The streamed instances (the streamables' steps). Alloc makes an object's or a person's render
+  // instance, neither in the level nor attached (the worker); Register puts it into the level and
+  // the set beside the object's current one; UnRegister takes it out of both; Attach makes it the
+  // object's instance, destroying the one attached before (null: none).
+  ITukInstance* AllocStreamedInstance(cXObject* object, eLevelOfDetailInstance lod);
+  void RegisterStreamedInstance(ITukInstance* instance);
+  void UnRegisterStreamedInstance(ITukInstance* instance);
+  static void AttachStreamedInstance(cXObject* object, ITukInstance* instance);
 
  private:
   std::set<ITukInstance*> m_instances;
