@@ -343,8 +343,8 @@ std::string BabFunctions() {
        "EndFunction\n";
 
   // The keys.
-  s += "DefineFunction \"onKey\" code\n" + BbUnless("opened", 1, "babKeyDone") + BbVar("inputOn") +
-       "Not\nBranchIfTrue babKeyDone\n" + BbVar("tick") +
+  s += "DefineFunction \"onKey\" code\n" + BbUnless("opened", 1, "babKeyDone") +
+       SampleUnlessInputOn("babKeyDone") + BbVar("tick") +
        BbVar("quietUntil") + "LessThan2\nBranchIfTrue babKeyDone\n" +
        BbUnless("menuShown", 1, "babKeyDone");
   // -- The bar.
@@ -520,7 +520,7 @@ std::string SampleBuildBuyMovieSource() {
   s += BbCatcher(depth++, "keys", "0x40", "onKey", true);
   s += BbCatcher(depth++, "ticker", "0x2", "babTick", false);
   s += "action\n" + BabFunctions();
-  s += SampleSet("opened", BbInt(0)) + SampleSet("inputOn", "Push bool:1\n") +
+  s += SampleSet("opened", BbInt(0)) + SampleStartWithInput() +
        SampleSet("mode", BbInt(kModeBar)) +
        SampleSet("menuShown", BbInt(1)) + SampleSet("hi", BbInt(0)) + SampleSet("subHi", BbInt(0)) +
        SampleSet("cat", BbInt(0)) + SampleSet("tick", BbInt(0)) + SampleSet("quietUntil", BbInt(0)) +

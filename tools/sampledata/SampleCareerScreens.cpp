@@ -30,9 +30,10 @@ std::string CarKeyCatcher(int depth, int emptyClip) {
          "CallMethod\nSetVariable\nPushStringGetVar \"_parent.lastKey\"\n"
          "Push int:1 str:\"_parent\"\nGetVariable\nPush str:\"onKey\"\nCallMethod\nPop\nend\n";
 }
-// Claims the clip as the game's "_root.<name>", then reports ready when the game answers.
+// Starts with the remote, claims the clip as the game's "_root.<name>", then reports ready when
+// the game answers.
 std::string CarReady(const std::string& name, const std::string& ready, const std::string& label) {
-  return "PushStringGetVar \"_level0\"\nPush str:\"" + name +
+  return SampleStartWithInput() + "PushStringGetVar \"_level0\"\nPush str:\"" + name +
          "\"\nPushStringGetVar \"this\"\nSetMember\n" + SampleGetExtern(name + "_exists") +
          "Push str:\"loaded\"\nEquals2\nBranchIfFalse " + label + "\n" +
          SampleSetExtern(ready, SamplePushText("1")) + label + ":\n";
@@ -79,7 +80,8 @@ std::string CaFunctions() {
                        SamplePushText("careerAction_") + CarVar("sel") + "StringAdd\n") +
        SampleCall("caDraw") + "EndFunction\n";
   // The player's keys.
-  s += "DefineFunction \"onKey\" code\n" + CarUnlessKey(kCarKeyUp, "caNotUp") +
+  s += "DefineFunction \"onKey\" code\n" + SampleUnlessInputOn("caKeyDone") +
+       CarUnlessKey(kCarKeyUp, "caNotUp") +
        SampleSet("sel", CarInt(0)) + SampleCall("caHighlight") + "BranchAlways caKeyDone\ncaNotUp:\n" +
        CarUnlessKey(kCarKeyDown, "caNotDown") + SampleSet("sel", CarInt(1)) +
        SampleCall("caHighlight") + "BranchAlways caKeyDone\ncaNotDown:\n" +
@@ -217,7 +219,8 @@ std::string SampleCareerSelectionMovieSource() {
   s += "EndFunction\n";
   s += "DefineFunction \"Engine_updateCareerInformation_Flash\"\n" + SampleCall("ppcDraw") +
        "EndFunction\n";
-  s += "DefineFunction \"onKey\" code\n" + CarUnlessKey(kCarKeyLeft, "ppcNotLeft") +
+  s += "DefineFunction \"onKey\" code\n" + SampleUnlessInputOn("ppcKeyDone") +
+       CarUnlessKey(kCarKeyLeft, "ppcNotLeft") +
        SampleSetExtern("PPC_ScrollPrev", SamplePushText("1")) +
        "BranchAlways ppcKeyDone\nppcNotLeft:\n" + CarUnlessKey(kCarKeyRight, "ppcNotRight") +
        SampleSetExtern("PPC_ScrollNext", SamplePushText("1")) +

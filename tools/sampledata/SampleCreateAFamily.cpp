@@ -73,7 +73,7 @@ std::string Cf1Functions() {
        "BranchAlways cf1HiDone\ncf1HiOne:\n" + SampleSetExtern("CF1_Highlight", Cf1ItemText(1)) +
        "cf1HiDone:\n" + SampleCall("cf1Draw") + "EndFunction\n";
   // A key of the player.
-  s += "DefineFunction \"onKey\" code\n" + Cf1Var("inputOn") + "Not\nBranchIfTrue cf1KeyDone\n" + Cf1Var("level") +
+  s += "DefineFunction \"onKey\" code\n" + SampleUnlessInputOn("cf1KeyDone") + Cf1Var("level") +
        "Push int:1\nEquals2\nBranchIfTrue cf1KeyOne\n" +
        // Level 0: up and down within the list, A chooses, B asks to leave.
        Cf1UnlessKeys(37, 38, "cf1ZeroNotBack") + Cf1Var("sel0") +
@@ -199,7 +199,7 @@ std::string RscFunctions() {
            "BranchIfFalse rscKeyDone\n" + SampleSet(var, Cf1Var(var) + (up ? "Increment\n" : "Decrement\n")) +
            SampleCall("rscReport") + "BranchAlways rscKeyDone\n" + label + ":\n";
   };
-  s += "DefineFunction \"onKey\" code\n" + Cf1Var("inputOn") + "Not\nBranchIfTrue rscKeyDone\n" + Cf1Var("level") +
+  s += "DefineFunction \"onKey\" code\n" + SampleUnlessInputOn("rscKeyDone") + Cf1Var("level") +
        "Push int:1\nEquals2\nBranchIfTrue rscKeyGrid\n" +
        // The list: up and down, A on a Tuk opens its grid, A on "continue" continues, B goes back.
        Cf1UnlessKeys(37, 38, "rscZeroNotUp") + Cf1Var("sel0") + "Push int:0\nGreater\nBranchIfFalse rscKeyDone\n" +
@@ -292,7 +292,7 @@ std::string GenFunctions() {
   const auto control = [] { return "Push str:\"lvl\"\n" + Cf1Var("row") + "StringAdd\nPush str:\"_\"\nStringAdd\n" + Cf1Var("col") + "StringAdd\n"; };
   s += "DefineFunction \"genReport\"\n" + SampleSetExtern("GEN_Highlight", control()) + SampleCall("genDraw") +
        "EndFunction\n";
-  s += "DefineFunction \"onKey\" code\n" + Cf1Var("inputOn") + "Not\nBranchIfTrue genKeyDone\n" +
+  s += "DefineFunction \"onKey\" code\n" + SampleUnlessInputOn("genKeyDone") +
        Cf1UnlessKeys(38, 38, "genNotUp") + Cf1Var("row") + "Push int:0\nGreater\nBranchIfFalse genKeyDone\n" +
        SampleSet("row", Cf1Var("row") + "Decrement\n") + SampleSet("col", Cf1Int(0)) + SampleCall("genReport") +
        "BranchAlways genKeyDone\ngenNotUp:\n" + Cf1UnlessKeys(40, 40, "genNotDown") + Cf1Var("row") +
@@ -367,7 +367,7 @@ std::string SampleCreateAFamilyMovieSource() {
        "end\n"
        "action\n";
   s += Cf1Functions();
-  s += SampleSet("inputOn", "Push bool:1\n") + SampleSet("level", Cf1Int(0)) + SampleSet("sel0", Cf1Int(0)) +
+  s += SampleStartWithInput() + SampleSet("level", Cf1Int(0)) + SampleSet("sel0", Cf1Int(0)) +
        SampleSet("sel1", Cf1Int(0)) +
        SampleSet("count0", Cf1Int(0)) + SampleSet("count1", Cf1Int(0)) + SampleCall("cf1Draw") +
        // This clip is the game's "_root.CF1", whatever level the root movie loaded it into.
@@ -457,7 +457,7 @@ std::string SampleRelationsMovieSource() {
        std::to_string(kRscGridLeft - 4) + "," + std::to_string(kRscTop - 4) + "\n";
   s += SampleKeyCatcher(depth) + "action\n";
   s += RscFunctions();
-  s += SampleSet("inputOn", "Push bool:1\n") + SampleSet("level", Cf1Int(0)) + SampleSet("sel0", Cf1Int(0)) +
+  s += SampleStartWithInput() + SampleSet("level", Cf1Int(0)) + SampleSet("sel0", Cf1Int(0)) +
        SampleSet("crow", Cf1Int(0)) + SampleSet("ckind", Cf1Int(0)) + SampleSet("count0", Cf1Int(1)) +
        SampleCall("rscDraw") +
        "PushStringGetVar \"_level0\"\nPush str:\"RSC\"\nPushStringGetVar \"this\"\nSetMember\n" +
@@ -493,7 +493,7 @@ std::string SampleGeneticsMovieSource() {
        std::to_string(kGenLeft) + "," + std::to_string(kGenTop + (kGenRows - 1) * kGenStep) + "\n";
   s += SampleKeyCatcher(depth) + "action\n";
   s += GenFunctions();
-  s += SampleSet("inputOn", "Push bool:1\n") + SampleSet("row", Cf1Int(0)) + SampleSet("col", Cf1Int(0)) +
+  s += SampleStartWithInput() + SampleSet("row", Cf1Int(0)) + SampleSet("col", Cf1Int(0)) +
        SampleSet("males", Cf1Int(0)) + SampleSet("females", Cf1Int(0)) + SampleSet("babyOpen", "Push bool:0\n") +
        SampleSet("unlocked", "Push bool:0\n") + SampleCall("genDraw") +
        "PushStringGetVar \"_level0\"\nPush str:\"GEN\"\nPushStringGetVar \"this\"\nSetMember\n" +

@@ -144,7 +144,7 @@ std::string Functions() {
        "Greater\nBranchIfFalse cs1GridFits\n" + SampleSet("gcount", Int(9)) + "cs1GridFits:\n" +
        "EndFunction\n";
   // A key of the player.
-  s += "DefineFunction \"onKey\" code\n" + Var("inputOn") + "Not\nBranchIfTrue cs1KeyDone\n" +
+  s += "DefineFunction \"onKey\" code\n" + SampleUnlessInputOn("cs1KeyDone") +
        UnlessIs("level", 0, "cs1KeyNotZero") +
        UpDown("sel0", Var("count0"), "cs1Zero", "cs1ZeroNotOn", "cs1KeyDone") + "cs1ZeroNotOn:\n" +
        UnlessKeys(88, 88, "cs1ZeroNotA") + SampleSetExtern("CS1_Choice", Named("lvl0_", "sel0")) +
@@ -231,7 +231,7 @@ std::string SampleCreateATukMovieSource() {
        "end\n"
        "action\n";
   s += Functions();
-  s += SampleSet("inputOn", "Push bool:1\n") + SampleSet("level", Int(0)) + SampleSet("sel0", Int(0)) + SampleSet("sel1", Int(0)) +
+  s += SampleStartWithInput() + SampleSet("level", Int(0)) + SampleSet("sel0", Int(0)) + SampleSet("sel1", Int(0)) +
        SampleSet("sel2", Int(0)) + SampleSet("mtype", Int(0)) + SampleSet("count1", Int(0)) +
        SampleSet("count0", Int(0)) + SampleCall("cs1Draw") +
        // This clip is the game's "_root.CS1", whatever level the root movie loaded it into.

@@ -23,6 +23,12 @@ std::string SampleSet(const std::string& variable, const std::string& value) {
   return "Push str:\"" + variable + "\"\n" + value + "SetVariable\n";
 }
 
+std::string SampleStartWithInput() { return SampleSet("inputOn", "Push bool:1\n"); }
+
+std::string SampleUnlessInputOn(const std::string& label) {
+  return "PushStringGetVar \"inputOn\"\nNot\nBranchIfTrue " + label + "\n";
+}
+
 std::string SampleHideUnderBuildBuy() {
   return SampleSetMember("_parent", "_visible",
                          "PushStringGetVar \"_level0\"\nPush str:\"BAB\"\nGetMember\nPush undef\n"

@@ -19,10 +19,17 @@ std::string SampleSetExtern(const std::string& name, const std::string& value);
 std::string SampleCall(const std::string& function);
 // Sets the variable to what `value` pushes.
 std::string SampleSet(const std::string& variable, const std::string& value);
-// Sets the member of the clip held in the variable `clip` to what `value` pushes.
+// Whether a screen's movie takes the player's keys ("inputOn"): the game switches it through the
+// root movie's "SetHandlesInput" for a screen that made itself "_root.<name>" (off at once, on from
+// the root's next frame; off, for one, while a system message shows over the screen). A screen's
+// movie starts with it on...
+std::string SampleStartWithInput();
+// ...and its "onKey" jumps to `label`, doing nothing with the key, while it is off.
+std::string SampleUnlessInputOn(const std::string& label);
 // For a per-frame clip event of a live-mode screen: the screen's movie ("_parent") is hidden while
 // the build/buy menu bar ("_root.BAB") is up and shows again once it is gone.
 std::string SampleHideUnderBuildBuy();
+// Sets the member of the clip held in the variable `clip` to what `value` pushes.
 std::string SampleSetMember(const std::string& clip, const std::string& member,
                             const std::string& value);
 

@@ -92,7 +92,8 @@ std::string Pm1Functions() {
   // A key of the player, taken while the menu shows, but not on the frame it came up nor the next
   // (a key reaches the movie up to a frame late): the press that opened the menu is not also a
   // choice in it.
-  s += "DefineFunction \"onKey\" code\n" + Pm1Var("opened") + "Push int:1\nEquals2\n" +
+  s += "DefineFunction \"onKey\" code\n" + SampleUnlessInputOn("pm1KeyDone") + Pm1Var("opened") +
+       "Push int:1\nEquals2\n" +
        Pm1Var("shown") + "Push int:1\nEquals2\nAnd\n" + Pm1Var("shownAt") + "Increment\n" +
        Pm1Var("tick") + "LessThan2\nAnd\nBranchIfFalse pm1KeyDone\n" +
        Pm1UnlessKeys(37, 38, "pm1NotBack") +
@@ -165,7 +166,7 @@ std::string SamplePieMenuMovieSource() {
   s += Pm1Catcher(27, "poll", "0x2", "pm1Poll", false);
   s += "action\n";
   s += Pm1Functions();
-  s += SampleSet("opened", Pm1Int(0)) + SampleSet("shown", Pm1Int(0)) +
+  s += SampleSet("opened", Pm1Int(0)) + SampleSet("shown", Pm1Int(0)) + SampleStartWithInput() +
        SampleSet("count", Pm1Int(0)) + SampleSet("hi", Pm1Int(0)) + SampleSet("shows", Pm1Int(0)) +
        SampleSet("latched", Pm1Int(0)) + SampleSet("tick", Pm1Int(0)) +
        SampleSet("shownAt", Pm1Int(-1)) + SampleSet("arg1", "Push str:\"\"\n") +

@@ -41,9 +41,10 @@ std::string ShopKeys(int depth) {
          "Push int:1 str:\"_parent\"\nGetVariable\nPush str:\"onKey\"\nCallMethod\nPop\n"
          "end\n";
 }
-// Makes the clip "_root.<code>", asks "<code>_exists" and reports `ready` when answered.
+// Starts with the remote, makes the clip "_root.<code>", asks "<code>_exists" and reports `ready`
+// when answered.
 std::string ShopOpen(const std::string& code, const std::string& ready) {
-  return "PushStringGetVar \"_level0\"\nPush str:\"" + code +
+  return SampleStartWithInput() + "PushStringGetVar \"_level0\"\nPush str:\"" + code +
          "\"\nPushStringGetVar \"this\"\nSetMember\n" + SampleGetExtern(code + "_exists") +
          "Push str:\"loaded\"\nEquals2\nBranchIfFalse " + code + "NotReady\n" +
          SampleSetExtern(ready, ShopText("1")) + code + "NotReady:\nStop\nend\nend\n";
@@ -103,9 +104,9 @@ std::string SamplePhoneMovieSource() {
   s += "DefineFunction \"Engine_updatePhoneListProperties_Flash\"\n" + SampleSet("sel", ShopInt(0)) +
        SampleCall("phoShow") + "EndFunction\n";
   const std::string cell = ShopVar("base") + ShopVar("sel") + "Add2\n";
-  s += "DefineFunction \"onKey\" code\n" + ShopVar("ready") + ShopInt(1) +
-       "Equals2\nBranchIfFalse phoKeyDone\n" + ShopUnlessKey(38, "phoNotUp") + ShopVar("sel") +
-       ShopInt(0) + "Greater\nBranchIfFalse phoKeyDone\n" +
+  s += "DefineFunction \"onKey\" code\n" + SampleUnlessInputOn("phoKeyDone") + ShopVar("ready") +
+       ShopInt(1) + "Equals2\nBranchIfFalse phoKeyDone\n" + ShopUnlessKey(38, "phoNotUp") +
+       ShopVar("sel") + ShopInt(0) + "Greater\nBranchIfFalse phoKeyDone\n" +
        SampleSet("sel", ShopVar("sel") + "Decrement\n") + SampleCall("shopMark") +
        SampleSetExtern("PHO_Highlight", ShopNamed("phone_", cell)) +
        "BranchAlways phoKeyDone\nphoNotUp:\n" + ShopUnlessKey(40, "phoNotDown") + ShopVar("sel") +
@@ -140,9 +141,9 @@ std::string SampleKickOutMovieSource() {
   }
   s += SampleCall("shopMark") + SampleSet("ready", ShopInt(1)) + "EndFunction\n";
   // The done line stands below the list's rows, at the place of row "count".
-  s += "DefineFunction \"onKey\" code\n" + ShopVar("ready") + ShopInt(1) +
-       "Equals2\nBranchIfFalse koKeyDone\n" + ShopUnlessKey(38, "koNotUp") + ShopVar("sel") +
-       ShopInt(0) + "Greater\nBranchIfFalse koKeyDone\n" +
+  s += "DefineFunction \"onKey\" code\n" + SampleUnlessInputOn("koKeyDone") + ShopVar("ready") +
+       ShopInt(1) + "Equals2\nBranchIfFalse koKeyDone\n" + ShopUnlessKey(38, "koNotUp") +
+       ShopVar("sel") + ShopInt(0) + "Greater\nBranchIfFalse koKeyDone\n" +
        SampleSet("sel", ShopVar("sel") + "Decrement\n") + SampleCall("shopMark") +
        SampleSetExtern("KO1_Highlight", ShopNamed("kickout_", ShopVar("sel"))) +
        "BranchAlways koKeyDone\nkoNotUp:\n" + ShopUnlessKey(40, "koNotDown") + ShopVar("sel") +
@@ -184,9 +185,9 @@ std::string SampleShoppingMovieSource() {
   s += "DefineFunction \"Engine_setLvl0Enable_Flash\" a b\nEndFunction\n";
   const std::string cell = ShopVar("base") + ShopVar("sel") + "Add2\n";
   // The actions: three in a shop (the third validates), two at a shelf or the fridge.
-  s += "DefineFunction \"onKey\" code\n" + ShopVar("ready") + ShopInt(1) +
-       "Equals2\nBranchIfFalse shpKeyDone\n" + ShopUnlessKey(38, "shpNotUp") + ShopVar("sel") +
-       ShopInt(0) + "Greater\nBranchIfFalse shpKeyDone\n" +
+  s += "DefineFunction \"onKey\" code\n" + SampleUnlessInputOn("shpKeyDone") + ShopVar("ready") +
+       ShopInt(1) + "Equals2\nBranchIfFalse shpKeyDone\n" + ShopUnlessKey(38, "shpNotUp") +
+       ShopVar("sel") + ShopInt(0) + "Greater\nBranchIfFalse shpKeyDone\n" +
        SampleSet("sel", ShopVar("sel") + "Decrement\n") + SampleCall("shopMark") +
        SampleSetExtern("SHP_Highlight", ShopNamed("shopping_", cell)) +
        "BranchAlways shpKeyDone\nshpNotUp:\n" + ShopUnlessKey(40, "shpNotDown") + ShopVar("sel") +

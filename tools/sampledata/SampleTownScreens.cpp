@@ -118,8 +118,8 @@ std::string TvFunctions() {
                       TownText("getloc:TV1_filterName_") + TownVar("filter") + "StringAdd\n") +
        "EndFunction\n";
   // A key of the player.
-  s += "DefineFunction \"onKey\" code\n" + TownVar("opened") + TownInt(1) +
-       "Equals2\nBranchIfFalse tvKeyDone\n" + TownVar("pieOn") + TownInt(1) +
+  s += "DefineFunction \"onKey\" code\n" + SampleUnlessInputOn("tvKeyDone") + TownVar("opened") +
+       TownInt(1) + "Equals2\nBranchIfFalse tvKeyDone\n" + TownVar("pieOn") + TownInt(1) +
        "Equals2\nBranchIfFalse tvNoPie\n" + TownUnlessKey(88, "tvPieNotA") +
        SampleSetExtern("TV1_Choice", TownText("pieMenu_0")) + "BranchAlways tvKeyDone\ntvPieNotA:\n" +
        TownUnlessKey(84, "tvKeyDone") + SampleSetExtern("TV1_Back", TownText("-1")) +
@@ -207,6 +207,7 @@ std::string SampleTownViewMovieSource() {
        SampleSet("count", TownInt(0)) + SampleSet("sel", TownInt(0)) +
        SampleSet("pieOn", TownInt(0)) +
        SampleSet("filter", SampleGetExtern("TV1_filter_selected") + "ToNumber\n") +
+       SampleStartWithInput() +
        SampleCall("Engine_removeFlags_Flash") + SampleSetMember("pie", "_visible", TownInt(0)) +
        SampleSetMember("banner", "_visible", TownInt(0)) +
        SampleSetMember("filters", "_visible", TownInt(0)) + TownOpen("TV1", "pvn7_town_view_ready");
@@ -236,12 +237,12 @@ std::string SampleTownViewWindowMovieSource() {
   s += "DefineFunction \"Engine_hideInformationWindow_Flash\"\n" +
        SampleSetMember("box", "_visible", TownInt(0)) + SampleSet("shown", TownInt(0)) +
        "EndFunction\n";
-  s += "DefineFunction \"onKey\" code\n" + TownVar("shown") + TownInt(1) +
-       "Equals2\nBranchIfFalse twKeyDone\n" + TownUnlessKey(88, "twNotA") +
+  s += "DefineFunction \"onKey\" code\n" + SampleUnlessInputOn("twKeyDone") + TownVar("shown") +
+       TownInt(1) + "Equals2\nBranchIfFalse twKeyDone\n" + TownUnlessKey(88, "twNotA") +
        SampleSetExtern("TVW_Choice", TownText("choice_0")) + "BranchAlways twKeyDone\ntwNotA:\n" +
        TownUnlessKey(84, "twKeyDone") + SampleSetExtern("TVW_Choice", TownText("-1")) +
        "twKeyDone:\nEndFunction\n";
-  s += SampleSet("opened", TownInt(0)) + SampleSet("shown", TownInt(0)) +
+  s += SampleSet("opened", TownInt(0)) + SampleSet("shown", TownInt(0)) + SampleStartWithInput() +
        SampleSetMember("box", "_visible", TownInt(0)) +
        TownOpen("TVW", "pvn7_town_view_window_ready");
   return s;
@@ -277,8 +278,9 @@ std::string SampleTukSwitcherMovieSource() {
   s += "DefineFunction \"swTick\"\n" + TownVar("outro") + TownInt(1) +
        "Equals2\nBranchIfFalse swNoOutro\n" + SampleSet("outro", TownInt(0)) +
        SampleSetExtern("SSW_outroFinished", TownText("1")) + "swNoOutro:\nEndFunction\n";
-  s += "DefineFunction \"onKey\" code\n" + TownVar("ready") + TownInt(1) +
-       "Equals2\nBranchIfFalse swKeyDone\n" + TownUnlessKey(38, "swNotUp") + TownVar("sel") +
+  s += "DefineFunction \"onKey\" code\n" + SampleUnlessInputOn("swKeyDone") + TownVar("ready") +
+       TownInt(1) + "Equals2\nBranchIfFalse swKeyDone\n" + TownUnlessKey(38, "swNotUp") +
+       TownVar("sel") +
        TownInt(0) + "Greater\nBranchIfFalse swKeyDone\n" +
        SampleSet("sel", TownVar("sel") + "Decrement\n") + SampleCall("swMark") +
        SampleSetExtern("SSW_Highlight", TownVar("sel") + "ToString\n") +
@@ -290,7 +292,7 @@ std::string SampleTukSwitcherMovieSource() {
        SampleSetExtern("SSW_Choice", TownVar("sel") + "ToString\n") +
        "BranchAlways swKeyDone\nswNotA:\n" + TownUnlessKey(84, "swKeyDone") +
        SampleSetExtern("SSW_Choice", TownText("-1")) + "swKeyDone:\nEndFunction\n";
-  s += SampleSet("opened", TownInt(0)) + SampleSet("ready", TownInt(0)) +
+  s += SampleSet("opened", TownInt(0)) + SampleSet("ready", TownInt(0)) + SampleStartWithInput() +
        SampleSet("outro", TownInt(0)) + SampleSet("sel", TownInt(0)) +
        SampleSet("count", TownInt(0)) + TownOpen("SSW", "pvn7_tuk_switcher_ready");
   return s;
@@ -309,11 +311,12 @@ std::string SampleLifetimeHappinessMovieSource() {
        TownPlace(3, kHpTextPoints, "points", 120, 214) +
        TownPlace(4, kHpTextStats, "stats", 120, 250) + TownKeys(5, kHpEmpty);
   s += "action\n";
-  s += "DefineFunction \"onKey\" code\n" + TownVar("opened") + TownInt(1) +
-       "Equals2\nBranchIfFalse hpKeyDone\n" + TownUnlessKey(88, "hpKeyDone") +
+  s += "DefineFunction \"onKey\" code\n" + SampleUnlessInputOn("hpKeyDone") + TownVar("opened") +
+       TownInt(1) + "Equals2\nBranchIfFalse hpKeyDone\n" + TownUnlessKey(88, "hpKeyDone") +
        SampleSet("opened", TownInt(0)) + SampleSetExtern("HPW_Choice", TownText("1")) +
        "hpKeyDone:\nEndFunction\n";
-  s += SampleSet("opened", TownInt(0)) + TownOpen("HPW", "pvn7_hapiness_point_window_ready");
+  s += SampleSet("opened", TownInt(0)) + SampleStartWithInput() +
+       TownOpen("HPW", "pvn7_hapiness_point_window_ready");
   return s;
 }
 

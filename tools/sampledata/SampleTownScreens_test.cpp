@@ -7,21 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "base/memory/HeapLayout.h"
-#include "game/simulator/persons/Globs.h"
-#include "game/simulator/persons/cSimulator.h"
 #include "tools/kelmovie/KelMovieAsm.h"
-#include "tools/sampledata/SampleData.h"
-#include "ui/core/UI2D.h"
-#include "ui/core/UICommandTables.h"
+#include "tools/sampledata/SampleScreenTestBits.h"
 #include "ui/core/UIObjectBase.h"
-#include "ui/core/UIRootMovieTestBits.h"
-#include "ui/core/UIRouter.h"
-#include "ui/core/UIScreenManager.h"
-#include "ui/core/UIUpdateTable.h"
-#include "ui/host/KelAuxAsyncLoad.h"
-#include "ui/host/KelViewer.h"
-#include "ui/player/KelUserFunctions.h"
 #include "ui/targets/town/LifetimeHappinessTarget.h"
 #include "ui/targets/town/TownViewTarget.h"
 
@@ -34,56 +22,18 @@ TEST(SampleTownScreensTest, EveryMovieAssembles) {
     EXPECT_EQ(KelAssembleMovie(source).error, "");
 }
 
-class SampleTownScreenTest : public ::testing::Test {
+class SampleTownScreenTest : public SampleScreenFixture {
  protected:
   void SetUp() override {
-    InitHeapLayout();
-    m_savedSimulator = Globs::pSimulator;
-    Globs::pSimulator = &m_simulator;
-    m_savedViewer = _gpKelViewer;
-    m_savedTable = gKelFuncs;
-    m_viewer = new KelViewer();
-    _gpKelViewer = m_viewer;
-    m_router = new UIRouter();
-    m_viewer->Init(m_router);
-    m_screens = new UIScreenManager();
-    m_bundles.Add("pvn7_root", SampleMovieSource("pvn7_root"));
+    SampleScreenFixture::SetUp();
     m_bundles.Add("TV1", SampleTownViewMovieSource());
     m_bundles.Add("TVW", SampleTownViewWindowMovieSource());
     m_bundles.Add("HPW", SampleLifetimeHappinessMovieSource());
-    KelAuxSetMovieBundles(&m_bundles);
-    m_viewer->Load("pvn7_root", false);
-    UIRootMovieFrames(3);
   }
   void TearDown() override {
     UI::LifetimeHappinessTarget::DestroySingleton();
-    delete m_screens;
-    delete m_router;
-    delete m_viewer;
-    _gpKelViewer = m_savedViewer;
-    KelAuxSetMovieBundles(nullptr);
-    gKelFuncs = m_savedTable;
-    GetVariableCommandTable::Shutdown();
-    SetVariableCommandTable::Shutdown();
-    UI2D::Shutdown();
-    UIUpdateTable::Shutdown();
-    Globs::pSimulator = m_savedSimulator;
+    SampleScreenFixture::TearDown();
   }
-  // Player input types: 120 A, 116 B.
-  static constexpr int kKeyA = 120, kKeyB = 116;
-  static void Press(int type) {
-    KelAddToInputQueue(type, 0, 2, 0);
-    UIRootMovieFrames(2);
-  }
-
-  cSimulator m_simulator;
-  cSimulator* m_savedSimulator = nullptr;
-  KelUserFunctions m_savedTable;
-  UIRootMovieBundles m_bundles;
-  KelViewer* m_viewer = nullptr;
-  KelViewer* m_savedViewer = nullptr;
-  UIRouter* m_router = nullptr;
-  UIScreenManager* m_screens = nullptr;
 };
 
 // The in-game map's movie shows the filter bar on venues (filter 2); B leaves the town view.

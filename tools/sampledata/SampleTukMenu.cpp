@@ -129,8 +129,8 @@ std::string SmPanelFunction() {
 
 // A key of the player, once the menu is up.
 std::string SmKeyFunction() {
-  std::string s = "DefineFunction \"onKey\" code\n" + SmVar("opened") +
-                  "Push int:1\nEquals2\nBranchIfFalse sm1KeyDone\n";
+  std::string s = "DefineFunction \"onKey\" code\n" + SampleUnlessInputOn("sm1KeyDone") +
+                  SmVar("opened") + "Push int:1\nEquals2\nBranchIfFalse sm1KeyDone\n";
   // The categories.
   s += SmVar("level") + SmInt(0) + "Equals2\nBranchIfFalse sm1KeyNot0\n" +
        SmUnlessKey(kKeyUp, "sm1K0NotUp") + SmVar("sel0") + SmInt(0) +
@@ -296,7 +296,7 @@ std::string SampleTukMenuMovieSource() {
     s += SampleSet(name, SmInt(0));
   for (int i = 0; i < kSmNeeds; ++i) s += SampleSet("ne" + std::to_string(i), SmText("1"));
   s += SampleSet("sm1Send", SmText("")) + SampleSet("namePrefix", SmText("")) +
-       SampleSet("detailPrefix", SmText(""));
+       SampleSet("detailPrefix", SmText("")) + SampleStartWithInput();
   // This clip is the game's "_root.SM1", whatever level the root movie loaded it into.
   s += "PushStringGetVar \"_level0\"\nPush str:\"SM1\"\nPushStringGetVar \"this\"\nSetMember\n" +
        SampleGetExtern("SM1_exists") + "Push str:\"loaded\"\nEquals2\nBranchIfFalse sm1NotReady\n" +
