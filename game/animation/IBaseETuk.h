@@ -39,6 +39,8 @@ class IBaseETuk {
   // A loader command or the first build is outstanding.
   virtual bool HasQueuedOperation() const { return m_pendingCommands > 0; }
   virtual bool GetTukIsHidden() const { return false; }
+  // Whether the person's model is built (always, without the world's instance).
+  virtual bool GetIsModelLoaded() const { return true; }
   virtual void SetTukIsHidden(bool on) { (void)on; }
   // The censor pass's level: 2 while a censor flag is set, 1 otherwise.
   virtual void SetCensorLevel(int level) { m_censorLevel = level; }

@@ -4,6 +4,7 @@
 #include <climits>
 #include <type_traits>
 
+#include "game/animation/IBaseETuk.h"
 #include "game/animation/SAnimator2.h"
 #include "game/level/lots/AbstractLot.h"
 #include "game/simulator/files/ReconBuffer.h"
@@ -292,7 +293,9 @@ bool SocialManager::CanSocializeWith(const Neighbor* target, bool autonomous) co
   }
   // 10. The target's person.
   if (other != nullptr) {
-    // PENDING(ETuk): a target without a render person, or a hidden one.
+    // A target that is not drawn (no render person, or a hidden one) is not talked to.
+    const IBaseETuk* shown = other->GetTukInstance();
+    if (shown == nullptr || shown->GetTukIsHidden()) return false;
     if (IsMovingOffTheGround(other)) return false;
     if (autonomous) {
       if (Interaction* first = other->GetIndAction(0, true);
