@@ -537,9 +537,10 @@ bool SocialManager::GenerateActionMenus(Neighbor* target) {
 bool SocialManager::ShouldDisplayUnavailability(const Neighbor* target) const {
   const cXPerson* other = target != nullptr ? target->GetLivePerson() : nullptr;
   if (other == nullptr || other->IsBurning()) return false;
-  // A target that is not drawn (no render person, or a hidden one) shows no unavailability.
+  // A target whose render person is hidden shows no unavailability. PENDING(ViewableRegionMgr):
+  // nor one without a render person (see CanSocializeWith).
   const IBaseETuk* shown = other->GetTukInstance();
-  if (shown == nullptr || shown->GetTukIsHidden()) return false;
+  if (shown != nullptr && shown->GetTukIsHidden()) return false;
   const cXPerson* own = m_record != nullptr ? m_record->GetLivePerson() : nullptr;
   SAnimator2* animator = own != nullptr ? const_cast<cXPerson*>(own)->GetSAnimator() : nullptr;
   if (animator != nullptr && animator->GetCurrentLocomotionState() == SAnimator2::kKiteSurfing)

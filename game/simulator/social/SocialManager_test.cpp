@@ -286,9 +286,10 @@ class HideableInstance : public IBaseETuk {
   bool hidden = false;
 };
 
-// A target whose person is not drawn (no render instance, or a hidden one) is not talked to, by
-// the player or on the Tuk's own, and shows no unavailability; drawn again, it is talked to.
-TEST_F(SocialManagerRulesTest, ATargetThatIsNotDrawnIsNotTalkedTo) {
+// A target whose render instance is hidden is not talked to, by the player or on the Tuk's own,
+// and shows no unavailability; shown again, it is talked to. A target without a render instance
+// still is (the streaming gives late arrivals none yet).
+TEST_F(SocialManagerRulesTest, AHiddenTargetIsNotTalkedTo) {
   Live(a, 5);
   cXPerson* other = Live(b, 6);
   HideableInstance instance;
@@ -298,8 +299,8 @@ TEST_F(SocialManagerRulesTest, ATargetThatIsNotDrawnIsNotTalkedTo) {
     bool hidden;
     bool talks;
   };
-  const Case cases[] = {{&instance, false, true}, {&instance, true, false}, {nullptr, false, false},
-                        {&instance, false, true}};
+  const Case cases[] = {{&instance, false, true}, {&instance, true, false}, {nullptr, false, true},
+                        {&instance, true, false}, {&instance, false, true}};
   int n = 0;
   for (const Case& c : cases) {
     other->SetTukInstance(c.shown);
