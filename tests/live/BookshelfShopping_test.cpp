@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "game/app/EGlobal.h"
 #include "engine/utility/Localization.h"
+#include "game/app/EGlobal.h"
 #include "game/app/GameUi.h"
 #include "game/simulator/objects/ObjectModule.h"
 #include "game/simulator/objects/cXObject.h"

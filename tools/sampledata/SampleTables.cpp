@@ -129,7 +129,7 @@ void WriteSampleBooks(ObjectDatabaseWriter& db) {
 
 const std::vector<SampleTables::Book>& SampleTables::Books() {
   static const std::vector<Book> books = {
-      {0, 25, 1, 0, "HandyPrimer"}, {1, 40, 1, 1, "HandyManual"},   {2, 60, 1, 2, "HandyMastery"},
+      {0, 25, 1, 0, "HandyPrimer"}, {1, 40, 1, 1, "HandyManual"}, {2, 60, 1, 2, "HandyMastery"},
       {3, 15, 3, 0, "LakeTales"},   {4, 30, 3, 0, "TownAlmanac"},
   };
   return books;

@@ -135,10 +135,10 @@ TEST_F(InventoryTest, ATokensSmallIconFallsBackToItsObjectsCatalogueIcon) {
     uint32_t objectFirst;
   };
   const Case cases[] = {
-      {kFlour, kSmallIcon, kSmallIcon},    // display record, no object
-      {kWood, kWoodIcon, kWoodIcon},       // object only
-      {kWoodChips, kSmallIcon, kWoodIcon}, // both
-      {kEgg, none, none},                  // neither
+      {kFlour, kSmallIcon, kSmallIcon},     // display record, no object
+      {kWood, kWoodIcon, kWoodIcon},        // object only
+      {kWoodChips, kSmallIcon, kWoodIcon},  // both
+      {kEgg, none, none},                   // neither
   };
   for (const Case& c : cases) {
     const InventoryTokens* token = InventoryItems::GetTokenFromID(c.token);

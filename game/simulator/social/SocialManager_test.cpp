@@ -299,8 +299,11 @@ TEST_F(SocialManagerRulesTest, AHiddenTargetIsNotTalkedTo) {
     bool hidden;
     bool talks;
   };
-  const Case cases[] = {{&instance, false, true}, {&instance, true, false}, {nullptr, false, true},
-                        {&instance, true, false}, {&instance, false, true}};
+  const Case cases[] = {{&instance, false, true},
+                        {&instance, true, false},
+                        {nullptr, false, true},
+                        {&instance, true, false},
+                        {&instance, false, true}};
   int n = 0;
   for (const Case& c : cases) {
     other->SetTukInstance(c.shown);

@@ -7,8 +7,8 @@
 
 #include "engine/utility/Localization.h"
 #include "game/simulator/persons/InventoryTestBits.h"
-#include "tools/locfiles/LanguageFileWriter.h"
 #include "platform/libc/libc.h"
+#include "tools/locfiles/LanguageFileWriter.h"
 #include "ui/targets/livemode/PickerTestBits.h"
 
 namespace {
