@@ -39,8 +39,8 @@ class IBaseETuk {
   // A loader command or the first build is outstanding.
   virtual bool HasQueuedOperation() const { return m_pendingCommands > 0; }
   virtual bool GetTukIsHidden() const { return false; }
-  // Whether the character model is built; a portrait can be rendered only then.
-  virtual bool GetIsModelLoaded() const { return false; }
+  // Whether the person's model is built (always, without the world's instance).
+  virtual bool GetIsModelLoaded() const { return true; }
   // Renders the person's portrait into its selector's thumbnail (nothing without a model).
   virtual void CreateThumbnail() {}
   virtual void SetTukIsHidden(bool on) { (void)on; }

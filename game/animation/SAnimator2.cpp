@@ -261,13 +261,21 @@ void SAnimator2::Update() {
   AnimateFrame();
 }
 
+void SAnimator2::UpdateCheckDrawCurtain() {
+  if (m_checkDrawCurtain != 1) return;
+  m_checkDrawCurtain = 0;
+  IBaseETuk* instance = m_pPerson != nullptr ? m_pPerson->GetTukInstance() : nullptr;
+  if (instance != nullptr && m_pPerson->GetPersonData(cXPerson::kOutfit) != 0)
+    instance->SetDontDrawCurtainWhenChangingSkin(true);
+}
+
 void SAnimator2::AnimateFrame() {
   if (m_pPerson == nullptr) return;
   EAnimController* controller = Controller();
   // 1.
   CheckAnimPreload();
-  // 2. The outfit-change curtain after a load. PENDING(ETuk): the render instance's curtain.
-  if (m_checkDrawCurtain == 1) m_checkDrawCurtain = 0;
+  // 2. After a load a person already in a special outfit shows no outfit-change curtain.
+  UpdateCheckDrawCurtain();
   // 3. The time multiplier: 0 while the simulator is paused, stopped or stalled.
   cSimulator* simulator = GetSimulator();
   if (simulator == nullptr || simulator->IsPausedAtAll() || simulator->IsStopped() ||

@@ -366,6 +366,10 @@ class SAnimator2 : public SAnimator {
   // ---- The frame ----
   // The frame's steps for a person the spawner lists (Update checks that first).
   void AnimateFrame();
+  // Once after a load (the stream sets the check): a person in an outfit other than 0 has its
+  // render instance told not to draw the outfit-change curtain.
+  void UpdateCheckDrawCurtain();
+  void SetCheckDrawCurtain() { m_checkDrawCurtain = 1; }
   // Chooses the animation state from follow mode, control and the executing track.
   void setAnimationState();
   // Calls the handler of the current animation state (see the table in the source).
@@ -803,7 +807,7 @@ class SAnimator2 : public SAnimator {
   bool GetSkillRunning() const { return m_skillRunning != 0; }
   int GetLastCostume() const { return m_lastCostume; }
   void SetLastCostume(int costume) { m_lastCostume = costume; }
-  // Outfit change bookkeeping: set when a change is waiting for the person's model.
+  // Outfit change bookkeeping: set while the change-outfit primitive waits for the new outfit.
   bool GetChangingOutfitMark() const { return m_changingOutfit; }
 
   // ---- Props ----

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game/animation/IBaseETuk.h"
 #include "game/animation/TukAnimators.h"
@@ -13,13 +14,22 @@
 
 namespace {
 
-// A render instance that counts its model rebuilds and keeps its censor.
+// A render instance that counts its model rebuilds and keeps its censor, its model's state, its
+// clothing change and the marks the animator gives it.
 class CarryInstance : public IBaseETuk {
  public:
   void UpdateTukModel() override { ++rebuilds; }
   void SetTukIsHidden(bool on) override { hidden = on; }
+  bool GetIsModelLoaded() const override { return loaded; }
+  bool GetIsChangingOutfit() const override { return changing; }
+  void SetIsChangingOutfit(bool on) override { changingMarks.push_back(on); }
+  void SetDontDrawCurtainWhenChangingSkin(bool on) override { noCurtain = on; }
   int rebuilds = 0;
   bool hidden = true;
+  bool loaded = true;
+  bool changing = false;
+  std::vector<bool> changingMarks;
+  bool noCurtain = false;
 };
 
 // An animator whose carry flags the test may set.
@@ -137,6 +147,63 @@ TEST_F(CarryTest, NoOutfitChangeWhileTheModelIsBusyOrForAServicePerson) {
   Wear(6);
   EXPECT_EQ(description.GetCurrentDressSet(), 2);
   record->SetNeighborPersonData(PersistentData::kServiceNPCType, 0);
+}
+
+// The change-outfit primitive answers 2 (wait) while the model is not loaded, while the outfit
+// asked differs from the one last put on, while a model operation is queued and while the instance
+// is changing clothes; then 1. Its waiting mark is the animator's: the instance's changing flag is
+// never set by it (the outfit update would wait for that flag for ever).
+TEST_F(CarryTest, TheChangeOutfitPrimitiveWaitsForTheNewOutfit) {
+  Wear(5);
+  ASSERT_EQ(animator().GetLastCostume(), 5);
+  struct Case {
+    bool loaded;
+    short outfit;
+    int16_t pending;
+    bool changing;
+    int result;
+  };
+  const Case cases[] = {
+      {true, 5, 0, false, 1}, {false, 5, 0, false, 2}, {true, 6, 0, false, 2},
+      {true, 5, 1, false, 2}, {true, 5, 0, true, 2},   {true, 5, 0, false, 1},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    instance.loaded = c.loaded;
+    tuk->SetPersonData(cXPerson::kOutfit, c.outfit);
+    instance.m_pendingCommands = c.pending;
+    instance.changing = c.changing;
+    EXPECT_EQ(animator().TryChangeSuit(), c.result) << n;
+    if (c.loaded) {
+      EXPECT_EQ(animator().GetChangingOutfitMark(), c.result == 2) << n;
+    }
+    ++n;
+  }
+  instance.m_pendingCommands = 0;
+  EXPECT_TRUE(instance.changingMarks.empty());
+  // Without a render instance there is nothing to wait for.
+  tuk->SetTukInstance(nullptr);
+  tuk->SetPersonData(cXPerson::kOutfit, 7);
+  EXPECT_EQ(animator().TryChangeSuit(), 1);
+  tuk->SetTukInstance(&instance);
+}
+
+// After a load, a person in an outfit other than 0 has the outfit-change curtain turned off, once;
+// outfit 0 leaves the curtain as it is.
+TEST_F(CarryTest, AfterALoadASpecialOutfitShowsNoCurtain) {
+  struct Case {
+    short outfit;
+    bool check;
+    bool noCurtain;
+  };
+  const Case cases[] = {{5, true, true}, {5, false, false}, {0, true, false}};
+  for (const Case& c : cases) {
+    instance.noCurtain = false;
+    tuk->SetPersonData(cXPerson::kOutfit, c.outfit);
+    if (c.check) animator().SetCheckDrawCurtain();
+    animator().UpdateCheckDrawCurtain();
+    EXPECT_EQ(instance.noCurtain, c.noCurtain) << c.outfit << " " << c.check;
+  }
 }
 
 TEST_F(CarryTest, CostumeNamesByCategory) {

@@ -494,13 +494,20 @@ int SAnimator2::TryIdleAnimate(StackElem* frame, IdleAnimateParam* param) {
 int SAnimator2::TryChangeSuit() {
   IBaseETuk* instance = m_pPerson != nullptr ? m_pPerson->GetTukInstance() : nullptr;
   if (instance == nullptr) return kPrimTrue;
-  // PENDING(ETuk): the model of the render instance and its changing-outfit mark; until then the
-  // model counts as loaded and the animator keeps the mark.
+  // The person waits while its model is not loaded yet.
+  if (!instance->GetIsModelLoaded()) return kPrimYield;
   if (m_pPerson->GetServiceNPC() != nullptr) {
+    instance->SetIsChangingOutfit(false);
     m_changingOutfit = false;
     return kPrimTrue;
   }
-  if (m_pPerson->GetPersonData(cXPerson::kOutfit) != m_lastCostume || instance->m_pendingCommands > 0) {
+  // The person waits while the new outfit is not on yet: the outfit differs from the one last put
+  // on, a model operation is queued, or the instance is in the middle of a clothing change. The
+  // waiting mark is the animator's own: the instance's changing-outfit flag, set here, would stop
+  // the outfit update and the instance's rebuild from ever starting (both wait for it to clear),
+  // and the person would wait for ever.
+  if (m_pPerson->GetPersonData(cXPerson::kOutfit) != m_lastCostume ||
+      instance->HasQueuedOperation() || instance->GetIsChangingOutfit()) {
     m_changingOutfit = true;
     return kPrimYield;
   }

@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
+#include "engine/utility/Localization.h"
 #include "game/app/EGlobal.h"
 #include "game/app/GameUi.h"
 #include "game/simulator/objects/ObjectModule.h"
@@ -23,11 +25,38 @@
 #include "game/simulator/persons/ObjTestTuk.h"
 #include "game/simulator/persons/cXPerson.h"
 #include "tests/live/LiveHouseholdTest.h"
+#include "tools/locfiles/LanguageFileWriter.h"
 #include "tools/sampledata/SampleHousehold.h"
 #include "tools/sampledata/SampleTables.h"
+#include "tools/sampledata/SampleTexts.h"
 #include "ui/targets/buildbuy/ShoppingGrid.h"
 
 namespace {
+
+std::string Ascii(const unsigned short* text) {
+  std::string out;
+  for (; text != nullptr && *text != 0; ++text) out += char(*text);
+  return out;
+}
+
+// The game loads the sample's language tables; here the books' names are put in alone: the
+// English names of the sample books, in book order.
+std::vector<std::string> LoadTheBookNames() {
+  LanguageFileWriter texts;
+  std::vector<std::string> names;
+  for (const SampleTables::Book& book : SampleTables::Books()) {
+    const std::string key = SampleTables::BookTextKey(book, "Name");
+    names.emplace_back();
+    for (const SampleText& text : SampleTexts())
+      if (key == text.key) names.back() = text.english;
+    texts.AddKey(key, names.back());
+  }
+  const auto body = texts.TextBody();
+  const auto keys = texts.KeyBody();
+  EXPECT_TRUE(localization::BuildLanguageTable(body.data(), uint32_t(body.size()), keys.data(),
+                                               uint32_t(keys.size()), nullptr, 0));
+  return names;
+}
 
 // What the in-game screens were asked to open.
 struct ShopsAsked {
@@ -61,6 +90,7 @@ class BookshelfShoppingTest : public LiveHouseholdTest {
     cXObject::sbModalDialogDisplayed = false;
     cXObject::overrideDialogReturnCode = kTreeHalt;
     SetGameUi(m_savedUi);
+    localization::UnloadLanguageStrings();  // the book names a case put in
     LiveHouseholdTest::TearDown();
   }
   bool TicksUntil(const std::function<bool()>& done, int limit) {
@@ -140,6 +170,7 @@ TEST_F(BookshelfShoppingTest, BuyBooksOpensTheBookstoreWhereOneVisitBuysAndSells
     ASSERT_EQ(ownedBefore.size(), 1u);
     const int funds = family->GetFunds();
     {
+      const std::vector<std::string> names = LoadTheBookNames();
       UI::ShoppingGrid grid;
       grid.SetShoppingType(UI::ShoppingGrid::kBookstore);
       grid.SetShoppingObjectID(shelf->GetID());
@@ -147,6 +178,12 @@ TEST_F(BookshelfShoppingTest, BuyBooksOpensTheBookstoreWhereOneVisitBuysAndSells
       grid.InitShoppingData();
       ASSERT_EQ(grid.GetLeftList().Size(), int(SampleTables::Books().size()));
       ASSERT_EQ(grid.GetRightList().Size(), 1);
+      // The stock shows each book under its name.
+      for (int i = 0; i < grid.GetLeftList().Size(); ++i) {
+        EXPECT_FALSE(names[size_t(i)].empty()) << i;
+        EXPECT_EQ(Ascii(grid.GetLeftList()[i]->name), names[size_t(i)]) << i;
+      }
+      EXPECT_EQ(Ascii(grid.GetRightList()[0]->name), names[1]);
       const int price = SampleTables::Books()[0].price;
       grid.SetShoppingAction(UI::ShoppingGrid::kIncoming);
       grid.UpdateIncoming(0);

@@ -105,19 +105,22 @@ void WriteSampleBooks(ObjectDatabaseWriter& db) {
   std::vector<QdRow> rows;
   for (const SampleTables::Book& b : SampleTables::Books()) {
     // Four unused bytes, the number, one unused, the price, the kind, model kind 0, the level,
-    // no extra value (the rest of the row is left zero).
-    rows.push_back({"book" + std::to_string(b.id),
-                    ByteWriter()
-                        .U32(0)
-                        .U8(b.id)
-                        .U8(0)
-                        .U16(uint16_t(b.price))
-                        .U8(b.kind)
-                        .U8(0)
-                        .U8(b.level)
-                        .U8(0)
-                        .take(),
-                    {}});
+    // no extra value, then the name and description keys.
+    rows.push_back(
+        {"book" + std::to_string(b.id),
+         ByteWriter()
+             .U32(0)
+             .U8(b.id)
+             .U8(0)
+             .U16(uint16_t(b.price))
+             .U8(b.kind)
+             .U8(0)
+             .U8(b.level)
+             .U8(0)
+             .U32(uint32_t(LanguageFileWriter::KeyId(SampleTables::BookTextKey(b, "Name"))))
+             .U32(uint32_t(LanguageFileWriter::KeyId(SampleTables::BookTextKey(b, "Description"))))
+             .take(),
+         {}});
   }
   db.AddObjectsTableRows("BooksData", kBooksRowSize, rows);
 }
@@ -126,9 +129,14 @@ void WriteSampleBooks(ObjectDatabaseWriter& db) {
 
 const std::vector<SampleTables::Book>& SampleTables::Books() {
   static const std::vector<Book> books = {
-      {0, 25, 1, 0}, {1, 40, 1, 1}, {2, 60, 1, 2}, {3, 15, 3, 0}, {4, 30, 3, 0},
+      {0, 25, 1, 0, "HandyPrimer"}, {1, 40, 1, 1, "HandyManual"}, {2, 60, 1, 2, "HandyMastery"},
+      {3, 15, 3, 0, "LakeTales"},   {4, 30, 3, 0, "TownAlmanac"},
   };
   return books;
+}
+
+std::string SampleTables::BookTextKey(const Book& book, const char* field) {
+  return std::string("objectsdb/books:") + book.word + "." + field;
 }
 
 const std::vector<SampleTables::Moodlet>& SampleTables::Moodlets() {

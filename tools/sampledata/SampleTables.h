@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class ObjectDatabaseWriter;
@@ -39,14 +40,18 @@ class SampleTables {
 
   // The books a bookstore sells ("BooksData", a book's ID is its row): each with its own number,
   // its price, its kind (1 a skill book with its level, 3 another book) and its model kind (0:
-  // the game's default book object, kDefaultBookGuid, which the catalogue defines).
+  // the game's default book object, kDefaultBookGuid, which the catalogue defines). A book's name
+  // and description are the texts "objectsdb/books:<Word>.Name" and ".Description" (BookTextKey).
   struct Book {
     uint8_t id;
     int16_t price;
     uint8_t kind;
     uint8_t level;
+    const char* word;
   };
   static const std::vector<Book>& Books();
+  // The language key of a book's text: `field` is "Name" or "Description".
+  static std::string BookTextKey(const Book& book, const char* field);
   static constexpr int32_t kDefaultBookGuid = int32_t(0xa0e59f03u);
 
   // The token kinds of the inventories.

@@ -1,7 +1,7 @@
 // The objects database of the sample data set, read as the disc gives it, holds the moodlet, skill
 // and inventory-token tables, and the game's own readers take every row: each moodlet type with its
 // row's tuning and its name among the sample's texts, each of the fourteen skills with its levels,
-// each token kind with its ID.
+// each token kind with its ID, each book with its texts.
 #include "tools/sampledata/SampleTables.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +105,33 @@ TEST_F(SampleTablesTest, EverySkillHasItsLevelsAndEveryTokenKindItsRow) {
   EXPECT_EQ(ids, (std::vector<uint16_t>{SampleTables::kPebbleToken, SampleTables::kPlankToken,
                                         SampleTables::kPerchToken, SampleTables::kBlueDyeToken,
                                         SampleTables::kKeepsakeToken}));
+}
+
+// Each sample book's row, in book order, carries its number, price, kind and level, and the keys
+// of its name and description, both texts of the sample's language files in both languages.
+TEST_F(SampleTablesTest, EveryBookRowCarriesItsNameAndDescriptionKeys) {
+  const ERQTable<BooksData>* books = nullptr;
+  ASSERT_TRUE(m_database.GetTable<BooksData>("BooksData", &books));
+  ASSERT_EQ(books->rowSize, int32_t(sizeof(BooksData)));
+  ASSERT_EQ(books->rowCount, int32_t(SampleTables::Books().size()));
+  for (int i = 0; i < books->rowCount; ++i) {
+    const SampleTables::Book& book = SampleTables::Books()[size_t(i)];
+    SCOPED_TRACE(book.word);
+    const BooksData& row = books->rows.get()[i];
+    EXPECT_EQ(row.id, book.id);
+    EXPECT_EQ(row.price, book.price);
+    EXPECT_EQ(row.kind, book.kind);
+    EXPECT_EQ(row.level, book.level);
+    const std::pair<uint32_t, const char*> keys[] = {{row.nameKey, "Name"},
+                                                     {row.descriptionKey, "Description"}};
+    for (const auto& [key, field] : keys) {
+      const std::string name = SampleTables::BookTextKey(book, field);
+      EXPECT_EQ(key, uint32_t(LanguageFileWriter::KeyId(name))) << field;
+      EXPECT_TRUE(std::any_of(SampleTexts().begin(), SampleTexts().end(), [&](const SampleText& t) {
+        return !t.ui && name == t.key && t.english[0] != 0 && t.french[0] != 0;
+      })) << field;
+    }
+  }
 }
 
 }  // namespace

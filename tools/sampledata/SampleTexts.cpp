@@ -304,6 +304,17 @@ const std::vector<SampleText> kSampleTexts = {
     {"moodlet_StirCrazy", false, "Stir Crazy", "Tourne en rond"},
     {"moodlet_Cool", false, "Cool", "Détendu"},
     // The sample opportunities: name, description, hint, completion, failure, progress.
+    // The books of the bookstore (SampleTables::Books).
+    {"objectsdb/books:HandyPrimer.Name", false, "Handy Tuk: A Primer", "Le Tuk bricoleur : initiation"},
+    {"objectsdb/books:HandyPrimer.Description", false, "The first steps of fixing things yourself.", "Les premiers pas pour tout réparer soi-même."},
+    {"objectsdb/books:HandyManual.Name", false, "Handy Tuk: The Manual", "Le Tuk bricoleur : le manuel"},
+    {"objectsdb/books:HandyManual.Description", false, "Pipes, plugs and hinges, one chapter each.", "Tuyaux, prises et charnières, un chapitre chacun."},
+    {"objectsdb/books:HandyMastery.Name", false, "Handy Tuk: Mastery", "Le Tuk bricoleur : maîtrise"},
+    {"objectsdb/books:HandyMastery.Description", false, "For the Tuk who fixes the neighbours' things too.", "Pour le Tuk qui répare aussi chez les voisins."},
+    {"objectsdb/books:LakeTales.Name", false, "Tales of the Lake", "Contes du lac"},
+    {"objectsdb/books:LakeTales.Description", false, "Short stories to read by the water.", "Des nouvelles à lire au bord de l'eau."},
+    {"objectsdb/books:TownAlmanac.Name", false, "The Town Almanac", "L'almanach de la ville"},
+    {"objectsdb/books:TownAlmanac.Description", false, "The town's weather, fairs and birthdays, season by season.", "Le temps, les fêtes et les anniversaires de la ville, saison par saison."},
     {"objectsdb/opportunity:FixTheFridge.Name", false, "Fix the Fridge", "Réparer le frigo"},
     {"objectsdb/opportunity:FixTheFridge.Description", false, "Your neighbour's fridge rattles. Use your own fridge twice to learn how it works, then report back.", "Le frigo du voisin fait du bruit. Utilisez deux fois le vôtre, puis faites votre rapport."},
     {"objectsdb/opportunity:FixTheFridge.Hint", false, "Use the fridge.", "Utilisez le frigo."},

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "game/simulator/objects/cXMTObject.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/persons/ClothingItem.h"
 #include "game/simulator/persons/InventoryTestBits.h"
@@ -224,6 +225,27 @@ TEST_F(InventoryTest, OwnersComeFromAndGoBackToTheObjectsMatrix) {
   matrix->Clear();
   static_cast<OwnableItem*>(inv.GetItem(0))->LoadItemInfo(vase, nullptr, 0);
   EXPECT_EQ(matrix->GetValue(3, 0), 40);
+}
+
+// An item taken from a live sofa keeps a tile item per tile and the icon of the last tile whose
+// definition has a catalogue record.
+TEST_F(InventoryTest, AMultiTileItemTakesItsTilesCatalogueIcon) {
+  auto part = [this](int16_t definition, short id, cXMTObject* lead) {
+    auto* tile = new cXMTObject(Selector(definition), lead);
+    tile->SetObjectID(id);
+    tile->Initialize();
+    m_made.push_back(tile);
+    m_objects->AddObject(tile);
+    return tile;
+  };
+  cXMTObject* left = part(5, 60, nullptr);
+  part(6, 61, left);
+  const MTObjectItem item(left);
+  EXPECT_EQ(item.CountSubItems(), 2);
+  EXPECT_EQ(item.GetShader(), kSofaRightIcon);
+  const MTObjectItem alone(part(5, 62, nullptr));
+  EXPECT_EQ(alone.GetShader(), kSofaLeftIcon);
+  EXPECT_EQ(MTObjectItem().GetShader(), 0u);
 }
 
 TEST_F(InventoryTest, MultiTileItemsAnswerPerTile) {

@@ -6,6 +6,7 @@
 #include "engine/resource/ERQuickdata.h"
 #include "game/simulator/needs/QuickdataBounds.h"
 #include "game/simulator/needs/Skills.h"
+#include "game/simulator/objects/ObjDefinitionFields.h"
 #include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/objects/ObjectFolder.h"
 #include "game/simulator/persons/InventoryItems.h"
@@ -81,12 +82,23 @@ const unsigned short* InventoryTokens::GetCatalogDescription() const {
 }
 
 uint32_t InventoryTokens::GetSmallShaderSymbol(bool preferObject) const {
-  // Without the catalogue's icon, which a caller preferring the object would take before the
-  // display record's, both orders try the display record's icons next.
-  (void)preferObject;
-  if (const InventoryTokenDisplay* d = GetDisplay()) {
-    if (d->smallIcon != 0u) return d->smallIcon;
-    if (d->secondIcon != 0u) return d->secondIcon;
+  const auto displayIcon = [this]() -> uint32_t {
+    const InventoryTokenDisplay* d = GetDisplay();
+    if (d == nullptr) return 0u;
+    return d->smallIcon != 0u ? d->smallIcon.Get() : d->secondIcon.Get();
+  };
+  if (!preferObject) {
+    if (const uint32_t icon = displayIcon()) return icon;
+  }
+  // The catalogue icon of the GUID's object definition: its catalogue record's picture shader.
+  if (ObjSelector* selector = TokenSelector(guid)) {
+    const ObjDefinition* def = selector->GetDefinition();
+    if (def != nullptr && ObjDefFields::DataSet(*def) != nullptr) {
+      if (const uint32_t icon = ObjDefFields::DataSetShaderID(*def)) return icon;
+    }
+  }
+  if (preferObject) {
+    if (const uint32_t icon = displayIcon()) return icon;
   }
   return EResourceManager::CalcId("REL_FRIEND", true);
 }

@@ -57,15 +57,16 @@ struct InventoryTokens {
   // GUID's selector; null without a selector or catalogue record.
   const unsigned short* GetCatalogName() const;
   const unsigned short* GetCatalogDescription() const;
-  // The small icon: the display record's small icon (second icon when preferObject) when not 0;
-  // then, with preferObject, the other order; last the shader ID of "REL_FRIEND".
-  // PENDING(CatalogResource): the catalogue icon of the GUID's object definition, tried between
-  // the two, is not held by the catalogue records yet.
+  // The small icon: the display record's small icon, else its second icon, when not 0; the
+  // catalogue icon of the GUID's object definition (its catalogue record's picture shader); with
+  // preferObject that icon is tried before the display record's. Last the shader ID of
+  // "REL_FRIEND".
   uint32_t GetSmallShaderSymbol(bool preferObject) const;
 };
 static_assert(sizeof(InventoryTokens) == 24);
 
-// One 20-byte row of "BooksData"; a book ID is a row index.
+// One 20-byte row of "BooksData"; a book ID is a row index. The book's name and description are
+// language keys in the row's last two words.
 struct BooksData {
   enum : uint8_t { kSkillBook = 1, kOtherBook = 3 };
   uint8_t unused0[4];
@@ -76,7 +77,8 @@ struct BooksData {
   uint8_t modelKind;  // 0-30: the book's object
   uint8_t level;      // 0-based level of a skill book
   uint8_t extra;
-  uint8_t unused12[8];
+  BE<uint32_t> nameKey;         // 0: none
+  BE<uint32_t> descriptionKey;  // 0: none
 };
 static_assert(sizeof(BooksData) == 20);
 

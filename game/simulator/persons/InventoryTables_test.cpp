@@ -42,6 +42,9 @@ TEST_F(InventoryTest, BookRowsByIndex) {
   EXPECT_EQ(GetBookDataFromID(2)->price, 60);
   EXPECT_EQ(GetBookDataFromID(0)->kind, 1);
   EXPECT_EQ(GetBookDataFromID(2)->modelKind, 14);
+  // The name and description keys are the row's last two words.
+  EXPECT_EQ(GetBookDataFromID(2)->nameKey.Get(), InvTest::kBookNameKey + 2);
+  EXPECT_EQ(GetBookDataFromID(2)->descriptionKey.Get(), InvTest::kBookDescriptionKey + 2);
 }
 
 TEST_F(InventoryTest, ABookEntersThePersonsInventoryWithItsValues) {
@@ -120,6 +123,29 @@ TEST_F(InventoryTest, TokenDisplayRecordsAndIcons) {
   const InventoryTokens* egg = InventoryItems::GetTokenFromID(kEgg);
   EXPECT_FALSE(egg->GetNameKey(key));
   EXPECT_EQ(egg->GetSmallShaderSymbol(true), EResourceManager::CalcId("REL_FRIEND", true));
+}
+
+// The small icon's order: the display record's icon, the catalogue icon of the token's object
+// (its data set's picture shader), "REL_FRIEND"; preferring the object puts its icon first.
+TEST_F(InventoryTest, ATokensSmallIconFallsBackToItsObjectsCatalogueIcon) {
+  const uint32_t none = EResourceManager::CalcId("REL_FRIEND", true);
+  struct Case {
+    short token;
+    uint32_t displayFirst;
+    uint32_t objectFirst;
+  };
+  const Case cases[] = {
+      {kFlour, kSmallIcon, kSmallIcon},     // display record, no object
+      {kWood, kWoodIcon, kWoodIcon},        // object only
+      {kWoodChips, kSmallIcon, kWoodIcon},  // both
+      {kEgg, none, none},                   // neither
+  };
+  for (const Case& c : cases) {
+    const InventoryTokens* token = InventoryItems::GetTokenFromID(c.token);
+    ASSERT_NE(token, nullptr) << c.token;
+    EXPECT_EQ(token->GetSmallShaderSymbol(false), c.displayFirst) << c.token;
+    EXPECT_EQ(token->GetSmallShaderSymbol(true), c.objectFirst) << c.token;
+  }
 }
 
 // A text of the language table as a plain string (the test texts are ASCII).

@@ -40,6 +40,12 @@ constexpr int kVase = 0x3001;       // a plain object with 3 attributes and 2 st
 constexpr int kPlainBook = static_cast<int>(0xa0e59f03u);
 constexpr int kModel20Book = static_cast<int>(0xdb08715cu);
 constexpr int kSofaMaster = 0x3208;  // a multi-tile master
+// The icons of the catalogue records (data sets) of the wood object and of the sofa's two tiles.
+constexpr uint32_t kWoodIcon = 0xC0DE0001u;
+constexpr uint32_t kSofaLeftIcon = 0xC0DE0005u;
+constexpr uint32_t kSofaRightIcon = 0xC0DE0006u;
+// Wood chips: a token with a display record (small icon kSmallIcon) that names the wood object.
+constexpr short kWoodChips = 7;
 constexpr uint32_t kNameKey = 0x1234;
 constexpr uint32_t kSmallIcon = 0x5151;
 
@@ -49,6 +55,10 @@ inline QdRow TokenRow(const std::string& name, int32_t guid, uint32_t flags, uin
   if (display) row.pointers.push_back({8, QdTarget::Blob(0)});
   return row;
 }
+
+// The language keys of book n's name and description.
+constexpr uint32_t kBookNameKey = 810;
+constexpr uint32_t kBookDescriptionKey = 820;
 
 inline std::vector<uint8_t> BookRow(uint8_t id, int16_t price, uint8_t kind, uint8_t model,
                                     uint8_t level, uint8_t extra) {
@@ -61,6 +71,8 @@ inline std::vector<uint8_t> BookRow(uint8_t id, int16_t price, uint8_t kind, uin
       .U8(model)
       .U8(level)
       .U8(extra)
+      .U32(kBookNameKey + id)
+      .U32(kBookDescriptionKey + id)
       .take();
 }
 
@@ -100,6 +112,13 @@ inline QdPointer RecipeToken(uint32_t slot, const std::string& row) {
   return {20 + 4 * slot, QdTarget::Row("Ingredient", row)};
 }
 
+// A catalogue record (data set) whose picture shader is the icon.
+inline std::vector<uint8_t> CatalogIcon(uint32_t icon) {
+  std::vector<uint8_t> record(28, 0);
+  for (int shift = 24; shift >= 0; shift -= 8) record.push_back(uint8_t(icon >> shift));
+  return record;
+}
+
 // A "SkillsData" row of the skill with one point per level up to 10.
 inline std::vector<uint8_t> SkillRow(uint8_t skill) {
   ByteWriter w;
@@ -125,7 +144,8 @@ class InventoryTest : public LiveObjectTest {
          TokenRow("c_wood", kWoodObject, (1u << 1) | (1u << 4), kWood, 0),
          TokenRow("d_egg", 0, 1u << 5, kEgg, 11),
          TokenRow("e_glitter", 0, (1u << 14) | (1u << 15), kGlitter, 0),
-         TokenRow("f_salt", 0, 1u << 5, kSalt, 14), TokenRow("g_pepper", 0, 1u << 5, kPepper, 13)});
+         TokenRow("f_salt", 0, 1u << 5, kSalt, 14), TokenRow("g_pepper", 0, 1u << 5, kPepper, 13),
+         TokenRow("h_chips", kWoodObject, 0, kWoodChips, 0, true)});
     // The display record of flour (blob 0) and the ingredient types (blobs 1 and 2).
     m_db.AddObjectsBlob(ByteWriter().U32(0).U32(kNameKey).U32(0x99).U32(kSmallIcon).U32(0).take());
     m_db.AddObjectsBlob(ByteWriter().U16(4).U16(0).take());
@@ -180,7 +200,10 @@ class InventoryTest : public LiveObjectTest {
         .AddObject(8, kSofaMaster,
                    LiveDefinition({{ObjDefFields::kMultiTileGroup, 4}, {ObjDefFields::kSubIndex, -1}}))
         .AddObject(9, 0x3009, LiveDefinition({{ObjDefFields::kObjectType, 9}}))
-        .AddObject(10, 0x300A, LiveDefinition({{ObjDefFields::kAttributeCount, 46}}));
+        .AddObject(10, 0x300A, LiveDefinition({{ObjDefFields::kAttributeCount, 46}}))
+        .SetDataSet(2, CatalogIcon(kWoodIcon))
+        .SetDataSet(5, CatalogIcon(kSofaLeftIcon))
+        .SetDataSet(6, CatalogIcon(kSofaRightIcon));
     StartThings();
     Simulation::Skills::SkillManager::DestroySkillTable();
     Simulation::Skills::SkillManager::CreateSkillTable(m_folder->GetObjectsDatabase());

@@ -13,9 +13,14 @@ namespace {
 // Object-data field 34 of a hidden tile.
 constexpr int kMTObjectItemHiddenField = 34;
 
-bool MTObjectItemOffsets(const cXObject* tile, int* a, int* b) {
+// The tile's definition; null without one.
+const ObjDefinition* MTObjectItemDefinition(const cXObject* tile) {
   const ObjSelector* selector = tile != nullptr ? tile->GetSelector() : nullptr;
-  const ObjDefinition* def = selector != nullptr ? selector->GetDefinition() : nullptr;
+  return selector != nullptr ? selector->GetDefinition() : nullptr;
+}
+
+bool MTObjectItemOffsets(const cXObject* tile, int* a, int* b) {
+  const ObjDefinition* def = MTObjectItemDefinition(tile);
   if (def == nullptr) return false;
   ObjDefFields::GetMultiTileOffsets(*def, a, b);
   return true;
@@ -35,12 +40,15 @@ void MTObjectItem::SaveSubTiles(cXMTObject* object) {
   if (object == nullptr) return;
   for (cXMTObject* tile = object->GetFirstMultiTileObject(); tile != nullptr;
        tile = tile->GetNextMultiTileObject()) {
+    const ObjDefinition* def = MTObjectItemDefinition(tile);
+    if (def == nullptr) continue;
     int a = 0;
     int b = 0;
-    if (!MTObjectItemOffsets(tile, &a, &b)) continue;
+    ObjDefFields::GetMultiTileOffsets(*def, &a, &b);
     AddSubItem(a, b, std::make_unique<ObjectItem>(tile));
-    // PENDING(CatalogResource): a tile whose definition has a catalogue record gives the item
-    // that record's icon shader ID; the catalogue records hold no icon yet.
+    // A tile whose definition has a catalogue record (its data-set record) gives the item that
+    // record's icon; the last such tile wins.
+    if (ObjDefFields::DataSet(*def) != nullptr) m_shader = ObjDefFields::DataSetShaderID(*def);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <climits>
 #include <type_traits>
 
+#include "game/animation/IBaseETuk.h"
 #include "game/animation/SAnimator2.h"
 #include "game/level/lots/AbstractLot.h"
 #include "game/simulator/files/ReconBuffer.h"
@@ -292,7 +293,12 @@ bool SocialManager::CanSocializeWith(const Neighbor* target, bool autonomous) co
   }
   // 10. The target's person.
   if (other != nullptr) {
-    // PENDING(ETuk): a target without a render person, or a hidden one.
+    // A target whose render person is hidden is not talked to. PENDING(ViewableRegionMgr): nor
+    // one without a render person; until the streaming gives Tuks who arrive after the lot's
+    // start-up (visitors, and every Tuk of a lot built without a level) their render person, that
+    // would keep them from ever being talked to.
+    const IBaseETuk* shown = other->GetTukInstance();
+    if (shown != nullptr && shown->GetTukIsHidden()) return false;
     if (IsMovingOffTheGround(other)) return false;
     if (autonomous) {
       if (Interaction* first = other->GetIndAction(0, true);

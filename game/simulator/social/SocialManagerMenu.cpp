@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/utility/Localization.h"
+#include "game/animation/IBaseETuk.h"
 #include "game/animation/SAnimator2.h"
 #include "game/simulator/goals/Opportunity.h"
 #include "game/simulator/goals/OpportunityManager.h"
@@ -535,8 +536,11 @@ bool SocialManager::GenerateActionMenus(Neighbor* target) {
 
 bool SocialManager::ShouldDisplayUnavailability(const Neighbor* target) const {
   const cXPerson* other = target != nullptr ? target->GetLivePerson() : nullptr;
-  // PENDING(ETuk): a target without a render person, or a hidden one.
   if (other == nullptr || other->IsBurning()) return false;
+  // A target whose render person is hidden shows no unavailability. PENDING(ViewableRegionMgr):
+  // nor one without a render person (see CanSocializeWith).
+  const IBaseETuk* shown = other->GetTukInstance();
+  if (shown != nullptr && shown->GetTukIsHidden()) return false;
   const cXPerson* own = m_record != nullptr ? m_record->GetLivePerson() : nullptr;
   SAnimator2* animator = own != nullptr ? const_cast<cXPerson*>(own)->GetSAnimator() : nullptr;
   if (animator != nullptr && animator->GetCurrentLocomotionState() == SAnimator2::kKiteSurfing)

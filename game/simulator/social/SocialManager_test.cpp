@@ -125,6 +125,7 @@ TEST_F(SocialManagerTest, APersonDestroyedMidConversationEndsItForBoth) {
 
 #include "engine/resource/DataResourceTestFile.h"
 #include "engine/resource/ERQuickdata.h"
+#include "game/animation/IBaseETuk.h"
 #include "game/animation/SAnimator2.h"
 #include "game/simulator/files/ReconBuffer.h"
 #include "game/simulator/goals/TraitManager.h"
@@ -275,6 +276,44 @@ TEST_F(SocialManagerRulesTest, CanSocializeWithRefusesBabiesSleepersAndTheLonely
   EXPECT_FALSE(Of(a).CanSocializeWith(b, false));
   live->SetIsBurning(false);
   EXPECT_TRUE(Of(a).CanSocializeWith(b, false));
+}
+
+// A render instance the test hides and shows.
+class HideableInstance : public IBaseETuk {
+ public:
+  bool GetTukIsHidden() const override { return hidden; }
+  void SetTukIsHidden(bool on) override { hidden = on; }
+  bool hidden = false;
+};
+
+// A target whose render instance is hidden is not talked to, by the player or on the Tuk's own,
+// and shows no unavailability; shown again, it is talked to. A target without a render instance
+// still is (the streaming gives late arrivals none yet).
+TEST_F(SocialManagerRulesTest, AHiddenTargetIsNotTalkedTo) {
+  Live(a, 5);
+  cXPerson* other = Live(b, 6);
+  HideableInstance instance;
+  other->SetTukInstance(&instance);
+  struct Case {
+    IBaseETuk* shown;
+    bool hidden;
+    bool talks;
+  };
+  const Case cases[] = {{&instance, false, true},
+                        {&instance, true, false},
+                        {nullptr, false, true},
+                        {&instance, true, false},
+                        {&instance, false, true}};
+  int n = 0;
+  for (const Case& c : cases) {
+    other->SetTukInstance(c.shown);
+    instance.hidden = c.hidden;
+    EXPECT_EQ(Of(a).CanSocializeWith(b, false), c.talks) << n;
+    EXPECT_EQ(Of(a).CanSocializeWith(b, true), c.talks) << n;
+    EXPECT_EQ(Of(a).ShouldDisplayUnavailability(b), c.talks) << n;
+    ++n;
+  }
+  other->SetTukInstance(nullptr);
 }
 
 // A person swimming, kite-surfing or in a vehicle (locomotion states 1 to 3) neither starts a

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "game/animation/IBaseETuk.h"
 #include "game/simulator/goals/SpawnerManager.h"
 #include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/persons/GameTime.h"
@@ -74,9 +75,12 @@ class SocialSessionTestBase : public SocialTestBase {
     return set;
   }
 
-  // A live person object for the record at tile (x, 10), present on the lot.
+  // A live person object for the record at tile (x, 10), present on the lot and drawn (a render
+  // instance stand-in, not hidden).
   cXPerson* Live(Neighbor* record, int x) {
     auto person = std::make_unique<cXPerson>(&m_selector);
+    m_instances.push_back(std::make_unique<IBaseETuk>());
+    person->SetTukInstance(m_instances.back().get());
     person->SetObjectID(short(record->GetGUID() & 0x7FFF));
     person->SetNeighbor(record);
     person->SetLocation(FTilePt(FInt(x * 16), FInt(10 * 16)), 1);
@@ -107,6 +111,7 @@ class SocialSessionTestBase : public SocialTestBase {
     for (auto& person : m_people) {
       if (Neighbor* record = person->GetNeighbor()) record->SetPerson(nullptr);
       spawner.UnregisterTuk(person.get());
+      person->SetTukInstance(nullptr);
     }
     m_people.clear();
   }
@@ -115,4 +120,5 @@ class SocialSessionTestBase : public SocialTestBase {
   SpawnerManager spawner;
   ObjSelector m_selector;
   std::vector<std::unique_ptr<cXPerson>> m_people;
+  std::vector<std::unique_ptr<IBaseETuk>> m_instances;
 };

@@ -265,6 +265,7 @@ void InstallObjectInstanceHooks() {
     const cSimulator* simulator = GetSimulator();
     return simulator != nullptr && simulator->GetMode() == 1 ? simulator->GetSpeedMultiplier() : 1.0f;
   };
+  ETuk::InstallPresentationHooks();
   cXObject::sPresentationHooks.objectModel = [](void* instance) -> IBaseTukInstance* {
     if (instance == nullptr) return nullptr;
     auto* tuk = static_cast<ITukInstance*>(instance);

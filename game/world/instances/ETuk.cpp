@@ -173,6 +173,65 @@ EIStaticModel* ETuk::GetModelPart(Character::eBodyPart part) {
   return m_model != nullptr ? m_model->GetModelPart(part) : nullptr;
 }
 
+ETuk* ETuk::OfPerson(cXObject* person) {
+  return person != nullptr ? static_cast<ETuk*>(person->GetETukPerson()) : nullptr;
+}
+
+bool ETuk::GetBodyBounds(EBound3& bounds) {
+  bool found = false;
+  for (int part = 0; part < Character::kBodyPartCount; ++part) {
+    EIStaticModel* piece = GetModelPart(Character::eBodyPart(part));
+    const ERModel* model = piece != nullptr ? piece->GetModel() : nullptr;
+    if (model == nullptr) continue;
+    if (found)
+      bounds += model->GetBoundBox();
+    else
+      bounds = model->GetBoundBox();
+    found = true;
+  }
+  return found;
+}
+
+const EMat4* ETuk::FindModelDummy(const char* name) {
+  if (name == nullptr) return nullptr;
+  for (int part = 0; part < Character::kBodyPartCount; ++part) {
+    EIStaticModel* piece = GetModelPart(Character::eBodyPart(part));
+    const ERModel* model = piece != nullptr ? piece->GetModel() : nullptr;
+    if (model == nullptr) continue;
+    const auto& dummies = model->GetDummies();
+    for (int i = 0; i < dummies.GetSize(); ++i) {
+      const ENDummy& dummy = dummies[i];
+      if (dummy.points.GetSize() > 0 && strcasecmp(dummy.name, name) == 0)
+        return &dummy.points[0].transform;
+    }
+  }
+  return nullptr;
+}
+
+void ETuk::InstallPresentationHooks() {
+  PresentationHooks& hooks = cXObject::sPresentationHooks;
+  hooks.bodyBounds = [](cXObject* person, EBound3* bounds) {
+    ETuk* tuk = OfPerson(person);
+    return tuk != nullptr && bounds != nullptr && tuk->GetBodyBounds(*bounds);
+  };
+  hooks.drawMatrix = [](cXObject* person, float* matrix) {
+    EMat4 m;
+    if (const ETuk* tuk = OfPerson(person)) {
+      m = tuk->GetDrawMatrix();
+    } else {
+      // No render instance: the person's world position as a translation.
+      m.Id();
+      const EVec3 position = person->GetLocationVec();
+      m[3] = EVec4(position.x, position.y, position.z, 1.0f);
+    }
+    std::memcpy(matrix, static_cast<const float*>(m), 16 * sizeof(float));
+  };
+  hooks.modelDummy = [](cXObject* person, const char* name) -> void* {
+    ETuk* tuk = OfPerson(person);
+    return tuk != nullptr ? const_cast<EMat4*>(tuk->FindModelDummy(name)) : nullptr;
+  };
+}
+
 void ETuk::InitModel() {
   if (m_person == nullptr) return;
   m_person->SetLastGameTimeRendered(0);

@@ -18,12 +18,14 @@
 #include "game/world/PlumbBob.h"
 #include "game/world/instances/ITukInstance.h"
 
+class EBound3;
 class ERModel;
 class ESpriteRender;
 class ETukShadow;
 class ETuks3DHead;
 class TukCache;
 class TukModelPVN6;
+class cXObject;
 class cXPerson;
 namespace Character {
 enum eBodyPart : int;
@@ -150,6 +152,19 @@ class ETuk : public ITukInstance, public PlumbBobOwner, public IBaseETuk {
   bool IsBaby() const;
   // 0 for the selected person, -1 otherwise.
   int GetPlayerIndex() const;
+
+  // ---- what the simulation's scripts ask of a person's render instance ----
+  // The render instance of a person object; null for none.
+  static ETuk* OfPerson(cXObject* person);
+  // The union of the bounds of the body-part models (parts 0 to 24); false when no part has a
+  // model (the bounds are then left as they were).
+  bool GetBodyBounds(EBound3& bounds);
+  // The placement (at its first key) of the dummy of that name, letter case aside, sought among
+  // the models of body parts 0 to 24 in that order; null when none has it.
+  const EMat4* FindModelDummy(const char* name);
+  // Installs the answers above, and the person's draw matrix, into the simulation's presentation
+  // hooks; a person without a render instance keeps the hooks' defaults.
+  static void InstallPresentationHooks();
 
   // ---- the skill meter's display state ----
   void SetPlumbBobState(unsigned int request);

@@ -9,9 +9,12 @@
 #include <memory>
 #include <vector>
 
+#include "base/EBound3.h"
+#include "base/EBoundSphere.h"
 #include "base/file/ENgcFileSystem.h"
 #include "engine/core/EApp.h"
 #include "engine/graphics/EModelManager.h"
+#include "engine/graphics/ERModel.h"
 #include "engine/graphics/EShaderManager.h"
 #include "engine/graphics/ETextureManager.h"
 #include "engine/ngc/ENgcRC.h"
@@ -21,11 +24,15 @@
 #include "engine/resource/ResourceTestSupport.h"
 #include "game/simulator/objects/CameraDirector.h"
 #include "game/simulator/objects/NPC.h"
+#include "game/simulator/objects/PresentationHooks.h"
+#include "game/simulator/objects/cXObject.h"
 #include "platform/gx/GXHost.h"
+#include "game/level/EIStaticModel.h"
 #include "game/level/EInstance.h"
 #include "game/level/ELevelDrawData.h"
 #include "game/simulator/persons/cXPersonTestBits.h"
 #include "game/ruq/RuqTukDescription.h"
+#include "game/ruq/RuqUtils.h"
 #include "game/simulator/social/SocialManager.h"
 #include "game/world/camera/CameraServices.h"
 #include "game/world/instances/ETukShadow.h"
@@ -469,6 +476,55 @@ TEST(TukCacheTest, NothingIsStoredSoEveryGuidAnswersNull) {
   cache.ClearOneTukFromCache(7);
   cache.ClearTukCache();
   EXPECT_EQ(cache.GetCount(), 0u);
+}
+
+// The simulation's scripts reach a person's render instance through the presentation hooks: the
+// draw matrix is the instance's placement; the bounds are the union of the body parts' model boxes.
+// A person without an instance keeps the defaults: its world position as a translation, no
+// bounds (the box is left as it was) and no dummy.
+TEST_F(ETukTest, TheScriptsReachTheInstanceThroughThePresentationHooks) {
+  const PresentationHooks saved = cXObject::sPresentationHooks;
+  ETuk::InstallPresentationHooks();
+  const PresentationHooks& hooks = cXObject::sPresentationHooks;
+  float m[16] = {};
+  hooks.drawMatrix(tuk.get(), m);
+  const EVec3 position = tuk->GetLocationVec();
+  EXPECT_EQ(m[0], 1.0f);
+  EXPECT_EQ(m[5], 1.0f);
+  EXPECT_EQ(m[10], 1.0f);
+  EXPECT_EQ(m[12], position.x);
+  EXPECT_EQ(m[13], position.y);
+  EXPECT_EQ(m[15], 1.0f);
+  EBound3 box(EVec3(7.0f, 7.0f, 7.0f), EVec3(8.0f, 8.0f, 8.0f));
+  EXPECT_FALSE(hooks.bodyBounds(tuk.get(), &box));
+  EXPECT_EQ(box.min.x, 7.0f);
+  EXPECT_EQ(hooks.modelDummy(tuk.get(), "head"), nullptr);
+
+  ETuk instance(tuk.get());
+  tuk->SetETukPerson(&instance);
+  EMat4 placed;
+  placed.Id();
+  placed[3] = EVec4(3.0f, 4.0f, 0.5f, 1.0f);
+  instance.PlaceCharacter(placed, EBoundSphere(1.0f), false);
+  hooks.drawMatrix(tuk.get(), m);
+  EXPECT_EQ(m[12], 3.0f);
+  EXPECT_EQ(m[13], 4.0f);
+  EXPECT_EQ(m[14], 0.5f);
+  EXPECT_EQ(hooks.modelDummy(tuk.get(), "no such dummy"), nullptr);
+  const bool bounded = hooks.bodyBounds(tuk.get(), &box);
+  for (int part = 0; part < Character::kBodyPartCount; ++part) {
+    EIStaticModel* piece = instance.GetModelPart(Character::eBodyPart(part));
+    const ERModel* model = piece != nullptr ? piece->GetModel() : nullptr;
+    if (model == nullptr) continue;
+    ASSERT_TRUE(bounded) << "part " << part << " has a model";
+    const EBound3& own = model->GetBoundBox();
+    for (int axis = 0; axis < 3; ++axis) {
+      EXPECT_LE(box.min[axis], own.min[axis]) << part;
+      EXPECT_GE(box.max[axis], own.max[axis]) << part;
+    }
+  }
+  tuk->SetETukPerson(nullptr);
+  cXObject::sPresentationHooks = saved;
 }
 
 // The person's invisibility wins over the draw request; a visible person is drawn as asked.

@@ -92,6 +92,12 @@ const unsigned short* ShopTokenName(const InventoryTokens* token) {
   return localization::GetLocalizedString(int(key));
 }
 
+// The text of a book row's name key; null without a key or its text.
+const unsigned short* ShopBookName(const BooksData& row) {
+  const uint32_t key = row.nameKey;
+  return key != 0 ? localization::GetLocalizedString(int(key)) : nullptr;
+}
+
 }  // namespace
 
 const ShoppingGrid::stFilterData ShoppingGrid::kFilterData[kFilters] = {
@@ -266,7 +272,7 @@ void ShoppingGrid::RetrieveFromBookStore() {
     param.id = int16_t(row.id);
     param.price = int32_t(float(row.price.Get()) * GetDiscount(kBookDiscountReward) *
                           GetDiscount(kShopDiscountReward));
-    // PENDING(BooksData): the row's name key; the books carry none yet.
+    param.name = ShopBookName(row);
     param.icon = GetObjectShaderId(GetBookGuidFromBookData(&row));
     param.bookData = &row;
     m_left.Add(param);
@@ -336,12 +342,13 @@ void ShoppingGrid::AddBookToList(const InventoryItem* item, ShoppingList& list) 
     listed->instanceIds.push_back(item->GetInstanceID());
     return;
   }
-  if (GetBookDataFromID(id) == nullptr) return;
+  const BooksData* row = GetBookDataFromID(id);
+  if (row == nullptr) return;
   stShoppingParam param;
   param.id = id;
   param.price = price;
   param.quantity = 1;
-  // PENDING(BooksData): the row's name key; the books carry none yet.
+  param.name = ShopBookName(*row);
   param.icon = GetObjectShaderId(item->GetGuid());
   param.inventoryItem = item;
   param.instanceIds.push_back(item->GetInstanceID());

@@ -3,9 +3,12 @@
 #include "ui/targets/buildbuy/ShoppingTarget.h"
 
 #include <algorithm>
+#include <string>
 
+#include "engine/utility/Localization.h"
 #include "game/simulator/persons/InventoryTestBits.h"
 #include "platform/libc/libc.h"
+#include "tools/locfiles/LanguageFileWriter.h"
 #include "ui/targets/livemode/PickerTestBits.h"
 
 namespace {
@@ -282,6 +285,45 @@ TEST_F(ShoppingTest, QuittingAShopAsksFirst) {
   screen.reset();
   EXPECT_TRUE(BookIds().empty());
   EXPECT_EQ(m_family->GetFunds(), kFunds);
+}
+
+// The language table of the test's texts for as long as it lives.
+struct TestLanguage {
+  explicit TestLanguage(LanguageFileWriter& writer) {
+    const auto texts = writer.TextBody();
+    const auto keys = writer.KeyBody();
+    loaded = localization::BuildLanguageTable(texts.data(), uint32_t(texts.size()), keys.data(),
+                                              uint32_t(keys.size()), nullptr, 0);
+  }
+  ~TestLanguage() { localization::UnloadLanguageStrings(); }
+  bool loaded = false;
+};
+
+std::string Ascii(const unsigned short* text) {
+  std::string out;
+  for (; text != nullptr && *text != 0; ++text) out += char(*text);
+  return out;
+}
+
+// A book is named by the text of its row's name key, in the store's stock and in the Tuk's
+// inventory alike; a key without a text leaves the book unnamed.
+TEST_F(ShoppingTest, BooksAreNamedByTheirRowsNameKey) {
+  LanguageFileWriter writer;
+  writer.Add(int32_t(InvTest::kBookNameKey + 0), "Cooking Basics")
+      .Add(int32_t(InvTest::kBookNameKey + 2), "Tales of the Lake");
+  TestLanguage language(writer);
+  ASSERT_TRUE(language.loaded);
+  ASSERT_GE(AddBookToTukInventory(m_record, 0), 0);
+  auto screen = Open(ShoppingGrid::kBookstore);
+  ShoppingGrid& grid = screen->GetLayout().GetGrid();
+  ASSERT_EQ(grid.GetLeftList().Size(), 3);
+  EXPECT_EQ(Ascii(grid.GetLeftList()[0]->name), "Cooking Basics");
+  EXPECT_EQ(grid.GetLeftList()[1]->name, nullptr) << "key 811 has no text";
+  EXPECT_EQ(Ascii(grid.GetLeftList()[2]->name), "Tales of the Lake");
+  ASSERT_EQ(grid.GetRightList().Size(), 1);
+  EXPECT_EQ(Ascii(grid.GetRightList()[0]->name), "Cooking Basics");
+  const std::string shown = AskText("SHP_itemName_0");
+  EXPECT_TRUE(shown.ends_with(" Cooking Basics")) << shown;
 }
 
 // A type above 3 is the bookstore for the layout and the grid alike.

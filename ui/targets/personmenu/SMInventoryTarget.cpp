@@ -119,8 +119,11 @@ void SMInventoryTarget::OnGetGridName(unsigned index, unsigned short* out) {
         AppendPanelText(out, name);
       }
     }
-  } else if (IsObjectItem(static_cast<signed char>(category)) && !IsBook(item)) {
-    // PENDING(BooksData): a book's name.
+  } else if (IsBook(item)) {
+    // A book is named by its row of the books table (its attribute 0 is the book's ID).
+    if (const BooksData* row = GetBookDataFromID(item->GetAttribute(0)))
+      AppendLocalized(out, row->nameKey);
+  } else if (IsObjectItem(static_cast<signed char>(category))) {
     if (ObjSelector* selector = SelectorOfGuid(item->GetGuid())) {
       const short catalog = item->GetData(kCatalogDataWord);
       if (catalog != -1) {
@@ -156,7 +159,10 @@ void SMInventoryTarget::OnGetGridDesc(unsigned index, unsigned short* out) {
               localization::GetLocalizedString(kPositiveQualityStrings[quality]))
         UIDB::UIDBSetString("FishQuality", text);
     }
-  } else if (IsObjectItem(static_cast<signed char>(category)) && !IsBook(item)) {
+  } else if (IsBook(item)) {
+    if (const BooksData* row = GetBookDataFromID(item->GetAttribute(0)))
+      AppendLocalized(out, row->descriptionKey);
+  } else if (IsObjectItem(static_cast<signed char>(category))) {
     if (ObjSelector* selector = SelectorOfGuid(item->GetGuid())) {
       const short catalog = item->GetData(kCatalogDataWord);
       if (catalog != -1) {

@@ -6,8 +6,8 @@
 // Movie names beyond the grid's: gets "SM1_grid1Quantity_<position>" ("x<count>") and
 // "SM1_grid1Quality_<position>"; instructions "SM1_select"; the UI database text "FishQuality".
 // An object item whose data word 68 names a catalogue record (not -1) shows that record's name and
-// description rather than the object's own.
-// PENDING(BooksData): a book's name and description keys (the books table's rows carry none yet).
+// description rather than the object's own. A book shows the name and description keys of its row
+// in the books table.
 #pragma once
 
 #include <vector>

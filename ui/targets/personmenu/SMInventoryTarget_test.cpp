@@ -4,9 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/utility/Localization.h"
 #include "game/simulator/persons/InventoryItem.h"
 #include "game/simulator/persons/InventoryItems.h"
 #include "game/simulator/persons/InventoryTables.h"
+#include "game/simulator/persons/InventoryTestBits.h"
+#include "tools/locfiles/LanguageFileWriter.h"
+#include "ui/targets/livemode/PickerTestBits.h"
 #include "ui/targets/personmenu/PersonMenuTestBits.h"
 #include "ui/targets/personmenu/TukMenu.h"
 
@@ -124,6 +128,73 @@ TEST_F(SMInventoryTargetTest, TheMealsRowReloadsThePanel) {
   EXPECT_EQ(Ask("SM1_grid1_totalNumber"), "2");
   Set("SM1_Choice", "grid1_1");
   EXPECT_NE(m_arbiter->GetTarget(InGameTarget::kTukMenu), nullptr);
+}
+
+// The selected Tuk of a town whose objects database has the books table (InventoryTest's), with
+// the texts of book 0's keys in the language table.
+class SMInventoryBooksTest : public InventoryTest, public PickerUi {
+ protected:
+  void SetUp() override {
+    InventoryTest::SetUp();
+    StartUi();
+    LanguageFileWriter writer;
+    writer.Add(int32_t(InvTest::kBookNameKey), "Cooking Basics")
+        .Add(int32_t(InvTest::kBookDescriptionKey), "Recipes for a first kitchen");
+    const auto texts = writer.TextBody();
+    const auto keys = writer.KeyBody();
+    ASSERT_TRUE(localization::BuildLanguageTable(texts.data(), uint32_t(texts.size()), keys.data(),
+                                                 uint32_t(keys.size()), nullptr, 0));
+    Globs::pNeighborhood = &m_town;
+    m_record = m_town.AddNewNeighbor(&m_selector);
+    m_record->InitializeManagers();
+    m_person = std::make_unique<cXPerson>(&m_selector);
+    m_person->SetNeighbor(m_record);
+    _globals.SetSelectedPerson(m_person.get());
+  }
+  void TearDown() override {
+    _globals.SetSelectedPerson(nullptr);
+    if (m_person != nullptr) m_person->SetNeighbor(nullptr);
+    m_person.reset();
+    Globs::pNeighborhood = nullptr;
+    localization::UnloadLanguageStrings();
+    StopUi();
+    InventoryTest::TearDown();
+  }
+  static std::string Text(const unsigned short* text) {
+    std::string out;
+    for (; *text != 0; ++text) out += char(*text);
+    return out;
+  }
+
+  Neighborhood m_town;
+  ObjSelector m_selector;
+  Neighbor* m_record = nullptr;
+  std::unique_ptr<cXPerson> m_person;
+};
+
+// A book is named and described by the texts of its row's keys in the books table, found by the
+// item's book ID; book 2's keys have no texts, so it shows none (not the catalogue's).
+TEST_F(SMInventoryBooksTest, ABookShowsItsRowsNameAndDescription) {
+  ASSERT_GE(AddBookToTukInventory(m_record, 0), 0);
+  ASSERT_GE(AddBookToTukInventory(m_record, 2), 0);
+  UI::SMInventoryTarget panel;
+  panel.SetFilter(UI::SMInventoryTarget::kFilterBooks);
+  panel.InitGridData();
+  ASSERT_EQ(panel.GetItems().size(), 2u);
+  struct Case {
+    unsigned index;
+    const char* name;
+    const char* description;
+  };
+  const Case cases[] = {{0, "Cooking Basics", "Recipes for a first kitchen"}, {1, "", ""}};
+  for (const Case& c : cases) {
+    unsigned short name[UIObjectBase::kWideBufferSize] = {};
+    unsigned short description[UIObjectBase::kWideBufferSize] = {};
+    panel.OnGetGridName(c.index, name);
+    panel.OnGetGridDesc(c.index, description);
+    EXPECT_EQ(Text(name), c.name) << c.index;
+    EXPECT_EQ(Text(description), c.description) << c.index;
+  }
 }
 
 }  // namespace
