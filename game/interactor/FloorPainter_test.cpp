@@ -2,18 +2,30 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <utility>
 #include <vector>
 
+#include "base/file/ENgcFileSystem.h"
+#include "engine/graphics/EModelManager.h"
+#include "engine/graphics/EShaderManager.h"
+#include "engine/graphics/ETextureManager.h"
 #include "engine/ngc/ENgcRC.h"
+#include "engine/ngc/NgcResourceTestSupport.h"
+#include "engine/resource/EResourceManager.h"
+#include "engine/resource/ResourceArchiveTestDisc.h"
+#include "engine/resource/ResourceTestSupport.h"
 #include "game/interactor/InteractorVisualizer.h"
 #include "game/interactor/ObjectToolTestBits.h"
 #include "game/simulator/routing/MultiLevelArray.h"
 #include "game/simulator/routing/Room.h"
 #include "game/simulator/routing/RoomManager.h"
 #include "game/simulator/routing/TileDataSet.h"
+#include "game/world/EHouse.h"
 #include "game/world/TilePatterns.h"
+#include "tools/gfxres/ModelWriter.h"
+#include "tools/gfxres/ShaderWriter.h"
 
 namespace InteractorModule {
 namespace {
@@ -263,9 +275,15 @@ TEST_F(FloorPainterTest, TheRoomFillPreviewCoversEveryTileOfTheRoomOnce) {
   RoomFillRC rc;
   tool.GetPos() = At(11, 11);
   tool.Update(0.01f);
+  // The game's house, at the offset (0.5, 0.5): tile x of the room reaches from world y = x to
+  // x + 1, as the floor under it (the lot's origin is the world's).
+  EHouse house(EVec2(0.5f, 0.5f), 1, nullptr, false, false, false, true);
+  EHouse* const keptHouse = EHouse::GetCurrentHouse();
+  EHouse::SetCurrentHouse(&house);
   EXPECT_EQ(visualizer.DrawFloorRoomPreview(&rc, tool), 6);
+  EHouse::SetCurrentHouse(keptHouse);
   ASSERT_EQ(rc.quads.size(), 6u);
-  // Each quad is a unit square (texture 0 to 1 once) on its own tile.
+  // Each quad is a unit square (texture 0 to 1 once) on its own tile of the room.
   std::set<std::pair<float, float>> corners;
   for (const std::vector<EGEVert>& q : rc.quads) {
     ASSERT_EQ(q.size(), 4u);
@@ -275,7 +293,10 @@ TEST_F(FloorPainterTest, TheRoomFillPreviewCoversEveryTileOfTheRoomOnce) {
     EXPECT_FLOAT_EQ(q[2].m_texcoord.y, 1.0f);
     corners.insert({q[1].m_position.x, q[1].m_position.y});
   }
-  EXPECT_EQ(corners.size(), 6u) << "no tile twice";
+  // World order: tile (x, y) has its low corner at (y, x).
+  const std::set<std::pair<float, float>> roomTiles = {{10, 10}, {10, 11}, {10, 12},
+                                                       {11, 10}, {11, 11}, {11, 12}};
+  EXPECT_EQ(corners, roomTiles) << "each tile of the room once, on the tile";
   // Outside the room: nothing.
   rc.quads.clear();
   tool.GetPos() = At(20, 20);
@@ -284,6 +305,114 @@ TEST_F(FloorPainterTest, TheRoomFillPreviewCoversEveryTileOfTheRoomOnce) {
   EXPECT_TRUE(rc.quads.empty());
   tool.OnStop();
   tool.OnDestroy();
+}
+
+// A recording context that keeps every model matrix it is given.
+class MarkerRC : public ENgcRC {
+ public:
+  MarkerRC() { Init(kRCDisplayList); }
+  ~MarkerRC() override {
+    Terminate();
+    delete DetachList();
+  }
+  void ModelMatrices(const EMat4* matrices, int count) override {
+    for (int i = 0; i < count; ++i) models.push_back(matrices[i]);
+    ENgcRC::ModelMatrices(matrices, count);
+  }
+  std::vector<EMat4> models;
+};
+
+// A one-triangle cursor model of the marker shader.
+std::vector<uint8_t> MarkerModel() {
+  ModelFile m;
+  ModelSubModel sub;
+  ModelStripSet set;
+  set.shaderId = EResourceManager::CalcId("MARKERSH");
+  ModelStrip strip;
+  strip.positions = {0, 0, 0, 1, 0.2f, 0, 0, 1, 0, 0.1f, 0, 1};
+  set.strips = {strip};
+  sub.stripSets.push_back(set);
+  m.subModels.push_back(sub);
+  const float box[6] = {0, 0, 0, 0.2f, 0.1f, 0};
+  for (int i = 0; i < 6; ++i) m.boundBox[i] = m.secondBoundBox[i] = box[i];
+  m.boundSphere[3] = 0.2f;
+  return WriteModelFile(m);
+}
+
+// The two markers of an anchored rectangle, drawn by the visualizer: the base marker an eighth of
+// a tile outward from the anchor's tile centre, the pointer marker as far outward from the
+// cursor's, both a tenth above them. Dragged toward positive x and y the markers keep their own
+// heading; dragged toward negative x and y both are turned half round (their x axis points
+// along -x, their y axis along -y) and sit on the other side of their tile centres.
+TEST_F(FloorPainterTest, DraggedTowardNegativeXAndYTheMarkersAreTurnedHalfRound) {
+  _zemFileSys.Init(EFile::kDeviceAny);
+  auto disc = std::make_unique<ResourceArchiveTestDisc>();
+  ShaderFile marker;
+  marker.passes[0].renderStates = 0x0048;
+  disc->AddType("shaders", {{"MARKERSH", WriteShaderFile(marker)}});
+  disc->AddType("models", {{"CURSOR_FLOORPAINTER_BASE_ANCHORED", MarkerModel()},
+                           {"CURSOR_FLOORPAINTER_POINTER_ANCHORED", MarkerModel()}});
+  disc->AddType("textures", {});
+  ASSERT_TRUE(disc->WriteIndex());
+  ngctest::ConsoleResourceGraphics gfx;
+  const int status = restest::RunWithLoader([&] {
+    restest::ManagerScope textures(_textureman, "textures");
+    restest::ManagerScope shaders(_shaderman, "shaders");
+    restest::ManagerScope models(_modelman, "models");
+    const unsigned int ids[2] = {EResourceManager::CalcId("CURSOR_FLOORPAINTER_BASE_ANCHORED", true),
+                                 EResourceManager::CalcId("CURSOR_FLOORPAINTER_POINTER_ANCHORED", true)};
+    // Loaded before the tool's set takes them, so that the set finds them at once.
+    for (unsigned int id : ids) ASSERT_NE(_modelman.AddRef(id, nullptr, 0), nullptr);
+    struct Case {
+      const char* name;
+      EVec3 anchor, cursor;
+      float turn;  // the markers' x axis: (turn, 0)
+      float out;   // the base marker's offset from the anchor's tile centre, on both axes
+    } cases[] = {
+        {"toward +x +y", {9.5f, 10.5f, 0.0f}, {12.5f, 12.5f, 0.0f}, 1.0f, -0.125f},
+        {"toward -x -y", {12.5f, 12.5f, 0.0f}, {9.5f, 10.5f, 0.0f}, -1.0f, 0.125f},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      FloorPainter tool;
+      Start(tool, Params(kOak, true));
+      InteractorVisualizer visualizer;
+      ASSERT_TRUE(visualizer.CreateResources(tool));
+      tool.GetPos() = c.anchor;
+      tool.Update(0.01f);
+      tool.OnCommandPressed(0, 1.0f);
+      tool.GetPos() = c.cursor;
+      tool.Update(0.01f);
+      ASSERT_TRUE(tool.IsInAnchorState());
+      MarkerRC rc;
+      InteractorVisualizer::s_pERC = &rc;
+      tool.SetDrawState(1);
+      visualizer.Draw(tool);
+      InteractorVisualizer::s_pERC = nullptr;
+      ASSERT_GE(rc.models.size(), 2u);
+      const EMat4& base = rc.models[0];
+      const EMat4& pointer = rc.models[1];
+      for (const EMat4* m : {&base, &pointer}) {
+        EXPECT_NEAR((*m)[0].x, c.turn, 1e-5f);
+        EXPECT_NEAR((*m)[0].y, 0.0f, 1e-5f);
+        EXPECT_NEAR((*m)[1].x, 0.0f, 1e-5f);
+        EXPECT_NEAR((*m)[1].y, c.turn, 1e-5f);
+        EXPECT_NEAR((*m)[2].z, 1.0f, 1e-5f);
+      }
+      EXPECT_NEAR(base[3].x, c.anchor.x + c.out, 1e-5f);
+      EXPECT_NEAR(base[3].y, c.anchor.y + c.out, 1e-5f);
+      EXPECT_NEAR(base[3].z, tool.GetAnchorPos().z + 0.1f, 1e-5f);
+      EXPECT_NEAR(pointer[3].x, c.cursor.x - c.out, 1e-5f);
+      EXPECT_NEAR(pointer[3].y, c.cursor.y - c.out, 1e-5f);
+      EXPECT_NEAR(pointer[3].z, tool.GetSnappedPos().z + 0.1f, 1e-5f);
+      tool.OnCommandPressed(4, 1.0f);  // cancel
+      visualizer.DestroyResources(tool);
+      tool.OnStop();
+      tool.OnDestroy();
+    }
+    for (unsigned int id : ids) _modelman.DelRef(id, EResourceManager::kDelRefNormal);
+  });
+  EXPECT_EQ(status, 0);
 }
 
 }  // namespace
