@@ -2,20 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <set>
 #include <utility>
 #include <vector>
 
-#include "base/file/ENgcFileSystem.h"
-#include "engine/graphics/EModelManager.h"
-#include "engine/graphics/EShaderManager.h"
-#include "engine/graphics/ETextureManager.h"
 #include "engine/ngc/ENgcRC.h"
-#include "engine/ngc/NgcResourceTestSupport.h"
-#include "engine/resource/EResourceManager.h"
-#include "engine/resource/ResourceArchiveTestDisc.h"
-#include "engine/resource/ResourceTestSupport.h"
 #include "game/interactor/InteractorVisualizer.h"
 #include "game/interactor/ObjectToolTestBits.h"
 #include "game/simulator/routing/MultiLevelArray.h"
@@ -24,8 +15,6 @@
 #include "game/simulator/routing/TileDataSet.h"
 #include "game/world/EHouse.h"
 #include "game/world/TilePatterns.h"
-#include "tools/gfxres/ModelWriter.h"
-#include "tools/gfxres/ShaderWriter.h"
 
 namespace InteractorModule {
 namespace {
@@ -307,62 +296,15 @@ TEST_F(FloorPainterTest, TheRoomFillPreviewCoversEveryTileOfTheRoomOnce) {
   tool.OnDestroy();
 }
 
-// A recording context that keeps every model matrix it is given.
-class MarkerRC : public ENgcRC {
- public:
-  MarkerRC() { Init(kRCDisplayList); }
-  ~MarkerRC() override {
-    Terminate();
-    delete DetachList();
-  }
-  void ModelMatrices(const EMat4* matrices, int count) override {
-    for (int i = 0; i < count; ++i) models.push_back(matrices[i]);
-    ENgcRC::ModelMatrices(matrices, count);
-  }
-  std::vector<EMat4> models;
-};
-
-// A one-triangle cursor model of the marker shader.
-std::vector<uint8_t> MarkerModel() {
-  ModelFile m;
-  ModelSubModel sub;
-  ModelStripSet set;
-  set.shaderId = EResourceManager::CalcId("MARKERSH");
-  ModelStrip strip;
-  strip.positions = {0, 0, 0, 1, 0.2f, 0, 0, 1, 0, 0.1f, 0, 1};
-  set.strips = {strip};
-  sub.stripSets.push_back(set);
-  m.subModels.push_back(sub);
-  const float box[6] = {0, 0, 0, 0.2f, 0.1f, 0};
-  for (int i = 0; i < 6; ++i) m.boundBox[i] = m.secondBoundBox[i] = box[i];
-  m.boundSphere[3] = 0.2f;
-  return WriteModelFile(m);
-}
-
 // The two markers of an anchored rectangle, drawn by the visualizer: the base marker an eighth of
 // a tile outward from the anchor's tile centre, the pointer marker as far outward from the
 // cursor's, both a tenth above them. Dragged toward positive x and y the markers keep their own
 // heading; dragged toward negative x and y both are turned half round (their x axis points
 // along -x, their y axis along -y) and sit on the other side of their tile centres.
 TEST_F(FloorPainterTest, DraggedTowardNegativeXAndYTheMarkersAreTurnedHalfRound) {
-  _zemFileSys.Init(EFile::kDeviceAny);
-  auto disc = std::make_unique<ResourceArchiveTestDisc>();
-  ShaderFile marker;
-  marker.passes[0].renderStates = 0x0048;
-  disc->AddType("shaders", {{"MARKERSH", WriteShaderFile(marker)}});
-  disc->AddType("models", {{"CURSOR_FLOORPAINTER_BASE_ANCHORED", MarkerModel()},
-                           {"CURSOR_FLOORPAINTER_POINTER_ANCHORED", MarkerModel()}});
-  disc->AddType("textures", {});
-  ASSERT_TRUE(disc->WriteIndex());
-  ngctest::ConsoleResourceGraphics gfx;
-  const int status = restest::RunWithLoader([&] {
-    restest::ManagerScope textures(_textureman, "textures");
-    restest::ManagerScope shaders(_shaderman, "shaders");
-    restest::ManagerScope models(_modelman, "models");
-    const unsigned int ids[2] = {EResourceManager::CalcId("CURSOR_FLOORPAINTER_BASE_ANCHORED", true),
-                                 EResourceManager::CalcId("CURSOR_FLOORPAINTER_POINTER_ANCHORED", true)};
-    // Loaded before the tool's set takes them, so that the set finds them at once.
-    for (unsigned int id : ids) ASSERT_NE(_modelman.AddRef(id, nullptr, 0), nullptr);
+  const std::vector<const char*> markers = {"CURSOR_FLOORPAINTER_BASE_ANCHORED",
+                                            "CURSOR_FLOORPAINTER_POINTER_ANCHORED"};
+  RunWithCursorModels(markers, [&] {
     struct Case {
       const char* name;
       EVec3 anchor, cursor;
@@ -384,7 +326,7 @@ TEST_F(FloorPainterTest, DraggedTowardNegativeXAndYTheMarkersAreTurnedHalfRound)
       tool.GetPos() = c.cursor;
       tool.Update(0.01f);
       ASSERT_TRUE(tool.IsInAnchorState());
-      MarkerRC rc;
+      CursorMarkerRC rc;
       InteractorVisualizer::s_pERC = &rc;
       tool.SetDrawState(1);
       visualizer.Draw(tool);
@@ -410,9 +352,7 @@ TEST_F(FloorPainterTest, DraggedTowardNegativeXAndYTheMarkersAreTurnedHalfRound)
       tool.OnStop();
       tool.OnDestroy();
     }
-    for (unsigned int id : ids) _modelman.DelRef(id, EResourceManager::kDelRefNormal);
   });
-  EXPECT_EQ(status, 0);
 }
 
 }  // namespace
