@@ -13,6 +13,7 @@
 #include "game/simulator/routing/Room.h"
 #include "game/simulator/routing/RoomManager.h"
 #include "game/simulator/routing/TileDataSet.h"
+#include "game/world/EHouse.h"
 #include "game/world/TilePatterns.h"
 
 namespace InteractorModule {
@@ -263,9 +264,15 @@ TEST_F(FloorPainterTest, TheRoomFillPreviewCoversEveryTileOfTheRoomOnce) {
   RoomFillRC rc;
   tool.GetPos() = At(11, 11);
   tool.Update(0.01f);
+  // The game's house, at the offset (0.5, 0.5): tile x of the room reaches from world y = x to
+  // x + 1, as the floor under it (the lot's origin is the world's).
+  EHouse house(EVec2(0.5f, 0.5f), 1, nullptr, false, false, false, true);
+  EHouse* const keptHouse = EHouse::GetCurrentHouse();
+  EHouse::SetCurrentHouse(&house);
   EXPECT_EQ(visualizer.DrawFloorRoomPreview(&rc, tool), 6);
+  EHouse::SetCurrentHouse(keptHouse);
   ASSERT_EQ(rc.quads.size(), 6u);
-  // Each quad is a unit square (texture 0 to 1 once) on its own tile.
+  // Each quad is a unit square (texture 0 to 1 once) on its own tile of the room.
   std::set<std::pair<float, float>> corners;
   for (const std::vector<EGEVert>& q : rc.quads) {
     ASSERT_EQ(q.size(), 4u);
@@ -275,7 +282,10 @@ TEST_F(FloorPainterTest, TheRoomFillPreviewCoversEveryTileOfTheRoomOnce) {
     EXPECT_FLOAT_EQ(q[2].m_texcoord.y, 1.0f);
     corners.insert({q[1].m_position.x, q[1].m_position.y});
   }
-  EXPECT_EQ(corners.size(), 6u) << "no tile twice";
+  // World order: tile (x, y) has its low corner at (y, x).
+  const std::set<std::pair<float, float>> roomTiles = {{10, 10}, {10, 11}, {10, 12},
+                                                       {11, 10}, {11, 11}, {11, 12}};
+  EXPECT_EQ(corners, roomTiles) << "each tile of the room once, on the tile";
   // Outside the room: nothing.
   rc.quads.clear();
   tool.GetPos() = At(20, 20);
@@ -284,6 +294,65 @@ TEST_F(FloorPainterTest, TheRoomFillPreviewCoversEveryTileOfTheRoomOnce) {
   EXPECT_TRUE(rc.quads.empty());
   tool.OnStop();
   tool.OnDestroy();
+}
+
+// The two markers of an anchored rectangle, drawn by the visualizer: the base marker an eighth of
+// a tile outward from the anchor's tile centre, the pointer marker as far outward from the
+// cursor's, both a tenth above them. Dragged toward positive x and y the markers keep their own
+// heading; dragged toward negative x and y both are turned half round (their x axis points
+// along -x, their y axis along -y) and sit on the other side of their tile centres.
+TEST_F(FloorPainterTest, DraggedTowardNegativeXAndYTheMarkersAreTurnedHalfRound) {
+  const std::vector<const char*> markers = {"CURSOR_FLOORPAINTER_BASE_ANCHORED",
+                                            "CURSOR_FLOORPAINTER_POINTER_ANCHORED"};
+  RunWithCursorModels(markers, [&] {
+    struct Case {
+      const char* name;
+      EVec3 anchor, cursor;
+      float turn;  // the markers' x axis: (turn, 0)
+      float out;   // the base marker's offset from the anchor's tile centre, on both axes
+    } cases[] = {
+        {"toward +x +y", {9.5f, 10.5f, 0.0f}, {12.5f, 12.5f, 0.0f}, 1.0f, -0.125f},
+        {"toward -x -y", {12.5f, 12.5f, 0.0f}, {9.5f, 10.5f, 0.0f}, -1.0f, 0.125f},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      FloorPainter tool;
+      Start(tool, Params(kOak, true));
+      InteractorVisualizer visualizer;
+      ASSERT_TRUE(visualizer.CreateResources(tool));
+      tool.GetPos() = c.anchor;
+      tool.Update(0.01f);
+      tool.OnCommandPressed(0, 1.0f);
+      tool.GetPos() = c.cursor;
+      tool.Update(0.01f);
+      ASSERT_TRUE(tool.IsInAnchorState());
+      CursorMarkerRC rc;
+      InteractorVisualizer::s_pERC = &rc;
+      tool.SetDrawState(1);
+      visualizer.Draw(tool);
+      InteractorVisualizer::s_pERC = nullptr;
+      ASSERT_GE(rc.models.size(), 2u);
+      const EMat4& base = rc.models[0];
+      const EMat4& pointer = rc.models[1];
+      for (const EMat4* m : {&base, &pointer}) {
+        EXPECT_NEAR((*m)[0].x, c.turn, 1e-5f);
+        EXPECT_NEAR((*m)[0].y, 0.0f, 1e-5f);
+        EXPECT_NEAR((*m)[1].x, 0.0f, 1e-5f);
+        EXPECT_NEAR((*m)[1].y, c.turn, 1e-5f);
+        EXPECT_NEAR((*m)[2].z, 1.0f, 1e-5f);
+      }
+      EXPECT_NEAR(base[3].x, c.anchor.x + c.out, 1e-5f);
+      EXPECT_NEAR(base[3].y, c.anchor.y + c.out, 1e-5f);
+      EXPECT_NEAR(base[3].z, tool.GetAnchorPos().z + 0.1f, 1e-5f);
+      EXPECT_NEAR(pointer[3].x, c.cursor.x - c.out, 1e-5f);
+      EXPECT_NEAR(pointer[3].y, c.cursor.y - c.out, 1e-5f);
+      EXPECT_NEAR(pointer[3].z, tool.GetSnappedPos().z + 0.1f, 1e-5f);
+      tool.OnCommandPressed(4, 1.0f);  // cancel
+      visualizer.DestroyResources(tool);
+      tool.OnStop();
+      tool.OnDestroy();
+    }
+  });
 }
 
 }  // namespace

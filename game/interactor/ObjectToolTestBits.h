@@ -7,11 +7,20 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "base/file/ENgcFileSystem.h"
+#include "engine/graphics/EModelManager.h"
+#include "engine/graphics/EShaderManager.h"
+#include "engine/graphics/ETextureManager.h"
 #include "engine/graphics/EWindow.h"
+#include "engine/ngc/ENgcRC.h"
+#include "engine/ngc/NgcResourceTestSupport.h"
+#include "engine/resource/ResourceArchiveTestDisc.h"
+#include "engine/resource/ResourceTestSupport.h"
 #include "engine/resource/EResourceManager.h"
 #include "game/app/EGlobal.h"
 #include "game/app/ZEMCheats.h"
@@ -33,6 +42,8 @@
 #include "game/simulator/persons/cXPerson.h"
 #include "game/simulator/routing/cFixedWorld.h"
 #include "game/world/ETuksCam.h"
+#include "tools/gfxres/ModelWriter.h"
+#include "tools/gfxres/ShaderWriter.h"
 #include "tools/objdb/InstalledObjectCatalogue.h"
 
 namespace InteractorModule {
@@ -223,5 +234,64 @@ class ObjectToolTest : public ::testing::Test {
   FamilyImpl m_family{1};
   CreatedObjects m_createdObjects;
 };
+
+// A recording context (recording a display list) that keeps every model matrix it is given: the
+// cursor models' placements.
+class CursorMarkerRC : public ENgcRC {
+ public:
+  CursorMarkerRC() { Init(kRCDisplayList); }
+  ~CursorMarkerRC() override {
+    Terminate();
+    delete DetachList();
+  }
+  void ModelMatrices(const EMat4* matrices, int count) override {
+    for (int i = 0; i < count; ++i) models.push_back(matrices[i]);
+    ENgcRC::ModelMatrices(matrices, count);
+  }
+  std::vector<EMat4> models;
+};
+
+// Runs the body with the named cursor models (each one small triangle of a plain shader) loaded
+// through the model manager from a disc of their own; the body's tools' sets find them at once.
+inline void RunWithCursorModels(const std::vector<const char*>& names,
+                                const std::function<void()>& body) {
+  ModelFile m;
+  ModelSubModel sub;
+  ModelStripSet set;
+  set.shaderId = EResourceManager::CalcId("MARKERSH");
+  ModelStrip strip;
+  strip.positions = {0, 0, 0, 1, 0.2f, 0, 0, 1, 0, 0.1f, 0, 1};
+  set.strips = {strip};
+  sub.stripSets.push_back(set);
+  m.subModels.push_back(sub);
+  const float box[6] = {0, 0, 0, 0.2f, 0.1f, 0};
+  for (int i = 0; i < 6; ++i) m.boundBox[i] = m.secondBoundBox[i] = box[i];
+  m.boundSphere[3] = 0.2f;
+  const std::vector<uint8_t> model = WriteModelFile(m);
+  // The lot's world brings a disc of its own: this one is made after it. Another fixture may have
+  // shut the file system down: it is opened again.
+  _zemFileSys.Init(EFile::kDeviceAny);
+  auto disc = std::make_unique<ResourceArchiveTestDisc>();
+  ShaderFile shader;
+  shader.passes[0].renderStates = 0x0048;
+  disc->AddType("shaders", {{"MARKERSH", WriteShaderFile(shader)}});
+  std::vector<ResourceArchiveTestDisc::Entry> models;
+  for (const char* name : names) models.emplace_back(std::string(name), model);
+  disc->AddType("models", models);
+  disc->AddType("textures", {});
+  ASSERT_TRUE(disc->WriteIndex());
+  ngctest::ConsoleResourceGraphics gfx;
+  const int status = restest::RunWithLoader([&] {
+    restest::ManagerScope textures(_textureman, "textures");
+    restest::ManagerScope shaders(_shaderman, "shaders");
+    restest::ManagerScope modelScope(_modelman, "models");
+    for (const char* name : names)
+      ASSERT_NE(_modelman.AddRef(EResourceManager::CalcId(name, true), nullptr, 0), nullptr);
+    body();
+    for (const char* name : names)
+      _modelman.DelRef(EResourceManager::CalcId(name, true), EResourceManager::kDelRefNormal);
+  });
+  EXPECT_EQ(status, 0);
+}
 
 }  // namespace InteractorModule

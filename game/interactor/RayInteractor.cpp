@@ -511,9 +511,6 @@ void RayInteractor::RaySceneObjectsIntersectTest(EIObjectMan* objectManager) {
   const EVec3 eye = window->GetLookPos();
   cXPerson* selected = PointerSelectedTuk();
   const uint16_t mask = HighlightMask();
-  // The Tuk among the candidates whose box the ray leaves nearest.
-  ITukInstance* nearestTuk = nullptr;
-  float nearestTukDistance = 0.0f;
   for (ITukInstance* instance : instances) {
     cXObject* object = instance != nullptr ? instance->GetXOb() : nullptr;
     if (object == nullptr) continue;
@@ -536,25 +533,17 @@ void RayInteractor::RaySceneObjectsIntersectTest(EIObjectMan* objectManager) {
     // they have interactions; the game keeps no pyramid fade to ask yet.
     const bool counts = !object->HasZeroExtent() || object->HasInteractions();
     if (hits && t != 0.0f && t > camera->GetNearPlane() && !instance->IsHidden() &&
-        instance->GetInstAlpha() > kPointerMinPickAlpha && counts) {
+        instance->GetInstAlpha() > kPointerMinPickAlpha && counts)
       m_candidates.push_back(instance);
-      if (object->IsPerson() && (nearestTuk == nullptr || t < nearestTukDistance)) {
-        nearestTuk = instance;
-        nearestTukDistance = t;
-      }
-    }
   }
   float wallDistance = -1.0f;
   m_picker.FindClosestArchitectureHit(camera, unsigned(m_cursorScreen.x),
                                       unsigned(m_cursorScreen.y), 1, wallDistance, m_architecture,
                                       true);
-  // What shows under the cursor's pixel: the candidates drawn in their identifier colours, the
-  // nearest surface in front. The image holds object models only: where it shows none of them, a
-  // Tuk whose box the ray meets is the one pointed at (the nearest), so that a Tuk is still picked,
-  // also behind another object's box.
+  // What shows under the cursor's pixel: the candidates, Tuks with their posed bodies among them,
+  // drawn in their identifier colours, the nearest surface in front.
   m_picker.CreateImageMultiSampled(m_candidates, int(m_cursorScreen.x), int(m_cursorScreen.y),
                                    m_architecture, m_picked);
-  if (m_picked.empty() && nearestTuk != nullptr) m_picked.push_back(nearestTuk);
   m_pointingAtSelectable = false;
   const int groundState = m_rayReachedGround ? 1 : 0;
   if (m_picked.empty()) {

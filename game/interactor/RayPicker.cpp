@@ -21,7 +21,9 @@
 #include "game/world/EHouse.h"
 #include "game/world/EIWallPart.h"
 #include "game/simulator/objects/cXObject.h"
+#include "game/simulator/persons/cXPerson.h"
 #include "game/world/ETuksCam.h"
+#include "game/world/instances/ETuk.h"
 #include "game/world/instances/ITuksObjectModel.h"
 
 namespace InteractorModule {
@@ -50,6 +52,18 @@ constexpr float kPickMinAlpha = 0.3f;
 constexpr unsigned int kPickRasterMode = 0x800;
 constexpr uint32_t kPickGeometryLighting = 0x8;
 const char kPickImageName[] = "*Picker_Image*";
+
+// A Tuk whose body the image shows: its model loaded and posed (its controller has node
+// matrices), no change of clothes under way (the body is being rebuilt) and the body not hidden.
+ETuk* PickableTuk(ITukInstance* candidate) {
+  auto* tuk = dynamic_cast<ETuk*>(candidate);
+  if (tuk == nullptr || !tuk->GetIsModelLoaded() || tuk->GetIsChangingOutfit() ||
+      tuk->GetTukIsHidden() || tuk->GetTukModel() == nullptr || tuk->GetPerson() == nullptr)
+    return nullptr;
+  const EAnimController& controller = tuk->GetPerson()->GetAnimController();
+  if (controller.GetNodeMatrices() == nullptr || controller.GetNodeCount() <= 0) return nullptr;
+  return tuk;
+}
 
 }  // namespace
 
@@ -221,17 +235,22 @@ void RayPicker::CreateImageMultiSampled(const std::vector<ITukInstance*>& candid
     for (std::size_t k = 0; k < candidates.size(); ++k) {
       ITukInstance* candidate = candidates[k];
       auto* model = dynamic_cast<ITuksObjectModel*>(candidate);
-      if (model == nullptr || !model->HasModel()) continue;
-      if ((model->GetVisFlags() & 1u) != 0 || model->IsHidden()) continue;
-      if (model->GetInstAlpha() < kPickMinAlpha) continue;
-      EAnimController* controller = model->GetAnimController();
-      EMat4* nodes = controller != nullptr ? controller->GetNodeMatrices() : nullptr;
-      const int nodeCount = controller != nullptr ? controller->GetNodeCount() : 0;
-      // A model whose display lists pick their own matrices takes the controller's nodes.
-      if (nodes != nullptr && nodeCount > 0 && model->GetModel()->AreMatsInDLs()) {
-        rc->ModelMatrixList(nodes, nodeCount);
-      } else {
-        rc->ModelMatrices(&model->GetDrawMatrix(), 1);
+      // A Tuk is drawn with its body in its pose, so that it is picked where it shows.
+      ETuk* tuk = model == nullptr ? PickableTuk(candidate) : nullptr;
+      if (model != nullptr ? !model->HasModel() : tuk == nullptr) continue;
+      if ((candidate->GetVisFlags() & 1u) != 0 || candidate->IsHidden()) continue;
+      if (candidate->GetInstAlpha() < kPickMinAlpha) continue;
+      // A Tuk's body gives the context its pose's node matrices as it draws.
+      if (model != nullptr) {
+        EAnimController* controller = model->GetAnimController();
+        EMat4* nodes = controller != nullptr ? controller->GetNodeMatrices() : nullptr;
+        const int nodeCount = controller != nullptr ? controller->GetNodeCount() : 0;
+        // A model whose display lists pick their own matrices takes the controller's nodes.
+        if (nodes != nullptr && nodeCount > 0 && model->GetModel()->AreMatsInDLs()) {
+          rc->ModelMatrixList(nodes, nodeCount);
+        } else {
+          rc->ModelMatrices(&model->GetDrawMatrix(), 1);
+        }
       }
       // Only the ambient light, in the candidate's identifier colour, reaches the model.
       ELights lights;

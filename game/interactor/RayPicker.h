@@ -84,10 +84,13 @@ class RayPicker {
   // Draws the candidates flat, candidate k in identifier colour k (red 0.75 for a building shell),
   // over a background of green 0 into an image of the picker's size through the game's 3D window,
   // reads the texel under screen pixel (x, y) and appends the candidate it shows to the picked
-  // list unless already there. Candidates that are not object models with a model (a Tuk is not
-  // one), that are hidden or invisible, or fainter than alpha 0.3 are not drawn. Without the game's
-  // window or a graphics device nothing happens. The architecture list is not used. The image's
-  // surface and texture are made on the first pick and kept for the next ones.
+  // list unless already there. Object models are drawn when they have a model; a Tuk is drawn with
+  // its body in its pose when its model is loaded and posed, its body not hidden and no change of
+  // clothes under way, so that a Tuk is picked where its body shows, like any object, and not
+  // beside it. Other candidates, and those hidden, invisible or fainter than alpha 0.3, are not
+  // drawn. Without the game's window or a graphics device nothing happens. The architecture list
+  // is not used. The image's surface and texture are made on the first pick and kept for the
+  // next ones.
   void CreateImageMultiSampled(const std::vector<ITukInstance*>& candidates, int x, int y,
                                const std::vector<EInstance*>& architecture,
                                std::vector<ITukInstance*>& picked);

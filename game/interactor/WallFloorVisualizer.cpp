@@ -115,10 +115,11 @@ void InteractorVisualizer::Draw(WallManipulator& tool) {
   const bool selecting = tool.IsAnchored() || tool.IsRoomPreview();
   float r = 0.0f;
   if (selecting) r = std::atan2(snapped.y - anchor.y, snapped.x - anchor.x);
+  // The turn, then the place: Translate would start again from the identity and lose the turn.
   EMat4 base;
   base.Id();
   if (r != 0.0f) base.RotateZ(r);
-  base.Translate(anchor.x, anchor.y, anchor.z);
+  base.PostTranslate(anchor.x, anchor.y, anchor.z);
   DrawResource(tool, int(WallToolId(kBaseAnchored)), colour, base);
   if (!selecting) {
     EMat4 pointer;
@@ -130,7 +131,7 @@ void InteractorVisualizer::Draw(WallManipulator& tool) {
   EMat4 pointer;
   pointer.Id();
   if (r != 0.0f) pointer.RotateZ(r);
-  pointer.Translate(snapped.x, snapped.y, snapped.z);
+  pointer.PostTranslate(snapped.x, snapped.y, snapped.z);
   if (tool.IsValidWallSegment()) {
     DrawResource(tool, int(WallToolId(kPointerAnchored)), kWallToolGreen, pointer);
     if (tool.IsSellMode() && !tool.IsRoomPreview())
@@ -364,11 +365,12 @@ void InteractorVisualizer::Draw(FloorPainter& tool) {
   EMat4 base;
   base.Id();
   base.RotateZ(r);
-  base.Translate(a.x + sx * kFloorMarkerOffset, a.y + sy * kFloorMarkerOffset, a.z + 0.1f);
+  // Turned first, then placed (keeping the turn).
+  base.PostTranslate(a.x + sx * kFloorMarkerOffset, a.y + sy * kFloorMarkerOffset, a.z + 0.1f);
   EMat4 pointer;
   pointer.Id();
   pointer.RotateZ(r);
-  pointer.Translate(c.x - sx * kFloorMarkerOffset, c.y - sy * kFloorMarkerOffset, c.z + 0.1f);
+  pointer.PostTranslate(c.x - sx * kFloorMarkerOffset, c.y - sy * kFloorMarkerOffset, c.z + 0.1f);
   DrawResource(tool, int(WallToolId(kFloorBaseAnchored)), colour, base);
   DrawResource(tool, int(WallToolId(kFloorPointerAnchored)), kWallToolGreen, pointer);
   if (shader == nullptr) return;
@@ -394,10 +396,11 @@ void InteractorVisualizer::GetFloorMarkerTurn(const EVec3& d, float& sx, float& 
 void InteractorVisualizer::DrawFloorRectPreview(ERC* rc, const EVec3& a, const EVec3& b) {
   if (rc == nullptr) return;
   const EVec2 h = FloorHouseOffset();
+  // The tiles, measured from the house offset: a tile's middle lies at its whole number plus the
+  // offset (where an object on it stands), so its edges lie half a tile either side of that.
   const int ax = int(a.x - h.x), bx = int(b.x - h.x), ay = int(a.y - h.y), by = int(b.y - h.y);
-  // The tile centres, widened by half a tile to the tiles' edges.
-  const float x0 = float(std::min(ax, bx)) + h.x, x1 = float(std::max(ax, bx) + 1) + h.x;
-  const float y0 = float(std::min(ay, by)) + h.y, y1 = float(std::max(ay, by) + 1) + h.y;
+  const float x0 = float(std::min(ax, bx)) - 0.5f + h.x, x1 = float(std::max(ax, bx)) + 0.5f + h.x;
+  const float y0 = float(std::min(ay, by)) - 0.5f + h.y, y1 = float(std::max(ay, by)) + 0.5f + h.y;
   const float u = std::max(1.0f, x1 - x0), v = std::max(1.0f, y1 - y0);
   const float z = a.z + GetFloorPreviewDrawOffset();
   rc->ModelMatrixId();
@@ -436,7 +439,8 @@ int InteractorVisualizer::DrawFloorRoomPreview(ERC* rc, const FloorPainter& tool
   int quads = 0;
   for (const CTilePt& t : room->GetTileList()) {
     if (t.GetLevel() != tool.GetActualStory()) continue;
-    const float cx = float(t.GetY()) + 0.5f + h.x, cy = float(t.GetX()) + 0.5f + h.y;
+    // The tile's middle: its whole number plus the house offset, as for the rectangle.
+    const float cx = float(t.GetY()) + h.x, cy = float(t.GetX()) + h.y;
     const EGEVert quad[4] = {FloorPreviewVertex(cx + 0.5f, cy - 0.5f, 0.05f, 1.0f, 0.0f),
                              FloorPreviewVertex(cx - 0.5f, cy - 0.5f, 0.05f, 0.0f, 0.0f),
                              FloorPreviewVertex(cx + 0.5f, cy + 0.5f, 0.05f, 1.0f, 1.0f),
@@ -502,7 +506,8 @@ void InteractorVisualizer::Draw(WallPainter& tool) {
     turn = true;
   }
   if (turn) at.RotateZ(std::atan2(d.y, d.x) + tool.GetCursorRotationAdjustment());
-  at.Translate(snapped.x, snapped.y, snapped.z);
+  // Turned first, then placed (keeping the turn).
+  at.PostTranslate(snapped.x, snapped.y, snapped.z);
   const int unanchored = int(WallToolId(kPaperPointerUnanchored));
   const int anchored = int(WallToolId(kPaperPointerAnchored));
   if (tool.IsRoomPreview()) {

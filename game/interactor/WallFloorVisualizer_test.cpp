@@ -13,6 +13,7 @@
 #include "game/level/lots/LotsTestTown.h"
 #include "game/level/lots/WorldLayout.h"
 #include "game/simulator/routing/cFixedWorld.h"
+#include "game/world/EHouse.h"
 
 namespace InteractorModule {
 namespace {
@@ -48,8 +49,14 @@ class FloorPreviewRC : public PreviewRC {
 };
 
 // The floor painter's rectangle covers every tile between the anchor and the cursor, whichever
-// way it is dragged, with the pattern repeated once a tile, as one quad just above the floor.
+// way it is dragged, with the pattern repeated once a tile, as one quad just above the floor. The
+// game's house stands at the offset (0.5, 0.5): a tile's middle, where an object on it stands, is
+// its whole number plus a half, so tile 4 reaches from 4 to 5. A point is taken to the whole part
+// of its distance from the offset (8.2 to tile 7).
 TEST(FloorPreviewTest, ARectangleCoversTheTilesBetweenAnchorAndCursorOnceATile) {
+  EHouse house(EVec2(0.5f, 0.5f), 1, nullptr, false, false, false, true);
+  EHouse* const keptHouse = EHouse::GetCurrentHouse();
+  EHouse::SetCurrentHouse(&house);
   InteractorVisualizer visualizer;
   FloorPreviewRC rc;
   struct Case {
@@ -58,7 +65,7 @@ TEST(FloorPreviewTest, ARectangleCoversTheTilesBetweenAnchorAndCursorOnceATile) 
     float x0, y0, x1, y1;
   } cases[] = {
       {"one tile", {4.5f, 6.5f, 0.0f}, {4.5f, 6.5f, 0.0f}, 4, 6, 5, 7},
-      {"a row", {4.5f, 6.5f, 0.0f}, {8.2f, 6.9f, 0.0f}, 4, 6, 9, 7},
+      {"a row", {4.5f, 6.5f, 0.0f}, {8.2f, 6.9f, 0.0f}, 4, 6, 8, 7},
       {"dragged back", {8.5f, 9.5f, 0.0f}, {5.5f, 6.5f, 0.0f}, 5, 6, 9, 10},
       {"on a story", {2.5f, 3.5f, 3.0f}, {3.5f, 3.5f, 3.0f}, 2, 3, 4, 4},
   };
@@ -83,6 +90,7 @@ TEST(FloorPreviewTest, ARectangleCoversTheTilesBetweenAnchorAndCursorOnceATile) 
     }
   }
   EXPECT_NO_FATAL_FAILURE(visualizer.DrawFloorRectPreview(nullptr, cases[0].a, cases[0].b));
+  EHouse::SetCurrentHouse(keptHouse);
 }
 
 // The two markers of an anchored floor rectangle turn a quarter a quadrant of the drag and sit a

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/interactor/InteractorVisualizer.h"
 #include "game/interactor/ObjectToolTestBits.h"
 #include "game/simulator/persons/cXPerson.h"
 #include "game/simulator/routing/XRoute.h"
@@ -391,6 +392,52 @@ TEST_F(WallManipulatorTest, TheAvailableCountFollowsTheFundsAndThePrice) {
   _globals.GetCheatRecord().enable_free_items = false;
   _globals.SetSelectedPerson(nullptr);
   EXPECT_EQ(WallManipulator::CalculateAvailableItemCount(10), 0);
+}
+
+// The wall tool's two cursor models while a wall is dragged: both are turned to the drag's heading
+// (their x axis along it: a quarter turn toward +y, half round toward -x), the base one at the
+// anchor, the pointer one at the cursor.
+TEST_F(WallManipulatorTest, WhileDraggingTheCursorModelsTurnToTheDragsHeading) {
+  RunWithCursorModels({"CURSOR_WALL_BASE_ANCHORED", "CURSOR_WALL_POINTER_ANCHORED"}, [&] {
+    struct Case {
+      const char* name;
+      EVec3 a, b;
+      float cosine, sine;  // of the heading
+    } cases[] = {
+        {"toward +y", {10.0f, 12.0f, 0.0f}, {10.0f, 16.0f, 0.0f}, 0.0f, 1.0f},
+        {"toward -x", {14.0f, 12.0f, 0.0f}, {10.0f, 12.0f, 0.0f}, -1.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      WallManipulator tool;
+      Start(tool, Params());
+      InteractorVisualizer visualizer;
+      ASSERT_TRUE(visualizer.CreateResources(tool));
+      Drag(tool, c.a, c.b);
+      ASSERT_TRUE(tool.IsAnchored());
+      ASSERT_TRUE(tool.GetIsDrawingEnabled());
+      CursorMarkerRC rc;
+      InteractorVisualizer::s_pERC = &rc;
+      visualizer.Draw(tool);
+      InteractorVisualizer::s_pERC = nullptr;
+      ASSERT_GE(rc.models.size(), 2u);
+      for (const EMat4* m : {&rc.models[0], &rc.models[1]}) {
+        EXPECT_NEAR((*m)[0].x, c.cosine, 1e-5f);
+        EXPECT_NEAR((*m)[0].y, c.sine, 1e-5f);
+        EXPECT_NEAR((*m)[1].x, -c.sine, 1e-5f);
+        EXPECT_NEAR((*m)[1].y, c.cosine, 1e-5f);
+      }
+      const EVec3& anchor = tool.GetAnchorDrawPos();
+      const EVec3& cursor = tool.GetSnappedPos();
+      EXPECT_NEAR(rc.models[0][3].x, anchor.x, 1e-5f);
+      EXPECT_NEAR(rc.models[0][3].y, anchor.y, 1e-5f);
+      EXPECT_NEAR(rc.models[1][3].x, cursor.x, 1e-5f);
+      EXPECT_NEAR(rc.models[1][3].y, cursor.y, 1e-5f);
+      tool.OnCommandPressed(4, 1.0f);  // cancel
+      visualizer.DestroyResources(tool);
+      tool.OnStop();
+    }
+  });
 }
 
 }  // namespace

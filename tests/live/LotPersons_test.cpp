@@ -20,6 +20,7 @@
 #include "engine/graphics/EModelManager.h"
 #include "engine/graphics/EShader.h"
 #include "engine/graphics/EShaderManager.h"
+#include "engine/graphics/ERShader.h"
 #include "engine/graphics/ETextureManager.h"
 #include "engine/ngc/ENgcEngine.h"
 #include "engine/ngc/ENgcRC.h"
@@ -34,6 +35,7 @@
 #include "engine/resource/ResourceTestSupport.h"
 #include "game/app/EGlobal.h"
 #include "game/app/GameData.h"
+#include "game/interactor/RayInteractor.h"
 #include "game/level/ELevelManager.h"
 #include "game/level/ERLevel.h"
 #include "game/level/WorldLighting.h"
@@ -42,6 +44,7 @@
 #include "game/simulator/persons/cSimulator.h"
 #include "game/simulator/persons/cXPerson.h"
 #include "game/statemachine/ELiveMode.h"
+#include "game/world/CameraManager.h"
 #include "game/world/EHouse.h"
 #include "game/world/ETuksCam.h"
 #include "game/world/instances/EIObjectMan.h"
@@ -61,6 +64,7 @@
 #include "tools/sampledata/SampleCharacters.h"
 #include "tools/sampledata/SampleData.h"
 #include "tools/sampledata/SampleFurniture.h"
+#include "tools/sampledata/SampleHousehold.h"
 
 namespace {
 
@@ -79,6 +83,8 @@ class LotPersonsTest : public LiveHouseholdTest {
     SampleFurniture::AddResources(&resources);
     SampleCharacters::AddResources(&resources);
     SampleAddAnimations(&resources);
+    // The plain shader the game keeps for its flat drawing (the pick image among it).
+    resources.push_back({"shaders", "WHITELINE", SampleShader("WHITELINE", 0)});
     std::map<std::string, std::vector<std::pair<uint32_t, std::vector<uint8_t>>>> types;
     for (SampleResource& r : resources) {
       // The note tracks are not read here.
@@ -417,6 +423,141 @@ TEST_F(LotTukViewTest, TheGameCameraShowsTheSelectedTukAtTheViewsCentre) {
           changed += shown[p] != hidden[p] || shown[p + 1] != hidden[p + 1] || shown[p + 2] != hidden[p + 2];
         }
       EXPECT_GT(changed, 10000) << "the selected Tuk fills the middle of the view";
+      house->Cleanup();
+      _globals.ClearCurHouse();
+    }
+    _resLoader.Shutdown();
+  });
+}
+
+// A suite of its own: a second live-household run in one process finds no file creator.
+class LotTukPickTest : public LotPersonsTest {};
+
+// Live mode's pointer over a Tuk standing in front of the fridge, the camera looking past the Tuk
+// at the fridge: the pick image shows the Tuk's posed body in its identifier colour, so the pointer
+// on the body picks the Tuk (not the fridge behind it), and the pointer beside the body, still
+// inside the box the pointer tests the Tuk by, picks the fridge that shows there; beside the Tuk
+// and past the fridge's side, where neither shows, nothing is picked. (The sample skeleton's node
+// 3, round which that box lies, is at the Tuk's feet: the points are below a metre.)
+TEST_F(LotTukPickTest, ATukIsPickedWhereItsBodyShowsAndTheFridgeBehindItBesideTheBody) {
+  Run([this] {
+    ASSERT_TRUE(_resLoader.Init());
+    {
+      restest::ManagerScope textures(_textureman, "textures");
+      restest::ManagerScope shaders(_shaderman, "shaders");
+      restest::ManagerScope models(_modelman, "models");
+      restest::ManagerScope levels(_levelman, "levels");
+      restest::ManagerScope animations(_animman, "animations");
+      restest::ManagerScope characters(_characterman, "characters");
+      LoadAppearanceTables();
+      std::string error;
+      ASSERT_TRUE(m_home.EnterLiveMode(&error)) << error;
+      restest::ManagerScope datasets(_datasetman, "datasets");
+      ERShader* keptPlain = _globals.GetWhiteLineShader();
+      if (keptPlain == nullptr)
+        _globals.SetWhiteLineShader(static_cast<ERShader*>(_shaderman.AddRef("WHITELINE", nullptr, 0)));
+      ASSERT_NE(_globals.GetWhiteLineShader(), nullptr);
+      EHouse* house = _globals.GetCurHouse();
+      ASSERT_NE(house, nullptr);
+      EIObjectMan* objects = house->GetObjectManager();
+      ASSERT_NE(objects, nullptr);
+      objects->GiveEveryObjectItsInstance();
+      MorningLight(house);
+      std::vector<cXPerson*> tuks = LiveTuks();
+      ASSERT_EQ(tuks.size(), 2u);
+      // No Tuk selected: the pointer may pick either.
+      _globals.SetSelectedPerson(nullptr);
+      // The fridge's render instance.
+      std::vector<ITukInstance*> instances;
+      objects->GetObjects(instances);
+      ITukInstance* fridge = nullptr;
+      for (ITukInstance* instance : instances) {
+        cXObject* object = instance != nullptr ? instance->GetXOb() : nullptr;
+        if (object != nullptr && object->GetDefinitionGUID() == SampleHousehold::kFridgeGuid)
+          fridge = instance;
+      }
+      ASSERT_NE(fridge, nullptr);
+      const EVec3 fridgeAt = fridge->GetXOb()->GetLocationVec();
+      // The second Tuk stands 0.7 in front of the fridge's middle.
+      cXPerson* person = tuks[1];
+      auto* tuk = static_cast<ETuk*>(person->GetETukPerson());
+      ASSERT_NE(tuk, nullptr);
+      // The way the fridge faces, as a world direction.
+      EVec3 facing = FTilePt(int(fridge->GetXOb()->GetDirection())).ToWorldSpace3();
+      ASSERT_GT(facing.Mag(), 0.0f);
+      facing.Normalize();
+      FTilePt stand;
+      stand.SetFromWorldSpace(fridgeAt + facing * 0.7f);
+      person->SetLocation(stand, fridge->GetXOb()->GetLevel());
+      for (cXPerson* t : tuks)
+        t->GetAnimController().SetTrackAnim(kTrackFlagDefault,
+                                            EResourceManager::CalcId(kSampleStandIdleAnim, true),
+                                            kTrackBlendDefault, -1.0f, nullptr);
+      GetSimulator()->SetGameTime(GameTime::GameStartYear, GameTime::GameStartMonth,
+                                  GameTime::GameStartDay, 8, 0, 0);
+      Frame();
+      Frame();
+      const EVec3 tukAt = person->GetLocationVec();
+      EVec3 away = tukAt - fridgeAt;
+      away.z = 0.0f;
+      ASSERT_GT(away.Mag(), 0.5f);
+      away.Normalize();
+      const EVec3 side(-away.y, away.x, 0.0f);
+      // The camera six metres out, at the Tuk's waist height, looking past the Tuk at the fridge.
+      ETuksCam* camera = _gd.GetPlayerCamera();
+      ASSERT_NE(camera, nullptr);
+      const EVec3 waist = tukAt + EVec3(0.0f, 0.0f, 0.8f);
+      camera->SetPos(waist + away * 6.0f, waist, EVec3(0.0f, 0.0f, 1.0f));
+      camera->UpdateWin();
+      CameraManager::GetSingleton()->SetCamera(camera);
+      // Live mode's frame is drawn before the pointer picks, as in the game.
+      DrawNow();
+      InteractorModule::RayInteractor pointer;
+      struct Case {
+        const char* name;
+        EVec3 at;
+        ITukInstance* expected;
+      };
+      const Case cases[] = {
+          {"the Tuk's body", tukAt + EVec3(0.0f, 0.0f, 0.7f), tuk},
+          {"beside the Tuk's legs", tukAt + side * 0.25f + EVec3(0.0f, 0.0f, 0.5f), fridge},
+          {"beside the Tuk, past the fridge", tukAt + side * 0.6f + EVec3(0.0f, 0.0f, 0.5f), nullptr},
+      };
+      // The pick at the point (the pointer picks on every fifth call).
+      auto pickAt = [&](const EVec3& at) {
+        EVec2 screen(0.0f, 0.0f);
+        EXPECT_TRUE(_globals.TransformToScreen(at, screen));
+        pointer.SetCursorScreenPos(EVec2(screen.x * 640.0f, screen.y * 448.0f));
+        InteractorModule::RayInteractor::ResetPickCounter();
+        pointer.CastRay();
+        for (int i = 0; i < 5; ++i) pointer.RaySceneObjectsIntersectTest(objects);
+      };
+      for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pickAt(c.at);
+        const std::vector<ITukInstance*>& candidates = pointer.GetPickCandidates();
+        // The ray meets the box the pointer tests the Tuk by, and the fridge's.
+        EXPECT_NE(std::find(candidates.begin(), candidates.end(), tuk), candidates.end());
+        EXPECT_NE(std::find(candidates.begin(), candidates.end(), fridge), candidates.end());
+        const std::vector<ITukInstance*>& picked = pointer.GetPickedInstances();
+        if (c.expected == nullptr) {
+          EXPECT_TRUE(picked.empty());
+        } else {
+          ASSERT_EQ(picked.size(), 1u);
+          EXPECT_EQ(picked[0], c.expected);
+        }
+      }
+      // A Tuk whose body is hidden is not drawn: the fridge behind it shows.
+      tuk->SetTukIsHidden(true);
+      pickAt(cases[0].at);
+      ASSERT_EQ(pointer.GetPickedInstances().size(), 1u);
+      EXPECT_EQ(pointer.GetPickedInstances()[0], fridge);
+      tuk->SetTukIsHidden(false);
+      CameraManager::GetSingleton()->SetCamera(nullptr);
+      if (keptPlain == nullptr) {
+        _shaderman.DelRef(EResourceManager::CalcId("WHITELINE", true), EResourceManager::kDelRefNormal);
+        _globals.SetWhiteLineShader(nullptr);
+      }
       house->Cleanup();
       _globals.ClearCurHouse();
     }

@@ -3,11 +3,14 @@
 // it. The house rebuilds its walls at once (a new wall run stands in the room), the household pays
 // for each piece, and undo takes the wall away and gives the money back. The frame with the new
 // wall, through a camera above the rooms, is held against a reviewed picture; so is the frame of
-// a room being dragged, with the tool's translucent preview of its four sides, and the frame of the
+// a room being dragged, with the tool's translucent preview of its four sides, the frame of the
 // floor painter dragged across the oak room, with the tiles pattern previewed over the tiles it
-// would paint.
+// would paint, and the frame of the floor painter filling the oak room, with the pattern
+// previewed over every tile of the room and nowhere else.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -324,6 +327,89 @@ TEST_F(FloorPainterFrameTest, AFloorBeingDraggedShowsThePatternOverTheTilesBetwe
                                           "lot_floor_painter", dragging, lotframe::kWidth,
                                           lotframe::kHeight));
       painter->OnCommandPressed(4, 1.0f);  // cancel
+      manager.ChangeActiveInteractorToNull(0);
+      manager.Update(LiveHousehold::kFrameTime);
+      _shaderman.DelRef(tiles, EResourceManager::kDelRefNormal);
+      _globals.ClearCurHouse();
+    }
+    _resLoader.Shutdown();
+  });
+}
+
+// A suite of its own: each suite of the lot frames runs in a process of its own.
+class FloorPainterRoomFrameTest : public WallToolFrameTest {};
+
+// The floor painter's room fill over the first room: the tiles pattern stands over every tile of
+// the oak room (lot tiles x 10 to 13, y 12 to 16) and nowhere else: what the preview changes in
+// the frame is exactly the oak floor the camera sees. Nothing is paid before the action.
+TEST_F(FloorPainterRoomFrameTest, ARoomBeingFilledShowsThePatternOverEveryTileOfTheRoom) {
+  Run([this] {
+    ASSERT_TRUE(_resLoader.Init());
+    {
+      restest::ManagerScope textures(_textureman, "textures");
+      restest::ManagerScope shaders(_shaderman, "shaders");
+      restest::ManagerScope models(_modelman, "models");
+      restest::ManagerScope levels(_levelman, "levels");
+      EnterLiveModeWithWalls();
+      const unsigned int tiles = EResourceManager::CalcId(SampleWalls::kTilesShader, true);
+      EXPECT_NE(_shaderman.AddRef(tiles, nullptr, 0), nullptr);
+      InstallInteractorServiceLinks();
+      InitializeInteractorModule();
+      CameraManager::GetSingleton()->SetCamera(_gd.GetPlayerCamera());
+      InteractorManager& manager = InteractorManager::GetSingleton();
+      manager.Update(LiveHousehold::kFrameTime);
+      ASSERT_TRUE(StartFloorPainter(0, SampleWalls::kTiles, true));
+      manager.Update(LiveHousehold::kFrameTime);
+      ASSERT_EQ(manager.GetPlayerInteractorType(0), kFloorPainter);
+      auto* painter = dynamic_cast<FloorPainter*>(manager.GetPlayerInteractor(0, kFloorPainter));
+      ASSERT_NE(painter, nullptr);
+      painter->OnCommandUpdate(29, -1000.0f);  // no pointer on the screen
+      const int fundsBefore = HouseholdFunds();
+      // The cursor in the middle of the first room (world x is tile y), then the room fill.
+      painter->GetPos() = EVec3(float(SampleWalls::kRoomY0) + 2.5f, float(SampleWalls::kRoomX0) + 1.5f, 0.0f);
+      manager.Update(LiveHousehold::kFrameTime);
+      painter->OnCommandPressed(3, 1.0f);
+      manager.Update(LiveHousehold::kFrameTime);
+      EXPECT_TRUE(painter->IsInFillState());
+      EXPECT_FALSE(painter->IsInInvalidState());
+      EXPECT_EQ(HouseholdFunds(), fundsBefore) << "nothing is paid before the action";
+      // A steep look down into the room past its near wall.
+      GetSimulator()->SetGameTime(GameTime::GameStartYear, GameTime::GameStartMonth,
+                                  GameTime::GameStartDay, 8, 0, 0);
+      Frame();
+      lotframe::PlaceCamera(EVec3(7.0f, 12.0f, 18.0f), EVec3(14.5f, 12.0f, 0.0f));
+      const std::vector<uint8_t> filling = lotframe::DrawLot(m_home.Live(), 2);
+      EXPECT_TRUE(gxgolden::MatchesGolden(gxgolden::GoldenDirBeside(__FILE__),
+                                          "lot_floor_painter_room", filling, lotframe::kWidth,
+                                          lotframe::kHeight));
+      // The same frame without the fill.
+      painter->OnCommandPressed(4, 1.0f);  // cancel
+      manager.Update(LiveHousehold::kFrameTime);
+      EXPECT_TRUE(painter->IsInFreeState());
+      lotframe::PlaceCamera(EVec3(7.0f, 12.0f, 18.0f), EVec3(14.5f, 12.0f, 0.0f));
+      const std::vector<uint8_t> idle = lotframe::DrawLot(m_home.Live(), 2);
+      // What the fill changes is the oak floor of the room: the colour most changed pixels showed
+      // without the fill is the oak floor's, and every pixel of that colour changed.
+      std::map<uint32_t, int> before;
+      int changed = 0;
+      for (size_t p = 0; p + 2 < idle.size(); p += 3) {
+        if (filling[p] == idle[p] && filling[p + 1] == idle[p + 1] && filling[p + 2] == idle[p + 2])
+          continue;
+        ++changed;
+        ++before[(uint32_t(idle[p]) << 16) | (uint32_t(idle[p + 1]) << 8) | idle[p + 2]];
+      }
+      ASSERT_FALSE(before.empty());
+      const auto oak = std::max_element(before.begin(), before.end(), [](const auto& a, const auto& b) {
+        return a.second < b.second;
+      });
+      int oakPixels = 0;
+      for (size_t p = 0; p + 2 < idle.size(); p += 3)
+        oakPixels += ((uint32_t(idle[p]) << 16) | (uint32_t(idle[p + 1]) << 8) | idle[p + 2]) == oak->first;
+      EXPECT_GT(changed, 2000) << "the pattern shows over the room";
+      EXPECT_EQ(oakPixels, oak->second) << "over all of the oak floor";
+      // The preview lies a little above the floor: where the room's walls stand on the floor it
+      // covers the walls' feet by a pixel's seam, and nowhere else goes beyond the floor.
+      EXPECT_LT(changed - oak->second, changed / 50) << "over the oak floor only";
       manager.ChangeActiveInteractorToNull(0);
       manager.Update(LiveHousehold::kFrameTime);
       _shaderman.DelRef(tiles, EResourceManager::kDelRefNormal);
