@@ -618,7 +618,7 @@ TEST(MainRoadTest, ThePauseMenuSavesIntoSlotTwoQuitsAndSlotTwoLoadsBack) {
   EXPECT_EQ(after.at("SaveGame-0"), before.at("SaveGame-0"));
   EXPECT_EQ(after.at("SaveGame-2"), before.at("SaveGame-2"));
   // The household lived on from the save (at about 08:00): the run ends in live mode on the
-  // first day, a game hour later.
+  // first day, close to a game hour later (the loading clock holds the loaded lot for its wait).
   const std::string summary = RoadReadFile(dir + "/summary.txt");
   std::smatch m;
   ASSERT_TRUE(std::regex_match(
@@ -626,7 +626,7 @@ TEST(MainRoadTest, ThePauseMenuSavesIntoSlotTwoQuitsAndSlotTwoLoadsBack) {
       std::regex("stopped: power off; state live mode; game time 2010-01-01 (\\d\\d):(\\d\\d); "
                  "persons \\d+; retraces \\d+; frames \\d+; console time [0-9.]+ s\n")))
       << summary;
-  EXPECT_GE(std::stoi(m[1]) * 60 + std::stoi(m[2]), 9 * 60) << summary;
+  EXPECT_GE(std::stoi(m[1]) * 60 + std::stoi(m[2]), 8 * 60 + 50) << summary;
   std::filesystem::remove_all(dir);
 }
 
