@@ -48,6 +48,15 @@ class MoviePlayerTest : public ::testing::Test {
     m_disc.Write("data/movies.arc", bytes);
   }
 
+  // An archive whose movie is one frame of 608 x 448, 16 pixels inside the standard mode each way.
+  void WriteSmallMovieArchive() {
+    MovieFile m;
+    m.width = 608;
+    m.height = 448;
+    m.frames.push_back(MakeMovieFrame(608, 448, 0));
+    WriteArchive(WriteMovie(m));
+  }
+
   DVDTestDisc m_disc;
   EGraphics* m_savedGfx = nullptr;
 };
@@ -237,11 +246,7 @@ TEST_F(MoviePlayerTest, MovieFrameEntryDrawsAndPausesThePlayerWithTheDisc) {
 }
 
 TEST_F(MoviePlayerTest, CentresThePicture) {
-  MovieFile m;
-  m.width = 608;
-  m.height = 448;
-  m.frames.push_back(MakeMovieFrame(608, 448, 0));
-  WriteArchive(WriteMovie(m));
+  WriteSmallMovieArchive();
   uint32_t x = 0, y = 0;
   MovieRun([&] {
     ENgcMovie movie;
@@ -269,11 +274,7 @@ class DisplaySetUpCounter : public TestGraphics {
 // to set it up, once per load, and asks for the mode again; when the display still has none, the
 // standard 640 x 480 mode places the picture. Without a graphics object the load still places it.
 TEST_F(MoviePlayerTest, WithoutARenderModeTheGraphicsObjectSetsTheDisplayUp) {
-  MovieFile m;
-  m.width = 608;
-  m.height = 448;
-  m.frames.push_back(MakeMovieFrame(608, 448, 0));
-  WriteArchive(WriteMovie(m));
+  WriteSmallMovieArchive();
   ASSERT_EQ(_ngcRenderer.GetRenderMode(), nullptr);
   int inits = 0;
   uint32_t x = 0, y = 0, bareX = 0, bareY = 0;
