@@ -16,8 +16,9 @@
 #include "game/level/EILight.h"
 #include "game/level/EMidLotInstance.h"
 #include "game/level/ERLevel.h"
-#include "game/level/WorldLighting.h"
 #include "game/level/MidLotObject.h"
+#include "game/level/WorldLighting.h"
+#include "game/level/streaming/MidLotStreamable.h"
 #include "game/simulator/objects/cXObject.h"
 #include "tools/gfxres/ModelWriter.h"
 #include "tools/soundfx/EffectsWriter.h"
@@ -73,8 +74,9 @@ class NoteList {
 std::vector<std::string> Advance(const NoteList& notes, uint32_t clock, uint32_t step,
                                  uint32_t length, uint32_t* now) {
   std::vector<std::string> fired;
-  *now = EMidLotInstance::AdvanceNoteClock(notes.list, clock, step, length,
-                                           [&](const EAnimNote& n) { fired.push_back(n.name.c_str()); });
+  *now = EMidLotInstance::AdvanceNoteClock(
+      notes.list, clock, step, length,
+      [&](const EAnimNote& n) { fired.push_back(n.name.c_str()); });
   return fired;
 }
 
@@ -222,6 +224,16 @@ TEST(MidLotLightsTest, AHighDetailPieceLightsTheWorldWithItsModelsLightsUntilItG
       EXPECT_NEAR(point->GetPositionValue().z, 2.5f, 1e-4f);
       EXPECT_FLOAT_EQ(point->GetFalloffEnd(), 64.0f);
       EXPECT_EQ(instance->GetLights()[1]->GetLightType(), EILight::kDirectional);
+      // The streamer's switch to a new instance (its model in memory) is what sets its lights up
+      // in the game; the old instance's lights go with it.
+      MidLotStreamable streamable(&object, 0);
+      streamable.SetBaseInstance(MidLotInstanceFactory::GetSingleton()->CreateMidLotInstance(
+          0, object, MidLotObject::kHighRes));
+      streamable.DoPreUnload();
+      ASSERT_NE(object.GetMidLotInstance(), nullptr);
+      EXPECT_NE(object.GetMidLotInstance(), instance);
+      EXPECT_EQ(object.GetMidLotInstance()->GetLights().size(), 2u);
+      EXPECT_EQ(lighting.GetLightList().GetCount(), before + 2);
       object.SetInstance(nullptr);
       EXPECT_EQ(lighting.GetLightList().GetCount(), before) << "the lights left with the instance";
     }

@@ -83,7 +83,7 @@ void MidLotStreamable::SwitchObjectInstance() {
   RemoveInstanceInLevel(current);
   // The piece destroys the instance it showed before.
   mMidLotObject->SetInstance(mInstance);
-  // PENDING(EMidLotInstance): the lights of the new instance are set up here.
+  if (mInstance != nullptr) mInstance->SetupLights();
   mInstance = nullptr;
 }
 
