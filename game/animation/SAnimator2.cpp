@@ -406,24 +406,24 @@ void SAnimator2::handleAnimState() {
     case kAnimIdle:
     case kAnimObjectIdle:
     case kAnimFreeIdle: Count(kHandleIdle), handleIdleAnimation(); break;
-    case kAnimWalkRun: Count(kStopIdleOverlay), Count(kHandleWalkRun), handleWalkRunAnimation(); break;
+    case kAnimWalkRun: stopIdleOverlay(), Count(kHandleWalkRun), handleWalkRunAnimation(); break;
     case kAnimStandTurn:
     case kAnimMoveTurn:
     case kAnimFreeTurn:
     case kAnimAwarenessTurn:
-    case kAnimAwarenessEndTurn: Count(kStopIdleOverlay), Count(kHandleTurn), handleTurnAnimation(); break;
-    case kAnimSidestep: Count(kStopIdleOverlay), Count(kHandleSidestep), handleSidestepAnimation(); break;
+    case kAnimAwarenessEndTurn: stopIdleOverlay(), Count(kHandleTurn), handleTurnAnimation(); break;
+    case kAnimSidestep: stopIdleOverlay(), Count(kHandleSidestep), handleSidestepAnimation(); break;
     case kAnimPrimitive:
     case kAnimSocial:
-    case kAnimAwarenessMove: Count(kStopIdleOverlay); break;
+    case kAnimAwarenessMove: stopIdleOverlay(); break;
     case kAnimSkillIdle: Count(kHandleSkillIdle), handleSkillIdleAnimation(); break;
     case kAnimImpatientIdle:
-      Count(kStopIdleOverlay), Count(kHandleImpatient), handleImpatientIdleAnimation();
+      stopIdleOverlay(), Count(kHandleImpatient), handleImpatientIdleAnimation();
       break;
-    case kAnimRunStop: Count(kStopIdleOverlay), Count(kHandleRunStop), handleRunStopAnimation(); break;
+    case kAnimRunStop: stopIdleOverlay(), Count(kHandleRunStop), handleRunStopAnimation(); break;
     case kAnimFreeMoveOptional:
     case kAnimFreeMove:
-      Count(kStopIdleOverlay), Count(kHandleFreeMove), handleFreeMoveWalkRunAnimation();
+      stopIdleOverlay(), Count(kHandleFreeMove), handleFreeMoveWalkRunAnimation();
       break;
     case kAnimSitToIdle: Count(kHandleSitToIdle); break;
     default: break;  // kite surfing and above: nothing
@@ -481,8 +481,33 @@ int SAnimator2::GetCurrentLocomotionState() {
   const int previous = m_locomotionState;
   int state = m_pPerson->GetPersonData(cXPerson::kWaterState);
   if (m_position.x == 0.0f && m_position.y == 0.0f && m_position.z == 0.0f) return state;
-  // PENDING(SAnimator2): the surface under an outdoor person (swim outfit, swimming) once the
-  // person's surface type can be asked.
+  // The ground under a spawned person. Outdoors, wet sand or water puts a person other than the
+  // selected one into its swim outfit; elsewhere the outfit the ground gave comes off again. A
+  // swimmer or kite surfer off the water is on the ground; a person on the water swims.
+  const bool uneven = s_enableUnevenTerrain == nullptr || *s_enableUnevenTerrain;
+  SpawnerManager* spawner = uneven ? GetSpawnerManager() : nullptr;
+  if (spawner != nullptr && spawner->IsTukSpawned(m_pPerson)) {
+    const int surface = m_surfaceType;  // the person's current surface type
+    if (!m_pPerson->IsSelected()) {
+      const bool wet = surface == kSurfaceWetSand || surface == kSurfaceWater ||
+                       surface == kSurfaceSwimOutfitOther;
+      if (m_pPerson->GetRoom() == 0 && wet) {
+        if (m_pPerson->GetPersonData(cXPerson::kOutfit) != kOutfitSwim)
+          m_pPerson->SetPersonData(cXPerson::kOutfit, kOutfitSwim);
+        m_surfaceOutfit = 1;
+      } else if (m_surfaceOutfit != 0 && m_pPerson->GetPersonData(cXPerson::kOutfit) == kOutfitSwim) {
+        m_pPerson->SetPersonData(cXPerson::kOutfit, kOutfitCasual);
+        m_surfaceOutfit = 0;
+      }
+    }
+    if ((state == kSwimming || state == kKiteSurfing) && surface != kSurfaceWater) {
+      state = kOnGround;
+    } else if (state == kOnGround && surface == kSurfaceWater) {
+      state = kSwimming;
+      if (Neighbor* record = m_pPerson->GetNeighbor()) record->OnStartSwimming();
+      m_pPerson->SetIsBurning(false);
+    }
+  }
   if (state == kKiteSurfing && !m_pPerson->IsSelected()) state = kSwimming;
   // PENDING(ServiceNPC): a service person of type 3 always stays on the ground.
   if (state != previous) m_pPerson->SetPersonData(cXPerson::kWaterState, static_cast<short>(state));

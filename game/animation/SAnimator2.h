@@ -293,14 +293,11 @@ class SAnimator2 : public SAnimator {
   void GetBonePosAndDirForParticle(unsigned int bone, EMat4& out) override;
   void AttachParticleEffect(unsigned int bone, unsigned int effectId, int flags) override;
   void DetachParticleEffect(unsigned int bone, unsigned int effectId, int flags) override;
-  // A particle effect a behaviour tree starts on the person (two words the tree passes
-  // unchanged). PENDING(SAnimator2): the effects themselves; until then the animator keeps the
-  // words of the last start and answers 1.
-  int StartParticleEffectFromQueltPrimitive(uint32_t first, uint32_t second) override {
-    m_particleWords[0] = first;
-    m_particleWords[1] = second;
-    return 1;
-  }
+  // A particle effect a behaviour tree asks to start on the person (two words the tree passes
+  // unchanged). The person animator starts no effect this way: it does nothing and answers 0 (not
+  // started), so the tree's primitive goes on along its false branch. Effects on a person come
+  // from its animations' effect notes and from AttachParticleEffect.
+  int StartParticleEffectFromQueltPrimitive(uint32_t, uint32_t) override { return 0; }
   void SetIdleInitialized(bool on) override { m_idleInitialized = on ? 1 : 0; }
   float GetRealDir() const override { return m_direction; }
   // The object of awareness, kept by the awareness manager.
@@ -383,14 +380,17 @@ class SAnimator2 : public SAnimator {
   void SetAnimState(int state) { m_animState = state; }
   float GetTimeMultiplier() const { return m_timeMultiplier; }
   void SetSpeedFactor(float factor) { m_speedFactor = factor; }
-  // The handlers the table names, counted: PENDING(SAnimator2): idles, walk/run, turns,
-  // sidesteps and the rest come with their own animation work; until then each is counted.
+  // The handlers the table names and the idle overlay's stop, counted each time they run (the
+  // counts show which handler served a frame).
   enum Handler {
     kHandleIdle, kHandleWalkRun, kHandleTurn, kHandleSidestep, kHandleSkillIdle,
     kHandleImpatient, kHandleRunStop, kHandleFreeMove, kHandleSitToIdle, kStopIdleOverlay,
     kHandlerCount
   };
   int GetHandlerCount(Handler h) const { return m_handlerCalls[h]; }
+  // Stops the idle overlay. No animator kind plays an idle overlay (selecting one does nothing), so
+  // stopping one has nothing to stop; the call is only counted.
+  void stopIdleOverlay() { Count(kStopIdleOverlay); }
 
   // ---- Idles ----
   // The standard animations of the idles.
@@ -536,8 +536,11 @@ class SAnimator2 : public SAnimator {
   static constexpr float kWaterStepThreshold = 0.95f;
   // The surface attribute bit of ground that bounds routing (nobody walks onto it).
   static constexpr uint32_t kRoutingBoundaryBit = 0x10;
-  // The ground classification of water (GetRaycastSurfaceType).
+  // The ground classifications of wet sand and water (GetRaycastSurfaceType); 8 is a surface code
+  // the swim outfit also answers to.
+  static constexpr int kSurfaceWetSand = 2;
   static constexpr int kSurfaceWater = 3;
+  static constexpr int kSurfaceSwimOutfitOther = 8;
   float GetRaycastElevation(int i) const { return m_raycastElevations[i]; }
   // The surface kind of the last accepted ground hit (0 other, 1 sand, 2 wet sand, 3 water); 0
   // before the first.
@@ -725,7 +728,6 @@ class SAnimator2 : public SAnimator {
   void SpawnParticleEffect(const char* name);
   void EndParticleEffect(const char* name);
   const std::vector<std::string>& GetParticleEffects() const { return m_particleEffects; }
-  const uint32_t* GetParticleWords() const { return m_particleWords; }
   // The sounds and footsteps played (name, offset), for the person's own record of its notes.
   int GetFootstepCount() const { return m_footsteps; }
 
@@ -951,7 +953,6 @@ class SAnimator2 : public SAnimator {
   const PropRef* m_dress = nullptr;
   bool m_changingOutfit = false;
   std::vector<std::string> m_particleEffects;
-  uint32_t m_particleWords[2] = {};
   int m_handlerCalls[kHandlerCount] = {};
   int m_footsteps = 0;
 };

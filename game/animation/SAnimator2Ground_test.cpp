@@ -238,6 +238,68 @@ TEST_F(GroundTest, APersonTheSpawnerDoesNotListIsNeverRaycast) {
   spawner->SpawnInPlaceForTest(tuk);
 }
 
+// The ground under a spawned person decides its swimming: water makes it swim (and puts out a
+// fire on it), any other ground takes a swimmer or kite surfer out. Outdoors, wet sand and water
+// put a person other than the selected one into its swim outfit; dry ground takes off only the
+// outfit the ground gave. The selected person chooses its own outfit.
+TEST_F(GroundTest, TheGroundUnderAPersonDecidesItsSwimmingAndItsSwimOutfit) {
+  const auto outfit = [&] { return tuk->GetPersonData(cXPerson::kOutfit); };
+  const auto water = [&] { return tuk->GetPersonData(cXPerson::kWaterState); };
+  // One frame's locomotion update: the state the ground gives becomes the animator's.
+  const auto frame = [&] {
+    const int state = anim->GetCurrentLocomotionState();
+    anim->UpdateLocomotionState(state);
+    return state;
+  };
+  tuk->SetPersonData(cXPerson::kOutfit, SAnimator::kOutfitFormal);
+  ASSERT_EQ(tuk->GetRoom(), 0);
+  EXPECT_EQ(frame(), SAnimator2::kOnGround);
+  EXPECT_EQ(outfit(), SAnimator::kOutfitFormal) << "dry ground leaves a chosen outfit";
+
+  ASSERT_TRUE(StepOnto(0.0f, SAnimator2::kSurfaceWater));
+  ASSERT_EQ(anim->GetCurrentSurfaceType(), SAnimator2::kSurfaceWater);
+  tuk->SetIsBurning(true);
+  EXPECT_EQ(frame(), SAnimator2::kSwimming);
+  EXPECT_EQ(water(), SAnimator2::kSwimming);
+  EXPECT_FALSE(tuk->IsBurning());
+  EXPECT_EQ(outfit(), SAnimator::kOutfitSwim);
+
+  // Wet sand: out of the water, still in the swim outfit.
+  ASSERT_TRUE(StepOnto(0.0f, SAnimator2::kSurfaceWetSand));
+  EXPECT_EQ(frame(), SAnimator2::kOnGround);
+  EXPECT_EQ(water(), SAnimator2::kOnGround);
+  EXPECT_EQ(outfit(), SAnimator::kOutfitSwim);
+  // A kite surfer off the water is on the ground too.
+  tuk->SetPersonData(cXPerson::kWaterState, SAnimator2::kKiteSurfing);
+  EXPECT_EQ(anim->GetCurrentLocomotionState(), SAnimator2::kOnGround);
+  tuk->SetPersonData(cXPerson::kWaterState, SAnimator2::kOnGround);
+  // Sand is dry: the outfit the ground gave comes off, once.
+  ASSERT_TRUE(StepOnto(0.0f, 1));
+  frame();
+  EXPECT_EQ(outfit(), SAnimator::kOutfitCasual);
+  tuk->SetPersonData(cXPerson::kOutfit, SAnimator::kOutfitSwim);
+  frame();
+  EXPECT_EQ(outfit(), SAnimator::kOutfitSwim) << "an outfit the behaviour chose stays";
+
+  // The selected person keeps its outfit on wet sand, and swims on water.
+  tuk->SetPersonData(cXPerson::kOutfit, SAnimator::kOutfitSport);
+  tuk->SetHilite(tuk->GetHilite() | 2);
+  ASSERT_TRUE(StepOnto(0.0f, SAnimator2::kSurfaceWetSand));
+  frame();
+  EXPECT_EQ(outfit(), SAnimator::kOutfitSport);
+  ASSERT_TRUE(StepOnto(0.0f, SAnimator2::kSurfaceWater));
+  EXPECT_EQ(frame(), SAnimator2::kSwimming);
+  EXPECT_EQ(outfit(), SAnimator::kOutfitSport);
+  tuk->SetHilite(tuk->GetHilite() & ~2);
+
+  // With uneven terrain switched off the ground is not asked.
+  bool uneven = false;
+  SAnimator2::s_enableUnevenTerrain = &uneven;
+  tuk->SetPersonData(cXPerson::kWaterState, SAnimator2::kOnGround);
+  EXPECT_EQ(anim->GetCurrentLocomotionState(), SAnimator2::kOnGround);
+  EXPECT_EQ(outfit(), SAnimator::kOutfitSport);
+}
+
 TEST_F(GroundTest, AnUpperFloorIsNeverRaycast) {
   tuk->SetLevel(2);
   EXPECT_TRUE(StepOnto(3.0f));

@@ -137,6 +137,31 @@ TEST_F(IdleTest, TheDefaultIdleIsCountedToALongIdleThatPlaysOnceLoaded) {
   });
 }
 
+// The idle primitive waits (answers 2) while any animation the person preloads is still loading,
+// and changes nothing meanwhile; the tick after the last one is held it runs.
+TEST_F(IdleTest, TheIdlePrimitiveWaitsWhileAnAnimationPreloads) {
+  WithTuk([](cXPerson&, IdleAnimator& a, EAnimController& c) {
+    ASSERT_NE(c.SetTrackAnim(kTrackFlagDefault, animtest::Id("A_DEFAULT"), kTrackBlendDefault, -1.0f, nullptr), nullptr);
+    AnimRef first, second;
+    first.id = animtest::Id("A_LONG_ONE");
+    second.id = animtest::Id("A_LONG_TWO");
+    a.PreloadAnim(first);
+    a.PreloadAnim(second);
+    ASSERT_TRUE(a.IsAnyAnimPreloading());
+    IdleAnimateParam keep;  // index 0: the running animation becomes the idle
+    EXPECT_EQ(a.TryIdleAnimate(nullptr, &keep), 2);
+    EXPECT_EQ(a.GetFlags() & SAnimator2::kFlagKeepExecutingIdle, 0u);
+    EXPECT_TRUE(c.GetExecutingTrack()->HasFlag(kTrackFlagDefault)) << "the track is left as it was";
+    a.held.insert(first.id);
+    EXPECT_EQ(a.TryIdleAnimate(nullptr, &keep), 2) << "one is still loading";
+    a.held.insert(second.id);
+    ASSERT_FALSE(a.IsAnyAnimPreloading());
+    EXPECT_EQ(a.TryIdleAnimate(nullptr, &keep), 1);
+    EXPECT_NE(a.GetFlags() & SAnimator2::kFlagKeepExecutingIdle, 0u);
+    EXPECT_TRUE(c.GetExecutingTrack()->HasFlag(kTrackFlagSkillIdle));
+  });
+}
+
 TEST_F(IdleTest, AManCarryingSomethingNeverDrawsTheFirstLongIdle) {
   WithTuk([](cXPerson& tuk, IdleAnimator& a, EAnimController& c) {
     ASSERT_FALSE(tuk.IsFemale());

@@ -768,7 +768,7 @@ void SAnimator2::handleFreeMoveWalkRunAnimation() {
     m_prevWalkRunStyle = m_walkRunStyle;
     m_walkRunStyle = style;
   }
-  // PENDING(SAnimator2): stopIdleOverlay with the overlays.
+  stopIdleOverlay();
   AnimRef anim;
   getWalkRunSkillID(anim);
   const uint32_t current = tracks ? controller->GetTrackAnimId(kTrackFlagExecuting) : 0;

@@ -438,7 +438,8 @@ int SAnimator2::TryAnimateOverlay(StackElem* frame, const AnimateNewParam* param
 }
 
 int SAnimator2::TryIdleAnimate(StackElem* frame, IdleAnimateParam* param) {
-  // PENDING(SAnimator2): the preloading animations answer 2 here.
+  // The primitive waits (2, tried again next tick) while any animation is still preloading.
+  if (IsAnyAnimPreloading()) return kPrimYield;
   EAnimController* controller = Controller();
   const bool tracks = controller != nullptr && controller->HasTracks();
   int result = kPrimTrue;
@@ -484,8 +485,7 @@ int SAnimator2::TryIdleAnimate(StackElem* frame, IdleAnimateParam* param) {
     SetFlag(kFlagNoIdleOverlay, false);
     // selectIdleOverlay: nothing in the base animator.
   } else {
-    // PENDING(SAnimator2): stopIdleOverlay with the overlays.
-    Count(kStopIdleOverlay);
+    stopIdleOverlay();
     SetFlag(kFlagNoIdleOverlay, true);
   }
   return result;

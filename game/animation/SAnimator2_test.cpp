@@ -342,6 +342,34 @@ TEST_F(AnimatorTest, TheStateFollowsControlAndTheHandlerTableServesIt) {
   EXPECT_EQ(anim.GetHandlerCount(SAnimator2::kStopIdleOverlay), stops) << "kite surfing: nothing";
 }
 
+// The idle overlay is stopped in every state that leaves the idle, once by the table and once more
+// by the direct-control walk's own handler; the idle states, the skill idle, the sit and the
+// kite-surfing states leave it alone.
+TEST_F(AnimatorTest, TheIdleOverlayStopsInTheStatesThatLeaveTheIdle) {
+  const struct {
+    int state;
+    int stops;
+  } table[] = {{0, 0},  {8, 0},  {9, 0},  {1, 1},  {2, 1},  {3, 1},  {4, 1},  {5, 1},
+               {6, 1},  {7, 0},  {10, 1}, {11, 1}, {12, 1}, {13, 2}, {14, 2}, {16, 0},
+               {21, 1}, {22, 1}, {23, 1}, {24, 0}, {25, 0}};
+  for (const auto& row : table) {
+    const int before = anim.GetHandlerCount(SAnimator2::kStopIdleOverlay);
+    anim.SetAnimState(row.state);
+    anim.handleAnimState();
+    EXPECT_EQ(anim.GetHandlerCount(SAnimator2::kStopIdleOverlay) - before, row.stops) << row.state;
+  }
+}
+
+// A behaviour tree's particle effect is never started by the person animator: the answer is 0
+// (the tree's false branch) and no effect or particle appears.
+TEST_F(AnimatorTest, ATreesParticleEffectIsNotStartedOnThePerson) {
+  EXPECT_EQ(anim.StartParticleEffectFromQueltPrimitive(0x1234u, 0x5678u), 0);
+  EXPECT_EQ(anim.StartParticleEffectFromQueltPrimitive(0u, 0u), 0);
+  EXPECT_TRUE(anim.GetParticleEffects().empty());
+  EXPECT_TRUE(anim.GetSkillParticles().empty());
+  EXPECT_TRUE(anim.GetFxParticles().empty());
+}
+
 TEST_F(AnimatorTest, ResetKeepsPlayerControlAndEmptiesTheQueue) {
   anim.SetPlayerControl(true);
   anim.SetDesiredFacing(1.0f);
@@ -622,12 +650,15 @@ TEST_F(AnimatorTest, AnEventWithoutAVariableToHoldItIsError8) {
 
 TEST_F(AnimatorTest, AnIdleWithIndexZeroKeepsTheRunningAnimation) {
   IdleAnimateParam p;
+  const int stops = anim.GetHandlerCount(SAnimator2::kStopIdleOverlay);
   EXPECT_EQ(anim.TryIdleAnimate(nullptr, &p), 1);
   EXPECT_NE(anim.GetFlags() & SAnimator2::kFlagKeepExecutingIdle, 0u);
   EXPECT_NE(anim.GetFlags() & SAnimator2::kFlagNoIdleOverlay, 0u) << "no idle overlays asked for";
+  EXPECT_EQ(anim.GetHandlerCount(SAnimator2::kStopIdleOverlay), stops + 1) << "the overlay stops";
   p.bytes[5] = 0x08;  // idle overlays, and the person idles
   EXPECT_EQ(anim.TryIdleAnimate(nullptr, &p), 1);
   EXPECT_EQ(anim.GetFlags() & SAnimator2::kFlagNoIdleOverlay, 0u);
+  EXPECT_EQ(anim.GetHandlerCount(SAnimator2::kStopIdleOverlay), stops + 1) << "kept";
 }
 
 // Without a render instance the primitive matches the notes against its own clock: numbered notes

@@ -595,10 +595,11 @@ void EGlobal::SwitchPerson(cXPerson* person) {
   // Refused while the player's camera still switches persons.
   ETuksCam* camera = _gd.GetPlayerCamera();
   if (camera != nullptr && camera->IsTukSwitchingInProgress()) return;
-  // The previous selection stops whatever direct control asked of it.
-  // PENDING(SAnimator2): its default idle when the simulation does not control it.
+  // The previous selection stops whatever direct control asked of it: a person the simulation
+  // does not control goes into its default idle at once.
   if (m_selectedPerson != nullptr)
     if (SAnimator2* animator = m_selectedPerson->GetSAnimator()) {
+      if (!animator->IsSimulatorControlled()) animator->StartDefaultIdle();
       animator->SetDesiredFacing(SAnimator2::kNoFacing);
       animator->SetDesiredAnimState(SAnimator2::kAnimFreeIdle);
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/app/EGlobal.h"
+#include "game/animation/SAnimator2.h"
 #include "game/app/GameData.h"
 #include "game/app/OptionsRecon.h"
 #include "game/level/lots/LotsLayout.h"
@@ -135,6 +136,44 @@ TEST_F(SelectionTest, TheFirstSelectionMakesItsHomeLotThePlayersLot) {
   globals.SetSelectedPerson(Tuk(0));
   EXPECT_EQ(layout->GetPlayerLogicalLotId(), 2) << "no home lot";
   layout->ClearLots();
+}
+
+// An animator that counts the default idles it is asked to start.
+class IdleCountingAnimator : public SAnimator2 {
+ public:
+  void StartDefaultIdle() override { ++defaultIdles; }
+  int defaultIdles = 0;
+};
+
+// Switching away from a person under the player's control puts it into its default idle at once;
+// a person the simulation controls (here: the player's control taken off it) keeps its animation.
+// Either way it stops what direct control asked of it.
+TEST_F(SelectionTest, SwitchingAwayStartsTheDefaultIdleOfAPersonTheSimulationDoesNotControl) {
+  Household(2);
+  auto* first = new IdleCountingAnimator;
+  auto* second = new IdleCountingAnimator;
+  Tuk(0)->SetSAnimator(first);
+  Tuk(1)->SetSAnimator(second);
+  first->Initialize(Tuk(0));
+  second->Initialize(Tuk(1));
+  globals.SetSelectedPerson(Tuk(0));
+  ASSERT_FALSE(first->IsSimulatorControlled());
+  first->SetDesiredFacing(1.0f);
+  first->SetDesiredAnimState(SAnimator2::kAnimFreeMove);
+  globals.SwitchPerson(Tuk(1));
+  ASSERT_EQ(globals.GetSelectedPerson(), Tuk(1));
+  EXPECT_EQ(first->defaultIdles, 1);
+  EXPECT_EQ(first->GetDesiredFacing(), SAnimator2::kNoFacing);
+  EXPECT_EQ(first->GetDesiredAnimState(), SAnimator2::kAnimFreeIdle);
+  EXPECT_TRUE(first->IsSimulatorControlled()) << "the player's control went with the selection";
+
+  second->SetPlayerControl(false);
+  second->SetDesiredAnimState(SAnimator2::kAnimFreeMove);
+  globals.SwitchPerson(Tuk(0));
+  ASSERT_EQ(globals.GetSelectedPerson(), Tuk(0));
+  EXPECT_EQ(second->defaultIdles, 0);
+  EXPECT_EQ(second->GetDesiredAnimState(), SAnimator2::kAnimFreeIdle);
+  EXPECT_EQ(first->defaultIdles, 1) << "only the person switched away from";
 }
 
 TEST_F(SelectionTest, AdvancingInAHouseholdOfOneKeepsThePersonAndMarksNothing) {

@@ -33,6 +33,8 @@ namespace {
 constexpr int kMotiveIconGroup = 3;
 constexpr float kMotiveBalloonPopSize = 1.2f;
 constexpr int kMotiveBalloonTicks = 100;
+// The surface kind of wet sand under a person (cXPerson::GetCurrentSurfaceType).
+constexpr int kSurfaceWetSand = 2;
 
 // The commodity codes this file tests against, as codes (so comparisons stay within one type).
 constexpr CommodityKind kBladder = static_cast<CommodityKind>(0x01000000);
@@ -148,10 +150,10 @@ bool Commodity::ShouldDecay(const Neighbor* record) const {
   if (const AbstractLot* lot = person->GetCurrentLot();
       lot != nullptr && !lot->IsLogicalLot() && person->IsAutonomous())
     return false;
-  // PENDING(cXPerson::GetCurrentSurfaceType): on wet sand (surface type 2 of the person's last
-  // accepted ground hit) energy that low does not decay either; the person keeps no hit record yet.
-  if (m_kind == kEnergy && m_value < -90.0f && person->GetSAnimator() != nullptr &&
-      person->GetSAnimator()->IsKiteSurfing())
+  // Energy that low does not decay while the person kite surfs or stands on wet sand.
+  if (m_kind == kEnergy && m_value < -90.0f &&
+      ((person->GetSAnimator() != nullptr && person->GetSAnimator()->IsKiteSurfing()) ||
+       person->GetCurrentSurfaceType() == kSurfaceWetSand))
     return false;
   for (const MotiveInc& inc : person->GetCommodityIncrements())
     if (inc.kind == m_kind) return false;

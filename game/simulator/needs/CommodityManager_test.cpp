@@ -7,6 +7,7 @@
 
 #include "base/file/ENgcFile.h"
 #include "engine/resource/ERQuickdata.h"
+#include "game/animation/SAnimator2.h"
 #include "game/simulator/files/ReconBuffer.h"
 #include "game/simulator/needs/CommodityTuning.h"
 #include "game/simulator/needs/Skills.h"
@@ -167,6 +168,48 @@ TEST(CommodityManagerTest, ReturningHomeAndBedtimeSpeedTheirDecays) {
   tuk.atHome = false;  // away from home energy falls as usual
   decayAt(6);
   EXPECT_NEAR(m[energy], -step, 1e-4);
+  tuk.SetPersonObject(&tuk.body);
+}
+
+// An animator standing on a ground kind the test names.
+class StandingAnimator : public SAnimator2 {
+ public:
+  void StandOn(int kind) { m_surfaceType = kind; }
+};
+
+// Energy below -90 stops decaying while the person stands on wet sand (ground kind 2); on other
+// ground, and at -90 itself, it decays.
+TEST(CommodityManagerTest, VeryLowEnergyRestsOnWetSand) {
+  SimulatorTestWorld world;
+  ObjSelector selector;
+  SituatedTuk tuk;
+  cXPerson person(&selector);
+  tuk.SetPersonObject(&person);
+  person.SetNeighbor(&tuk);
+  auto* animator = new StandingAnimator;
+  person.SetSAnimator(animator);
+  animator->Initialize(&person);
+  CommodityManager& m = *tuk.GetCommodityManager();
+  const CommodityKind energy = Kind(0x01000002);
+  int tick = 1000;
+  m.UpdateCommodities(tick);
+  auto decaysFrom = [&](float value) {
+    m.SetCommodity(energy, value);
+    m.UpdateCommodities(tick += 60);
+    return m[energy] < value;
+  };
+  const struct {
+    int ground;
+    float energy;
+    bool decays;
+  } cases[] = {{0, -95.0f, true}, {1, -95.0f, true}, {3, -95.0f, true}, {2, -95.0f, false},
+               {2, -90.0f, true}, {2, 0.0f, true}};
+  for (const auto& c : cases) {
+    animator->StandOn(c.ground);
+    EXPECT_EQ(person.GetCurrentSurfaceType(), c.ground);
+    EXPECT_EQ(decaysFrom(c.energy), c.decays) << "ground " << c.ground << " energy " << c.energy;
+  }
+  person.SetSAnimator(nullptr);
   tuk.SetPersonObject(&tuk.body);
 }
 

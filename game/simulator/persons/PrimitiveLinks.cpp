@@ -930,10 +930,9 @@ PrimitiveLinks::PrimitiveLinks()
   hooks.wishes = &s_townWishes;
   // The surface under a person: that of its animator's last accepted ground hit.
   hooks.surfaceType = [](cXObject* person) {
-    SAnimator2* animator = person != nullptr && person->IsPerson()
-                               ? static_cast<cXPerson*>(person)->GetSAnimator()
-                               : nullptr;
-    return animator != nullptr ? animator->GetCurrentSurfaceType() : 0;
+    return person != nullptr && person->IsPerson()
+               ? static_cast<cXPerson*>(person)->GetCurrentSurfaceType()
+               : 0;
   };
   // PENDING(RuqTukDescription): cleanupKeepingCostume (the costume kept through a cleanup).
   hooks.isVisitor = &PrimitivePersonIsVisitor;

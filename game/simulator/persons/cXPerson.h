@@ -351,6 +351,9 @@ class cXPerson : public cXObject, public WaypointMemory {
   std::shared_ptr<XRoute> GetCurrentRoute() const;
   TileList& GetPath() { return m_path; }
   int GetIdleState() const { return IsSwimming() ? 5 : m_personData[kIdleState]; }
+  // The surface under the person, from its animator's last accepted ground hit: 0 other, 1 sand,
+  // 2 wet sand, 3 water; 0 without an animator.
+  int GetCurrentSurfaceType() const;
   bool IsIdling() const { return GetIdleState() == 0 || GetIdleState() == 3; }
   bool IsRouting() const { return GetCurrentRoute() != nullptr; }
   void InvalidateRoutes() override;

@@ -52,6 +52,10 @@ void cXPerson::SetSAnimator(SAnimator2* animator) {
   m_animator = animator;
 }
 
+int cXPerson::GetCurrentSurfaceType() const {
+  return m_animator != nullptr ? m_animator->GetCurrentSurfaceType() : 0;
+}
+
 std::shared_ptr<XRoute> cXPerson::GetCurrentRoute() const {
   return m_routeStack.empty() ? std::shared_ptr<XRoute>() : m_routeStack.back();
 }

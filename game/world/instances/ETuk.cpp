@@ -444,7 +444,8 @@ void ETuk::OnClothingChanged() {
     SetCensorFlagsFor(m_person->GetPersonData(kCensorField));
   else
     m_person->SetPersonData(kCensorField, 0);
-  // PENDING(SAnimator2): the animator updates its censor.
+  // The animator takes the new flags at once, before its next frame.
+  if (SAnimator2* animator = m_person->GetSAnimator()) animator->updateCensor();
   m_flags |= kThumbnailWanted;
 }
 

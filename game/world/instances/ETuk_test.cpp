@@ -13,6 +13,7 @@
 #include "base/EBoundSphere.h"
 #include "base/file/ENgcFileSystem.h"
 #include "engine/core/EApp.h"
+#include "engine/anim/EAnimController.h"
 #include "engine/graphics/EModelManager.h"
 #include "engine/graphics/ERModel.h"
 #include "engine/graphics/EShaderManager.h"
@@ -39,6 +40,9 @@
 #include "game/world/instances/ETuks3DHead.h"
 #include "game/world/instances/ITuksObjectModel.h"
 #include "game/world/instances/TukCache.h"
+#include "engine/resource/ECharacterManager.h"
+#include "game/animation/SAnimator2.h"
+#include "tools/animation/CharacterWriter.h"
 #include "tools/gfxres/ModelWriter.h"
 
 namespace {
@@ -402,6 +406,65 @@ TEST_F(ETukTest, ThePersonIsOpaqueAgainWhenItsCensorFlagsClear) {
   instance.Update();
   EXPECT_EQ(instance.GetInstAlpha(), 0.5f);
   cXObject::sWorldHooks = savedHooks;
+}
+
+// The end of a clothing change hands the new censor flags to the person's animator at once: a
+// person whose new outfit needs the censor (outfit 1) is drawn censored (censor level 2) from that
+// moment, and one whose outfit needs none is drawn plainly again (level 1), without waiting for
+// the animator's next frame. The animator censors only a person of more than 64 bones.
+TEST_F(ETukTest, TheAnimatorTakesTheNewCensorFlagsWhenAClothingChangeEnds) {
+  _zemFileSys.Init(EFile::kDeviceAny);
+  CharacterFile rig;
+  rig.name = "AURIG_CONSOLE";
+  for (int i = 0; i < 65; ++i) {
+    CharacterFile::Node node;
+    node.name = "bone" + std::to_string(i);
+    node.firstWord = i - 1;
+    node.position = EVec3(0.0f, 0.0f, 0.1f * float(i));
+    rig.nodes.push_back(node);
+  }
+  rig.boundsRadius = 4.0f;
+  ResourceArchiveTestDisc disc;
+  disc.AddType("characters", {{rig.name, WriteCharacterFile(rig)}});
+  ASSERT_TRUE(disc.WriteIndex());
+  const int status = restest::RunWithLoader([&] {
+    restest::ManagerScope characters(_characterman, "characters");
+    EAnimController& controller = tuk->GetAnimController();
+    controller.Shutdown(tuk.get());  // bound without characters when the Tuk was made
+    controller.Init(tuk.get(), EResourceManager::CalcId("AURIG_CONSOLE", true), kAnimatedPerson, 0);
+    ASSERT_EQ(controller.GetNodeCount(), 65);
+    {
+      ETuk instance(tuk.get());
+      tuk->SetTukInstance(&instance);
+      instance.Update();
+      const auto changeTo = [&](short outfit) {
+        NextFrame();
+        instance.UpdateTukModel();
+        instance.Update();  // the change is queued on the loader
+        ASSERT_EQ(instance.GetSkinChangeState(), 1);
+        tuk->SetPersonData(ETuk::kOutfitField, outfit);
+        instance.AbortClothingChange();  // completes on the loader, finished at once
+      };
+      auto* animator = new SAnimator2;
+      tuk->SetSAnimator(animator);
+      animator->Initialize(tuk.get());
+      changeTo(1);
+      EXPECT_NE(tuk->GetPersonData(ETuk::kCensorField), 0);
+      EXPECT_EQ(animator->GetCensored(), 1);
+      EXPECT_EQ(instance.GetCensorLevel(), 2);
+      changeTo(0);
+      EXPECT_EQ(tuk->GetPersonData(ETuk::kCensorField), 0);
+      EXPECT_EQ(animator->GetCensored(), 0);
+      EXPECT_EQ(instance.GetCensorLevel(), 1);
+      tuk->SetSAnimator(nullptr);
+      tuk->SetTukInstance(nullptr);
+    }
+    controller.Shutdown(tuk.get());
+  });
+  // The manager keeps the index of the disc, gone now: later persons of this program find no
+  // characters rather than the freed index.
+  _characterman.SetIndexPointer(nullptr);
+  EXPECT_EQ(0, status);
 }
 
 // The HUD's head: while the person's model is rebuilt only the yellow frame; nothing while the

@@ -13,9 +13,11 @@
 #include "engine/resource/ERAnim.h"
 #include "engine/resource/ERNoteTracks.h"
 #include "engine/resource/EResourceManager.h"
+#include "game/animation/SAnimator2.h"
 #include "game/simulator/objects/AnimTable.h"
 #include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/objects/cXObject.h"
+#include "game/simulator/persons/cXPerson.h"
 #include "game/world/instances/ITuksObjectModel.h"
 
 float ITuksObjectModel::s_frameTime = 0.0f;
@@ -218,7 +220,13 @@ bool ITuksObjectModel::AnimEventHandler(const EAnimNote& note, int offset) {
       return false;
     case 6: {
       const short value = short(std::atoi(note.name.c_str()));
-      // PENDING(SAnimator2): an animation-forward person takes the event on its animator.
+      // The animation of a person's interaction: the person's animator takes the event.
+      if (cXObject* person = m_xob != nullptr ? m_xob->GetAnimForwardPerson() : nullptr) {
+        auto* tuk = dynamic_cast<cXPerson*>(person);
+        if (SAnimator2* animator = tuk != nullptr ? tuk->GetSAnimator() : nullptr)
+          animator->QueueAnimEvent(value);
+        return true;
+      }
       m_queuedEvents.push_back(value);
       return true;
     }

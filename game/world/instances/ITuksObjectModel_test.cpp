@@ -26,6 +26,8 @@
 #include "game/simulator/objects/LiveObjectTestSupport.h"
 #include "game/simulator/objects/TileCoordinates.h"
 #include "engine/graphics/EWindow.h"
+#include "game/animation/SAnimator2.h"
+#include "game/simulator/persons/cXPerson.h"
 #include "game/level/EILight.h"
 #include "game/level/ERLevel.h"
 #include "game/level/WorldLighting.h"
@@ -980,6 +982,46 @@ TEST_F(ObjectModelTest, TwoNumberedEventsOfOneFrameAreDeliveredByTwoCalls) {
   EXPECT_EQ(-1, event);
   EXPECT_FALSE(model->IsEventPaused());
   ITuksObjectModel::s_frameTime = savedFrame;
+}
+
+// The person an object's animation follows, found by the test's object lookup.
+cXPerson* s_forwardTuk = nullptr;
+cXObject* (*s_findOther)(short) = nullptr;
+cXObject* FindForwardTuk(short id) {
+  if (s_forwardTuk != nullptr && id == s_forwardTuk->GetID()) return s_forwardTuk;
+  return s_findOther != nullptr ? s_findOther(id) : nullptr;
+}
+
+// A numbered note of an object whose animation follows a person goes to that person's animator;
+// without that person (or once the target is cleared) it waits in the object's own queue.
+TEST_F(ObjectModelTest, ANumberedNoteGoesToThePersonTheAnimationFollows) {
+  cXObject* o = Placed(kPlain, 1, 4, 4);
+  auto* model = Model<NotedModel>(o);
+  cXPerson tuk(nullptr);
+  tuk.SetObjectID(77);
+  auto* animator = new SAnimator2;
+  tuk.SetSAnimator(animator);
+  animator->Initialize(&tuk);
+  s_forwardTuk = &tuk;
+  s_findOther = cXObject::sOperandHooks.findObject;
+  cXObject::sOperandHooks.findObject = &FindForwardTuk;
+
+  o->SetAnimForwardTarget(77);
+  ASSERT_EQ(o->GetAnimForwardPerson(), &tuk);
+  EXPECT_TRUE(model->AnimEventHandler(Note(100, 6, "12"), 0));
+  EXPECT_TRUE(model->GetQueuedEvents().empty());
+  int event = 0;
+  ASSERT_TRUE(animator->DequeueAnimEvent(&event));
+  EXPECT_EQ(12, event);
+
+  o->SetAnimForwardTarget(0);
+  EXPECT_TRUE(model->AnimEventHandler(Note(200, 6, "5"), 0));
+  EXPECT_EQ((std::vector<short>{5}), model->GetQueuedEvents());
+  EXPECT_FALSE(animator->DequeueAnimEvent(&event));
+
+  cXObject::sOperandHooks.findObject = s_findOther;
+  s_forwardTuk = nullptr;
+  s_findOther = nullptr;
 }
 
 TEST(ObjectModelEvents, SoundNotesPlay400MillisecondsEarly) {
