@@ -466,6 +466,12 @@ void InstallGameUi() {
   ui.setLanguage = &LanguageSel::SetLanguage;
   ui.loadLoadingScreenResources = &CLoadingScreen::LoadResources;
   ui.showDefaultTutorialWindow = &ShowUIDefaultTutorialWindow;
+  ui.creationGenderFlags = []() -> uint32_t {
+    if (const UI::CreateAFamilyTarget* family = _gd.GetCreateAFamilyTarget())
+      return family->GetTargetTukGenderFlags();
+    if (const UI::CreateATukTarget* person = _gd.GetCreateATukTarget()) return person->GetGenderFlags();
+    return 0;
+  };
   ui.setCursorHighlight = [](bool highlight) {
     CURTarget::Instance()->SetCursorHighlight(highlight);
   };
