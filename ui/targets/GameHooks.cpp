@@ -466,6 +466,12 @@ void InstallGameUi() {
   ui.setLanguage = &LanguageSel::SetLanguage;
   ui.loadLoadingScreenResources = &CLoadingScreen::LoadResources;
   ui.showDefaultTutorialWindow = &ShowUIDefaultTutorialWindow;
+  ui.tripDestination = [](EVec3* destination) {
+    InGameTarget* arbiter = _gd.GetInGameTarget();
+    if (arbiter == nullptr) return false;
+    *destination = arbiter->GetQueltResult().position;
+    return true;
+  };
   ui.creationGenderFlags = []() -> uint32_t {
     if (const UI::CreateAFamilyTarget* family = _gd.GetCreateAFamilyTarget())
       return family->GetTargetTukGenderFlags();
