@@ -157,13 +157,14 @@ TEST_F(WallPainterTest, ALineWithoutWallsOrBeyondTheAllowanceIsInvalid) {
   poor.OnStop();
 }
 
-// The allowance at its boundary: three stripe faces (8 each) are paintable with exactly 24 in the
-// household's funds and not with 23; one face's price is one item, one less none.
+// The allowance at its boundary: three stripe faces (8 each) are not paintable with 23 in the
+// household's funds and are with exactly 24, which the painting spends to 0; one face's price is
+// one item, one less none.
 TEST_F(WallPainterTest, ALineIsValidWithExactlyItsPriceInTheFunds) {
   struct Case {
     int funds;
     bool valid;
-  } cases[] = {{3 * 8, true}, {3 * 8 - 1, false}};
+  } cases[] = {{3 * 8 - 1, false}, {3 * 8, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.funds);
     m_family.SetFunds(c.funds, nullptr);
