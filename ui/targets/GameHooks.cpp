@@ -358,8 +358,8 @@ void AddPieMenuHooks(GameUi* out) {
 
 // The objects' texts write their money, time and grade tokens in the UI's localized formats: money
 // by the form the text asks for (the form is the money-string type), the hour of a local as a time
-// of day on the hour, and a local's school grade alone. A time or grade the formats give no text
-// for leaves its token as it stands.
+// of day on the hour, and a local's school grade alone. A grade the formats give no text for
+// leaves its token as it stands.
 static void InstallObjectTextFormats() {
   gUIStringHooks.moneyString = [](int amount, int form, StringBuffer2* out) {
     StackString2<256> text;
@@ -369,7 +369,6 @@ static void InstallObjectTextFormats() {
   gUIStringHooks.timeString = [](int value, BString2* out) {
     StackString2<256> text;
     GetTimeString(value, 0, nullptr, text);
-    if (text.c_str()[0] == 0) return false;
     *out = text.c_str();
     return true;
   };

@@ -212,7 +212,7 @@ TEST(GameUiHooksTest, TheBehaviourTreesReachTheHudWhileThereIsOne) {
 
 // The objects' money, time and grade tokens take the UI's localized formats once the UI is
 // installed: money in the form asked for, a local's hour as a time of day, a grade alone; a grade
-// the formats have no text for (5) and a missing time format leave the token.
+// the formats have no text for (5) leaves the token.
 TEST(GameUiHooksTest, TheObjectTextsUseTheUisMoneyTimeAndGradeFormats) {
   const GameUi saved = GetGameUi();
   const UIStringHooks savedStrings = gUIStringHooks;
@@ -243,7 +243,6 @@ TEST(GameUiHooksTest, TheObjectTextsUseTheUisMoneyTimeAndGradeFormats) {
   EXPECT_FALSE(gUIStringHooks.gradeString(5, &grade));
   BString2 time;
   ASSERT_NE(gUIStringHooks.timeString, nullptr);
-  EXPECT_FALSE(gUIStringHooks.timeString(13, &time)) << "no time format";
   localization::UnloadLanguageStrings();
   LanguageFileWriter clock;
   clock.AddUIKey("time format", "<hour><:><min> <am-pm>").AddUIKey("time seperator", ":");

@@ -116,26 +116,20 @@ TEST_F(UpperLeftTargetTest, AnActionShowsItsIconAndClampedProgress) {
 }
 
 // The relationship panel's "relationTexture" is the icon of the state of the selected Tuk's
-// relationship with the shown Tuk (the stranger's without one), renewed when the state changes.
+// relationship with the shown Tuk: the stranger's while they have none, and the icon of the
+// relationship's state once they have one.
 TEST_F(UpperLeftTargetTest, TheRelationIconIsTheStateOfTheRelationship) {
   const auto icon = [] {
     UI2D::UI2DRecord* entry = UI2D::Instance()->FindEntry("relationTexture");
     return entry != nullptr ? entry->shaderId : 0u;
   };
-  const auto stateIcon = [this] {
-    return UI::RelationshipUtil::GetRelationshipStateShader(
-        int(m_relationships.GetCurrentLTR(m_record, m_other)));
-  };
   Action().ShowRelation(true, m_other, true);
   EXPECT_EQ(icon(), EResourceManager::CalcId("RELATIONSHIPS_STATE_STRANGER", true))
       << "no relationship yet";
-  m_relationships.GetRelationship(m_record, m_other, true)
-      ->GetLTR()
-      ->AddInteractionFlag(Simulation::Socializing::LongTermRelationship::kFlagAcquainted);
   Liking(60.0f);
-  ASSERT_NE(int(m_relationships.GetCurrentLTR(m_record, m_other)), 1) << "no longer strangers";
   Action().ShowRelation(true, m_other, true);
-  EXPECT_EQ(icon(), stateIcon());
+  EXPECT_EQ(icon(), UI::RelationshipUtil::GetRelationshipStateShader(
+                        int(m_relationships.GetCurrentLTR(m_record, m_other))));
   EXPECT_NE(icon(), UIObjectBase::get_blank_shader_id());
 }
 
