@@ -186,6 +186,13 @@ void GameFlowLinks::ToggleNpcDrawTextInfo() { NPCMgr::ToggleDrawTextInfo(); }
 
 void GameFlowLinks::ToggleNpcDrawRouteInfo() { NPCMgr::ToggleDrawRouteInfo(); }
 
+EVec3 GameFlowLinks::GetTripDestination() {
+  EVec3 destination(0.0f, 0.0f, 0.0f);
+  if (GetGameUi().tripDestination == nullptr || !GetGameUi().tripDestination(&destination))
+    return EVec3(0.0f, 0.0f, 0.0f);
+  return destination;
+}
+
 void GameFlowLinks::ShowTutorialText(const unsigned short* text) {
   if (GetGameUi().showDefaultTutorialWindow != nullptr) GetGameUi().showDefaultTutorialWindow(text);
 }

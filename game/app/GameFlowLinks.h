@@ -87,9 +87,10 @@ class GameFlowLinks : public GameFlowService {
   // The routing diagnostics' two switches.
   void ToggleNpcDrawTextInfo() override;
   void ToggleNpcDrawRouteInfo() override;
-  // PENDING(PartyEvent): the party
-  // guest list; PENDING(UI::TownViewTarget): the trip destination the town view picks; they keep the
-  // defaults until then. The pie menu's harvest count has no effect, so its default stays.
+  // The trip's destination: the one the town view chose, (0, 0, 0) without an in-game screen.
+  EVec3 GetTripDestination() override;
+  // PENDING(PartyEvent): the party guest list keeps the default until then. The pie menu's
+  // harvest count has no effect, so its default stays.
 };
 
 // Installs the game-wide state's service for the generic calls (once, at start-up).

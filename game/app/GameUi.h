@@ -69,6 +69,12 @@ struct GameUi {
   void (*loadLoadingScreenResources)() = nullptr;
   // The message queue's tutorial window with the text (UI::NewTrcTarget::ShowDefaultTutorialWindow).
   void (*showDefaultTutorialWindow)(const unsigned short* text) = nullptr;
+  // The gender flags of the person the creation screens make or edit (0x2000 female, 0x1000
+  // male): the family screen's target person, else the person-creation screen's; 0 without one.
+  uint32_t (*creationGenderFlags)() = nullptr;
+  // The destination the town view chose for a trip (the in-game screen's result position); false
+  // without an in-game screen.
+  bool (*tripDestination)(EVec3* destination) = nullptr;
   // The in-game screen's opportunity offer (InGameTarget::SpawnOpportunity) with the icon, name and
   // description; the player's button (0 accepts) comes back through the callback. False when no
   // offer opened (no in-game screen, or the arbiter refused it).

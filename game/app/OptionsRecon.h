@@ -117,6 +117,7 @@ class OptionsRecon {
   bool GetRumble() const { return m_rumble; }
   void SetRumble(bool on) { m_rumble = on; }
   bool GetCameraOptionA() const { return m_cameraOptionA; }
+  void SetCameraOptionA(bool on) { m_cameraOptionA = on; }
   bool GetCameraOptionB() const { return m_cameraOptionB; }
   void SetCameraOptionB(bool on) { m_cameraOptionB = on; }
   int8_t GetEffectsVolume() const { return m_effectsVolume; }

@@ -4,6 +4,7 @@
 #include "game/app/EGlobal.h"
 #include "game/app/GameData.h"
 #include "game/app/GameSound.h"
+#include "game/app/GameUi.h"
 #include "game/audio/cAudioInfo.h"
 #include "game/audio/SyncAudio.h"
 #include "game/audio/cIGZSnd.h"
@@ -16,6 +17,7 @@
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/cXPerson.h"
 #include "game/simulator/routing/RoomManager.h"
+#include "game/statemachine/StateMachineFlow.h"
 #include "game/world/instances/ITuksObjectModel.h"
 
 namespace {
@@ -30,8 +32,8 @@ cXPerson* AudioPerson(int instance) {
 // track programs read, the selected person, whether live mode exists, whether a lot is loaded (the
 // in-game ambient score starts only then) and whether a full-screen movie holds the sound. Live
 // mode keeps no house-loading state, so it never answers that it loads a house.
-// PENDING(UI::CreateATukTarget): the person-creation flow states with the creation screen's
-// gender flags; until the screen exists the world is never in person creation.
+// The game is in person creation in the family-creation and wardrobe flow states; the person made
+// there is female when the creation screens' gender flags are 0x2000.
 class GameAudioWorld : public cAudioWorld {
  public:
   // A vehicle's world position with its first two components exchanged; any other object's
@@ -84,6 +86,18 @@ class GameAudioWorld : public cAudioWorld {
   bool IsMovieStartingOrPlaying() override {
     return _pApp != nullptr && (_pApp->IsMovieStarting() || _pApp->IsMoviePlaying());
   }
+  bool IsInPersonCreation() override {
+    const StateMachineFlow::eGameState state = StateMachineFlow::GetCurrentState();
+    return state == StateMachineFlow::GAMESTATE_CREATE_FAMILY ||
+           state == StateMachineFlow::GAMESTATE_WARDROBE;
+  }
+  bool IsCreatedPersonFemale() override {
+    const auto flags = GetGameUi().creationGenderFlags;
+    return flags != nullptr && flags() == kCreatedFemale;
+  }
+
+ private:
+  static constexpr uint32_t kCreatedFemale = 0x2000;
 };
 GameAudioWorld s_gameAudioWorld;
 

@@ -3,10 +3,12 @@
 #include "engine/core/EApp.h"
 #include "game/app/BG.h"
 #include "game/app/GameSound.h"
+#include "game/app/GameUi.h"
 #include "game/audio/SoundTestBits.h"
 #include "game/audio/cAudioInfo.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/objects/TransportHooks.h"
+#include "game/statemachine/StateMachineFlow.h"
 
 namespace {
 
@@ -54,6 +56,41 @@ TEST_F(GameSoundHooksTest, TheMixerHearsOfAFullScreenMovieStartingOrPlaying) {
     EXPECT_TRUE(cAudioInfo::World().IsMovieStartingOrPlaying());
   }
   _pApp = saved;
+}
+
+// The mixer's person creation: only in the family-creation and wardrobe flow states; the person
+// made there is female when the creation screens' gender flags are 0x2000 (male 0x1000, none 0).
+TEST_F(GameSoundHooksTest, PersonCreationIsTheTwoCreationStatesWithTheScreensGender) {
+  static uint32_t s_flags = 0;
+  const GameUi savedUi = GetGameUi();
+  GameUi ui = savedUi;
+  ui.creationGenderFlags = [] { return s_flags; };
+  SetGameUi(ui);
+  const StateMachineFlow::eGameState savedState = StateMachineFlow::GetCurrentState();
+  const StateMachineFlow::eGameState savedRequest = StateMachineFlow::GetFlowRequest();
+  struct Case {
+    StateMachineFlow::eGameState state;
+    bool creating;
+  } cases[] = {{StateMachineFlow::GAMESTATE_CREATE_FAMILY, true},
+               {StateMachineFlow::GAMESTATE_WARDROBE, true},
+               {StateMachineFlow::GAMESTATE_LIVE, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.state));
+    StateMachineFlow::SetFlowRequest(c.state);
+    StateMachineFlow::AcceptFlowRequest();
+    EXPECT_EQ(cAudioInfo::World().IsInPersonCreation(), c.creating);
+  }
+  for (uint32_t flags : {0x2000u, 0x1000u, 0u}) {
+    s_flags = flags;
+    EXPECT_EQ(cAudioInfo::World().IsCreatedPersonFemale(), flags == 0x2000u) << flags;
+  }
+  ui.creationGenderFlags = nullptr;
+  SetGameUi(ui);
+  EXPECT_FALSE(cAudioInfo::World().IsCreatedPersonFemale()) << "no creation screens";
+  StateMachineFlow::SetFlowRequest(savedState);
+  StateMachineFlow::AcceptFlowRequest();
+  StateMachineFlow::SetFlowRequest(savedRequest);
+  SetGameUi(savedUi);
 }
 
 // The end of a lot's load: the paused sound in the loading mode comes back in the live mode.

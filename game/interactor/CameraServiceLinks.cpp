@@ -3,6 +3,7 @@
 #include "game/animation/SAnimator2.h"
 #include "game/app/EGlobal.h"
 #include "game/app/GameData.h"
+#include "game/app/OptionsRecon.h"
 #include "game/interactor/CursorGeometry.h"
 #include "game/interactor/Interactor.h"
 #include "game/interactor/InteractorInputManager.h"
@@ -194,8 +195,14 @@ void InstallCameraServiceLinks() {
   s.gameDirector = [] { return _globals.GetGameCameraDirector(); };
   s.isAuthorMode = [] { return _gd.IsAuthorMode(); };
   s.isLiveModeRunning = [] { return _gd.IsInLiveMode(); };
-  // PENDING(OptionsRecon): the two flags that invert the camera's rotation input.
-  s.invertRotation = [](bool) { return false; };
+  // The player options' two flags that invert the camera's rotation input: camera option A under
+  // direct control (and in social mode), camera option B (the pause menu's camera setting) for
+  // the other interactors. Neither without an options record.
+  s.invertRotation = [](bool directControl) {
+    const OptionsRecon* options = _globals.GetOptions();
+    if (options == nullptr) return false;
+    return directControl ? options->GetCameraOptionA() : options->GetCameraOptionB();
+  };
   s.currentHouse = [] { return _globals.GetCurHouse(); };
   s.gameFont = [] { return _globals.GetGameFont(); };
   s.logicalLotAt = [](const EVec3& p) {

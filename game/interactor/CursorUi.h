@@ -54,6 +54,9 @@ struct CursorUi {
   bool (*turnsWithSlot)(ObjSelector* selector) = nullptr;
   // A 2D dialog of the game-wide 2D target is spawned (G2DTarget::IsG2DSpawned).
   bool (*dialogSpawned)() = nullptr;
+  // The in-game arbiter opens the person menu on its item (first, second)
+  // (InGameTarget::CreateTukMenuTarget); nothing without an arbiter.
+  void (*openPersonMenu)(short first, short second) = nullptr;
   // The localised text of the key in the system's important-text window
   // (UI::NewTrcTarget::ShowDefaultImportantTextWindow): the wall tool's refusals.
   void (*showImportantText)(const char* key) = nullptr;

@@ -1,6 +1,8 @@
 #include "game/interactor/Interactor.h"
 
+#include "engine/resource/EResourceManager.h"
 #include "game/app/GameUi.h"
+#include "game/interactor/CursorUi.h"
 #include "game/level/lots/LotsLayout.h"
 #include "game/simulator/objects/ObjectModule.h"
 #include "game/simulator/persons/Globs.h"
@@ -83,8 +85,8 @@ void Interactor::OnChangeStory(int story) {
   // story moves the cursor height to GetElevatedHeightOfStory(*this).
   const int stories = PlayerLotStories();
   if (story < 1 || (stories > 0 && story > stories)) {
-    // PENDING(UISimulatorSupport): play_sound of EResourceManager::CalcId("UI_OUT_OF_BOUNDS",
-    // true).
+    if (const auto play = GetCursorUi().playSound)
+      play(EResourceManager::CalcId("UI_OUT_OF_BOUNDS", true));
     return;
   }
   m_actualStory = story;

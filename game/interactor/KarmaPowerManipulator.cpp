@@ -199,12 +199,15 @@ void KarmaPowerManipulator::TrySelectWorldObject() {
 void KarmaPowerManipulator::OnCommandPressed(InteractorCommand command, float value) {
   (void)value;
   switch (command) {
-    case kCommandSelect:
-      // PENDING(G2DTarget): nothing while a 2D dialog is on screen.
-      TrySelectWorldObject();
+    case kCommandSelect: {
+      // Nothing while a 2D dialog is on screen.
+      const auto dialog = GetCursorUi().dialogSpawned;
+      if (dialog == nullptr || !dialog()) TrySelectWorldObject();
       break;
+    }
     case kCommandBack:
-      // PENDING(InGameTarget): the person menu reopens on its item (7, 0).
+      // The person menu reopens on the item the tool was started from (7, 0).
+      if (const auto open = GetCursorUi().openPersonMenu) open(7, 0);
       OnCommandPressed(kCommandDirectControl, 0.0f);
       break;
     case 9:

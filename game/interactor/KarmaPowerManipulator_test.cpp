@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/graphics/EModelManager.h"
@@ -193,6 +194,46 @@ TEST_F(KarmaTest, PickingTheSameTukTwiceLetsItGo) {
   EXPECT_EQ(m_tuks[kTeen]->Motive(kKarmaTestEnergy), -75.0f);
   EXPECT_FALSE(Selected(Tuk(kTeen)));
   tool.OnStop();
+}
+
+// The select command picks nothing while a 2D dialog is on screen (no pick, no refusal sound);
+// otherwise a ray that meets nobody is refused. Back reopens the person menu on item (7, 0).
+TEST_F(KarmaTest, SelectWaitsForTheDialogAndBackReopensThePersonMenu) {
+  static bool s_dialog = false;
+  static std::vector<std::pair<short, short>> s_menus;
+  s_menus.clear();
+  CursorUi ui = GetCursorUi();
+  ui.dialogSpawned = [] { return s_dialog; };
+  ui.openPersonMenu = [](short first, short second) { s_menus.emplace_back(first, second); };
+  SetCursorUi(ui);
+  KarmaPowerManipulator tool;
+  KarmaPowerManipulator::KarmaPowerManipulatorParams params;
+  params.kind = KarmaPowerManipulator::kInstantDebuff;
+  tool.OnStart(&params);
+  s_dialog = true;
+  tool.OnCommandPressed(KarmaPowerManipulator::kCommandSelect, 1.0f);
+  EXPECT_TRUE(s_sounds.empty()) << "a dialog is on screen";
+  s_dialog = false;
+  tool.OnCommandPressed(KarmaPowerManipulator::kCommandSelect, 1.0f);
+  EXPECT_EQ(s_sounds, (std::vector<std::string>{"UI_OUT_OF_BOUNDS"}));
+  EXPECT_TRUE(s_menus.empty());
+  tool.OnCommandPressed(KarmaPowerManipulator::kCommandBack, 1.0f);
+  EXPECT_EQ(s_menus, (std::vector<std::pair<short, short>>{{7, 0}}));
+  tool.OnStop();
+}
+
+// A story below the first is refused with the out-of-bounds sound and the story kept; the first
+// story is taken without a sound.
+TEST_F(KarmaTest, AStoryBelowTheFirstIsRefusedWithASound) {
+  KarmaPowerManipulator tool;
+  const int story = tool.GetActualStory();
+  tool.OnChangeStory(0);
+  EXPECT_EQ(tool.GetActualStory(), story);
+  EXPECT_EQ(s_sounds, (std::vector<std::string>{"UI_OUT_OF_BOUNDS"}));
+  s_sounds.clear();
+  tool.OnChangeStory(1);
+  EXPECT_EQ(tool.GetActualStory(), 1);
+  EXPECT_TRUE(s_sounds.empty());
 }
 
 // The powers' effects: a buff raises every motive to 90, money adds 25000 to the family, an epic

@@ -99,6 +99,32 @@ TEST_F(PlacementRulesTest, TheTurnWithTheSlotFollowsTheSlotsFacingAndAZeroTurnSt
   }
 }
 
+// The slot's facing is the container's direction plus the slot's own (2), taken modulo 8: a table
+// at 3 gives 5, at 7 it wraps to 1 and at 6 to 0. The vase (at 0) is turned there with a turn step
+// of 1; with a step of 0 it is not turned.
+TEST_F(PlacementRulesTest, TheSlotsFacingWrapsPastTheLastDirection) {
+  cXObject* table = MakeAt(kToolTableGuid, 5, 5);
+  ASSERT_NE(table, nullptr);
+  struct Case {
+    short table, step;
+    int direction;
+  } cases[] = {{3, 1, 5}, {3, 0, 0}, {7, 1, 1}, {6, 1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "table " << c.table << " step " << c.step);
+    table->SetData(kDataDirection, c.table);
+    cXObject* vase = CreateObjectFromGUID(kToolVaseGuid);
+    ASSERT_NE(vase, nullptr);
+    Prepare(vase);
+    ASSERT_EQ(Direction(vase), 0);
+    vase->SetData(kDataTurnStep, c.step);
+    FTilePt at = Centre(5, 5);
+    PlacementData data;
+    data.turnWithSlot = true;
+    EXPECT_TRUE(IsLegalToPlaceAtLocation(vase, at, 1, true, &data));
+    EXPECT_EQ(Direction(vase), c.direction);
+  }
+}
+
 TEST_F(PlacementRulesTest, WaterRefusesObjectsAndTheWaterOnlyObjectNeedsIt) {
   struct Case {
     int32_t guid;

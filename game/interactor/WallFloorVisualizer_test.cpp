@@ -2,10 +2,12 @@
 // a drag of no length), the faces a covering would go on, and a room preview's quads.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "engine/graphics/ERShader.h"
 #include "engine/ngc/ENgcRC.h"
+#include "game/app/GameData.h"
 #include "game/interactor/InteractorVisualizer.h"
 #include "game/interactor/VisualizerTestBits.h"
 #include "game/interactor/WallPainter.h"
@@ -274,6 +276,120 @@ TEST_F(WallPainterLinePreviewTest, ALineWithoutWallsDrawsTheRedStripInsteadOfCov
     cFixedWorld::DestroyTheWorld();
     LayOutTestHouseLot(0);
     WorldLayout::GetInstance()->SetWorldSize(savedX, savedY);
+  });
+}
+
+// The wall painter's cursor markers on a disc with its three marker models: a context that notes
+// each model matrix with the colour of the light it is drawn in.
+class WallPainterMarkerTest : public VisualizerResourceTest {
+ protected:
+  struct Painter : WallPainter {
+    void SetEnd(const EVec3& p) { m_snappedPosition = p; }
+  };
+  struct MarkerRC : PreviewRC {
+    void Lights(ELights* lights) override {
+      colour = lights != nullptr ? lights->dir[0].colour : EVec3(0.0f, 0.0f, 0.0f);
+      PreviewRC::Lights(lights);
+    }
+    void ModelMatrices(const EMat4* matrices, int count) override {
+      for (int i = 0; i < count; ++i) marks.push_back({matrices[i], colour});
+      PreviewRC::ModelMatrices(matrices, count);
+    }
+    struct Mark {
+      EMat4 matrix;
+      EVec3 colour;
+    };
+    EVec3 colour{0.0f, 0.0f, 0.0f};
+    std::vector<Mark> marks;
+  };
+  static constexpr const char* kModels[3] = {"CURSOR_WALLPAINTER_BASE_ANCHORED",
+                                             "CURSOR_WALLPAINTER_POINTER_UNANCHORED",
+                                             "CURSOR_WALLPAINTER_POINTER_ANCHORED"};
+  void SetUp() override {
+    m_disc.AddType("shaders", {{"SHADOWSH", FlatShader()}});
+    m_disc.AddType("models", {{kModels[0], OneTriangleModel("SHADOWSH", 1.0f)},
+                              {kModels[1], OneTriangleModel("SHADOWSH", 1.0f)},
+                              {kModels[2], OneTriangleModel("SHADOWSH", 1.0f)}});
+    m_disc.AddType("textures", {});
+    ASSERT_TRUE(m_disc.WriteIndex());
+  }
+  static bool SameColour(const EVec3& a, const EVec3& b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+  }
+  // The marker's matrix: turned about the vertical by `angle`, then placed at `at` with its turn
+  // kept.
+  static void ExpectMarker(const EMat4& m, float angle, const EVec3& at) {
+    EMat4 turn;
+    turn.RotateZ(angle);
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 4; ++c) EXPECT_NEAR(m[r][c], turn[r][c], 1e-6f) << r << "," << c;
+    EXPECT_FLOAT_EQ(m[3][0], at.x);
+    EXPECT_FLOAT_EQ(m[3][1], at.y);
+    EXPECT_FLOAT_EQ(m[3][2], at.z);
+    EXPECT_FLOAT_EQ(m[3][3], 1.0f);
+  }
+};
+
+// The pointer at the cursor points back toward the anchor: turned by the direction from the cursor
+// to the anchor and then placed on the cursor, keeping the turn (placing must not undo the turn).
+// The anchor's own base marker stands unturned on the anchor. A cursor on the anchor has no
+// direction: its marker is not turned. In room mode an invalid room shows the unanchored pointer in
+// red, turned and placed the same way.
+TEST_F(WallPainterMarkerTest, ThePointerTurnsTowardTheAnchorAndStandsOnTheCursor) {
+  Run([] {
+    for (const char* name : kModels)
+      ASSERT_NE(_modelman.AddRef(EResourceManager::CalcId(name, true), nullptr, 0), nullptr);
+    InteractorVisualizer visualizer;
+    MarkerRC rc;
+    InteractorVisualizer::s_pERC = &rc;
+    Painter painter;
+    WallPainter::WallPainterParams params;
+    params.sellMode = true;
+    painter.OnStart(&params);
+    ASSERT_TRUE(visualizer.CreateResources(painter));
+    ASSERT_FALSE(painter.IsAnchored());
+    ASSERT_FALSE(painter.IsValidAnchorPoint());
+    ASSERT_TRUE(painter.GetIsAnchorDrawingOn());
+    const EVec3 anchor = painter.GetAnchorDrawPos();
+    const EVec3 red(1.0f, 0.0f, 0.0f);
+    const EVec3& own = _gd.GetPlayer().GetInteractorColor();
+
+    // Dragged toward +x and +y of the anchor: the pointer looks back toward -x, -y.
+    const EVec3 cursor(anchor.x + 4.0f, anchor.y + 3.0f, anchor.z + 2.0f);
+    const float back = std::atan2(-3.0f, -4.0f);
+    painter.SetEnd(cursor);
+    visualizer.Draw(painter);
+    ASSERT_EQ(rc.marks.size(), 3u) << "the anchor's base, then the cursor's base and pointer";
+    ExpectMarker(rc.marks[0].matrix, 0.0f, anchor);
+    EXPECT_TRUE(SameColour(rc.marks[0].colour, own));
+    ExpectMarker(rc.marks[1].matrix, back, cursor);
+    EXPECT_TRUE(SameColour(rc.marks[1].colour, own));
+    ExpectMarker(rc.marks[2].matrix, back, cursor);
+    EXPECT_TRUE(SameColour(rc.marks[2].colour, red)) << "no wall under the cursor to anchor on";
+
+    // On the anchor: nothing to point at, no turn.
+    rc.marks.clear();
+    painter.SetEnd(anchor);
+    visualizer.Draw(painter);
+    ASSERT_EQ(rc.marks.size(), 3u);
+    ExpectMarker(rc.marks[2].matrix, 0.0f, anchor);
+
+    // Room mode with no room under the cursor: the unanchored pointer alone, red.
+    rc.marks.clear();
+    painter.OnCommandPressed(2, 0.0f);
+    ASSERT_TRUE(painter.IsRoomPreview());
+    ASSERT_FALSE(painter.IsValidWallSegment());
+    painter.SetEnd(cursor);
+    visualizer.Draw(painter);
+    ASSERT_EQ(rc.marks.size(), 2u);
+    ExpectMarker(rc.marks[1].matrix, back, cursor);
+    EXPECT_TRUE(SameColour(rc.marks[1].colour, red));
+
+    painter.OnStop();
+    visualizer.DestroyResources(painter);
+    for (const char* name : kModels)
+      _modelman.DelRef(EResourceManager::CalcId(name, true), EResourceManager::kDelRefNormal);
+    InteractorVisualizer::s_pERC = nullptr;
   });
 }
 

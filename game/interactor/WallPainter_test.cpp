@@ -157,6 +157,36 @@ TEST_F(WallPainterTest, ALineWithoutWallsOrBeyondTheAllowanceIsInvalid) {
   poor.OnStop();
 }
 
+// The allowance at its boundary: three stripe faces (8 each) are not paintable with 23 in the
+// household's funds and are with exactly 24, which the painting spends to 0; one face's price is
+// one item, one less none.
+TEST_F(WallPainterTest, ALineIsValidWithExactlyItsPriceInTheFunds) {
+  struct Case {
+    int funds;
+    bool valid;
+  } cases[] = {{3 * 8 - 1, false}, {3 * 8, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.funds);
+    m_family.SetFunds(c.funds, nullptr);
+    Painter tool;
+    Start(tool, Params(kStripes, false));
+    tool.SetAnchorPoint(EVec3(10.0f, 12.0f, 0.0f));
+    tool.SetEnd(EVec3(14.0f, 12.0f, 0.0f));
+    tool.ValidateWallSegment();
+    EXPECT_EQ(tool.GetFaceCount(), 3);
+    EXPECT_EQ(tool.IsValidWallSegment(), c.valid);
+    if (c.valid) {
+      ASSERT_TRUE(tool.FinalizePaperForLine());
+      EXPECT_EQ(m_family.GetFunds(), 0);
+    }
+    tool.OnStop();
+  }
+  m_family.SetFunds(kPlasterPrice, nullptr);
+  EXPECT_EQ(WallPainter::CalculateAvailableItemCount(kPlasterPrice), 1);
+  m_family.SetFunds(kPlasterPrice - 1, nullptr);
+  EXPECT_EQ(WallPainter::CalculateAvailableItemCount(kPlasterPrice), 0);
+}
+
 TEST_F(WallPainterTest, TheAllowanceIsUnlimitedWithFreeItemsOrNoPrice) {
   struct Case {
     int funds, price;

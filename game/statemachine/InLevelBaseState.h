@@ -46,7 +46,7 @@ class InLevelBaseState : public StateMachineFlow {
 
   int32_t m_savedInteractorType = 0;
   GameTime m_savedGameTime;
-  // PENDING(UIDialog): the dialog the state owns.
+  // The launcher screen the state owns; null when none.
   KBXTarget* m_launcher = nullptr;
 
   static int32_t goingToRuqStage;

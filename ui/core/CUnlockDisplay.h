@@ -1,6 +1,7 @@
 // The unlock display: a 3D presentation of objects that a movie's custom control "CCR3D" draws and
-// the 3D registry keeps updated. Nothing in the game creates one yet; the registry only looks
-// them up and cleans them up.
+// the 3D registry keeps updated. No screen or game operation makes a display or adds one to the 3D
+// registry (the registry's entries have no creator in the game's design); the registry only looks
+// displays up, updates and cleans them up.
 #pragma once
 
 #include <vector>
@@ -10,8 +11,9 @@ class ERC;
 class CUnlockDisplayObject {
  public:
   virtual ~CUnlockDisplayObject() = default;
-  // PENDING(CUnlockDisplayObject): the model and animation requests, the bounding-box measure, the
-  // spin and the animation track; what exists steps the flags (ready, triggered, active, done).
+  // PENDING(unlock display creator): the model and animation requests, the bounding-box measure,
+  // the spin and the animation track wait for something that makes displays; what exists steps the
+  // flags (ready, triggered, active, done).
   void Update();
   bool IsDone() const { return m_done; }
   bool IsReady() const { return m_ready; }
@@ -36,7 +38,7 @@ class CUnlockDisplay {
   virtual ~CUnlockDisplay();
   // Unless paused: every object, then the display's state 0 (waits for the start request) to 5.
   void Update();
-  // PENDING(CUnlockDisplay): the fixed or framing camera, lights and the objects' drawing.
+  // PENDING(unlock display creator): the fixed or framing camera, lights and the objects' drawing.
   void Draw(ERC* rc) {}
   // A width or height that is not positive becomes 0.01.
   void SetDisplayBox(float left, float top, float right, float bottom);

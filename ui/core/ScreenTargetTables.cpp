@@ -339,7 +339,8 @@ static_assert(ScreenTableRows(kLayoutCoverPanelsObjectType) == 6 &&
 }  // namespace BBBuildCatalogTarget
 
 namespace BuildBuyUtils {
-const stShellRef notIncludedShells = {5, 2};
+const stShellRef notIncludedShells = {5, 2, ScreenTableId("WW_Shell_03_1_256x256"),
+                                      ScreenTableId("SU_BASEMODEL")};
 
 #define SCREEN_TABLE_UPGRADE(name) \
   { ScreenTableId(name), nullptr, 0 }

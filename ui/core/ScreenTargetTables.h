@@ -235,6 +235,8 @@ struct stShellLayout {
 struct stShellRef {
   int style;
   int model;
+  uint32_t icon;         // the shell's icon
+  uint32_t upgradeIcon;  // its one upgrade's icon
 };
 namespace BuildBuyUtils {
 // The shell left out of the upgrades.

@@ -13,6 +13,9 @@
 
 namespace {
 
+// The on-screen keyboard's current text, as the screens installed it.
+const unsigned short* (*s_keyboardEntry)() = nullptr;
+
 constexpr int kQDMinName = 7;
 constexpr int kQDLast = UIQDTarget::kTextSize - 1;
 
@@ -170,7 +173,7 @@ bool QDAngleForm(const unsigned short* text, QDResult& out) {
         out.AppendNumber(UIDB::UIDBGetInt(match->record), match->format);
         break;
       case kQDKeyboard:
-        // PENDING(K2YTarget): the on-screen keyboard's current entry (GetCurrentEntry).
+        if (s_keyboardEntry != nullptr) out.Append(s_keyboardEntry());
         break;
     }
     replaced = true;
@@ -189,6 +192,8 @@ UIQDTarget::UIQDTarget() {
 }
 
 UIQDTarget::~UIQDTarget() { UIObjectBaseClean(); }
+
+void UIQDTarget::SetKeyboardEntrySource(const unsigned short* (*entry)()) { s_keyboardEntry = entry; }
 
 char* UIQDTarget::GetVariable(const char* name) {
   if (!name || std::strlen(name) < size_t(kQDMinName)) return nullptr;

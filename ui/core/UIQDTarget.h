@@ -27,4 +27,7 @@ class UIQDTarget : public UIObjectBase {
   // was replaced; the text is untouched otherwise. Results keep at most 4095 units.
   static bool UIQDSubstitutionStrings(unsigned short* text, const unsigned short* first,
                                       const unsigned short* second);
+  // What "<kb_first_name>" and "<kb_current>" put in: the on-screen keyboard's current text, which
+  // the screens install at start-up. Without it they put in nothing.
+  static void SetKeyboardEntrySource(const unsigned short* (*entry)());
 };

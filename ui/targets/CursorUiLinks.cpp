@@ -68,6 +68,9 @@ void InstallCursorUi() {
     UISimulatorSupport::NotifyInventoryOfObjectDeletion(object);
   };
   ui.dialogSpawned = [] { return G2DTarget::IsG2DSpawnedNow(); };
+  ui.openPersonMenu = [](short first, short second) {
+    if (InGameTarget* arbiter = _gd.GetInGameTarget()) arbiter->CreateTukMenuTarget(first, second);
+  };
   InteractorModule::SetCursorUi(ui);
   // The object the pie menu has selected is lit and marked by its render model.
   ITuksObjectModel::s_isPieMenuObject = [](cXObject* object) {

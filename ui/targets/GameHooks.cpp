@@ -44,11 +44,15 @@
 #include "ui/targets/EndGameCreditsManager.h"
 #include "ui/core/UIDialog.h"
 #include "ui/core/UIStrings.h"
+#include "ui/core/UITextFormatting.h"
+#include "game/simulator/files/BString2.h"
+#include "game/simulator/objects/UIStringParser.h"
 #include "game/world/EPictureInPicture.h"
 #include "ui/targets/InGameTarget.h"
 #include "ui/targets/livemode/UpperLeftTarget.h"
 #include "ui/targets/HUDTarget.h"
 #include "ui/targets/G2DTarget.h"
+#include "ui/targets/K2YTarget.h"
 #include "ui/targets/KBXTarget.h"
 #include "ui/targets/M2MTarget.h"
 #include "ui/targets/NewTrcTarget.h"
@@ -352,6 +356,31 @@ void AddPieMenuHooks(GameUi* out) {
   };
 }
 
+// The objects' texts write their money, time and grade tokens in the UI's localized formats: money
+// by the form the text asks for (the form is the money-string type), the hour of a local as a time
+// of day on the hour, and a local's school grade alone. A grade the formats give no text for
+// leaves its token as it stands.
+static void InstallObjectTextFormats() {
+  gUIStringHooks.moneyString = [](int amount, int form, StringBuffer2* out) {
+    StackString2<256> text;
+    GetMoneyString(amount, text, MoneyStringType(form));
+    out->append(text.c_str());
+  };
+  gUIStringHooks.timeString = [](int value, BString2* out) {
+    StackString2<256> text;
+    GetTimeString(value, 0, nullptr, text);
+    *out = text.c_str();
+    return true;
+  };
+  gUIStringHooks.gradeString = [](int value, BString2* out) {
+    StackString2<256> text;
+    GetGradeString(text, value, kGradeAlone);
+    if (text.c_str()[0] == 0) return false;
+    *out = text.c_str();
+    return true;
+  };
+}
+
 // The arbiter's upper-left action panel; empty without an in-game screen.
 static std::shared_ptr<UI::UpperLeftTarget> GameUiActionPanel() {
   const InGameTarget* arbiter = _gd.GetInGameTarget();
@@ -361,6 +390,9 @@ static std::shared_ptr<UI::UpperLeftTarget> GameUiActionPanel() {
 void InstallGameUi() {
   InstallCursorUi();
   InstallShellRecipeLinks();
+  InstallObjectTextFormats();
+  // The quick-data texts' keyboard tokens read the on-screen keyboard's current text.
+  UIQDTarget::SetKeyboardEntrySource(&K2YTarget::GetCurrentEntry);
   // The streaming region's wait for a lot's data shows the loading clock.
   GetStreamingServices().showLoadingClock = &UISimulatorSupport::show_loading_clock;
   // The picture-in-picture inset shows only while the HUD does.
@@ -433,6 +465,18 @@ void InstallGameUi() {
   ui.setLanguage = &LanguageSel::SetLanguage;
   ui.loadLoadingScreenResources = &CLoadingScreen::LoadResources;
   ui.showDefaultTutorialWindow = &ShowUIDefaultTutorialWindow;
+  ui.tripDestination = [](EVec3* destination) {
+    InGameTarget* arbiter = _gd.GetInGameTarget();
+    if (arbiter == nullptr) return false;
+    *destination = arbiter->GetQueltResult().position;
+    return true;
+  };
+  ui.creationGenderFlags = []() -> uint32_t {
+    if (const UI::CreateAFamilyTarget* family = _gd.GetCreateAFamilyTarget())
+      return family->GetTargetTukGenderFlags();
+    if (const UI::CreateATukTarget* person = _gd.GetCreateATukTarget()) return person->GetGenderFlags();
+    return 0;
+  };
   ui.setCursorHighlight = [](bool highlight) {
     CURTarget::Instance()->SetCursorHighlight(highlight);
   };

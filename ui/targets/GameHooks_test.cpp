@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 
 #include "game/app/EGlobal.h"
 #include "game/app/GameData.h"
 #include "game/app/GameUi.h"
+#include "engine/utility/Localization.h"
+#include "game/simulator/files/BString2.h"
+#include "game/simulator/files/StringBuffer2.h"
+#include "game/simulator/objects/UIStringParser.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/statemachine/LoadingScreenStateMachine.h"
 #include "game/statemachine/StateMachineFlow.h"
@@ -32,6 +37,7 @@
 #include "platform/dvd/DVDTestDisc.h"
 #include "platform/os/OSTestSupport.h"
 #include "tools/homebutton/HomeButtonFiles.h"
+#include "tools/locfiles/LanguageFileWriter.h"
 
 namespace {
 
@@ -200,6 +206,56 @@ TEST(GameUiHooksTest, TheBehaviourTreesReachTheHudWhileThereIsOne) {
   }
   StateMachineFlow::SetFlowRequest(StateMachineFlow::GetCurrentState());
   cXObject::sPresentationHooks = savedPresentation;
+  SetGameUi(saved);
+  SetUIMessageQueueService(nullptr);
+}
+
+// The objects' money, time and grade tokens take the UI's localized formats once the UI is
+// installed: money in the form asked for, a local's hour as a time of day, a grade alone; a grade
+// the formats have no text for (5) leaves the token.
+TEST(GameUiHooksTest, TheObjectTextsUseTheUisMoneyTimeAndGradeFormats) {
+  const GameUi saved = GetGameUi();
+  const UIStringHooks savedStrings = gUIStringHooks;
+  const auto text = [](const unsigned short* units) {
+    std::u16string out;
+    for (int i = 0; units != nullptr && units[i] != 0; ++i) out += char16_t(units[i]);
+    return out;
+  };
+  LanguageFileWriter w;
+  w.AddUIKey("money_less_than_1000", "\xC2\xA7<100s>");
+  w.AddUIKey("money_greater_than_999", "\xC2\xA7<1000s>,<100s>");
+  w.AddUIKey("money_greater_than_999_no_symbol", "<1000s>,<100s>");
+  const auto texts = w.TextBody();
+  const auto keys = w.KeyBody();
+  ASSERT_TRUE(localization::BuildLanguageTable(texts.data(), uint32_t(texts.size()), keys.data(),
+                                               uint32_t(keys.size()), nullptr, 0));
+  InstallGameUi();
+  unsigned short moneyUnits[64];
+  StringBuffer2 money(moneyUnits, 64);
+  MakeMoneyString(money, 1005, true);
+  EXPECT_EQ(text(money.c_str()), u"\u00a71,005");
+  MakeMoneyString(money, -2500, false);
+  EXPECT_EQ(text(money.c_str()), u"-2,500");
+  BString2 grade;
+  ASSERT_NE(gUIStringHooks.gradeString, nullptr);
+  EXPECT_TRUE(gUIStringHooks.gradeString(1, &grade));
+  EXPECT_EQ(text(grade.c_str()), u"B");
+  EXPECT_FALSE(gUIStringHooks.gradeString(5, &grade));
+  BString2 time;
+  ASSERT_NE(gUIStringHooks.timeString, nullptr);
+  localization::UnloadLanguageStrings();
+  LanguageFileWriter clock;
+  clock.AddUIKey("time format", "<hour><:><min> <am-pm>").AddUIKey("time seperator", ":");
+  const auto clockTexts = clock.TextBody();
+  const auto clockKeys = clock.KeyBody();
+  ASSERT_TRUE(localization::BuildLanguageTable(clockTexts.data(), uint32_t(clockTexts.size()),
+                                               clockKeys.data(), uint32_t(clockKeys.size()),
+                                               nullptr, 0));
+  EXPECT_TRUE(gUIStringHooks.timeString(13, &time));
+  EXPECT_EQ(text(time.c_str()), u"1:00 pm");
+  localization::UnloadLanguageStrings();
+  gUIStringHooks = savedStrings;
+  CURTarget::Shutdown();
   SetGameUi(saved);
   SetUIMessageQueueService(nullptr);
 }

@@ -9,8 +9,12 @@
 #include "engine/ngc/EController.h"
 #include "engine/ngc/EVibrate.h"
 #include "game/app/EGlobal.h"
+#include "game/app/GameUi.h"
 #include "game/app/OptionsRecon.h"
+#include "game/simulator/objects/UIStringParser.h"
+#include "ui/core/UIQDTarget.h"
 #include "ui/host/KelAuxPCZemGL.h"
+#include "ui/targets/GameHooks.h"
 #include "ui/targets/KeyboardTestBits.h"
 
 namespace {
@@ -247,6 +251,30 @@ TEST_F(K2YTargetTest, ARolloverRumblesControllerZeroOnlyWhenTheOptionsAllowIt) {
   options->SetRumble(false);
   for (int i = 0; i < 2; ++i) EControllerManager::_ctrlPads[i] = saved[i];
   _pCtrlMan = savedManager;
+}
+
+// Once the screens are installed, the quick-data texts' keyboard tokens put in the keyboard's
+// current text as it is typed, and nothing while no text is edited.
+TEST_F(K2YTargetTest, TheKeyboardTokensOfTheQuickDataTextsReadTheCurrentEntry) {
+  const GameUi saved = GetGameUi();
+  const UIStringHooks savedStrings = gUIStringHooks;
+  InstallGameUi();
+  const auto substitute = [](const char* text) {
+    unsigned short units[UIQDTarget::kTextSize] = {};
+    for (int i = 0; text[i] != 0; ++i) units[i] = static_cast<unsigned char>(text[i]);
+    UIQDTarget::UIQDSubstitutionStrings(units, nullptr, nullptr);
+    return Narrow(units);
+  };
+  EXPECT_EQ("Hello !", substitute("Hello <kb_first_name>!"));
+  K2YTarget keyboard;
+  Start(keyboard, 1, K2YTarget::K2Y_INPUT_MAXIMUM_BY_LANGUAGE);
+  Type("k2y_0000", 3);
+  EXPECT_EQ("Hello AAA!", substitute("Hello <kb_first_name>!"));
+  EXPECT_EQ("[AAA]", substitute("[<kb_current>]"));
+  UIQDTarget::SetKeyboardEntrySource(nullptr);
+  gUIStringHooks = savedStrings;
+  SetGameUi(saved);
+  SetUIMessageQueueService(nullptr);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "game/simulator/files/QuickStringSet.h"
 
 #include "engine/utility/Localization.h"
+#include "engine/utility/StringBuffer.h"
 #include "game/simulator/files/iResFile.h"
 #include "game/simulator/objects/ObjectDataFiles.h"
 #include "game/simulator/objects/ResFile.h"
@@ -70,4 +71,8 @@ const unsigned short* QuickStringSet::GetLocString(int i, bool flag) {
       m_locSet != nullptr ? m_locSet->strings.VectorGetByIndex(i - 1) : nullptr;
   if (text == nullptr) return kMissingLocString;
   return localization::ELocStringInResfile(text->key).GetString(flag);
+}
+
+void QuickStringSet::GetName(StringBuffer* out) {
+  if (out != nullptr) out->erase();
 }

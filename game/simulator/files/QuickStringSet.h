@@ -1,10 +1,8 @@
 // Numbered string sets of the object catalogue's build file, as object-data items: an 8-bit set
 // and a 16-bit (localised) set of a namespace's entry, strings counted from 1. A set that is not
 // there is an empty set: its strings are null, and its localised strings the text
-// "MissingStrSetImpl.h".
-//
-// PENDING(StringSet): descriptions, names and the writing operations, which do nothing for quick
-// data.
+// "MissingStrSetImpl.h". Quick data is read-only: the writing and describing operations do
+// nothing and give 0, and a set has no native strings, descriptions or name.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +42,21 @@ class StringSet : public IObjectDataResource {
   virtual int LoadLocRes(unsigned int fileID, short id) = 0;
   // The 8-bit set's ID, 0 without one.
   virtual short GetID() = 0;
+
+  // Writing and describing.
+  virtual int Copy(StringSet* other) = 0;
+  virtual const char* GetNativeString(int i, char* out) = 0;
+  virtual int SetString(int i, const char* text, char language) = 0;
+  virtual int SetString(int i, const unsigned short* text, char language) = 0;
+  virtual int InsertString(int i, const char* text, char language) = 0;
+  virtual int RemoveString(int i, char language) = 0;
+  virtual const char* GetDescription(int i, char language) = 0;
+  virtual int SetDescription(int i, const char* text, char language) = 0;
+  virtual void GetName(StringBuffer* out) = 0;
+  virtual int SetName(const StringBuffer* name) = 0;
+  virtual int Save(unsigned int fileID, short id) = 0;
+  virtual int LoadDef(bool a, bool b) = 0;
+  virtual int Save() = 0;
 };
 
 class QuickStringSet : public ConsoleUnknownImpl<StringSet, kIID_StringSet> {
@@ -70,6 +83,22 @@ class QuickStringSet : public ConsoleUnknownImpl<StringSet, kIID_StringSet> {
   int LoadRes(unsigned int fileID, short id) override;
   int LoadLocRes(unsigned int fileID, short id) override;
   short GetID() override;
+
+  // Quick data is read-only: nothing is written, nothing described.
+  int Copy(StringSet*) override { return 0; }
+  const char* GetNativeString(int, char*) override { return nullptr; }
+  int SetString(int, const char*, char) override { return 0; }
+  int SetString(int, const unsigned short*, char) override { return 0; }
+  int InsertString(int, const char*, char) override { return 0; }
+  int RemoveString(int, char) override { return 0; }
+  const char* GetDescription(int, char) override { return nullptr; }
+  int SetDescription(int, const char*, char) override { return 0; }
+  // Empties the buffer: a quick set has no name.
+  void GetName(StringBuffer* out) override;
+  int SetName(const StringBuffer*) override { return 0; }
+  int Save(unsigned int, short) override { return 0; }
+  int LoadDef(bool, bool) override { return 0; }
+  int Save() override { return 0; }
 
  private:
   const WStringSet* m_locSet = nullptr;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/utility/Localization.h"
+#include "engine/utility/StringBuffer.h"
 #include "game/simulator/objects/ObjectDataTestSupport.h"
 #include "tools/locfiles/LanguageFileWriter.h"
 
@@ -40,6 +41,40 @@ TEST_F(QuickStringSetTest, SetsLoadByIdAndIndexAndCountTheirStringsFromOne) {
   EXPECT_EQ(set->GetDataID(), ObjectDataID(0xFFFFFFFFu, 0));
   StringSet::DestroyInstance(set);
   StringSet::DestroyInstance(nullptr);
+}
+
+// Quick data is read-only: every writing or describing operation leaves the set as it was and
+// gives 0, there are no native strings or descriptions, and the name asked for is empty.
+TEST_F(QuickStringSetTest, WritingAndDescribingDoNothing) {
+  ObjectDatabaseWriter db;
+  AddRequiredNamespaces(db);
+  db.Namespace("tv").AddStrings(4, {"news", "music"});
+  ASSERT_TRUE(Start(db));
+  StringSet* set = StringSet::CreateInstance();
+  ASSERT_TRUE(set->LoadFromDataID({Namespace("tv"), 4}));
+  const unsigned short wide[] = {'x', 0};
+  EXPECT_EQ(set->SetString(1, "sport", 0), 0);
+  EXPECT_EQ(set->SetString(2, wide, 0), 0);
+  EXPECT_EQ(set->InsertString(1, "weather", 0), 0);
+  EXPECT_EQ(set->RemoveString(1, 0), 0);
+  EXPECT_EQ(set->SetDescription(1, "channel", 0), 0);
+  EXPECT_EQ(set->Copy(set), 0);
+  EXPECT_EQ(set->Save(Namespace("tv"), 4), 0);
+  EXPECT_EQ(set->Save(), 0);
+  EXPECT_EQ(set->LoadDef(true, false), 0);
+  EXPECT_EQ(set->Count(0), 2);
+  EXPECT_STREQ(set->GetString(1, 0), "news");
+  EXPECT_STREQ(set->GetString(2, 0), "music");
+  char native[16] = {};
+  EXPECT_EQ(set->GetNativeString(1, native), nullptr);
+  EXPECT_EQ(set->GetDescription(1, 0), nullptr);
+  char nameUnits[16];
+  StringBuffer name(nameUnits, sizeof nameUnits);
+  name.copy("kept");
+  EXPECT_EQ(set->SetName(&name), 0);
+  set->GetName(&name);
+  EXPECT_EQ(name.length(), 0u);
+  StringSet::DestroyInstance(set);
 }
 
 std::u16string LocText(const unsigned short* text) {

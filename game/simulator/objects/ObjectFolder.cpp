@@ -8,9 +8,12 @@
 #include "engine/resource/EQuickdataManager.h"
 #include "engine/resource/ERBinary.h"
 #include "engine/resource/ERQuickdata.h"
+#include "engine/utility/Localization.h"
 #include "engine/utility/StackString.h"
+#include "game/simulator/files/BString2.h"
 #include "game/simulator/files/QuickResFile.h"
 #include "game/simulator/objects/Behavior.h"
+#include "game/simulator/objects/NPC.h"
 #include "game/simulator/objects/NamespaceSelector.h"
 #include "game/simulator/objects/ObjDefinitionFields.h"
 #include "game/simulator/objects/ObjSelector.h"
@@ -216,7 +219,12 @@ bool ObjectFolder::AddSelector(const ObjDefinition* def, const char* name, const
   selector->GetDefinitionHolder() = def;
   selector->SetFolder(this);
   selector->SetResFileData(entry);
-  // PENDING(ObjectFolder): the user first name from the row's localised name.
+  // A service person's first name is the localised name of its row.
+  if (servicePerson != nullptr) {
+    const auto* row = static_cast<const Tuk::NPC*>(servicePerson);
+    const unsigned short* text = localization::GetLocalizedString(int(uint32_t(row->nameKey)));
+    selector->SetUserName(text != nullptr ? BString2(text) : BString2());
+  }
   selector->SetServiceNPC(servicePerson);
   selector->SetNamespaceID(GetNamespaceID(entry));
   selector->SetSemiNamespaceID(entry != nullptr && entry->semiGlobal

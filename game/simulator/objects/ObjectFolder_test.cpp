@@ -6,12 +6,15 @@
 #include <vector>
 
 #include "base/ByteOrder.h"
+#include "engine/utility/Localization.h"
+#include "game/simulator/files/BString2.h"
 #include "game/simulator/files/iResFile.h"
 #include "game/simulator/objects/ObjDefinitionFields.h"
 #include "game/simulator/objects/ObjFnTable.h"
 #include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/objects/ObjectDataTestSupport.h"
 #include "tools/dataresources/BinaryWriter.h"
+#include "tools/locfiles/LanguageFileWriter.h"
 
 namespace {
 
@@ -465,8 +468,21 @@ TEST_F(ObjectFolderSelectorTest, ServicePersonsTakeTheirRowOfTheCreationDatabase
   db.Namespace("butler").AddObject(1, 0x8002).ServicePersonRow("Butler");  // no such row
   db.Namespace("pvn7_baby").AddObject(1, 0x7201);
   db.Namespace("template_person").AddObject(1, 0x7101);
+  // The maid's name key has a text in the language; the baby's has none.
+  LanguageFileWriter language;
+  language.Add(0x11, "Mae");
+  const auto texts = language.TextBody();
+  const auto keys = language.KeyBody();
+  ASSERT_TRUE(localization::BuildLanguageTable(texts.data(), uint32_t(texts.size()), keys.data(),
+                                               uint32_t(keys.size()), nullptr, 0));
   ASSERT_TRUE(Start(db));
+  localization::UnloadLanguageStrings();
   ASSERT_NE(m_folder->GetObjectsDatabase(), nullptr);
+  // A service person's first name is its row's localised name.
+  const unsigned short mae[] = {'M', 'a', 'e', 0};
+  EXPECT_TRUE(m_folder->GetSelectorByGUID(0x8001)->GetUserName() == BString2(mae));
+  EXPECT_EQ(m_folder->GetSelectorByGUID(0x8002)->GetUserName().length(), 0u);
+  EXPECT_EQ(m_folder->GetSelectorByGUID(0x7101)->GetUserName().length(), 0u);
   const void* maid = m_folder->GetServicePersonRow("Maid");
   ASSERT_NE(maid, nullptr);
   EXPECT_EQ(LoadBE32(maid), 0x11u);

@@ -18,7 +18,7 @@ struct UIStringHooks {
   bool (*tokenName)(short tokenID, BString2* out) = nullptr;
   // The target interaction name of the opportunity; false without its definition.
   bool (*opportunityInteractionName)(short opportunity, BString2* out) = nullptr;
-  // PENDING(UI): GetMoneyString of the amount in the form (1 short, 0 long).
+  // The UI's money text of the amount in the form (1 short, 0 long), appended to `out`.
   void (*moneyString)(int amount, int form, StringBuffer2* out) = nullptr;
   // The funds of the person's family; false when it has no family.
   bool (*familyFunds)(cXObject* person, int* funds) = nullptr;
@@ -48,7 +48,8 @@ struct UIStringHooks {
   bool (*skillName)(short skill, BString2* out) = nullptr;
   bool (*traitName)(uint32_t trait, BString2* out) = nullptr;
   bool (*relationshipName)(short state, bool male, BString2* out) = nullptr;
-  // PENDING(UI): GetTimeString(value, 0, 0) and GetGradeString(value, 0).
+  // The UI's time of day at the hour `value` and its school grade `value` alone; false when the
+  // UI's formats give no text.
   bool (*timeString)(int value, BString2* out) = nullptr;
   bool (*gradeString)(int value, BString2* out) = nullptr;
 };

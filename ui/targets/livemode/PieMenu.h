@@ -17,7 +17,8 @@
 // "Engine_HidePieMenu_Flash".
 // The upper-left panel beside the menu shows the relationship with a person the menu is about.
 // A cancel at the top level keeps the menu's object while direct control shows an object action
-// menu. PENDING(FlashPiMenu): the expanded menu of direct control.
+// menu. The "more" slot asks the player's builder for direct control's expanded menu
+// (FlashPiMenu::SwitchToExpandedMenu) and keeps the menu open.
 // A leaf picked while the grab tool is active picks its object up.
 #pragma once
 

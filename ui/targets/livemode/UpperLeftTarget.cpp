@@ -18,6 +18,7 @@
 #include "game/simulator/social/RelationshipManager.h"
 #include "ui/core/UIQDTarget.h"
 #include "ui/core/UIScreenManager.h"
+#include "ui/targets/personmenu/RelationshipUtil.h"
 
 namespace UI {
 
@@ -275,8 +276,8 @@ void UpperLeftTarget::RefreshRelationInfo(bool force) {
   if (selected != nullptr && m_relation.other != nullptr && relationships != nullptr)
     state = int32_t(relationships->GetCurrentLTR(selected, m_relation.other));
   if (force || state != m_relation.lastState) {
-    // PENDING(UI::RelationshipUtil): "relationTexture" shows the state's icon.
-    Install2DObject("relationTexture", get_blank_shader_id(), 0);
+    Install2DObject("relationTexture",
+                    RelationshipUtil::GetSingleton()->GetRelationshipShader(m_relation.other), 0);
     Call("Engine_setRelationshipInfo_Flash");
   }
   m_relation.lastState = state;

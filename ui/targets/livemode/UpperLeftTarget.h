@@ -6,8 +6,8 @@
 //
 // Movie names: gets "LAR_exists", "LAR_longAction_value"; sets "LAR_longAction_value",
 // "pvn7_long_action_ready", "LAR_meterReady", "LAR_positiveMeterEnd", "LAR_negativeMeterEnd";
-// localizable "LAR_tukName", "LAR_relationType"; images "texture", "relationTexture".
-// PENDING(UI::RelationshipUtil): the relationship icon.
+// localizable "LAR_tukName", "LAR_relationType"; images "texture", "relationTexture" (the icon of
+// the relationship's state).
 #pragma once
 
 #include <cstdint>

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "game/simulator/social/RelationshipManager.h"
+#include "ui/core/UI2D.h"
 #include "ui/targets/livemode/LiveModeTestBits.h"
+#include "ui/targets/personmenu/RelationshipUtil.h"
 
 namespace {
 
@@ -111,6 +113,24 @@ TEST_F(UpperLeftTargetTest, AnActionShowsItsIconAndClampedProgress) {
   EXPECT_TRUE(Action().IsIdleState());
   Action().ShowRelation(true, m_other, true);
   EXPECT_FALSE(Action().ActionStart(7, false, false));
+}
+
+// The relationship panel's "relationTexture" is the icon of the state of the selected Tuk's
+// relationship with the shown Tuk: the stranger's while they have none, and the icon of the
+// relationship's state once they have one.
+TEST_F(UpperLeftTargetTest, TheRelationIconIsTheStateOfTheRelationship) {
+  const auto icon = [] {
+    UI2D::UI2DRecord* entry = UI2D::Instance()->FindEntry("relationTexture");
+    return entry != nullptr ? entry->shaderId : 0u;
+  };
+  Action().ShowRelation(true, m_other, true);
+  EXPECT_EQ(icon(), EResourceManager::CalcId("RELATIONSHIPS_STATE_STRANGER", true))
+      << "no relationship yet";
+  Liking(60.0f);
+  Action().ShowRelation(true, m_other, true);
+  EXPECT_EQ(icon(), UI::RelationshipUtil::GetRelationshipStateShader(
+                        int(m_relationships.GetCurrentLTR(m_record, m_other))));
+  EXPECT_NE(icon(), UIObjectBase::get_blank_shader_id());
 }
 
 }  // namespace

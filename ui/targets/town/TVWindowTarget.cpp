@@ -19,6 +19,7 @@
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/persons/cXPerson.h"
+#include "ui/core/ScreenTargetTables.h"
 #include "ui/core/UIDB.h"
 #include "ui/core/UIScreenManager.h"
 #include "ui/core/UISimulatorSupport.h"
@@ -89,7 +90,28 @@ void TVWindowTarget::UpdateSelectedLotInfo(const std::shared_ptr<TownViewNode>& 
   m_lot.node = node;
   if (node == nullptr || LotsLayout::GetInstance() == nullptr) return;
   m_lot.lot = TownViewTable::GetLotPtrFromLotID(node->lotId);
-  if (m_lot.lot != nullptr) m_lot.shell = m_lot.lot->GetShell();
+  UpdateSelectedLotShellInfo();
+}
+
+void TVWindowTarget::UpdateSelectedLotShellInfo() {
+  m_lot.shell = m_lot.lot != nullptr ? m_lot.lot->GetShell() : nullptr;
+  ObjSelector* selector = m_lot.shell != nullptr ? m_lot.shell->GetSelector() : nullptr;
+  if (selector == nullptr) return;
+  int style = 0, model = 0, upgrade = 0;
+  if (BuildBuyUtils::GetShellParameters(selector->GetName(), style, model, upgrade)) {
+    // The model's place in its style's row of the shell layout; the shell outside the rows has
+    // its own icon.
+    const ScreenTables::stShellLayout& row = ScreenTables::BuildBuyUtils::kStyleLayout[style];
+    const int position = BuildBuyUtils::GetSingleton()->GetShellModelPosition(style, model);
+    const ScreenTables::stShellRef& outside = ScreenTables::BuildBuyUtils::notIncludedShells;
+    if (position >= 0 && uint32_t(position) < row.linkRows && row.link != nullptr)
+      m_lot.icon = row.link[position].icon;
+    else if (outside.style == style && outside.model == model)
+      m_lot.icon = outside.icon;
+  }
+  int levels = 0;
+  BuildBuyUtils::GetShellMaxUpgrades(selector->GetName(), levels);
+  m_lot.maxUpgrade = levels;
 }
 
 void TVWindowTarget::ShowHouseInfoWindow(const std::shared_ptr<TownViewNode>& node,

@@ -12,7 +12,7 @@
 // "TVW_emptyLotIcon", "TVW_buyingHouseIcon", "TVW_sellingHouseIcon".
 // PENDING(UI::MultiPageTargetBase): the pages of household members to move (nothing fills the
 // offered persons, so the pages stay empty). The building's prices and size come from its shell
-// recipes; PENDING(UI::BuildBuyUtils): the building's icon and upgrades.
+// recipes, its icon and upgrade count from the shell's name (its style and model).
 #pragma once
 
 #include <cstdint>
@@ -114,6 +114,8 @@ class TVWindowTarget : public UIObjectBase {
 
  private:
   void UpdateSelectedLotInfo(const std::shared_ptr<TownViewNode>& node);
+  // The lot's shell, its icon, and the number of its upgrade levels.
+  void UpdateSelectedLotShellInfo();
   void ShowWindow();
   void SpawnBuyConfirmationWindow();
   void OnGetHouseOrTerrainSize(unsigned short* out) const;

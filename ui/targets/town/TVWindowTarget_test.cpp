@@ -2,7 +2,14 @@
 // buying, selling and cancelling do to the funds and the household's home.
 #include "ui/targets/town/TVWindowTarget.h"
 
+#include "engine/resource/EResourceManager.h"
+#include "game/level/lots/LogicalLot.h"
+#include "game/simulator/objects/cXObject.h"
+#include "ui/core/UI2D.h"
+#include "ui/core/UIObjectBase.h"
+#include "ui/targets/buildbuy/BuildBuyUtils.h"
 #include "ui/targets/town/TownTestBits.h"
+#include "ui/targets/town/TownViewList.h"
 
 namespace {
 
@@ -60,6 +67,38 @@ TEST_F(TVWindowTest, ALotWithoutABuildingShowsItsSizeAndTerrainPrice) {
   // Outside the buy states every price is affordable.
   window.SetState(UI::kTVWSell);
   EXPECT_TRUE(window.HasEnoughMoney(1000000));
+}
+
+// A lot with a building shows the shell's icon by the shell's style and model: the shell sold
+// outside the style rows (wild and wacky, model 3) has its own icon; a model with no place in its
+// style's row, and a name that is no shell's, show none. No catalogue knows the shell's upgrades.
+TEST_F(TVWindowTest, ALotWithABuildingShowsTheShellsIcon) {
+  LogicalLot* lot = UI::TownViewTable::GetLotPtrFromLotID(2);
+  ASSERT_NE(lot, nullptr);
+  struct Case {
+    const char* name;
+    uint32_t icon;
+  } cases[] = {
+      {"shell_ww_tower_03_up01", EResourceManager::CalcId("WW_Shell_03_1_256x256", true)},
+      {"shell_ad_any_05_up01", UIObjectBase::get_blank_shader_id()},
+      {"fence_ad_any_05", UIObjectBase::get_blank_shader_id()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ObjSelector selector;
+    selector.SetName(c.name);
+    cXObject shell(&selector);
+    lot->SetShell(&shell);
+    TVWindowTarget window;
+    window.ShowHouseInfoWindow(Node(2, UI::kFlagEmptyLot), UI::kTVWMovingBuy);
+    EXPECT_EQ(Ask("TVW_windowType"), "2");
+    EXPECT_EQ(Ask("TVW_maxUpgrade"), "0");
+    UI2D::UI2DRecord* icon = UI2D::Instance()->FindEntry("TVW_buyingHouseIcon");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->shaderId, c.icon);
+    lot->SetShell(nullptr);
+  }
+  UI::BuildBuyUtils::DestroySingleton();
 }
 
 // Selling with choice 1 credits the lot's current value; with choice 0 the terrain value (no

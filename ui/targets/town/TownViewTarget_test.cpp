@@ -5,10 +5,15 @@
 #include "engine/core/EControllerManager.h"
 #include "engine/ngc/EController.h"
 #include "engine/ngc/ENgcRenderer.h"
+#include "game/app/GameFlowLinks.h"
+#include "game/app/GameUi.h"
+#include "game/simulator/objects/UIStringParser.h"
 #include "game/simulator/persons/GameTime.h"
 #include "game/simulator/social/RelationshipManager.h"
 #include "game/weather/WeatherManager.h"
 #include "ui/core/UI2D.h"
+#include "ui/core/UIQDTarget.h"
+#include "ui/targets/GameHooks.h"
 #include "ui/targets/NewTrcTarget.h"
 #include "ui/targets/PauseMenuTarget.h"
 #include "ui/targets/town/TownTestBits.h"
@@ -288,6 +293,22 @@ TEST_F(TownViewTest, PieMenuChoiceOneSetsTheDestinationWithoutATrip) {
   EXPECT_FALSE(view.WillRestoreCamera());
   EXPECT_TRUE(m_persons[0]->GetTransportationMgr().GetPassengers().empty());
   EXPECT_TRUE(view.ToExit());
+  // A behaviour's trip goes there: the game's flow service reads the destination from the in-game
+  // screen once the UI is installed, and (0, 0, 0) without an in-game screen.
+  const GameUi savedUi = GetGameUi();
+  const UIStringHooks savedStrings = gUIStringHooks;
+  InstallGameUi();
+  GameFlowLinks links;
+  EXPECT_FLOAT_EQ(links.GetTripDestination().x, venue->world.y);
+  EXPECT_FLOAT_EQ(links.GetTripDestination().y, venue->world.x);
+  _gd.SetInGameTarget(nullptr);
+  EXPECT_FLOAT_EQ(links.GetTripDestination().x, 0.0f);
+  EXPECT_FLOAT_EQ(links.GetTripDestination().y, 0.0f);
+  _gd.SetInGameTarget(m_arbiter.get());
+  UIQDTarget::SetKeyboardEntrySource(nullptr);
+  gUIStringHooks = savedStrings;
+  SetGameUi(savedUi);
+  SetUIMessageQueueService(nullptr);
 }
 
 // The town is seen without fog at a fixed afternoon: the renderer's fog and the weather's fog are
