@@ -190,6 +190,13 @@ class EResourceManager {
 
  protected:
   EResource* addRef(unsigned int id, EFile* file, int length, bool wait);
+  // For a manager that is not made from the type table (it has no archive and no index): its type
+  // name and number, and whether it is enabled. The loader knows a manager by its type number.
+  void SetTypeIdentity(const char* typeName, int typeId) {
+    m_typeName = typeName;
+    m_typeId = typeId;
+  }
+  void SetEnabled(bool enabled) { m_enabled = enabled; }
 
   bool m_streamedArchive = false;
   bool m_archiveRequired = false;

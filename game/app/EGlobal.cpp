@@ -13,11 +13,17 @@
 #include "engine/ngc/DvdErrorMessages.h"
 #include "engine/ngc/EVibrate.h"
 #include "engine/ngc/EWiiMemoryCard.h"
+#include "engine/resource/ENoteTracksManager.h"
 #include "engine/resource/EQuickdataManager.h"
 #include "engine/resource/ERQuickdata.h"
 #include "engine/resource/EResourceManager.h"
+#include "engine/resource/ESocialAnimationSetManager.h"
+#include "engine/resource/ESoundEventManager.h"
+#include "engine/resource/ESoundTrackDataManager.h"
+#include "engine/resource/EffectsAttachmentManager.h"
 #include "engine/utility/Localization.h"
 #include "game/animation/SAnimator2.h"
+#include "game/animation/TukAnimators.h"
 #include "game/app/ECheats.h"
 #include "game/app/EFamilyConstructData.h"
 #include "game/app/ETuksApp.h"
@@ -33,6 +39,7 @@
 #include "game/app/GameSound.h"
 #include "game/app/GameUi.h"
 #include "game/app/OptionsRecon.h"
+#include "game/app/PlayerCheats.h"
 #include "game/simulator/goals/OpportunityManager.h"
 #include "game/simulator/goals/SpawnerManager.h"
 #include "game/simulator/goals/TownProgressionManager.h"
@@ -284,8 +291,19 @@ void EGlobal::InitSystemLoad() {
       GetGameUi().installGlobalImage(image[0], EResourceManager::CalcId(image[1], true));
   }
   LoadPreGlobalRequirements();
-  // PENDING(EResourceManager): the preloads of the five resource types, the player-cheat clock and
-  // the animators' static elements follow.
+  // Every resource of five types stays loaded from now on: effect attachments, social animation
+  // sets, sound-track data, sound events and note tracks, in that order.
+  for (EResourceManager* preloaded :
+       {static_cast<EResourceManager*>(&g_effectsAttachmentMan),
+        static_cast<EResourceManager*>(&g_socialanimationsetman),
+        static_cast<EResourceManager*>(&g_soundtrackdataman),
+        static_cast<EResourceManager*>(&g_soundeventman),
+        static_cast<EResourceManager*>(&g_notetracksman)})
+    preloaded->AddRefAll();
+  g_playerCheats.StartClock();
+  AdultTukAnimator::InitStaticAnimationElements();
+  ChildAnimator::InitStaticAnimationElements();
+  // PENDING(SAnimator2::PreloadAnimations): the animators' required animations are referenced.
 }
 
 void EGlobal::LoadPreGlobalRequirements() {

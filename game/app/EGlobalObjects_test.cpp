@@ -2,10 +2,16 @@
 // objects that keep zero-extent objects off their tile and the free-placement override.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "game/app/EGlobal.h"
+#include "game/app/ETuksApp.h"
 #include "game/app/GameFlowLinks.h"
+#include "game/level/streaming/Streamable.h"
+#include "game/level/streaming/ViewableRegionMgr.h"
 #include "game/simulator/objects/LiveObjectTestSupport.h"
 #include "game/simulator/objects/TileCoordinates.h"
+#include "game/simulator/objects/cXVehicle.h"
 
 namespace {
 
@@ -83,6 +89,68 @@ TEST_F(EGlobalObjectsTest, TheGameInstallsThePlacementAnswersOfTheGlobals) {
   cheats.can_place_without_restriction = true;
   EXPECT_TRUE(hooks.freePlacement());
   cheats.can_place_without_restriction = saved;
+}
+
+// The game hands removed objects to the application's streaming region, which unregisters them at
+// once and queues the unload that destroys them; without a region the object manager keeps them.
+// The behaviour trees' animate-object primitive asks the region whether an object still without
+// an instance is in range: only a vehicle reports a radius of its own.
+TEST_F(EGlobalObjectsTest, RemovedObjectsGoToTheStreamingRegionWhichAlsoAnswersTheRange) {
+  InstallGameFlowLinks();
+  const auto& hooks = cXObject::sWorldHooks;
+  ASSERT_NE(hooks.removeDeletedObject, nullptr);
+  ASSERT_NE(cXObject::sPresentationHooks.inViewingRange, nullptr);
+  cXObject* bin = Put(kBinDef, 61, CTilePt(3, 3, 1));
+  auto* car = Make<cXVehicle>(kBinDef, 62);
+  car->SetLocation(FTilePt(5, 5), 0);
+  ASSERT_EQ(_app.GetViewableRegionMgr(), nullptr);
+  EXPECT_FALSE(hooks.removeDeletedObject(bin)) << "no region: the manager keeps it";
+  EXPECT_FALSE(cXObject::sPresentationHooks.inViewingRange(car));
+
+  ViewableRegionMgr region;
+  _app.SetViewableRegionMgr(&region);
+  region.RegisterLoadedObject(bin);
+  EXPECT_TRUE(hooks.removeDeletedObject(bin));
+  EXPECT_EQ(region.GetLoadedObjectList().count(bin), 0u) << "unregistered at once";
+  EXPECT_FALSE(bin->TestStreamFlagLoaded());
+  ASSERT_EQ(region.GetUnloadList().size(), 1u);
+  EXPECT_EQ(region.GetUnloadList()[0]->GetKey(), bin);
+  EXPECT_NE(region.GetUnloadList()[0]->GetStreamableOperation() & Streamable::kStreamOpDelete, 0u);
+  // The fixture destroys its own objects: the request goes unserved.
+  region.GetUnloadList().clear();
+
+  region.SetCentre(EVec3(0.0f, 0.0f, 0.0f));
+  EXPECT_TRUE(cXObject::sPresentationHooks.inViewingRange(car));
+  EXPECT_FALSE(cXObject::sPresentationHooks.inViewingRange(bin)) << "no radius of its own";
+  region.SetCentre(EVec3(400.0f, 400.0f, 0.0f));
+  EXPECT_FALSE(cXObject::sPresentationHooks.inViewingRange(car));
+  _app.SetViewableRegionMgr(nullptr);
+}
+
+// An object the manager made and then removes is the region's to destroy: the manager lets it go,
+// and the region's unload-and-delete request destroys it once served. While the whole manager is
+// taken down nothing streams any more, and it destroys its objects itself.
+TEST_F(EGlobalObjectsTest, TheRegionDestroysTheManagersRemovedObjectsExceptAtItsTeardown) {
+  InstallGameFlowLinks();
+  ViewableRegionMgr region;
+  _app.SetViewableRegionMgr(&region);
+  const short id = m_objects->MakeNewOutOfWorldObject(Selector(kBinDef), nullptr);
+  cXObject* made = m_objects->GetObjectFromID(id);
+  ASSERT_NE(made, nullptr);
+  m_objects->RemoveObject(made);
+  ASSERT_EQ(region.GetUnloadList().size(), 1u);
+  std::shared_ptr<Streamable> request = region.GetUnloadList()[0];
+  EXPECT_EQ(request->GetKey(), made);
+  region.GetUnloadList().clear();
+  // Served, the request destroys the object (the manager, which lets it go, would destroy it a
+  // second time when it is deleted).
+  EXPECT_TRUE(request->PostUnLoad());
+
+  const short other = m_objects->MakeNewOutOfWorldObject(Selector(kBinDef), nullptr);
+  ASSERT_NE(m_objects->GetObjectFromID(other), nullptr);
+  m_objects->Destroy();
+  EXPECT_TRUE(region.GetUnloadList().empty()) << "destroyed by the manager itself";
+  _app.SetViewableRegionMgr(nullptr);
 }
 
 }  // namespace

@@ -17,6 +17,8 @@
 #include "engine/graphics/EShaderManager.h"
 #include "engine/resource/DataResourceTestFile.h"
 #include "engine/resource/EBinaryManager.h"
+#include "engine/resource/ENoteTracksManager.h"
+#include "engine/resource/ESocialAnimationSetManager.h"
 #include "engine/resource/EQuickdataManager.h"
 #include "engine/resource/ERQuickdata.h"
 #include "engine/resource/EResourceManager.h"
@@ -35,6 +37,7 @@
 #include "tools/locfiles/LanguageFileWriter.h"
 #include "game/world/EHouse.h"
 #include "tools/quickdata/QuickdataImageBuilder.h"
+#include "tools/soundfx/NoteTrackWriter.h"
 
 namespace {
 
@@ -273,6 +276,44 @@ TEST(EGlobalSystemLoadTest, AnEmptyArchiveLeavesNullsAndResetReloads) {
     });
     EXPECT_EQ(status, 0);
   }
+}
+
+// The system load keeps every note track and social animation set of the archives loaded (as it
+// does the effect attachments, sound-track data and sound events), each referenced once.
+TEST(EGlobalSystemLoadTest, EveryResourceOfThePreloadedTypesIsReferenced) {
+  _zemFileSys.Init(EFile::kDeviceAny);
+  DataResourceTestFiles files;
+  files.AddType("notetracks", {{"WAVE_NOTES", WriteNoteTrackFile({"WAVE_NOTES", 4, {{10, 5, "hi"}}})},
+                               {"NEXT_NOTES", WriteNoteTrackFile({"NEXT_NOTES", 4, {{1, 1, "y"}}})}});
+  files.AddType("socialanimationsets",
+                {{"HUG_SET", WriteSocialAnimationSetFile({"HUG_SET", 3, {{7, 0x01020304}}})}});
+  for (const char* type : {"shaders", "fonts", "quickdatas", "binaries"}) files.AddType(type, {});
+  ASSERT_TRUE(files.WriteIndex());
+  localization::UnloadLanguageStrings();
+  const int status = restest::RunWithLoader([&] {
+    gfxrestest::ResourceGraphics gfx;
+    restest::ManagerScope shaderScope(_shaderman, "shaders");
+    restest::ManagerScope fontScope(_fontman, "fonts");
+    restest::ManagerScope quickScope(_quickdataman, "quickdatas");
+    restest::ManagerScope binaryScope(_binaryman, "binaries");
+    restest::ManagerScope notesScope(g_notetracksman, "notetracks");
+    restest::ManagerScope setsScope(g_socialanimationsetman, "socialanimationsets");
+    {
+      EGlobal globals;
+      globals.InitSystemLoad();
+      for (const char* name : {"WAVE_NOTES", "NEXT_NOTES"}) {
+        EResource* track = g_notetracksman.GetRef(name);
+        ASSERT_NE(track, nullptr) << name;
+        EXPECT_EQ(track->GetNumRefs(), 1) << name;
+      }
+      EResource* set = g_socialanimationsetman.GetRef("HUG_SET");
+      ASSERT_NE(set, nullptr);
+      EXPECT_EQ(set->GetNumRefs(), 1);
+      globals.Reset();
+    }
+    localization::UnloadLanguageStrings();
+  });
+  EXPECT_EQ(status, 0);
 }
 
 // The current house: a root of its own for the lot. Without the world's lot table the house's lot

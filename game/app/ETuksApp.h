@@ -67,6 +67,9 @@ class ETuksApp : public EApp {
   bool SkipToMainMenu() const { return m_skipToMainMenu; }
   StreamerMgr* GetStreamerMgr() const { return m_streamerMgr; }
   ViewableRegionMgr* GetViewableRegionMgr() const { return m_viewableRegionMgr; }
+  // The application makes its region at Init and deletes it at Shutdown; a test that runs a screen
+  // without the application lends one of its own and takes it back (null) afterwards.
+  void SetViewableRegionMgr(ViewableRegionMgr* region) { m_viewableRegionMgr = region; }
   EGameStateMan* GetGameStateMan() const { return m_gameStateMan; }
   EWindow* GetWindow() const { return m_window; }
   ERC* GetCurrentRC() const { return m_currentRC; }

@@ -3,6 +3,7 @@
 #include "base/file/EFile.h"
 #include "base/thread/EThreadMutex.h"
 #include "engine/resource/EResourceLoader.h"
+#include "engine/resource/ResourceTypeTable.h"
 #include "game/ruq/IBaseRuqTukRenderer.h"
 #include "game/simulator/objects/ObjSelector.h"
 #include "game/animation/IBaseETuk.h"
@@ -26,9 +27,16 @@ class TuksDataLock {
 
 }  // namespace
 
-ETuksDataManager::ETuksDataManager() = default;
+static_assert(ETuksDataManager::kTypeNumber == kTuksDataTypeId,
+              "the loader positions the file for the data manager's type number");
 
-ETuksDataManager::~ETuksDataManager() = default;
+ETuksDataManager::ETuksDataManager() {
+  SetTypeIdentity(kTypeName, kTypeNumber);
+  SetEnabled(true);
+}
+
+// Disabled first, so that the base does not shut down a manager that was never initialised.
+ETuksDataManager::~ETuksDataManager() { SetEnabled(false); }
 
 void ETuksDataManager::incWorkQueued() {
   TuksDataLock lock(GetLock());
@@ -42,17 +50,16 @@ void ETuksDataManager::decWorkQueued() {
 }
 
 void ETuksDataManager::SendRequest(const Entry& entry, bool urgent) {
-  uint64_t order = 0;
+  uint32_t order = 0;
   {
     TuksDataLock lock(GetLock());
     order = m_nextToken++;
     m_entries[order] = entry;
   }
-  // PENDING(EResourceLoader): an urgent request goes ahead of the others; the loader has one queue.
-  (void)urgent;
+  // The sending number travels in the offset slot; an urgent request is waited for.
   if (_pResLoader != nullptr) {
-    _pResLoader->Load(this, kTuksDataRequestId, &m_dummyFile, uint32_t(order), entry.command,
-                      false);
+    _pResLoader->Load(this, kTuksDataRequestId, &m_dummyFile, order, entry.command,
+                      urgent);
   }
 }
 
@@ -117,16 +124,18 @@ void ETuksDataManager::UnloadSelectorData(ObjSelector* selector, bool) {
   undoPreload(selector);
 }
 
-EResource* ETuksDataManager::AllocateAndLoadResource(EFile*, unsigned int, unsigned int) {
-  if (m_state != kWorkQueued) return nullptr;
+EResource* ETuksDataManager::AllocateAndLoadResource(EFile* file, unsigned int, unsigned int) {
+  if (m_state != kWorkQueued || file == nullptr) return nullptr;
   Entry entry;
   {
-    // The loader runs a manager's requests in the order they were sent: each callback is the
-    // oldest request still waiting.
+    // The loader positioned the file at the request's sending number. A request served on the
+    // loader thread itself runs at once, ahead of older ones still queued, so the number (not
+    // the order of the callbacks) tells which request this is.
     TuksDataLock lock(GetLock());
-    if (m_entries.empty()) return nullptr;
-    entry = m_entries.begin()->second;
-    m_entries.erase(m_entries.begin());
+    const auto found = m_entries.find(file->Tell());
+    if (found == m_entries.end()) return nullptr;
+    entry = found->second;
+    m_entries.erase(found);
   }
   if (entry.object == nullptr && entry.selector != nullptr) {
     m_currentSelector = entry.selector;

@@ -2,10 +2,11 @@
 // with the resource loads. Person render instances queue their model building and clothing changes
 // through it, the person-creation renderer its clothing changes, and the game-wide state marks
 // object selectors for preloading. Each command travels as a load request of resource id 1 on the
-// manager's dummy file, its command in the request's size; a host pointer does not fit the
-// request's 32-bit slots, so the manager keeps the objects of the requests it sent in sending order,
-// and each callback on the loader thread (which serves a manager's requests in the order sent) runs
-// the oldest.
+// manager's dummy file, its command in the request's size. A host pointer does not fit the
+// request's 32-bit offset slot, so the manager keeps the object of each request it sent under a
+// sending number and puts that number in the offset slot; the loader, which knows the manager by
+// its type number (25), positions the dummy file at the offset before the callback, and the
+// callback reads the number back with Tell and runs that request.
 #pragma once
 
 #include <cstdint>
@@ -21,10 +22,10 @@ class IBaseRuqTukRenderer;
 
 class ETuksDataManager : public EResourceManager {
  public:
-  // The type number by which the loader knows the data manager.
-  // PENDING(EResourceManager): the base takes a type number only from the type table; the data
-  // manager's 25 is not given to it, and the callback does not depend on the file's position.
+  // The type number by which the loader knows the data manager (it is in no type table), and its
+  // type name.
   static constexpr int kTypeNumber = 25;
+  static constexpr const char* kTypeName = "tukdatas";
   enum State : int32_t { kIdle = 0, kPreloading = 1, kWorkQueued = 2 };
   enum Command : uint32_t { kBuildModel = 0, kChangeClothing = 1, kDestroy = 2, kRuqClothing = 3 };
 
@@ -33,7 +34,8 @@ class ETuksDataManager : public EResourceManager {
 
   // The manager has no archive.
   EFile* GetArchiveFile() override { return nullptr; }
-  // The loader thread's callback: runs the oldest request's command; null.
+  // The loader thread's callback: runs the command of the request whose sending number the file
+  // is positioned at (nothing for a number that names no waiting request); null.
   EResource* AllocateAndLoadResource(EFile* file, unsigned int length, unsigned int id) override;
 
   // Commands 0, 1 and 2 of a person render instance; any other command is not queued.
@@ -42,6 +44,7 @@ class ETuksDataManager : public EResourceManager {
   void QueueRUQCommand(IBaseRuqTukRenderer* renderer, unsigned int command);
   // Returns once every queued command has run.
   void FlushCommands();
+  // An urgent request is waited for: it returns once the loader has served it.
   void LoadSelectorData(ObjSelector* selector, bool urgent);
   void UnloadSelectorData(ObjSelector* selector, bool flag);
   // -1 while no preload runs (always).
@@ -90,9 +93,9 @@ class ETuksDataManager : public EResourceManager {
   ObjSelector* m_currentSelector = nullptr;
   void* m_objectTable = nullptr;
   DummyFile m_dummyFile;
-  // The entries of requests handed on and not yet run, by sending order (under the base's lock).
-  std::map<uint64_t, Entry> m_entries;
-  uint64_t m_nextToken = 1;
+  // The entries of requests handed on and not yet run, by sending number (under the base's lock).
+  std::map<uint32_t, Entry> m_entries;
+  uint32_t m_nextToken = 1;
 };
 
 extern ETuksDataManager _tuksdataman;

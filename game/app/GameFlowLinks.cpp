@@ -666,9 +666,21 @@ void InstallGameFlowLinks() {
   GetHouseServices().updateStreamingRegion = [] {
     if (ViewableRegionMgr* region = _app.GetViewableRegionMgr()) region->Update();
   };
-  // PENDING(ViewableRegionMgr): removed objects go to the streaming region
-  // (RemoveDeletedObject), which unloads and then destroys them; until then the object manager
-  // destroys them itself. A destroyed object leaves the region's scan.
+  // Removed objects go to the streaming region, which unregisters them at once, unloads their
+  // instance and has the streamer destroy them; without a region the object manager destroys
+  // them itself. A destroyed object leaves the region's scan.
+  cXObject::sWorldHooks.removeDeletedObject = [](cXObject* object) {
+    ViewableRegionMgr* region = _app.GetViewableRegionMgr();
+    if (region == nullptr) return false;
+    region->RemoveDeletedObject(object);
+    return true;
+  };
+  // The animate-object primitive asks whether an object without an instance yet is in range (a
+  // vehicle's own radius around the region's centre): then it waits for the instance.
+  cXObject::sPresentationHooks.inViewingRange = [](cXObject* object) {
+    const ViewableRegionMgr* region = _app.GetViewableRegionMgr();
+    return region != nullptr && region->IsObjectInViewingRange(object);
+  };
   cXObject::sWorldHooks.objectBailingOut = [](cXObject* object) {
     if (ViewableRegionMgr* region = _app.GetViewableRegionMgr()) region->ObjectBailingOut(object);
   };

@@ -1,10 +1,12 @@
 #include "game/level/streaming/ViewableRegionMgr.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 
 #include "base/core/EClock.h"
 #include "base/thread/EAutoMutex.h"
+#include "engine/resource/EDatasetManager.h"
 #include "game/level/lots/LogicalLot.h"
 #include "game/level/lots/LotsLayout.h"
 #include "game/level/MidLotObject.h"
@@ -264,7 +266,7 @@ void ViewableRegionMgr::UpdateObject(cXObject* object, int lotId, const EVec3& c
   if (!object->IsInitDone()) return;
   const bool person = object->IsPerson();
   if (filter != kNoFilter && !PassesUpdateFilter(object, person, filter)) return;
-  if (NeedToWaitForPlayerLogicalLot(lotId)) {
+  if (NeedToWaitForLogicalLotDataset(lotId) || NeedToWaitForPlayerLogicalLot(lotId)) {
     if (!mLoadingClockShown) {
       if (GetStreamingServices().showLoadingClock != nullptr)
         GetStreamingServices().showLoadingClock(true);
@@ -287,6 +289,38 @@ void ViewableRegionMgr::UpdateObject(cXObject* object, int lotId, const EVec3& c
   } else {
     UpdateObjectForUnloading(object);
   }
+}
+
+bool ViewableRegionMgr::NeedToWaitForLogicalLotDataset(int lotId) {
+  LotsLayout* layout = LotsLayout::Instance();
+  if (lotId == LotsLayout::kInvalidLotID || ActiveLotWithShell() == nullptr ||
+      lotId == layout->GetPlayerLogicalLotId()) {
+    ReleaseLotDataset();
+    return false;
+  }
+  char name[32];
+  std::snprintf(name, sizeof name, "LogicalLot_%d", lotId);
+  const uint32_t id = EResourceManager::CalcId(name);
+  if (!_datasetman.IsValid(id)) return false;
+  if (mLotDatasetId == 0) {
+    mLotDatasetId = id;
+    mLotDatasetFailed = false;
+    _datasetman.AddRefAsync(id);
+    return true;
+  }
+  // A load that failed leaves nothing to wait for (and no reference to release).
+  if (!mLotDatasetFailed && _datasetman.TakeFailedLoad(mLotDatasetId)) mLotDatasetFailed = true;
+  if (mLotDatasetFailed || _datasetman.GetRef(mLotDatasetId) != nullptr) return false;
+  if (lotId == mLastLotId) return true;
+  ReleaseLotDataset();
+  return false;
+}
+
+void ViewableRegionMgr::ReleaseLotDataset() {
+  if (mLotDatasetId != 0 && !mLotDatasetFailed && _datasetman.IsValid(mLotDatasetId))
+    _datasetman.DelRefAsync(mLotDatasetId, EResourceManager::kDelRefNormal);
+  mLotDatasetId = 0;
+  mLotDatasetFailed = false;
 }
 
 bool ViewableRegionMgr::NeedToWaitForPlayerLogicalLot(int lotId) {

@@ -4,7 +4,6 @@
 // cursor; its radius is the default (or per-object) streaming radius scaled by a factor that grows
 // while memory is plentiful and shrinks while a memory-hungry screen is open. The application owns
 // the one instance, made at its Init and deleted at its Shutdown.
-// PENDING(ViewableRegionMgr): the wait for a visited lot's dataset.
 #pragma once
 
 #include <cstdint>
@@ -186,12 +185,24 @@ class ViewableRegionMgr : public StreamableHandle {
   void OnUnLoadCompleted(Streamable* streamable) override;
 
   bool IsLoadingClockShown() const { return mLoadingClockShown; }
+  // The rule in force.
+  ShouldLoadObjectFtor* GetShouldLoadObjectFtor() const { return mShouldLoadFtor.get(); }
+
+  // The scan waits while the centre is on a lot with a shell that is neither the player's lot nor
+  // without a dataset "LogicalLot_<id>" in the dataset archive, until that dataset is loaded (one
+  // reference held until the centre is on no such lot). Only one lot's dataset is asked for at a
+  // time. A dataset whose load failed is not waited for: it will not come.
+  bool NeedToWaitForLogicalLotDataset(int lotId);
+  // The dataset awaited or held for a visited lot; 0 for none.
+  uint32_t GetLotDatasetId() const { return mLotDatasetId; }
   // The clock the scale's growth and the waits are timed with (seconds); tests install their own.
   static double (*s_clock)();
 
  private:
   bool PassesUpdateFilter(cXObject* object, bool person, unsigned int filter) const;
   bool NeedToWaitForPlayerLogicalLot(int lotId);
+  // Releases the visited lot's dataset (its reference, unless its load failed) and forgets it.
+  void ReleaseLotDataset();
   // Hides the loading clock and releases the simulator pause it holds; nothing when it is not up.
   void HideLoadingClock();
   bool IsApplicationThread() const;
@@ -212,6 +223,8 @@ class ViewableRegionMgr : public StreamableHandle {
   bool mRadiusLocked = false;
   cXObject* mUpdateCursor = nullptr;
   int mLastLotId = -1;
+  uint32_t mLotDatasetId = 0;
+  bool mLotDatasetFailed = false;
   StreamerMgr* mStreamer = nullptr;
   void* mOwnerThread = nullptr;
   // The loading clock and the player's-lot wait.

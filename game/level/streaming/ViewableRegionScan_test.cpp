@@ -6,6 +6,10 @@
 #include <vector>
 
 #include "engine/core/EngineTestSupport.h"
+#include "engine/resource/EDatasetManager.h"
+#include "engine/resource/EResourceLoaderImpl.h"
+#include "engine/resource/ResourceArchiveTestDisc.h"
+#include "engine/resource/ResourceTestSupport.h"
 #include "game/level/lots/LogicalLot.h"
 #include "game/level/lots/LotsLayout.h"
 #include "game/level/streaming/ObjectStreamable.h"
@@ -19,6 +23,7 @@
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/cSimulator.h"
 #include "game/world/EHouse.h"
+#include "tools/dataresources/DatasetWriter.h"
 
 namespace {
 
@@ -377,6 +382,63 @@ TEST_F(ViewableRegionScanTest, LeavingTheLotWhileTheLoadingClockIsUpReleasesItsP
   simulator.ReleasePause();
   EXPECT_EQ(simulator.GetPauseCount(), 0u);
   lot->SetShell(nullptr);
+  layout->ClearLots();
+}
+
+// A lot with a shell that is not the player's holds the scan until its dataset "LogicalLot_<id>"
+// is loaded; the reference is kept until the centre is on the player's lot (or on no lot, or on a
+// lot without a shell), and no other lot's dataset is asked for meanwhile. A lot without a
+// dataset in the archive is not waited for, nor is a dataset whose load failed, which would
+// otherwise hold the simulator behind the loading clock for as long as the centre stays there.
+TEST_F(ViewableRegionScanTest, AVisitedLotsDatasetIsWaitedForOnceAndHeldUntilTheCentreLeaves) {
+  LotsLayout* layout = LotsLayout::Instance();
+  LogicalLot* home = layout->LayOutHouseLotAlone(3);
+  ASSERT_NE(home, nullptr);
+  layout->SetPlayerLogicalLotToId(3);
+  ASSERT_EQ(layout->GetPlayerLogicalLotId(), 3);
+  home->SetShell(At(1, 2, 2));
+  const uint32_t lot1 = EResourceManager::CalcId("LogicalLot_1");
+  const uint32_t lot2 = EResourceManager::CalcId("LogicalLot_2");
+  ResourceArchiveTestDisc disc;
+  disc.AddType("datasets", {{"LogicalLot_1", DatasetWriter().Write("LogicalLot_1")},
+                            {"LogicalLot_2", {0xBA, 0xD0}}});
+  ASSERT_TRUE(disc.WriteIndex());
+  const int status = restest::RunWithLoader([&] {
+    restest::ManagerScope datasets(_datasetman, "datasets");
+    {
+      ViewableRegionMgr region;
+      EXPECT_TRUE(region.NeedToWaitForLogicalLotDataset(1)) << "asked for";
+      EXPECT_EQ(region.GetLotDatasetId(), lot1);
+      _resLoader.FlushCommandQueue();
+      ASSERT_NE(_datasetman.GetRef(lot1), nullptr);
+      EXPECT_FALSE(region.NeedToWaitForLogicalLotDataset(1)) << "loaded";
+      EXPECT_FALSE(region.NeedToWaitForLogicalLotDataset(2)) << "only one lot's at a time";
+      EXPECT_EQ(region.GetLotDatasetId(), lot1);
+      EXPECT_FALSE(region.NeedToWaitForLogicalLotDataset(4)) << "no dataset for lot 4";
+      EXPECT_EQ(_datasetman.GetRef(lot1)->GetNumRefs(), 1) << "one reference, held";
+      EXPECT_FALSE(region.NeedToWaitForLogicalLotDataset(3)) << "the player's lot";
+      EXPECT_EQ(region.GetLotDatasetId(), 0u);
+      _resLoader.FlushCommandQueue();
+      EXPECT_FALSE(_datasetman.IsLoaded(lot1)) << "released";
+
+      // A dataset that cannot be loaded is waited for until the load has failed, then no more.
+      EXPECT_TRUE(region.NeedToWaitForLogicalLotDataset(2));
+      EXPECT_EQ(region.GetLotDatasetId(), lot2);
+      _resLoader.FlushCommandQueue();
+      EXPECT_FALSE(region.NeedToWaitForLogicalLotDataset(2)) << "the failed load is not waited for";
+      EXPECT_FALSE(region.NeedToWaitForLogicalLotDataset(2));
+      EXPECT_FALSE(region.NeedToWaitForLogicalLotDataset(-1)) << "no lot";
+      EXPECT_EQ(region.GetLotDatasetId(), 0u);
+
+      // Without a shell on the active lot nothing is waited for.
+      home->SetShell(nullptr);
+      EXPECT_FALSE(region.NeedToWaitForLogicalLotDataset(1));
+      EXPECT_EQ(region.GetLotDatasetId(), 0u);
+    }
+    _resLoader.FlushCommandQueue();
+    _datasetman.Shutdown();
+  });
+  EXPECT_EQ(status, 0);
   layout->ClearLots();
 }
 

@@ -104,6 +104,7 @@ void ObjectModule::Init() {
 
 void ObjectModule::Destroy() {
   if (!m_initialized) return;
+  m_destroying = true;
   const std::vector<cXObject*> table = m_idTable;
   for (cXObject* o : table)
     if (o != nullptr) RemoveObject(o);
@@ -113,6 +114,7 @@ void ObjectModule::Destroy() {
   std::fill(std::begin(m_special), std::end(m_special), nullptr);
   m_statusWords.clear();
   DeleteRemovedObjects();
+  m_destroying = false;
   m_initialized = false;
 }
 
@@ -623,15 +625,17 @@ void ObjectModule::Unlink(cXObject* object) {
 }
 
 void ObjectModule::AddObjectsToDeleteList(cXObject* object) {
-  if (cXObject::sWorldHooks.removeDeletedObject != nullptr &&
+  // Only the objects the manager made are its to delete; whoever made the others destroys them.
+  if (std::find(m_made.begin(), m_made.end(), object) == m_made.end()) return;
+  // The streaming region takes the object over: the streamer destroys it once its instance is
+  // gone, so it is no longer this manager's to destroy. While the manager itself is taken down
+  // nothing streams for its objects any more, and it destroys them itself.
+  if (!m_destroying && cXObject::sWorldHooks.removeDeletedObject != nullptr &&
       cXObject::sWorldHooks.removeDeletedObject(object)) {
-    // The streamer destroys the object once its instance is gone: it is no longer this
-    // manager's to destroy.
     Drop(m_made, object);
     return;
   }
-  if (std::find(m_made.begin(), m_made.end(), object) != m_made.end() &&
-      std::find(m_deleteList.begin(), m_deleteList.end(), object) == m_deleteList.end())
+  if (std::find(m_deleteList.begin(), m_deleteList.end(), object) == m_deleteList.end())
     m_deleteList.push_back(object);
 }
 

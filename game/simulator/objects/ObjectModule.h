@@ -179,8 +179,10 @@ class ObjectModule {
   void CleanupPeople(cXObject* object);
   // Every person whose initialisation is done is told the object was killed.
   void ClearAwarenessOfObject(cXObject* object);
-  // The viewable-region manager deletes the object later; without one the manager destroys the
-  // objects it made itself after the tick.
+  // An object the manager made is handed over for deletion: the streaming region takes it over
+  // (its instance is unloaded, then the streamer destroys it); without a region, and while the
+  // manager itself is destroyed, the manager destroys it after the tick. Objects it did not make
+  // are left to whoever made them.
   void AddObjectsToDeleteList(cXObject* object);
 
   // --- Status and selection.
@@ -245,6 +247,8 @@ class ObjectModule {
   std::vector<cXObject*> m_idTable;
   cXObject* m_special[kNumSpecialSlots] = {};
   bool m_killingAll = false;
+  // Set while Destroy takes every object down.
+  bool m_destroying = false;
   std::vector<cXObject*> m_outOfWorld;
   // The objects the manager made (it destroys them once removed), and those removed.
   std::vector<cXObject*> m_made;

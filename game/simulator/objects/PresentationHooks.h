@@ -83,9 +83,9 @@ struct PresentationHooks {
                        const char* name) = nullptr;
   void (*quietBySourceID)(int source) = nullptr;
 
-  // --- The render side. PENDING(ViewableRegionMgr):
-  // the render instances' models, the viewable region and the person's body-part models (the
-  // person's render instance installs bodyBounds, drawMatrix and modelDummy).
+  // --- The render side: the render instances' models, the viewable region and the person's
+  // body-part models (the object instance manager installs objectModel, the person's render
+  // instance bodyBounds, drawMatrix and modelDummy, the game the viewable region's answer).
   // Whether the object's definition has animations (its render data's animation definitions);
   // default true.
   bool (*hasAnimations)(cXObject* object) = nullptr;

@@ -6,8 +6,10 @@
 
 #include "base/memory/FPHeap.h"
 #include "base/memory/QvHeap.h"
+#include "engine/resource/EDatasetManager.h"
 #include "engine/resource/EResourceManager.h"
 #include "game/app/EGlobal.h"
+#include "game/app/ETuksApp.h"
 #include "game/app/GameData.h"
 #include "game/interactor/BlueprintInteractor.h"
 #include "game/interactor/BuildBuyDefaultManipulator.h"
@@ -15,8 +17,10 @@
 #include "game/interactor/GrabManipulator.h"
 #include "game/interactor/InteractorManager.h"
 #include "game/interactor/WallManipulator.h"
+#include "game/level/lots/AbstractLot.h"
 #include "game/level/lots/LogicalLot.h"
 #include "game/level/lots/LotsLayout.h"
+#include "game/level/streaming/ViewableRegionMgr.h"
 #include "game/simulator/objects/ObjectFolder.h"
 #include "game/simulator/objects/cXShell.h"
 #include "game/simulator/persons/Family.h"
@@ -145,7 +149,10 @@ BuildBuyTarget::BuildBuyTarget(eBABLevel0Items item) : m_buy(m_marshall, this), 
   m_name = "BuildBuyTarget";
   UIObjectBaseInit();
   _gd.SetBuildBuyMode(true);
-  // PENDING(ETuksDataManager): the data set "BUILDBUY" is asked for asynchronously.
+  // Build/buy mode's data set is asked for without waiting; a reference the request answers with
+  // at once (the set was loaded already) is dropped again.
+  if (EResource* set = _datasetman.AddRefAsync("BUILDBUY"))
+    _datasetman.DelRef(set, EResourceManager::kDelRefNormal);
   PlayRandomMusic(ScreenTables::BuildBuyTarget::kSampleMusics, 2);
   UISimulatorSupport::ClearActionMenu();
   InstallUpdate(75);
@@ -193,7 +200,9 @@ BuildBuyTarget::BuildBuyTarget(eBABLevel0Items item) : m_buy(m_marshall, this), 
   SetCurrentLvl0Selection(item);
   StartIdleTool();
   UITakeControl(UI_CONTROL_FULL_PAUSE);
-  // PENDING(BBShouldLoadObjectFtor): the viewable region loads with build/buy mode's rule.
+  // The viewable region loads with build/buy mode's rule: the lot's objects around the cursor.
+  if (ViewableRegionMgr* region = _app.GetViewableRegionMgr())
+    region->SetShouldLoadObjectFtor(new BBShouldLoadObjectFtor());
 }
 
 BuildBuyTarget::~BuildBuyTarget() {
@@ -226,8 +235,14 @@ BuildBuyTarget::~BuildBuyTarget() {
     if (EHouse* house = _globals.GetCurHouse()) house->SetTimeOfDayOverride(-1);
   }
   UISimulatorSupport::set_interactor_to_null();
-  // PENDING(InGameShouldLoadObjectFtor): live mode's loading rule again; the home lot's portals
-  // rebuilt (LogicalLot::InitPortals).
+  // Live mode's loading rule again, and the portals of the selected Tuk's home lot rebuilt (build
+  // mode may have placed or removed doors).
+  if (ViewableRegionMgr* region = _app.GetViewableRegionMgr())
+    region->SetShouldLoadObjectFtor(new InGameShouldLoadObjectFtor());
+  if (const cXPerson* selected = _globals.GetSelectedPerson()) {
+    const AbstractLot* home = selected->GetHomeLot();
+    if (LogicalLot* lot = home != nullptr ? home->GetLogicalLot() : nullptr) lot->InitPortals();
+  }
   UIObjectBaseClean();
 }
 

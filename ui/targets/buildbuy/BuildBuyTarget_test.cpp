@@ -14,6 +14,7 @@
 #include "base/memory/HeapLayout.h"
 #include "engine/core/EngineTestSupport.h"
 #include "game/app/EGlobal.h"
+#include "game/app/ETuksApp.h"
 #include "game/app/GameData.h"
 #include "game/interactor/BlueprintInteractor.h"
 #include "game/interactor/FloorPainter.h"
@@ -22,6 +23,7 @@
 #include "game/interactor/WallManipulator.h"
 #include "game/level/lots/LotsLayout.h"
 #include "game/level/lots/WorldLayout.h"
+#include "game/level/streaming/ViewableRegionMgr.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/objects/ObjDefinitionFields.h"
 #include "game/simulator/persons/FamilyImpl.h"
@@ -573,6 +575,20 @@ TEST_F(BuildBuyTargetTest, TheLastInventoryObjectPlacedReturnsToTheBuySubMenu) {
     EXPECT_EQ(screen.IsCatalogOpened(), left > 0) << left << " left";
     EXPECT_EQ(screen.GetCurrentLevel2(), &buy) << "the buy sub-menu stays";
   }
+}
+
+// Build/buy mode streams with its own rule (the lot's objects around the cursor) and gives live
+// mode's rule back when it closes.
+TEST_F(BuildBuyTargetTest, TheViewableRegionLoadsWithBuildBuysRuleWhileTheScreenIsOpen) {
+  ViewableRegionMgr region;
+  ASSERT_EQ(_app.GetViewableRegionMgr(), nullptr);
+  _app.SetViewableRegionMgr(&region);
+  EXPECT_NE(dynamic_cast<InGameShouldLoadObjectFtor*>(region.GetShouldLoadObjectFtor()), nullptr);
+  Open(BuildBuyTarget::kBuy);
+  EXPECT_NE(dynamic_cast<BBShouldLoadObjectFtor*>(region.GetShouldLoadObjectFtor()), nullptr);
+  m_screen.reset();
+  EXPECT_NE(dynamic_cast<InGameShouldLoadObjectFtor*>(region.GetShouldLoadObjectFtor()), nullptr);
+  _app.SetViewableRegionMgr(nullptr);
 }
 
 }  // namespace
