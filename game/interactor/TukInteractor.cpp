@@ -215,12 +215,13 @@ void TukInteractor::Update(float dt) {
     }
   }
   if (directorInControl && m_hasPlumbBob) ReturnPlumbobToTuk();
-  // PENDING(PlumbBob): the interactor's extents become the plumb bob's.
   if (plumbBob != nullptr) {
-    // Over the person where the interactors see it (its bones, placed in the world).
+    // Over the person where the interactors see it (its bones, placed in the world); the cursor's
+    // extents become the plumb bob's.
     EVec3 target = p;
     plumbBob->SetTargetPos(&target);
     plumbBob->Update(m_playerId);
+    plumbBob->GetExtents(m_extents);
   }
 }
 
