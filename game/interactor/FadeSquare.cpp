@@ -8,13 +8,11 @@
 #include "engine/resource/EResourceManager.h"
 #include "game/app/EGlobal.h"
 #include "game/world/ETuksCam.h"
+#include "game/world/PlumbBob.h"
 
 namespace InteractorModule {
 
 namespace {
-
-// The plumb bob's ambient factor. PENDING(PlumbBob): PlumbBob::s_plumbBobParms.
-constexpr float kSquareAmbientFactor = 0.8f;
 
 uint32_t SquareModelId() { return EResourceManager::CalcId(FadeSquare::kModelName, true); }
 
@@ -57,7 +55,8 @@ void FadeSquare::Update(float dt) {
 void FadeSquare::Draw(ERC* rc, const EVec3& colour) {
   if (m_model == nullptr || rc == nullptr) return;
   ELights lights;
-  lights.ambient.colour = colour * kSquareAmbientFactor;
+  // The ambient share is the plumb bob's.
+  lights.ambient.colour = colour * PlumbBob::s_plumbBobParms.ambientFactor;
   EVec3 view(0.0f, 0.0f, -1.0f);
   if (const ETuksCam* camera = _globals.GetCam()) view = camera->GetTarget() - camera->GetEye();
   EVec3 direction(-view.y, view.x, view.z);

@@ -13,8 +13,10 @@
 #include "game/interactor/BluePrintGrid.h"
 #include "game/interactor/InteractorTestBits.h"
 #include "game/interactor/ObjectManipulator.h"
+#include "game/interactor/TukInteractor.h"
 #include "game/interactor/VisualizerTestBits.h"
 #include "game/level/ELevelDrawData.h"
+#include "game/world/PlumbBob.h"
 
 namespace InteractorModule {
 
@@ -266,6 +268,44 @@ TEST_F(InteractorVisualizerTest, AnObjectToolDrawsItsShadowOnlyInTheBlueprintVie
     tool.EnableShowGrid(false);
     _modelman.DelRef(VisualizerTestId("CURSOR_DIAMOND_SHADOW"), EResourceManager::kDelRefNormal);
     _shaderman.DelRef(kBlueprintModeGridShaderId, EResourceManager::kDelRefNormal);
+  });
+}
+
+// The person cursor's tile squares and beam take the plumb bob parameters' colour: each is lit by
+// one light of that colour beside the view and an ambient light of that colour times the plumb
+// bob's ambient factor.
+TEST_F(InteractorVisualizerTest, ThePersonCursorsSquaresAndBeamTakeThePlumbBobColour) {
+  Run([] {
+    const PlumbBobParms saved = PlumbBob::s_plumbBobParms;
+    PlumbBob::s_plumbBobParms.colour = EVec3(0.25f, 0.5f, 1.0f);
+    PlumbBob::s_plumbBobParms.ambientFactor = 0.5f;
+    // Loaded before the square and the set ask for them.
+    _modelman.AddRef(VisualizerTestId("CURSOR_SQUARE"), nullptr, 0);
+    _modelman.AddRef(VisualizerTestId("CURSOR_BEAM"), nullptr, 0);
+    {
+      InteractorVisualizer visualizer;
+      TukInteractor cursor;
+      InteractorResourceSet* set = visualizer.CreateResourceSet(cursor);
+      ASSERT_NE(set, nullptr);
+      set->AddModel(VisualizerTestId("CURSOR_BEAM"));
+      FadeSquare& square = cursor.GetFadeSquare(0);
+      square.StartDraw(EVec3(1.5f, 1.5f, TukInteractor::kSquareHeight), false);
+      square.Update(0.0f);  // takes the model
+      StripRecordingRC rc;
+      InteractorVisualizer::s_pERC = &rc;
+      cursor.Draw(visualizer);
+      InteractorVisualizer::s_pERC = nullptr;
+      ASSERT_EQ(rc.lightSets.size(), 2u) << "the square, then the beam";
+      for (const ELights& lights : rc.lightSets) {
+        EXPECT_EQ(lights.numDirLights, 1);
+        EXPECT_EQ(lights.dir[0].colour, EVec3(0.25f, 0.5f, 1.0f));
+        EXPECT_EQ(lights.ambient.colour, EVec3(0.125f, 0.25f, 0.5f));
+      }
+      EXPECT_TRUE(visualizer.DestroyResourceSet(cursor));
+    }
+    _modelman.DelRef(VisualizerTestId("CURSOR_SQUARE"), EResourceManager::kDelRefNormal);
+    _modelman.DelRef(VisualizerTestId("CURSOR_BEAM"), EResourceManager::kDelRefNormal);
+    PlumbBob::s_plumbBobParms = saved;
   });
 }
 

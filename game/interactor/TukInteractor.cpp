@@ -58,8 +58,6 @@ constexpr float kTukTimeLimit = 1000.0f;
 constexpr float kTukHeightBlend = 0.3f;
 // Within this squared horizontal distance of the Tuk the cursor takes the Tuk's height.
 constexpr float kTukHeightReach2 = 0.0625f;
-// The squares' colour. PENDING(PlumbBob): the plumb bob parameters' colour.
-const EVec3 kTukSquareColour(0.51f, 1.99f, 0.72f);
 // Highlights of player 0 and of the others.
 constexpr uint16_t kTukPlayerZeroHighlight = 0x1;
 constexpr uint16_t kTukOtherPlayerHighlight = 0x8;
@@ -217,12 +215,13 @@ void TukInteractor::Update(float dt) {
     }
   }
   if (directorInControl && m_hasPlumbBob) ReturnPlumbobToTuk();
-  // PENDING(PlumbBob): the interactor's extents become the plumb bob's.
   if (plumbBob != nullptr) {
-    // Over the person where the interactors see it (its bones, placed in the world).
+    // Over the person where the interactors see it (its bones, placed in the world); the cursor's
+    // extents become the plumb bob's.
     EVec3 target = p;
     plumbBob->SetTargetPos(&target);
     plumbBob->Update(m_playerId);
+    plumbBob->GetExtents(m_extents);
   }
 }
 
@@ -347,14 +346,14 @@ void TukInteractor::Draw(InteractorVisualizer& visualizer) {
   // PENDING(PlumbBob): the plumb bob in the player colour over a selected Tuk in the world.
   ERC* rc = InteractorVisualizer::s_pERC;
   for (FadeSquare& square : m_squares)
-    if (square.ShouldDraw()) square.Draw(rc, kTukSquareColour);
+    if (square.ShouldDraw()) square.Draw(rc, PlumbBob::s_plumbBobParms.colour);
   if (rc != nullptr) rc->SetAlpha(1.0f);
   EMat4 matrix;
   matrix.Id();
   matrix.Translate(m_position.x, m_position.y, 0.0f);
   matrix.PreScale(1.0f, 1.0f, GetBeamScale());
   visualizer.DrawResource(*this, int(EResourceManager::CalcId("CURSOR_BEAM", true)),
-                          kTukSquareColour, matrix);
+                          PlumbBob::s_plumbBobParms.colour, matrix);
 }
 
 }  // namespace InteractorModule

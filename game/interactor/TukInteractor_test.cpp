@@ -8,7 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/graphics/EModelManager.h"
+#include "engine/graphics/EShaderManager.h"
+#include "engine/graphics/ETextureManager.h"
+#include "engine/ngc/NgcResourceTestSupport.h"
 #include "engine/resource/EResourceManager.h"
+#include "engine/resource/ResourceArchiveTestDisc.h"
+#include "engine/resource/ResourceTestSupport.h"
 #include "game/app/EGlobal.h"
 #include "game/interactor/CursorUi.h"
 #include "game/level/lots/LotsTestTown.h"
@@ -16,6 +22,8 @@
 #include "game/simulator/persons/cXPersonTestBits.h"
 #include "game/simulator/routing/cFixedWorld.h"
 #include "game/world/PlumbBob.h"
+#include "tools/gfxres/ModelWriter.h"
+#include "tools/gfxres/ShaderWriter.h"
 
 namespace InteractorModule {
 namespace {
@@ -207,6 +215,56 @@ TEST_F(TukInteractorTest, RadiusZeroLightsOnlyTheObjectUnderTheCursorAndAnEmptyS
   world.objects.RemoveObject(&under);
   world.objects.RemoveObject(&beside);
   cursor.OnStop();
+}
+
+// A plumb bob model one unit wide and tall.
+std::vector<uint8_t> TukTestPlumbBobModel() {
+  ModelFile m;
+  ModelStripSet set;
+  set.shaderId = EResourceManager::CalcId("PLAIN");
+  ModelStrip strip;
+  strip.positions = {0, 0, 0, 1, 1, 0, 0, 1, 0, 1, 1, 1};
+  set.strips = {strip};
+  ModelSubModel sub;
+  sub.stripSets = {set};
+  m.subModels.push_back(sub);
+  const float box[6] = {0, 0, 0, 1, 1, 1};
+  for (int i = 0; i < 6; ++i) m.boundBox[i] = m.secondBoundBox[i] = box[i];
+  m.boundSphere[3] = 1.0f;
+  return WriteModelFile(m);
+}
+
+// With the plumb bob over the selected Tuk, the cursor's extents (the size the game reads of it)
+// become the plumb bob's.
+TEST_F(TukInteractorTest, TheCursorsExtentsAreThePlumbBobs) {
+  ResourceArchiveTestDisc disc;
+  ngctest::ConsoleResourceGraphics graphics;
+  disc.AddType("shaders", {{"PLAIN", WriteShaderFile(ShaderFile())}});
+  disc.AddType("models", {{"ACCESSORYPLUMBBOB", TukTestPlumbBobModel()}});
+  disc.AddType("textures", {});
+  ASSERT_TRUE(disc.WriteIndex());
+  const int status = restest::RunWithLoader([&] {
+    restest::ManagerScope textures(_textureman, "textures");
+    restest::ManagerScope shaders(_shaderman, "shaders");
+    restest::ManagerScope models(_modelman, "models");
+    PlumbBob::StartupAll();
+    PlumbBob* bob = PlumbBob::GetPlumbob();
+    ASSERT_NE(bob, nullptr);
+    tuk->SetLocation(FTilePt(6, 9), 1);
+    TukInteractor cursor;
+    cursor.OnStart(nullptr);
+    cursor.Update(0.0f);
+    EVec2 expected(0.0f, 0.0f);
+    bob->GetExtents(expected);
+    EXPECT_GT(expected.x, 0.0f);
+    EXPECT_GT(expected.y, 0.0f);
+    InteractorInfo info;
+    cursor.GetInteractorInfo(info);
+    EXPECT_EQ(info.extents, expected);
+    cursor.OnStop();
+    PlumbBob::ShutdownAll();
+  });
+  EXPECT_EQ(status, 0);
 }
 
 }  // namespace

@@ -112,7 +112,8 @@ class VisualizerResourceTest : public ::testing::Test {
                                {"BLUEPRINTMODE_WALL", FlatShader()},
                                {"SHADOWSH", FlatShader()}});
     m_disc.AddType("models", {{"CURSOR_DIAMOND_SHADOW", OneTriangleModel("SHADOWSH", 1.0f)},
-                              {"CURSOR_BEAM", OneTriangleModel("SHADOWSH", 2.0f)}});
+                              {"CURSOR_BEAM", OneTriangleModel("SHADOWSH", 2.0f)},
+                              {"CURSOR_SQUARE", OneTriangleModel("SHADOWSH", 1.0f)}});
     m_disc.AddType("textures", {});
     ASSERT_TRUE(m_disc.WriteIndex());
   }
