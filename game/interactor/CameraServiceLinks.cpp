@@ -47,18 +47,14 @@ Interactor* CamLinkInteractor() {
 // PENDING(SAnimator2): positionCharacter, after which the bones answer.
 bool CamLinkBonesInWorld() { return false; }
 
-// The person's position as the interactors see it: its animator's spine bone, else its location.
-// PENDING(wholeroad camera start): InteractorModule::GetPersonPosition (the tile's corner until the
-// bones are placed) moves the camera's start half a tile, and the whole road's scripted build/buy
-// cursor then builds its wall outside the cottage; the road's input is to follow that move first.
+// The person's position as the interactors see it, on the ground: its animator's spine bone, else
+// the corner of its tile while the bones are not placed (InteractorModule::GetPersonPosition); the
+// interactor snaps to it when asked.
 EVec3 CamLinkPersonPosition(bool snap) {
   cXPerson* person = CamLinkPerson();
   if (person == nullptr) return EVec3(0.0f);
-  EVec3 p = person->GetLocationVec();
-  if (SAnimator2* animator = person->GetSAnimator(); animator != nullptr && CamLinkBonesInWorld()) {
-    EVec3 bone(0.0f);
-    if (animator->GetBonePos(SAnimator::kBoneSpine, bone)) p = bone;
-  }
+  EVec3 p(0.0f);
+  InteractorModule::GetPersonPosition(&p, person, true, false);
   if (snap)
     if (Interactor* interactor = CamLinkInteractor()) interactor->SnapToPos(p);
   return p;

@@ -1,0 +1,63 @@
+// The game camera's services as the game answers them: where the camera finds the selected Tuk.
+#include "game/interactor/CameraServiceLinks.h"
+
+#include <gtest/gtest.h>
+
+#include "game/animation/SAnimator2.h"
+#include "game/app/EGlobal.h"
+#include "game/simulator/persons/cXPersonTestBits.h"
+#include "game/world/camera/CameraServices.h"
+
+namespace {
+
+// An animator whose spine bone (2) the test places.
+class SpineAnimator : public SAnimator2 {
+ public:
+  bool GetBonePos(BoneIdx bone, EVec3& out) override {
+    if (bone != kBoneSpine) return false;
+    out = spine;
+    return true;
+  }
+  EVec3 spine{0.0f, 0.0f, 0.0f};
+};
+
+class CameraServiceLinksTest : public PersonTestBase {
+ protected:
+  void SetUp() override {
+    m_savedHooks = cXObject::sWorldHooks;
+    m_savedServices = GetCameraServices();
+    cXObject::sWorldHooks.worldSizeX = cXObject::sWorldHooks.worldSizeY = 64;
+    // Tile (5, 7) on level 1, off the tile's corner: the Tuk's location is (7.25, 5.5), the
+    // tile's corner (7, 5).
+    tuk->SetLocation(FTilePt(FInt(5 * 16 + 8), FInt(7 * 16 + 4)), 1);
+    _globals.SetSelectedPerson(tuk.get());
+    InstallCameraServiceLinks();
+  }
+  void TearDown() override {
+    _globals.SetSelectedPerson(nullptr);
+    tuk->SetSAnimator(nullptr);
+    SetCameraServices(m_savedServices);
+    cXObject::sWorldHooks = m_savedHooks;
+  }
+  ObjectWorldHooks m_savedHooks;
+  CameraServices m_savedServices;
+};
+
+// The camera centres on the Tuk where the interactors see it, on the ground: the placed spine
+// bone, else (no animator, or bones not placed yet) the corner of the Tuk's tile, not the Tuk's
+// own location half a tile away.
+TEST_F(CameraServiceLinksTest, ThePersonPositionIsWhereTheInteractorsSeeTheTuk) {
+  const CameraServices& s = GetCameraServices();
+  ASSERT_NE(s.personPosition, nullptr);
+  const EVec3 location = tuk->GetLocationVec();
+  ASSERT_NE(EVec3(location.x, location.y, 0.0f), EVec3(7.0f, 5.0f, 0.0f));
+  EXPECT_EQ(s.personPosition(false), EVec3(7.0f, 5.0f, 0.0f)) << "no animator";
+  auto* animator = new SpineAnimator();
+  tuk->SetSAnimator(animator);
+  animator->spine = EVec3(0.25f, 0.5f, 0.125f);  // not placed yet
+  EXPECT_EQ(s.personPosition(false), EVec3(7.0f, 5.0f, 0.0f)) << "bones not placed";
+  animator->spine = EVec3(12.5f, 20.25f, 1.5f);
+  EXPECT_EQ(s.personPosition(true), EVec3(12.5f, 20.25f, 0.0f)) << "placed spine";
+}
+
+}  // namespace
