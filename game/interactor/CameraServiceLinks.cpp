@@ -1,5 +1,8 @@
 #include "game/interactor/CameraServiceLinks.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "game/animation/SAnimator2.h"
 #include "game/app/EGlobal.h"
 #include "game/app/GameData.h"
@@ -8,6 +11,7 @@
 #include "game/interactor/InteractorInputManager.h"
 #include "game/interactor/InteractorManager.h"
 #include "game/level/lots/LotsLayout.h"
+#include "game/level/lots/WorldLayout.h"
 #include "game/simulator/persons/GameTime.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/cSimulator.h"
@@ -74,6 +78,21 @@ EVec3 CamLinkAnimatorPosition() {
     return p;
   }
   return person->GetLocationVec();
+}
+
+// The town's size: the extent of its logical lots from the world's origin, in whole subdivisions
+// (a town is laid out subdivision by subdivision), turned into the camera's order (the lots
+// layout's first coordinate is the camera's second).
+EVec2 CamLinkTownSize() {
+  LotsLayout* layout = LotsLayout::Instance();
+  const LogicalLotBuckets* buckets = layout != nullptr ? layout->GetBuckets() : nullptr;
+  if (buckets == nullptr) return EVec2(0.0f, 0.0f);
+  const float subdivision = float(WorldLayout::kChunkTiles * WorldLayout::kSubdivisionChunks);
+  const EBound3& bound = buckets->GetBound();
+  auto whole = [subdivision](float extent) {
+    return std::max(1.0f, std::ceil(extent / subdivision)) * subdivision;
+  };
+  return EVec2(whole(bound.max.y), whole(bound.max.x));
 }
 
 }  // namespace
@@ -198,6 +217,7 @@ void InstallCameraServiceLinks() {
     LotsLayout* layout = LotsLayout::Instance();
     return layout != nullptr && layout->IsInsideLogicalLot(EVec2(p.y, p.x));
   };
+  s.townSize = &CamLinkTownSize;
   SetCameraServices(s);
   // The director's camera animations play at the simulator's speed in the start mode.
   InstallCameraDirectorLinks();
