@@ -85,14 +85,17 @@ EVec3 CamLinkAnimatorPosition() {
 // layout's first coordinate is the camera's second).
 EVec2 CamLinkTownSize() {
   LotsLayout* layout = LotsLayout::Instance();
-  const LogicalLotBuckets* buckets = layout != nullptr ? layout->GetBuckets() : nullptr;
-  if (buckets == nullptr) return EVec2(0.0f, 0.0f);
+  if (layout == nullptr) return EVec2(0.0f, 0.0f);
+  float extentX = 0.0f, extentY = 0.0f;
+  for (const LogicalLot* lot : layout->GetLogicalLots()) {
+    if (lot == nullptr) continue;
+    extentX = std::max(extentX, lot->GetBound().max.x);
+    extentY = std::max(extentY, lot->GetBound().max.y);
+  }
+  if (!(extentX > 0.0f) || !(extentY > 0.0f)) return EVec2(0.0f, 0.0f);
   const float subdivision = float(WorldLayout::kChunkTiles * WorldLayout::kSubdivisionChunks);
-  const EBound3& bound = buckets->GetBound();
-  auto whole = [subdivision](float extent) {
-    return std::max(1.0f, std::ceil(extent / subdivision)) * subdivision;
-  };
-  return EVec2(whole(bound.max.y), whole(bound.max.x));
+  auto whole = [subdivision](float extent) { return std::ceil(extent / subdivision) * subdivision; };
+  return EVec2(whole(extentY), whole(extentX));
 }
 
 }  // namespace

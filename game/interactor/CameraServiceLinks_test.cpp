@@ -5,6 +5,7 @@
 
 #include "game/animation/SAnimator2.h"
 #include "game/app/EGlobal.h"
+#include "game/level/lots/LotsTestTown.h"
 #include "game/simulator/persons/cXPersonTestBits.h"
 #include "game/world/camera/CameraServices.h"
 
@@ -58,6 +59,28 @@ TEST_F(CameraServiceLinksTest, ThePersonPositionIsWhereTheInteractorsSeeTheTuk) 
   EXPECT_EQ(s.personPosition(false), EVec3(7.0f, 5.0f, 0.0f)) << "bones not placed";
   animator->spine = EVec3(12.5f, 20.25f, 1.5f);
   EXPECT_EQ(s.personPosition(true), EVec3(12.5f, 20.25f, 0.0f)) << "placed spine";
+}
+
+// The start-up flight's town: the extent of the town's lots from the world's origin, in whole
+// subdivisions of 64 tiles, with the lots layout's first coordinate as the camera's second; no lots,
+// no size.
+TEST_F(CameraServiceLinksTest, TheTownsSizeIsItsLotsExtentInWholeSubdivisions) {
+  const CameraServices& s = GetCameraServices();
+  ASSERT_NE(s.townSize, nullptr);
+  LotsLayout* layout = LotsLayout::GetInstance();
+  const struct {
+    int lotX, lotY;
+    EVec2 size;
+  } cases[] = {{64, 64, {64.0f, 64.0f}}, {65, 64, {64.0f, 128.0f}}, {70, 130, {192.0f, 128.0f}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "lot " << c.lotX << " x " << c.lotY);
+    cXObject::sWorldHooks.worldSizeX = c.lotX;
+    cXObject::sWorldHooks.worldSizeY = c.lotY;
+    ASSERT_NE(LayOutTestHouseLot(1), nullptr);
+    EXPECT_EQ(s.townSize(), c.size);
+  }
+  layout->ClearLots();
+  EXPECT_EQ(s.townSize(), EVec2(0.0f, 0.0f));
 }
 
 }  // namespace
