@@ -1,5 +1,8 @@
 #include "game/interactor/CameraServiceLinks.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "game/animation/SAnimator2.h"
 #include "game/app/EGlobal.h"
 #include "game/app/GameData.h"
@@ -9,6 +12,7 @@
 #include "game/interactor/InteractorInputManager.h"
 #include "game/interactor/InteractorManager.h"
 #include "game/level/lots/LotsLayout.h"
+#include "game/level/lots/WorldLayout.h"
 #include "game/simulator/persons/GameTime.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/cSimulator.h"
@@ -48,17 +52,26 @@ Interactor* CamLinkInteractor() {
 // PENDING(SAnimator2): positionCharacter, after which the bones answer.
 bool CamLinkBonesInWorld() { return false; }
 
-// The person's position as the interactors see it: its animator's spine bone, else its location.
-// PENDING(wholeroad camera start): InteractorModule::GetPersonPosition (the tile's corner until the
-// bones are placed) moves the camera's start half a tile, and the whole road's scripted build/buy
-// cursor then builds its wall outside the cottage; the road's input is to follow that move first.
+// A spine bone further than this from where the Tuk stands (world units, on the ground) is a pose
+// from before a move, not the Tuk's.
+constexpr float kStalePoseDistance = 2.0f;
+
+// The person's position as the interactors see it, on the ground: its animator's spine bone, else
+// the corner of its tile while the bones are not placed (InteractorModule::GetPersonPosition); the
+// interactor snaps to it when asked. Until the animator places the bones every frame, a Tuk that
+// moved (a household moving in) may still hold its last pose on the lot it left: a spine that far
+// from the Tuk's location is not taken, the tile's corner stands in (the interactor snapped to the
+// old pose would stand on the other lot and hold build/buy's exit behind the loading clock).
 EVec3 CamLinkPersonPosition(bool snap) {
   cXPerson* person = CamLinkPerson();
   if (person == nullptr) return EVec3(0.0f);
-  EVec3 p = person->GetLocationVec();
-  if (SAnimator2* animator = person->GetSAnimator(); animator != nullptr && CamLinkBonesInWorld()) {
-    EVec3 bone(0.0f);
-    if (animator->GetBonePos(SAnimator::kBoneSpine, bone)) p = bone;
+  EVec3 p(0.0f);
+  InteractorModule::GetPersonPosition(&p, person, true, false);
+  const EVec3 location = person->GetLocationVec();
+  const float dx = p.x - location.x, dy = p.y - location.y;
+  if (dx * dx + dy * dy > kStalePoseDistance * kStalePoseDistance) {
+    p = person->GetCTilePt().GetEVec3M();
+    p.z = 0.0f;
   }
   if (snap)
     if (Interactor* interactor = CamLinkInteractor()) interactor->SnapToPos(p);
@@ -79,6 +92,24 @@ EVec3 CamLinkAnimatorPosition() {
     return p;
   }
   return person->GetLocationVec();
+}
+
+// The town's size: the extent of its logical lots from the world's origin, in whole subdivisions
+// (a town is laid out subdivision by subdivision), turned into the camera's order (the lots
+// layout's first coordinate is the camera's second).
+EVec2 CamLinkTownSize() {
+  LotsLayout* layout = LotsLayout::Instance();
+  if (layout == nullptr) return EVec2(0.0f, 0.0f);
+  float extentX = 0.0f, extentY = 0.0f;
+  for (const LogicalLot* lot : layout->GetLogicalLots()) {
+    if (lot == nullptr) continue;
+    extentX = std::max(extentX, lot->GetBound().max.x);
+    extentY = std::max(extentY, lot->GetBound().max.y);
+  }
+  if (!(extentX > 0.0f) || !(extentY > 0.0f)) return EVec2(0.0f, 0.0f);
+  const float subdivision = float(WorldLayout::kChunkTiles * WorldLayout::kSubdivisionChunks);
+  auto whole = [subdivision](float extent) { return std::ceil(extent / subdivision) * subdivision; };
+  return EVec2(whole(extentY), whole(extentX));
 }
 
 }  // namespace
@@ -209,6 +240,7 @@ void InstallCameraServiceLinks() {
     LotsLayout* layout = LotsLayout::Instance();
     return layout != nullptr && layout->IsInsideLogicalLot(EVec2(p.y, p.x));
   };
+  s.townSize = &CamLinkTownSize;
   SetCameraServices(s);
   // The director's camera animations play at the simulator's speed in the start mode.
   InstallCameraDirectorLinks();

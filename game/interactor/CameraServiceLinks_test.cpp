@@ -3,15 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include "game/animation/SAnimator2.h"
 #include "game/app/EGlobal.h"
 #include "game/app/OptionsRecon.h"
+#include "game/level/lots/LotsTestTown.h"
+#include "game/simulator/persons/cXPersonTestBits.h"
 #include "game/world/camera/CameraServices.h"
 
 namespace {
 
 // The rotation input is inverted by the player options: camera option A under direct control,
 // camera option B otherwise, each alone; without an options record nothing is inverted.
-TEST(CameraServiceLinksTest, TheRotationIsInvertedByTheTwoCameraOptions) {
+TEST(CameraRotationOptionTest, TheRotationIsInvertedByTheTwoCameraOptions) {
   const CameraServices saved = GetCameraServices();
   InstallCameraServiceLinks();
   const auto invert = GetCameraServices().invertRotation;
@@ -36,6 +39,89 @@ TEST(CameraServiceLinksTest, TheRotationIsInvertedByTheTwoCameraOptions) {
   }
   _globals.ReplaceOptions(nullptr);
   SetCameraServices(saved);
+}
+
+// An animator whose spine bone (2) the test places.
+class SpineAnimator : public SAnimator2 {
+ public:
+  bool GetBonePos(BoneIdx bone, EVec3& out) override {
+    if (bone != kBoneSpine) return false;
+    out = spine;
+    return true;
+  }
+  EVec3 spine{0.0f, 0.0f, 0.0f};
+};
+
+class CameraServiceLinksTest : public PersonTestBase {
+ protected:
+  void SetUp() override {
+    m_savedHooks = cXObject::sWorldHooks;
+    m_savedServices = GetCameraServices();
+    cXObject::sWorldHooks.worldSizeX = cXObject::sWorldHooks.worldSizeY = 64;
+    // Tile (5, 7) on level 1, off the tile's corner: the Tuk's location is (7.25, 5.5), the
+    // tile's corner (7, 5).
+    tuk->SetLocation(FTilePt(FInt(5 * 16 + 8), FInt(7 * 16 + 4)), 1);
+    _globals.SetSelectedPerson(tuk.get());
+    InstallCameraServiceLinks();
+  }
+  void TearDown() override {
+    _globals.SetSelectedPerson(nullptr);
+    tuk->SetSAnimator(nullptr);
+    SetCameraServices(m_savedServices);
+    cXObject::sWorldHooks = m_savedHooks;
+  }
+  ObjectWorldHooks m_savedHooks;
+  CameraServices m_savedServices;
+};
+
+// The camera centres on the Tuk where the interactors see it, on the ground: the placed spine
+// bone, else (no animator, or bones not placed yet) the corner of the Tuk's tile, not the Tuk's
+// own location half a tile away. A spine more than two tiles from the Tuk is a pose left from the
+// lot the Tuk moved from: it does not pull the camera (and the interactor snapped to it) there.
+TEST_F(CameraServiceLinksTest, ThePersonPositionIsWhereTheInteractorsSeeTheTuk) {
+  const CameraServices& s = GetCameraServices();
+  ASSERT_NE(s.personPosition, nullptr);
+  const EVec3 location = tuk->GetLocationVec();
+  ASSERT_NE(EVec3(location.x, location.y, 0.0f), EVec3(7.0f, 5.0f, 0.0f));
+  EXPECT_EQ(s.personPosition(false), EVec3(7.0f, 5.0f, 0.0f)) << "no animator";
+  auto* animator = new SpineAnimator();
+  tuk->SetSAnimator(animator);
+  animator->spine = EVec3(0.25f, 0.5f, 0.125f);  // not placed yet
+  EXPECT_EQ(s.personPosition(false), EVec3(7.0f, 5.0f, 0.0f)) << "bones not placed";
+  const struct {
+    float dx, dy;
+    bool taken;
+  } cases[] = {{0.5f, -0.25f, true}, {2.0f, 0.0f, true}, {0.0f, -2.0f, true},
+               {2.0f, 0.125f, false}, {25.0f, 27.0f, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "spine off by " << c.dx << ", " << c.dy);
+    animator->spine = EVec3(location.x + c.dx, location.y + c.dy, 1.5f);
+    const EVec3 expected = c.taken ? EVec3(location.x + c.dx, location.y + c.dy, 0.0f)
+                                   : EVec3(7.0f, 5.0f, 0.0f);
+    EXPECT_EQ(s.personPosition(true), expected);
+  }
+}
+
+// The start-up flight's town: the extent of the town's lots from the world's origin, in whole
+// subdivisions of 64 tiles, with the lots layout's first coordinate as the camera's second; no lots,
+// no size.
+TEST_F(CameraServiceLinksTest, TheTownsSizeIsItsLotsExtentInWholeSubdivisions) {
+  const CameraServices& s = GetCameraServices();
+  ASSERT_NE(s.townSize, nullptr);
+  LotsLayout* layout = LotsLayout::GetInstance();
+  const struct {
+    int lotX, lotY;
+    EVec2 size;
+  } cases[] = {{64, 64, {64.0f, 64.0f}}, {65, 64, {64.0f, 128.0f}}, {70, 130, {192.0f, 128.0f}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "lot " << c.lotX << " x " << c.lotY);
+    cXObject::sWorldHooks.worldSizeX = c.lotX;
+    cXObject::sWorldHooks.worldSizeY = c.lotY;
+    ASSERT_NE(LayOutTestHouseLot(1), nullptr);
+    EXPECT_EQ(s.townSize(), c.size);
+  }
+  layout->ClearLots();
+  EXPECT_EQ(s.townSize(), EVec2(0.0f, 0.0f));
 }
 
 }  // namespace

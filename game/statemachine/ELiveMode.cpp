@@ -552,11 +552,14 @@ void ELiveMode::UpdateIntroCamera() {
     m_introState = kIntroNone;
     m_introTimer = 0.0f;
     EndIntroNow(director);
-    // PENDING(ETuksCam): a game just loaded starts from the camera's start-up flight
-    // (ETuksCam::InitStartupCam, which works on its own). Not yet: the flight takes about 13 s,
-    // the pause menu offers no save while it runs and its pause holds the flight, so a save asked
-    // for early (the main road saves on the first morning) never comes; and the stick drives no
-    // Tuk until it lands. The road's scripts wait for neither.
+    // PENDING(start-up flight roads): a game just loaded starts from the camera's start-up flight
+    // (ETuksCam::InitStartupCam, which works on its own: from the sample town's own high eye it
+    // lands in about 11 s, 650 frames, on a Tuk near the house lot's middle). While it runs and
+    // for a game minute after, the pause menu offers no save and build/buy does not open, a pause
+    // holds the flight in the air, and the stick drives no Tuk. The scripted roads and screen
+    // tests that load a game act within that time (the main road's short save, the screens' pause
+    // menu, build/buy's catalogue, the stick's steering, the pointer's click): they are to be
+    // timed past the landing, and their pictures retaken, before the flight is started here.
     if (_globals.IsGameJustLoaded()) _globals.SetGameJustLoaded(false);
     LoadingScreenStateMachine::LoadFinishing();
     // Live mode runs: the loading screen's pictures go with the screen until a quit needs them.

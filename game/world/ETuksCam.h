@@ -235,8 +235,14 @@ class ETuksCam {
   int GetSwitchState() const { return m_switchState; }
   static bool TukSwitchingWaitForDistanceDelta(ETuksCam* cam);
   static bool TukSwitchingWaitForCue(ETuksCam* cam);
-  // The start-up flight's fixed high eye over the town.
+  // The start-up flight's fixed high eye over the game's own town of 512 by 512 tiles: beyond its
+  // far x edge, at its far y edge, 120 high.
   static const EVec3 kStartupEye;
+  static constexpr float kStartupEyeTownSize = 512.0f;
+  // The start-up flight's eye over a town of the given size (world units along x and y): the
+  // fixed eye at the same place relative to the town, at the same height; a size of 0 (no town
+  // known) keeps the fixed eye.
+  static EVec3 StartupEyeForTown(const EVec2& townSize);
 
   // ---- noise ----
   void SetActiveNoiseSetting(CameraNoiseSetting setting);

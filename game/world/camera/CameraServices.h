@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "base/EVec2.h"
 #include "base/EVec3.h"
 
 class CameraDirector;
@@ -90,6 +91,9 @@ struct CameraServices {
   ERFont* (*gameFont)() = nullptr;
   // The lots layout has a logical lot at the world position.
   bool (*logicalLotAt)(const EVec3& position) = nullptr;
+  // The town's size in world units along the camera's x and y: its lots' extent from the world's
+  // origin, in whole subdivisions; (0, 0) while no town is laid out.
+  EVec2 (*townSize)() = nullptr;
 };
 
 void SetCameraServices(const CameraServices& services);

@@ -42,6 +42,7 @@ struct CameraTestWorld {
   int incPauses = 0;
   int releasePauses = 0;
   int inputEnabled = -1;
+  EVec2 townSize{0.0f, 0.0f};  // no town laid out
 
   static CameraTestWorld& Get() {
     static CameraTestWorld s_world;
@@ -87,6 +88,7 @@ inline void InstallCameraTestServices() {
   s.isAuthorMode = [] { return W::Get().authorMode; };
   s.isLiveModeRunning = [] { return W::Get().liveRunning; };
   s.setInteractorInputEnabled = [](bool on) { W::Get().inputEnabled = on ? 1 : 0; };
+  s.townSize = [] { return W::Get().townSize; };
   SetCameraServices(s);
 }
 

@@ -27,6 +27,12 @@ EVec3 FlightPersonLocation() {
 
 const EVec3 ETuksCam::kStartupEye(642.0f, 511.0f, 120.0f);
 
+EVec3 ETuksCam::StartupEyeForTown(const EVec2& townSize) {
+  if (!(townSize.x > 0.0f) || !(townSize.y > 0.0f)) return kStartupEye;
+  return EVec3(kStartupEye.x * townSize.x / kStartupEyeTownSize,
+               kStartupEye.y * townSize.y / kStartupEyeTownSize, kStartupEye.z);
+}
+
 // A flight changes the mode itself, not through SetMode: the one-minute lock of an earlier switch
 // (or the director) would refuse the change and leave the flight's state where no frame advances
 // it, so that the switch would count as in progress, and the input stay off, for ever.
@@ -83,7 +89,9 @@ void ETuksCam::InitStartupCam() {
   const EVec3 target = FlightHasPerson() && s.personObjectPosition != nullptr
                            ? s.personObjectPosition()
                            : EVec3(0.0f);
-  ForcePosition(kStartupEye, target, EVec3(0.0f, 0.0f, 1.0f));
+  // The flight starts high over the town, wherever its size puts the town's start eye.
+  const EVec2 town = s.townSize != nullptr ? s.townSize() : EVec2(0.0f, 0.0f);
+  ForcePosition(StartupEyeForTown(town), target, EVec3(0.0f, 0.0f, 1.0f));
 }
 
 void ETuksCam::InitTeleportToNewLocation(const DefaultTuksCameraParameters::CamParam& param) {

@@ -87,7 +87,7 @@ TEST_F(CameraFlightTest, PauseHaltsAFlightUntilReleased) {
   EXPECT_EQ(FlyToTheEnd(3000).back(), 0);
 }
 
-TEST_F(CameraFlightTest, StartupFlightBeginsHighAndEndsNearTheDefaultZoom) {
+TEST_F(CameraFlightTest, StartupFlightBeginsHighAndEndsWithinTwoAndAHalfOfTheDefaultZoom) {
   m_cam->InitStartupCam();
   EXPECT_TRUE(m_cam->IsInInitStartupCam());
   EXPECT_EQ(World().inputEnabled, 0);
@@ -98,13 +98,18 @@ TEST_F(CameraFlightTest, StartupFlightBeginsHighAndEndsNearTheDefaultZoom) {
   EXPECT_EQ(m_cam->GetSwitchState(), 1);
   Frames(1);
   EXPECT_EQ(m_cam->GetSwitchState(), 2);  // the zoom-out is over at once
-  float lastZoom = 0.0f;
+  // The flight checks the zoom the frame before left; the end comes on the first frame that finds
+  // it within 2.5 of the default zoom, not one frame earlier.
+  const float defaultZoom = ETuksCam::s_params.defaultZoom;
+  std::vector<float> zooms;
   for (int i = 0; i < 6000 && m_cam->GetSwitchState() != 0; ++i) {
-    lastZoom = m_cam->GetActual().zoom;
+    zooms.push_back(m_cam->GetActual().zoom);
     Frames(1);
   }
   EXPECT_EQ(m_cam->GetSwitchState(), 0);
-  EXPECT_LT(std::fabs(lastZoom - 2.5f), 2.5f);
+  ASSERT_GE(zooms.size(), 2u);
+  EXPECT_LT(std::fabs(zooms.back() - defaultZoom), 2.5f);
+  EXPECT_GE(std::fabs(zooms[zooms.size() - 2] - defaultZoom), 2.5f);
   EXPECT_FALSE(m_cam->IsInInitStartupCam());
   EXPECT_EQ(World().releasePauses, 0);  // the start-up flight took no pause
   EXPECT_EQ(World().inputEnabled, 1);
@@ -114,6 +119,55 @@ TEST_F(CameraFlightTest, StartupFlightBeginsHighAndEndsNearTheDefaultZoom) {
   World().pauses = 1;
   Frames(10);
   EXPECT_EQ(m_cam->GetSwitchState(), 1);
+}
+
+// The fixed eye belongs to a town of 512 by 512; a town of another size starts the flight from
+// the same place relative to its own size, as high. No town known keeps the fixed eye.
+TEST_F(CameraFlightTest, StartupEyeStandsWhereTheTownsSizePutsIt) {
+  const struct {
+    EVec2 town;
+    EVec3 eye;
+  } cases[] = {
+      {{0.0f, 0.0f}, {642.0f, 511.0f, 120.0f}},
+      {{512.0f, 0.0f}, {642.0f, 511.0f, 120.0f}},
+      {{512.0f, 512.0f}, {642.0f, 511.0f, 120.0f}},
+      {{128.0f, 128.0f}, {160.5f, 127.75f, 120.0f}},
+      {{256.0f, 64.0f}, {321.0f, 63.875f, 120.0f}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "town " << c.town.x << " x " << c.town.y);
+    EXPECT_EQ(ETuksCam::StartupEyeForTown(c.town), c.eye);
+    // The flight starts there: its zoom is the distance from that eye to the Tuk.
+    m_cam->Reset();
+    World().townSize = c.town;
+    m_cam->InitStartupCam();
+    EXPECT_NEAR(m_cam->GetZoom(), (c.eye - World().personPos).Mag(), 1e-2f);
+  }
+}
+
+// A pause taken during the start-up flight (the pause menu's) holds the flight where it is, in
+// the air with the interactors' input off; its release lets the flight go on to its end.
+TEST_F(CameraFlightTest, PauseHoldsTheStartupFlightInTheAir) {
+  World().townSize = EVec2(128.0f, 128.0f);
+  m_cam->InitStartupCam();
+  Frames(20);
+  const int state = m_cam->GetSwitchState();
+  ASSERT_NE(state, 0);
+  const float zoom = m_cam->GetActual().zoom;
+  const EVec3 eye = m_cam->GetEye();
+  World().pauses = 1;
+  Frames(300);
+  EXPECT_FLOAT_EQ(m_cam->GetActual().zoom, zoom);
+  EXPECT_EQ(m_cam->GetEye(), eye);
+  EXPECT_EQ(m_cam->GetSwitchState(), state);
+  EXPECT_TRUE(m_cam->IsInInitStartupCam());
+  EXPECT_EQ(World().inputEnabled, 0);
+  World().pauses = 0;
+  Frames(1);
+  EXPECT_LT(m_cam->GetActual().zoom, zoom);
+  EXPECT_EQ(FlyToTheEnd(6000).back(), 0);
+  EXPECT_EQ(World().inputEnabled, 1);
+  EXPECT_EQ(World().releasePauses, 0);
 }
 
 TEST_F(CameraFlightTest, VehicleFlightWaitsForTheCueEvenUnderAnEarlierSwitchLock) {
