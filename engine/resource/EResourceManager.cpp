@@ -54,6 +54,7 @@ void EResourceManager::Shutdown() {
   }
   m_archivePath.Empty();
   if (_pResLoader != nullptr) _pResLoader->RemoveManager(this);
+  m_indexBlock = nullptr;  // the block lives in the loader's global index, which can go before us
   CloseArchiveFile();
   m_enabled = false;
 }

@@ -71,6 +71,9 @@ TEST_F(ResourceManagerTest, SynchronousAndAsynchronousReferencesLoadOnTheLoaderT
     EXPECT_EQ(manager.m_built, (std::vector<uint32_t>{Id("ALPHA"), Id("BETA")}));
     for (bool onLoader : manager.m_builtOnLoaderThread) EXPECT_TRUE(onLoader);
     manager.Shutdown();
+    // A manager shut down keeps no pointer into the loader's index: a later lookup reads nothing.
+    EXPECT_EQ(manager.GetIndexHeader(), nullptr);
+    EXPECT_EQ(manager.AddRef("ALPHA", nullptr, 0), nullptr);
   });
   EXPECT_EQ(status, 0);
 }
