@@ -1,11 +1,14 @@
 #include "engine/graphics/EGraphics.h"
 
+#include <cstdio>
+
 #include "base/memory/QvHeap.h"
 #include "engine/core/EApp.h"
 #include "engine/core/EEngine.h"
 #include "engine/graphics/EFontManager.h"
 #include "engine/graphics/EMovie.h"
 #include "engine/graphics/ERC.h"
+#include "engine/graphics/ERFont.h"
 #include "engine/graphics/ERenderSurface.h"
 #include "engine/graphics/ERenderer.h"
 #include "engine/graphics/EScheduler.h"
@@ -13,6 +16,7 @@
 #include "engine/graphics/ETexture.h"
 #include "engine/graphics/EViewport.h"
 #include "engine/graphics/EWindow.h"
+#include "engine/ngc/ENgcRenderer.h"
 #include "engine/resource/EResource.h"
 
 EGraphics* _pGfx = nullptr;
@@ -243,9 +247,10 @@ void EGraphics::SetWiiWideScreen(bool wide) {
 void EGraphics::LoadSystemFont() {
   if (m_systemFont != nullptr) return;
   const uint32_t id = EResourceManager::CalcId("systemfont", true);
-  // The font stays null when the font archive has no such resource.
+  // The font stays null when the font archive has no such resource. The reference waits for the
+  // load: a reference that did not would leave the font unheld, and the timing never drawn.
   if (!_fontman.IsValid(id)) return;
-  m_systemFont = _fontman.AddRefAsync(id);
+  m_systemFont = _fontman.AddRef(id, nullptr, 0);
 }
 
 void EGraphics::DeleteSystemFont() {
@@ -260,15 +265,36 @@ void EGraphics::DisplayTiming(bool on, const EVec2& position) {
   m_timingDisplay = on;
 }
 
+namespace {
+
+void DrawTimingLine(ERC* rc, ERFont* font, const char* label, const char* value, const EVec2& at,
+                    float valueOffset) {
+  font->Draw(rc, label, at, kFontAlignLeft, kFontAlignTop, nullptr, nullptr, kFontMatrixGlyph,
+             nullptr, true);
+  font->Draw(rc, value, EVec2(at.x + valueOffset, at.y), kFontAlignLeft, kFontAlignTop, nullptr,
+             nullptr, kFontMatrixGlyph, nullptr, true);
+}
+
+}  // namespace
+
 void EGraphics::DrawTiming() {
   if (!m_timingDisplay || m_systemFont == nullptr) return;
   ERC* rc = Open(kRCImmediate);
   if (rc == nullptr) return;
   EWindow window;
   window.Select(rc);
-  // PENDING(ERFont): selects the font into the window and draws "FPS:" with the frame rate
-  // ("%d") and, kTimingLineStep lower, "CPU:" with the CPU time over the retrace time ("%.2f"),
-  // each value after the width of "XXXX: ".
+  auto* font = static_cast<ERFont*>(m_systemFont);
+  font->Select(rc);
+  // Positions are fractions of the screen; each value stands after the width of "XXXX: ".
+  const float valueOffset = font->GetStringSize("XXXX: ", &window, true).x;
+  char value[32];
+  EVec2 at = m_timingPosition;
+  std::snprintf(value, sizeof value, "%d", int(_fps));
+  DrawTimingLine(rc, font, "FPS:", value, at, valueOffset);
+  at.y += kTimingLineStep;
+  const float load = _retracetime != 0.0f ? _cputime / _retracetime : 0.0f;
+  std::snprintf(value, sizeof value, "%.2f", double(load));
+  DrawTimingLine(rc, font, "CPU:", value, at, valueOffset);
   Close(rc);
 }
 

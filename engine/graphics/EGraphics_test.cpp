@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,7 +15,10 @@
 #include "engine/core/EEvent.h"
 #include "engine/core/EngineTestSupport.h"
 #include "engine/graphics/EMovie.h"
+#include "engine/graphics/EDL.h"
+#include "engine/graphics/EFontManager.h"
 #include "engine/graphics/ERC.h"
+#include "engine/graphics/ERFont.h"
 #include "engine/graphics/ERenderSurface.h"
 #include "engine/graphics/ERenderer.h"
 #include "engine/graphics/EScheduler.h"
@@ -22,7 +26,11 @@
 #include "engine/graphics/ETexture.h"
 #include "engine/graphics/EViewport.h"
 #include "engine/graphics/GraphicsTestSupport.h"
+#include "engine/ngc/ENgcRenderer.h"
+#include "engine/resource/DataResourceTestFile.h"
+#include "engine/resource/ResourceTestSupport.h"
 #include "platform/os/OSHost.h"
+#include "tools/gfxres/FontGenerator.h"
 
 namespace {
 
@@ -181,6 +189,86 @@ TEST_F(EGraphicsTest, TimingDisplayWithoutASystemFontHoldsNoFont) {
   EXPECT_TRUE(movie->IsFinished());  // the base movie opens nothing
   gfx.Destroy(movie);
   gfx.Destroy(static_cast<EMovie*>(nullptr));
+}
+
+// The glyph rectangles (x0, y0, x1, y1) of the lists the scheduler was handed, in order.
+std::vector<std::array<float, 4>> s_timingRects;
+
+void CollectTimingRects(EDL* list) {
+  for (const gfxtest::Command& c : gfxtest::DecodeList(list)) {
+    if (c.op != EDLOp::RectList) continue;
+    const float* r = EDLEntry::GetPtr<const float>(c.entry, 1);
+    for (int i = 0; i < c.entry->GetCount(); ++i, r += 8)
+      s_timingRects.push_back({r[0], r[1], r[2], r[3]});
+  }
+}
+
+// With a "systemfont" in the font archive the display holds it and draws two lines at the stored
+// position: "FPS:" and the frame rate, then one line step lower "CPU:" and the frame's CPU time
+// over the retrace time; both values start at the same distance from their labels. Switched off,
+// nothing is drawn.
+TEST_F(EGraphicsTest, TimingDisplayDrawsTheFrameRateAndTheCpuLoadInTheSystemFont) {
+  DataResourceTestFiles files;
+  GeneratedFont generated = GenerateFont("FPSCU:0123456789.X ", 0);
+  generated.font.name = "systemfont";
+  files.AddType("fonts", {{"systemfont", WriteFontFile(generated.font)}});
+  ASSERT_TRUE(files.WriteIndex());
+  const int32_t savedFps = _fps;
+  const float savedCpu = _cputime, savedRetrace = _retracetime;
+  const int status = restest::RunWithLoader([] {
+    restest::ManagerScope fontScope(_fontman, "fonts");
+    RecordingScheduler scheduler;
+    scheduler.m_inspect = CollectTimingRects;
+    TestGraphics gfx;
+    _pGfx = &gfx;
+    _fps = 30;
+    _retracetime = 1.0f / 60.0f;
+    _cputime = 1.0f / 120.0f;
+    const EVec2 position(0.25f, 0.5f);
+
+    gfx.DisplayTiming(false, position);
+    s_timingRects.clear();
+    gfx.DrawTiming();
+    EXPECT_TRUE(scheduler.m_lists.empty()) << "the display is off";
+
+    gfx.DisplayTiming(true, position);
+    ASSERT_NE(gfx.GetSystemFont(), nullptr) << "held as soon as the display is switched on";
+    gfx.DrawTiming();
+    ASSERT_EQ(scheduler.m_lists.size(), 1u);
+    // "FPS:" "30", then "CPU:" "0.50": one rectangle a character.
+    ASSERT_EQ(s_timingRects.size(), 14u);
+    const auto line = [](size_t first, size_t count) {
+      return std::vector<std::array<float, 4>>(s_timingRects.begin() + long(first),
+                                               s_timingRects.begin() + long(first + count));
+    };
+    const auto fpsLabel = line(0, 4), fpsValue = line(4, 2);
+    const auto cpuLabel = line(6, 4), cpuValue = line(10, 4);
+    // Positions are fractions of the screen; a glyph stands within its 24-pixel line below the
+    // position.
+    EXPECT_NEAR(fpsLabel[0][0], position.x, 2.0f / 640.0f);
+    EXPECT_GE(fpsLabel[0][1], position.y);
+    EXPECT_LT(fpsLabel[0][1], position.y + 24.0f / 480.0f);
+    EXPECT_NEAR(cpuLabel[0][0], fpsLabel[0][0], 1e-6f);
+    EXPECT_NEAR(cpuLabel[0][1] - fpsLabel[0][1], EGraphics::kTimingLineStep, 1.0f / 480.0f);
+    EXPECT_NEAR(cpuValue[0][1], cpuLabel[0][1], 1e-6f);
+    EXPECT_NEAR(fpsValue[0][1], fpsLabel[0][1], 1e-6f);
+    // The values stand after the labels, at one distance; the frame rate's two digits and the
+    // load's four characters advance to the right.
+    EXPECT_GT(fpsValue[0][0], fpsLabel[3][2]);
+    EXPECT_NEAR(fpsValue[0][0] - fpsLabel[0][0], cpuValue[0][0] - cpuLabel[0][0], 1e-6f);
+    EXPECT_GT(fpsValue[1][0], fpsValue[0][0]);
+    for (size_t i = 1; i < cpuValue.size(); ++i) EXPECT_GT(cpuValue[i][0], cpuValue[i - 1][0]);
+    // "0.50" and "30" share the digit 0: the same glyph width.
+    EXPECT_NEAR(cpuValue[0][2] - cpuValue[0][0], fpsValue[1][2] - fpsValue[1][0], 1e-6f);
+
+    gfx.DeleteSystemFont();
+    EXPECT_EQ(gfx.GetSystemFont(), nullptr);
+    _pGfx = nullptr;
+  });
+  _fps = savedFps;
+  _cputime = savedCpu;
+  _retracetime = savedRetrace;
+  EXPECT_EQ(status, 0);
 }
 
 TEST_F(EGraphicsTest, ComputeViewportMapsDepthFromNearOneToFarZero) {

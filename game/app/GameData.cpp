@@ -5,6 +5,7 @@
 #include "base/EVec3.h"
 #include "engine/core/EControllerManager.h"
 #include "engine/graphics/EGraphics.h"
+#include "engine/graphics/ERFont.h"
 #include "engine/ngc/EController.h"
 #include "engine/ngc/ENgcEngine.h"
 #include "engine/ngc/EVibrate.h"
@@ -320,9 +321,15 @@ bool GameData::LegalNoticeUpdate(float dt) {
 }
 
 void GameData::LegalNoticeDraw(ERC* rc) {
-  if (m_legalOpacity <= 0.0f || _globals.GetGameFont() == nullptr) return;
-  // PENDING(ERFont): the legal-notice text of the UI language table in the blue-black colour
-  // (0.171875, 0.140625, 0.390625), size 12, centred at (0.5, 0.825) with the opacity as alpha.
+  ERFont* font = _globals.GetGameFont();
+  if (m_legalOpacity <= 0.0f || font == nullptr) return;
+  font->SetSize(12.0f, 1.0f, true);
+  font->Select(rc);
+  // The blue-black of the notice, faded by the opacity.
+  font->SetColor(EVec4(0.171875f, 0.140625f, 0.390625f, m_legalOpacity));
+  const ELocString text = EGlobal::GetNewUIString(kLegalNoticeKey, true);
+  font->Draw(rc, text.c_str(), EVec2(0.5f, 0.825f), kFontAlignCenterX, kFontAlignTop, nullptr,
+             nullptr, kFontMatrixGlyph, nullptr, true);
 }
 
 void GameData::StageInitTiming(const float* weights, int count) {

@@ -262,7 +262,12 @@ class GameData {
   bool LegalNoticeUpLongEnough() const { return m_legalTimer.Time() > 5.0f; }
   // Advances a fade (dt capped at 1/30 s); true when the fade ended on this update.
   bool LegalNoticeUpdate(float dt);
+  // The notice's text in the UI language table, in the game font at size 12, centred at (0.5,
+  // 0.825) of the screen with the opacity as alpha; nothing while the opacity is 0 or less or the
+  // game font is not loaded.
   void LegalNoticeDraw(ERC* rc);
+  // The notice's key in the UI language table.
+  static constexpr const char* kLegalNoticeKey = "legal_notice";
   uint32_t GetLegalNoticeFlags() const { return m_legalFlags; }
   float GetLegalNoticeOpacity() const { return m_legalOpacity; }
   void SetLegalNoticeOpacity(float opacity) { m_legalOpacity = opacity; }

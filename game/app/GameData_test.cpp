@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,11 +12,27 @@
 #include "base/memory/HeapLayout.h"
 #include "base/memory/MemoryHandle.h"
 #include "base/memory/QvHeap.h"
+#include "base/file/ENgcFileSystem.h"
+#include "engine/graphics/EDL.h"
+#include "engine/graphics/EFontManager.h"
+#include "engine/graphics/ERC.h"
+#include "engine/graphics/EShaderManager.h"
+#include "engine/graphics/GraphicsResourceTestSupport.h"
+#include "engine/graphics/GraphicsTestSupport.h"
+#include "engine/resource/DataResourceTestFile.h"
+#include "engine/resource/EBinaryManager.h"
+#include "engine/resource/EQuickdataManager.h"
+#include "engine/resource/ResourceTestSupport.h"
+#include "engine/utility/Localization.h"
+#include "game/app/EGlobal.h"
 #include "game/app/GameUi.h"
 #include "game/simulator/files/NghResFile.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/Neighborhood.h"
 #include "game/statemachine/StateMachineFlow.h"
+#include "tools/gfxres/FontGenerator.h"
+#include "tools/gfxres/FontWriter.h"
+#include "tools/locfiles/LanguageFileWriter.h"
 
 namespace {
 
@@ -54,6 +71,85 @@ TEST(LegalNoticeTest, FadeOutEndsOnlyBelowZero) {
   data.LegalNoticeKill();
   EXPECT_EQ(data.GetLegalNoticeFlags(), 0u);
   EXPECT_EQ(data.GetLegalNoticeOpacity(), 0.0f);
+}
+
+// One glyph rectangle of a drawn text: its corners and its colour.
+struct DrawnGlyph {
+  float x0, y0, x1, y1;
+  EVec4 colour;
+};
+
+std::vector<DrawnGlyph> DrawnGlyphs(const EDL* list) {
+  std::vector<DrawnGlyph> glyphs;
+  for (const gfxtest::Command& c : gfxtest::DecodeList(list)) {
+    if (c.op != EDLOp::RectList) continue;
+    const float* r = EDLEntry::GetPtr<const float>(c.entry, 1);
+    const EVec4 colour(EDLEntry::GetFloat(c.entry, 2), EDLEntry::GetFloat(c.entry, 3),
+                       EDLEntry::GetFloat(c.entry, 4), EDLEntry::GetFloat(c.entry, 5));
+    for (int i = 0; i < c.entry->GetCount(); ++i, r += 8)
+      glyphs.push_back({r[0], r[1], r[2], r[3], colour});
+  }
+  return glyphs;
+}
+
+// The notice over the boot screens: the UI table's text in the game font, blue-black with the
+// opacity as alpha, centred on x 0.5 with its top at y 0.825 of the screen. At opacity 0 nothing
+// is drawn.
+TEST(LegalNoticeTest, DrawsTheUiTextCentredInBlueBlackWithTheOpacityAsAlpha) {
+  _zemFileSys.Init(EFile::kDeviceAny);
+  localization::UnloadLanguageStrings();
+  DataResourceTestFiles files;
+  LanguageFileWriter english;
+  english.AddUIKey(GameData::kLegalNoticeKey, "Tuks 2026");
+  std::vector<DataResourceTestFiles::Resource> binaries;
+  for (const LanguageFileWriter::NamedFile& file : english.ResourceFiles("loc_be_ENG_US", false))
+    binaries.push_back({file.name, file.bytes});
+  GeneratedFont font = GenerateFont("Tuks 206", 0);  // each character once
+  font.font.name = "FRANKFUR";
+  files.AddType("fonts", {{"FRANKFUR", WriteFontFile(font.font)}});
+  files.AddType("shaders", {});
+  files.AddType("quickdatas", {});
+  files.AddType("binaries", binaries);
+  ASSERT_TRUE(files.WriteIndex());
+  const int status = restest::RunWithLoader([] {
+    gfxrestest::ResourceGraphics gfx;
+    restest::ManagerScope shaderScope(_shaderman, "shaders");
+    restest::ManagerScope fontScope(_fontman, "fonts");
+    restest::ManagerScope quickScope(_quickdataman, "quickdatas");
+    restest::ManagerScope binaryScope(_binaryman, "binaries");
+    _globals.InitSystemLoad();
+    ASSERT_NE(_globals.GetGameFont(), nullptr);
+    const auto draw = [](float opacity) {
+      GameData data;
+      data.SetLegalNoticeOpacity(opacity);
+      ERC rc;
+      rc.Init(kRCDisplayList);
+      data.LegalNoticeDraw(&rc);
+      rc.Terminate();
+      EDL* list = rc.DetachList();
+      std::vector<DrawnGlyph> glyphs = DrawnGlyphs(list);
+      if (list != nullptr) _pGfx->Destroy(list);
+      return glyphs;
+    };
+    EXPECT_TRUE(draw(0.0f).empty());
+    EXPECT_TRUE(draw(-0.25f).empty());
+    const std::vector<DrawnGlyph> glyphs = draw(0.5f);
+    ASSERT_EQ(glyphs.size(), 9u) << "one rectangle a character of \"Tuks 2026\"";
+    float left = 1.0f, right = 0.0f, top = 1.0f;
+    for (const DrawnGlyph& g : glyphs) {
+      EXPECT_EQ(g.colour, EVec4(0.171875f, 0.140625f, 0.390625f, 0.5f));
+      left = std::min(left, g.x0);
+      right = std::max(right, g.x1);
+      top = std::min(top, g.y0);
+    }
+    // Fractions of the screen; a glyph's rectangle has a texel of border on each side.
+    EXPECT_NEAR((left + right) / 2.0f, 0.5f, 2.0f / 640.0f);
+    EXPECT_GT(right - left, 0.05f);
+    EXPECT_NEAR(top, 0.825f, 2.0f / 480.0f);
+    _globals.Reset();
+  });
+  localization::UnloadLanguageStrings();
+  EXPECT_EQ(status, 0);
 }
 
 TEST(StageTimingTest, CountIsCappedAndSharesFollowTheWeights) {

@@ -32,6 +32,7 @@
 #include "game/simulator/persons/HouseholdServices.h"
 #include "game/simulator/persons/LifeEventScreens.h"
 #include "game/world/ESpriteRender.h"
+#include "game/world/ESpriteRenderMan.h"
 #include "game/world/FrameEffectNotes.h"
 #include "game/world/NPCMgr.h"
 #include "game/level/lots/LotsServices.h"
@@ -464,6 +465,9 @@ void InstallGameFlowLinks() {
   };
   cXObject::sPresentationHooks.updateSpriteRenderer = [](SpriteSlot* slot) {
     _globals.UpdateSpriteRenderer(slot);
+  };
+  cXObject::sPresentationHooks.removeMarkedSprites = [] {
+    if (ESpriteRenderMan* sprites = _globals.GetSpriteRenderMan()) sprites->RemoveMarkedSprites();
   };
   // The sprites over the objects take their shaders and placements from the game-wide table.
   ESpriteRender::s_spriteTable = [](uint32_t id) { return _globals.ConvertSpriteIdToResId(id); };

@@ -274,6 +274,7 @@ void InstallCameraServiceLinks() {
   // The picture-in-picture inset's subject. The game-wide debug options hold no switch for the
   // inset's own debug request, so its debug link stays unset and the request is never made.
   EPictureInPicture::s_links.selectedPerson = []() -> cXObject* { return _globals.GetSelectedPerson(); };
+  EPictureInPicture::s_links.gameFontId = [] { return _globals.GetGameFontID(); };
   EPictureInPicture::s_links.objectFromId = [](int id) -> cXObject* {
     ObjectModule* objects = GetObjectModule();
     return objects != nullptr ? objects->GetObjectFromID(id) : nullptr;

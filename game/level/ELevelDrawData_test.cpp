@@ -5,15 +5,26 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/anim/AnimControllerTestSupport.h"
 #include "engine/anim/EAnimController.h"
+#include "engine/core/EEngine.h"
+#include "engine/graphics/EModelManager.h"
 #include "engine/graphics/ERC.h"
+#include "engine/graphics/EShaderManager.h"
+#include "engine/graphics/ETextureManager.h"
+#include "engine/ngc/ENgcRC.h"
+#include "engine/ngc/NgcResourceTestSupport.h"
 #include "game/level/EIStaticModel.h"
 #include "game/level/EMidLotInstance.h"
 #include "game/level/ERLevel.h"
+#include "game/level/MidLotObject.h"
+#include "game/world/EOrderTableData.h"
+#include "tools/gfxres/ModelWriter.h"
+#include "tools/gfxres/ShaderWriter.h"
 
 namespace {
 
@@ -122,6 +133,126 @@ TEST_F(LevelDrawDataTest, TheOrderTablePlacesAnimatedModelRecordsByTheirControll
       EXPECT_EQ(log, Log({c.sent})) << c.sent;
     }
     level->SafeDelete();
+  });
+}
+
+// MatrixRC on the console's context, which the console's shaders select into.
+class NgcMatrixRC : public ENgcRC {
+ public:
+  explicit NgcMatrixRC(Log* log) : m_log(log) { Init(kRCDisplayList); }
+  ~NgcMatrixRC() override {
+    Terminate();
+    delete DetachList();
+  }
+  void ModelMatrices(const EMat4*, int count) override {
+    m_log->push_back("matrices " + std::to_string(count));
+  }
+  void ModelMatrixList(const EMat4*, int count) override {
+    m_log->push_back("list " + std::to_string(count));
+  }
+  void Lights(ELights*) override {}
+  void SetAlpha(float) override {}
+
+ private:
+  Log* m_log;
+};
+
+// A mid-lot piece with a character over the four-node skeleton, and a box of one opaque triangle
+// that the pieces show.
+class SkinnedMidLotTest : public animtest::AnimControllerTest {
+ protected:
+  void AddOtherTypes(ResourceArchiveTestDisc& disc) override {
+    ModelStripSet piece;
+    piece.shaderId = EResourceManager::CalcId("MIDLOTOPAQUE");
+    ModelStrip strip;
+    strip.positions = {0, 0, 0, 1, 1, 0, 0, 1, 0, 2, 3, 1};
+    piece.strips = {strip};
+    ModelFile box;
+    box.subModels.resize(1);
+    box.subModels[0].stripSets = {piece};
+    const float bounds[6] = {0, 0, 0, 1, 2, 3};
+    for (int i = 0; i < 6; ++i) box.boundBox[i] = box.secondBoundBox[i] = bounds[i];
+    box.boundSphere[3] = 2.0f;
+    ShaderFile opaque;
+    opaque.surfaceFlags = 0x2000;
+    disc.AddType("shaders", {{"MIDLOTOPAQUE", WriteShaderFile(opaque)}});
+    disc.AddType("models", {{"MIDLOTBOX", WriteModelFile(box)}});
+    disc.AddType("textures", {});
+  }
+  void StartOtherManagers() override {
+    m_textures = std::make_unique<restest::ManagerScope>(_textureman, "textures");
+    m_shaders = std::make_unique<restest::ManagerScope>(_shaderman, "shaders");
+    m_models = std::make_unique<restest::ManagerScope>(_modelman, "models");
+  }
+  void StopOtherManagers() override {
+    m_models.reset();
+    m_shaders.reset();
+    m_textures.reset();
+  }
+  static void Describe(MidLotObject& object, bool withCharacter) {
+    object.SetLowResModelId(EResourceManager::CalcId("MIDLOTBOX"), 0);
+    object.SetHiResModelId(EResourceManager::CalcId("MIDLOTBOX"), 0);
+    if (withCharacter) {
+      object.SetCharId(animtest::Id("RIG4"));
+      object.SetAnimId(animtest::Id("SWAY"));
+    }
+  }
+
+  ngctest::ConsoleResourceGraphics m_gfx;
+  std::unique_ptr<restest::ManagerScope> m_textures, m_shaders, m_models;
+};
+
+// A piece with a character is placed by its controller's four node matrices: drawn at once, in
+// the shadow pass, and through the order table when translucent (its record carries the
+// controller). A piece without one is placed by its draw matrix, and its records carry none.
+TEST_F(SkinnedMidLotTest, APieceWithACharacterIsPlacedByItsNodeMatrices) {
+  AddAnim(animtest::AnimBuilder("SWAY", 60));
+  Run([&] {
+    EEngine* savedEngine = _pEngine;
+    EEngine engine;
+    _pEngine = &engine;
+    ERLevel* level = new ERLevel();
+    engine.SetCurrentLevel(level);
+    for (const bool withCharacter : {true, false}) {
+      SCOPED_TRACE(withCharacter);
+      MidLotObject object;
+      Describe(object, withCharacter);
+      EMidLotInstance* piece = object.AllocMidLotInstance(MidLotObject::kHighRes);
+      ASSERT_NE(piece, nullptr);
+      ASSERT_NE(piece->GetModel(), nullptr);
+      piece->Update();
+      EXPECT_EQ(piece->IsSkinned(), withCharacter);
+      const std::string placed = withCharacter ? "matrices 4" : "matrices 1";
+      Log log;
+      NgcMatrixRC rc(&log);
+      ELevelDrawData& dd = level->GetDrawData();
+
+      dd.Setup(&rc, nullptr);
+      piece->Draw(&rc);
+      EXPECT_EQ(piece->GetImmediateDigests(), 1);
+      EXPECT_EQ(log, Log({placed})) << "drawn at once";
+
+      log.clear();
+      dd.Setup(&rc, nullptr);
+      piece->DrawShadow(dd);
+      EXPECT_EQ(log, Log({placed})) << "the shadow pass";
+
+      log.clear();
+      dd.Setup(&rc, nullptr);
+      piece->SetInstAlpha(0.5f);
+      piece->Draw(&rc);
+      ASSERT_EQ(level->GetOrderTableCount(), 1);
+      const uintptr_t word = level->GetOrderTable()->animController;
+      EXPECT_EQ(word & ~uintptr_t(1),
+                withCharacter ? reinterpret_cast<uintptr_t>(&piece->GetAnimController()) : 0u);
+      level->DrawOrderTable();
+      EXPECT_EQ(log, Log({placed})) << "through the order table";
+      object.SetInstance(nullptr);
+    }
+    engine.SetCurrentLevel(nullptr);
+    level->SafeDelete();
+    _pEngine = savedEngine;
+    _pResLoader->FlushCommandQueue();
   });
 }
 

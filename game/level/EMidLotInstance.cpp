@@ -300,6 +300,7 @@ void EMidLotInstance::Draw(ERC* rc) {
   record.callback = &EMidLotInstance::MidlotOrderTableCallback;
   record.position = &m_data.sphere.centre;
   record.instance = nullptr;
+  record.animController = AnimControllerWord();
   bool setup = false;
   for (int i = 0; i < m_data.digestCount; ++i) {
     const DigestGeomShaderPtr& d = m_data.digests[i];
@@ -313,7 +314,7 @@ void EMidLotInstance::Draw(ERC* rc) {
     }
     if (!setup && dd != nullptr) {
       setup = true;
-      dd->SetModelMatrix(&m_drawMatrix);
+      SetDrawMatrices(*dd);
       dd->SetLights(&m_data.lights[0]);
     }
     ++m_immediateDigests;
@@ -335,10 +336,29 @@ void EMidLotInstance::MidlotOrderTableCallback(ELevelDrawData& dd, EOrderTableDa
   rc->DisplayList(reinterpret_cast<EDL*>(entry->userData));
 }
 
+bool EMidLotInstance::IsSkinned() const {
+  return m_object != nullptr && m_object->GetCharId() != 0 && m_controller.GetNodeCount() > 0 &&
+         m_controller.GetNodeMatrices() != nullptr;
+}
+
+void EMidLotInstance::SetDrawMatrices(ELevelDrawData& dd) {
+  if (IsSkinned()) {
+    dd.AnimController(&m_controller, m_data.model != nullptr && m_data.model->AreMatsInDLs());
+  } else {
+    dd.SetModelMatrix(&m_drawMatrix);
+  }
+}
+
+uintptr_t EMidLotInstance::AnimControllerWord() {
+  if (!IsSkinned()) return 0;
+  const bool inDisplayLists = m_data.model != nullptr && m_data.model->AreMatsInDLs();
+  return reinterpret_cast<uintptr_t>(&m_controller) | (inDisplayLists ? uintptr_t(1) : 0);
+}
+
 void EMidLotInstance::DrawShadow(ELevelDrawData& dd) {
   if (m_data.model == nullptr) return;
   ERC* rc = dd.GetRenderContext();
-  dd.SetModelMatrix(&m_drawMatrix);
+  SetDrawMatrices(dd);
   for (int i = 0; i < m_data.digestCount; ++i) {
     const DigestGeomShaderPtr& d = m_data.digests[i];
     if ((d.flags & (LevelShaderFlags::kNoShadow | LevelShaderFlags::kFloor)) != 0) continue;

@@ -6,9 +6,8 @@
 // through the game's sound player (source 0) and particle effects at the piece's place.
 // A high-detail piece puts its model's lights into the world lighting (SetupLights) and takes
 // them out again when it goes.
-// PENDING(EAnimController): the skinned draw of an animated piece (the draw data's controller
-// form, which hands the node matrices to the render context); until then its model shows its rest
-// pose.
+// A piece with a character is drawn skinned: its animation controller's node matrices place the
+// model, at once and for its order-table records, and in the shadow pass.
 #pragma once
 
 #include <cstddef>
@@ -95,8 +94,16 @@ class EMidLotInstance : public EBaseInstance {
   int GetImmediateDigests() const { return m_immediateDigests; }
 
   static void MidlotOrderTableCallback(ELevelDrawData& drawData, EOrderTableData* entry);
+  // A piece with a character whose node matrices are there is placed by its controller.
+  bool IsSkinned() const;
 
  private:
+  // The piece's placement into the draw state: the controller's node matrices (as a list when the
+  // model keeps matrices in its display lists) or the draw matrix.
+  void SetDrawMatrices(ELevelDrawData& dd);
+  // The order-table word of the controller: its address, bit 0 for matrices in display lists; 0
+  // for a piece that is not skinned.
+  uintptr_t AnimControllerWord();
   void BuildDigests();
 
   // A particle effect of a note, made from the effects attachment its text names.

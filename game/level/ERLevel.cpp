@@ -1220,8 +1220,9 @@ void ERLevel::SetBounds(EInstance* instance, const EBound3& box) {
 
 void ERLevel::RegisterMidLotInstance(EMidLotInstance* instance) {
   if (instance == nullptr) return;
-  // PENDING(ERModel): a model with its shadow-receiver flag makes the instance a receiver (flag
-  // 0x80000, added to the shadow receivers); no model data names such a flag yet.
+  // PENDING(model shadow-receiver flag): a model with its shadow-receiver flag makes the instance
+  // a receiver (flag 0x80000, added to the shadow receivers); the model file carries no such flag,
+  // so no model has it.
   m_midLotInstances.push_back(instance);
 }
 

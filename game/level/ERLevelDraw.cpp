@@ -304,8 +304,9 @@ void ERLevel::Draw(ERC* rc) {
     m_drawnMidLotInstances.push_back(midLot);
     midLot->Draw(rc);
   }
-  // 13. The wall posts. PENDING(ITukInstance): a cell attached to an object takes its height from
-  // the object's render instance.
+  // 13. The wall posts. PENDING(wall-post cells): nothing makes the cells yet, nor ties one to a
+  // simulation object; a cell tied to an object with a render instance takes the z of its matrix
+  // from that instance's adjusted draw matrix.
   for (int i = 0; i < m_wallPosts.GetCellCount(); ++i) {
     EMidLotInstance* cell = m_wallPosts.GetCell(i);
     if (cell == nullptr) continue;

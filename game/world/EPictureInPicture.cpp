@@ -8,7 +8,9 @@
 #include "base/EVec4.h"
 #include "engine/core/EEngine.h"
 #include "engine/graphics/EGraphics.h"
+#include "engine/graphics/EFontManager.h"
 #include "engine/graphics/ERC.h"
+#include "engine/graphics/ERFont.h"
 #include "engine/graphics/ERShader.h"
 #include "engine/graphics/EShaderManager.h"
 #include "engine/graphics/EWindow.h"
@@ -33,8 +35,12 @@ float PipAspect() { return _pGfx != nullptr ? _pGfx->GetScreenAspect() : 1.0f; }
 EPictureInPicture::EPictureInPicture() {
   m_pipWin = new E3DWindow();
   resetPiP();
+  // The game font at size 36, held while the inset exists; the inset draws no text.
+  const uint32_t fontId = s_links.gameFontId != nullptr ? s_links.gameFontId() : 0;
+  if (fontId != 0 && _fontman.IsValid(fontId))
+    m_font = static_cast<ERFont*>(_fontman.AddRef(fontId, nullptr, 0));
+  if (m_font != nullptr) m_font->SetSize(36.0f, 1.0f, true);
   m_subjectId = -1;
-  // PENDING(ERFont): the game font at size 36; the inset draws no text.
   for (int i = 0; i < kFramePieces; ++i)
     m_frame[i] = static_cast<ERShader*>(
         _shaderman.AddRef(EResourceManager::CalcId(kPipFrameNames[i], true), nullptr, 0));
@@ -45,6 +51,8 @@ EPictureInPicture::~EPictureInPicture() {
     if (shader != nullptr) _shaderman.DelRef(shader, EResourceManager::kDelRefNormal);
     shader = nullptr;
   }
+  if (m_font != nullptr) _fontman.DelRef(m_font, EResourceManager::kDelRefNormal);
+  m_font = nullptr;
   delete m_pipWin;
   m_pipWin = nullptr;
 }

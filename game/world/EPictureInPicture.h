@@ -11,16 +11,19 @@
 
 class E3DWindow;
 class ERC;
+class ERFont;
 class ERShader;
 class cXObject;
 
 // What the inset asks of the game: whether the HUD should show (the inset hides with it), whether
-// the debug option is on, the selected person, the object of an id. Unset: no, no, none, none.
+// the debug option is on, the selected person, the object of an id, the resource id of the game
+// font. Unset: no, no, none, none, none.
 struct PictureInPictureLinks {
   bool (*hudVisible)() = nullptr;
   bool (*debugOption)() = nullptr;
   cXObject* (*selectedPerson)() = nullptr;
   cXObject* (*objectFromId)(int id) = nullptr;
+  uint32_t (*gameFontId)() = nullptr;
 };
 
 class EPictureInPicture {
@@ -61,6 +64,8 @@ class EPictureInPicture {
   int GetSize() const { return m_size; }
   float GetElapsed() const { return m_elapsed; }
   float GetDuration() const { return m_duration; }
+  // The game font the inset holds (null when the font archive has none).
+  ERFont* GetFont() const { return m_font; }
 
  private:
   bool m_active = false;
@@ -71,4 +76,5 @@ class EPictureInPicture {
   E3DWindow* m_pipWin = nullptr;
   int16_t m_subjectId = -1;
   ERShader* m_frame[kFramePieces] = {};
+  ERFont* m_font = nullptr;
 };

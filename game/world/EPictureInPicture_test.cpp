@@ -3,7 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/EEngine.h"
+#include "engine/graphics/EFontManager.h"
+#include "engine/graphics/ERFont.h"
+#include "engine/graphics/EShaderManager.h"
+#include "engine/graphics/GraphicsResourceTestSupport.h"
+#include "engine/resource/ResourceArchiveTestDisc.h"
+#include "engine/resource/ResourceTestSupport.h"
 #include "game/simulator/objects/cXObject.h"
+#include "tools/gfxres/FontGenerator.h"
+#include "tools/gfxres/FontWriter.h"
 
 namespace {
 
@@ -113,6 +121,47 @@ TEST_F(PictureInPictureTest, TheInsetIsATenthOfTheScreenWidePerSizeStep) {
   EXPECT_NEAR(r[2] - r[0], 0.3f, 1e-6f);
   EXPECT_NEAR(EPictureInPicture::ClampToPixelX(-0.5f), 0.5f, 1e-6f);
   EXPECT_NEAR(EPictureInPicture::ClampToPixelY(0.25f), 0.25f + 2.0f * 0.00111607f, 1e-6f);
+}
+
+// Each inset holds a reference to the game font, at size 36, and gives it back when it goes;
+// without a game font (no link, or a font the archive lacks) it holds none.
+TEST_F(PictureInPictureTest, AnInsetHoldsTheGameFontAtSizeThirtySixWhileItExists) {
+  ResourceArchiveTestDisc disc;
+  GeneratedFont generated = GenerateFont("Tuk", 0);
+  generated.font.name = "INSETFONT";
+  disc.AddType("fonts", {{"INSETFONT", WriteFontFile(generated.font)}});
+  disc.AddType("shaders", {});
+  ASSERT_TRUE(disc.WriteIndex());
+  const int status = restest::RunWithLoader([] {
+    gfxrestest::ResourceGraphics gfx;
+    restest::ManagerScope fonts(_fontman, "fonts");
+    restest::ManagerScope shaders(_shaderman, "shaders");
+    {
+      EPictureInPicture unlinked;
+      EXPECT_EQ(unlinked.GetFont(), nullptr);
+    }
+    EPictureInPicture::s_links.gameFontId = [] { return EResourceManager::CalcId("NOSUCHFONT"); };
+    {
+      EPictureInPicture missing;
+      EXPECT_EQ(missing.GetFont(), nullptr);
+    }
+    EPictureInPicture::s_links.gameFontId = [] { return EResourceManager::CalcId("INSETFONT"); };
+    auto* first = new EPictureInPicture();
+    ERFont* font = first->GetFont();
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->GetResId(), EResourceManager::CalcId("INSETFONT"));
+    EXPECT_EQ(font->GetNumRefs(), 1);
+    EXPECT_FLOAT_EQ(font->GetHeight(), 36.0f * ERFont::m_vScaler.y);
+    {
+      EPictureInPicture second;
+      EXPECT_EQ(second.GetFont(), font);
+      EXPECT_EQ(font->GetNumRefs(), 2);
+    }
+    EXPECT_EQ(font->GetNumRefs(), 1);
+    delete first;
+    EXPECT_EQ(_fontman.GetRef("INSETFONT"), nullptr) << "the last reference went with the inset";
+  });
+  EXPECT_EQ(status, 0);
 }
 
 }  // namespace

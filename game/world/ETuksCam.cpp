@@ -860,9 +860,13 @@ void ETuksCam::InterpolateActualCameraParamsToTarget(float dt) {
   m_actual.rotAng = WrapOnce(SmoothStep(m_actual.rotAng, m_desired.rotAng, rotRate, dt));
   m_actual.tilt = SmoothStep(m_actual.tilt, m_desired.tilt, rotRate, dt);
   if (m_interpSocial || m_interpIntro) {
-    // PENDING(FrameEffectsManager): the motion blur that the social and intro shots turn on is
-    // switched off here (fade-out 0.3 s).
-    if (std::fabs(m_actual.zoom - m_desired.zoom) < 0.0001f) m_interpSocial = m_interpIntro = false;
+    // The glide has arrived: the motion blur that the social and intro shots turned on fades out.
+    if (std::fabs(m_actual.zoom - m_desired.zoom) < 0.0001f) {
+      m_interpSocial = m_interpIntro = false;
+      const CameraServices& s = Svc();
+      CameraDirector* director = s.activeDirector != nullptr ? s.activeDirector() : nullptr;
+      TurnOffMotionBlur(director != nullptr ? director->GetFrameEffectsManager() : nullptr);
+    }
   } else {
     m_interpolatingInLive = (m_actual.target - m_desired.target).MagSq() >= 0.01f;
   }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "engine/effects/FrameEffect.h"
 #include "game/simulator/objects/TransportHooks.h"
 #include "game/world/CameraManager.h"
 #include "game/world/EHouse.h"
@@ -10,6 +13,38 @@
 namespace {
 
 using Cam = ETuksCam;
+
+// The glide to or from a social or intro shot runs until the zoom has arrived; then the motion
+// blur the shot turned on fades out over 0.3 s. A glide without a director ends all the same.
+TEST_F(CameraTest, TheEndOfASocialGlideFadesTheMotionBlurOut) {
+  CameraDirector director;
+  MotionBlur* blur = director.GetFrameEffectsManager()->MotionBlurObject();
+  ASSERT_NE(blur, nullptr);
+  for (const bool withDirector : {true, false}) {
+    SCOPED_TRACE(withDirector);
+    CameraTestWorld::Get().active = withDirector ? &director : nullptr;
+    TurnOnMotionBlur(director.GetFrameEffectsManager());
+    m_cam->SetInterpolatingToOrFromSocialModeCameraFlag(true);
+    const float start = m_cam->GetActual().zoom;
+    m_cam->SetZoom(start + 1.0f);
+    ASSERT_GT(std::fabs(m_cam->GetZoom() - start), 0.01f);
+    m_cam->InterpolateActualCameraParamsToTarget(1.0f / 30.0f);
+    EXPECT_EQ(blur->GetEffectState(), FrameEffect::kStateFadingIn) << "still gliding";
+    for (int frame = 0; frame < 600 && std::fabs(m_cam->GetActual().zoom - m_cam->GetZoom()) >=
+                                           0.0001f;
+         ++frame)
+      m_cam->InterpolateActualCameraParamsToTarget(1.0f / 30.0f);
+    m_cam->InterpolateActualCameraParamsToTarget(1.0f / 30.0f);
+    EXPECT_EQ(blur->GetEffectState(),
+              withDirector ? FrameEffect::kStateFadingOut : FrameEffect::kStateFadingIn);
+    blur->SetEffectState(FrameEffect::kStateOff);
+    // Arrived, the glide is over: a later arrival does not fade again.
+    TurnOnMotionBlur(director.GetFrameEffectsManager());
+    m_cam->InterpolateActualCameraParamsToTarget(1.0f / 30.0f);
+    EXPECT_EQ(blur->GetEffectState(), FrameEffect::kStateFadingIn);
+    blur->SetEffectState(FrameEffect::kStateOff);
+  }
+}
 
 TEST_F(CameraTest, RidesMoveTheCurrentCamera) {
   const TransportHooks saved = GetTransportHooks();

@@ -18,8 +18,10 @@ namespace {
 // The texts the sample screens show on the main road and around it. The UI keys are the ones the
 // screens ask for; the main-table keys are named by the sample movies' text fields.
 const std::vector<SampleText> kSampleTexts = {
-    // The start screen.
+    // The start screen, and the notice over the boot and start screens.
     {"press_start_ngc", true, "Press A to begin", "Appuyez sur A pour commencer"},
+    {"legal_notice", true, "Tuks sample data, made by the project's own tools",
+     "Données d'exemple de Tuks, faites par les outils du projet"},
     // The main menu.
     {"mainmenu_entry_0", false, "New game", "Nouvelle partie"},
     {"mainmenu_entry_1", false, "Load a game", "Charger une partie"},

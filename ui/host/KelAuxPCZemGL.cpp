@@ -9,6 +9,7 @@
 #include "engine/graphics/EGraphics.h"
 #include "engine/graphics/ERFont.h"
 #include "engine/ngc/EVibrate.h"
+#include "engine/effects/ParticleSystemLists.h"
 #include "engine/resource/EQuickdataManager.h"
 #include "game/app/EGlobal.h"
 #include "game/app/OptionsRecon.h"
@@ -143,6 +144,8 @@ namespace {
 ERFont* s_fontReference = nullptr;
 }  // namespace
 
+PSystem* g_pTextParticleSystem = nullptr;
+
 void KelAuxPCZemGL_Initialize(int width, int height, KelAuxFontList*) {
   FillHostTable();
   if (!s_allocatorStarted) {
@@ -164,7 +167,8 @@ void KelAuxPCZemGL_Initialize(int width, int height, KelAuxFontList*) {
   KelAuxResetTextureSlots();
   KelAuxResetTextObjects();
   s_uiObject = nullptr;
-  // PENDING(EParticleSystem): create the text particle system "textpsys".
+  // The text particle system; without the list layer's pools none is made and it stays null.
+  if (g_pTextParticleSystem == nullptr) PSystemCreate(&g_pTextParticleSystem, "textpsys");
 }
 
 void KelAuxPCZemGL_Shutdown() {
@@ -184,7 +188,7 @@ void KelAuxPCZemGL_Shutdown() {
     gpFont = nullptr;
   }
   s_fontReference = nullptr;
-  // PENDING(EParticleSystem): the text particle system.
+  PSystemDestroy(&g_pTextParticleSystem);
 }
 
 void StartItAll() {

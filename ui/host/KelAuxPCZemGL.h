@@ -7,6 +7,7 @@
 
 class EClock;
 class KelValue;
+struct PSystem;
 class UIObjectBase;
 struct KelAuxFontList;
 
@@ -67,6 +68,9 @@ constexpr int kKelMaxFrameMilliseconds = 66;
 extern float colourScale[4];
 extern float colourTranslate[4];
 extern float vertexMatrix[4][4];
+// The text particle system "textpsys", made at start-up and destroyed at shut-down when the
+// particle list layer can make one.
+extern PSystem* g_pTextParticleSystem;
 // The running total of player milliseconds.
 // PENDING(GameGlobals): kept in the game globals once they exist.
 extern uint32_t gnKelUITimeTotal;

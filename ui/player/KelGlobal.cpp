@@ -5,11 +5,13 @@
 #include "ui/player/KelCXForm.h"
 #include "ui/player/KelNativeHash.h"
 #include "ui/player/KelNumberValues.h"
+#include "ui/player/KelRenderingContext.h"
 #include "ui/player/KelString.h"
 #include "ui/player/KelUserFunctions.h"
 #include "ui/player/StringPool.h"
 
 KelExtern* gpExternValue = nullptr;
+KelRenderingContext* gpRenderingContext = nullptr;
 KelMathObj* gpGlobalMathObject = nullptr;
 KelKey* gpGlobalKeyObject = nullptr;
 KelMouse* gpGlobalMouseObject = nullptr;
@@ -152,7 +154,7 @@ void KelValueInitialize() {
   KelRegister::Initialize();
   KelCharacterHelper::Initialize();
   if (!gpUndefinedCIH) gpUndefinedCIH = new KelCIHNone();
-  // PENDING(KelRenderingContext): the render state used for bounds (gpRenderingContext).
+  if (!gpRenderingContext) gpRenderingContext = new KelRenderingContext();
   KelNativeHash::InitHashConstants();
   gpExternValue = new KelExtern();
   gpGlobalMathObject = MakeRoot(new KelMathObj());
@@ -201,7 +203,8 @@ void KelValueShutdown(int) {
   DropRoot(gpGlobalMouseObject);
   DropRoot(gpGlobalStageObject);
   DropRoot(gpGlobalStringObject);
-  // PENDING(KelRenderingContext): delete the rendering context.
+  delete gpRenderingContext;
+  gpRenderingContext = nullptr;
   DropRoot(gpCBsetInterval);
   DropRoot(gpCBclearInterval);
   DropRoot(gpCBisNaN);

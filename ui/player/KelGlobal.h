@@ -7,6 +7,7 @@
 #include "ui/player/KelObject.h"
 
 class KelNativeHash;
+class KelRenderingContext;
 class KelString;
 
 // The global object ("_global"): members of the global extension object come first and cannot be
@@ -38,6 +39,9 @@ class KelExtern : public KelValueNoGC {
 };
 
 extern KelExtern* gpExternValue;
+// The render state that display objects use when they compute bounds; made by KelValueInitialize,
+// deleted by KelValueShutdown.
+extern KelRenderingContext* gpRenderingContext;
 extern KelMathObj* gpGlobalMathObject;
 extern KelKey* gpGlobalKeyObject;
 extern KelMouse* gpGlobalMouseObject;

@@ -188,6 +188,7 @@ TEST(KelGlobalLifecycle, InitialiseAndShutDownLeaveEveryPoolEmpty) {
   KelTestHost host(KelTestHost::kPools);
   for (int round = 0; round < 2; ++round) {
     KelInitialize(nullptr, true);
+    EXPECT_NE(gpRenderingContext, nullptr) << round;
     KelObject* loose = new KelObject();
     loose->AddRef();  // never released: the shut-down's full collection takes it
     KelString::Create("temporary");
@@ -199,6 +200,7 @@ TEST(KelGlobalLifecycle, InitialiseAndShutDownLeaveEveryPoolEmpty) {
     EXPECT_EQ(gpGCPoolManager->GetFirstKelValue(), nullptr);
     EXPECT_EQ(gpUndefinedValue, nullptr);
     EXPECT_EQ(gpGlobalGlobalObject, nullptr);
+    EXPECT_EQ(gpRenderingContext, nullptr);
   }
 }
 

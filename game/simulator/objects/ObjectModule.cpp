@@ -710,7 +710,8 @@ void ObjectModule::KillAllObjects() {
   m_vehicles.clear();
   m_portals.clear();
   m_outOfWorld.clear();
-  // PENDING(SpriteRenderManager): marked sprites are removed.
+  if (cXObject::sPresentationHooks.removeMarkedSprites != nullptr)
+    cXObject::sPresentationHooks.removeMarkedSprites();
   if (PassiveInfluenceSystem* influences = PassiveInfluenceSystem::s_passiveInfluenceSystem)
     influences->FlushSystem();
   m_killingAll = false;

@@ -385,9 +385,21 @@ TEST_F(ObjectModuleLiveTest, KillAllObjectsEndsWithASpecialSlotObject) {
   static uint32_t s_released = 0;
   const PresentationHooks saved = cXObject::sPresentationHooks;
   cXObject::sPresentationHooks.releaseCameraAnim = [](uint32_t animation) { s_released = animation; };
+  // The sprite renderers the killed objects gave back are removed once, after the last object.
+  static ObjectModule* s_module = nullptr;
+  static int s_removals = 0;
+  static bool s_removedAfterTheObjects = false;
+  s_module = m_objects.get();
+  s_removals = 0;
+  cXObject::sPresentationHooks.removeMarkedSprites = [] {
+    ++s_removals;
+    s_removedAfterTheObjects = s_module->GetFirst() == nullptr;
+  };
   cXObject::sCameraAnimPending = 0xCA07;
   m_objects->KillAllObjects();
   cXObject::sPresentationHooks = saved;
+  EXPECT_EQ(s_removals, 1);
+  EXPECT_TRUE(s_removedAfterTheObjects);
   EXPECT_EQ(s_released, 0xCA07u);
   EXPECT_EQ(cXObject::sCameraAnimPending, 0u);
   EXPECT_EQ(m_objects->GetFirst(), nullptr);

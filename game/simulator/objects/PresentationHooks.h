@@ -43,6 +43,9 @@ struct PresentationHooks {
   // A sprite slot's sprite, frame count or selector changed (EGlobal::UpdateSpriteRenderer): the
   // owner's renderer chooses what to show again; default nothing.
   void (*updateSpriteRenderer)(SpriteSlot* slot) = nullptr;
+  // The sprite render manager removes the renderers marked as given back (ESpriteRenderMan::
+  // RemoveMarkedSprites), when it exists; default nothing.
+  void (*removeMarkedSprites)() = nullptr;
   // Whether the debug option "disable_passive_influence" or "disable_PI_AllButMFJH" is on (asked
   // for every tile, so read directly); default off.
   bool (*passiveInfluenceDisabled)() = nullptr;

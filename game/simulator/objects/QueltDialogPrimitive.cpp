@@ -39,7 +39,8 @@ QueltDialogPrimitive& QueltDialogPrimitive::Get() {
 
 void QueltDialogPrimitive::ResetDialogParameters() {
   for (BString2& text : m_texts) text = BString2();
-  // PENDING(EShader): the three shaders are released.
+  // PENDING(DialogIconTable): the shaders that the icon types hold are released here; until the
+  // icon is set from a thumbnail or the icon table no shader is held, only identifiers.
   m_iconShader = 0;
   m_secondShader = 0;
   m_iconWidth = 0;

@@ -652,7 +652,7 @@ void cXPerson::Cleanup(cXObject* obj) {
     if (m_personData[kOutfit] == 1)
       m_personData[kCensor] = static_cast<short>(m_personData[kCensor] | 1 | (IsFemale() ? 2 : 0));
     if (!GetMiscFlag(kMiscNoPlace)) GetAnimController().StopAllTracks();
-    // PENDING(ESpriteRenderMan): sprite slot 0 is deactivated.
+    if (SpriteSlot* sprite = GetSpriteSlot()) sprite->Deactivate();
     m_routeStack.clear();
     RemoveAllFromRoutingQueue(this);
     m_personData[kRoutingFootprintA] = 0;

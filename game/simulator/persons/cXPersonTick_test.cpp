@@ -198,6 +198,18 @@ TEST_F(PersonActionsTest, AResetDuringASubActionLeavesNoRecordBehindTheHead) {
   EXPECT_FALSE(tuk->GetMiscFlag(cXPerson::kMiscCleaningUp));
 }
 
+// A reset puts out the person's first sprite (a thought balloon shown for a while).
+TEST_F(PersonActionsTest, AResetDeactivatesTheFirstSprite) {
+  tuk->AddSpriteSlot(SpriteSlot());
+  tuk->AddSpriteSlot(SpriteSlot());
+  tuk->GetSpriteSlot(0u)->ActivateForTicks(100);
+  tuk->GetSpriteSlot(1u)->ActivateForTicks(100);
+  tuk->SetMiscFlag(0x40, true);
+  tuk->Cleanup(nullptr);
+  EXPECT_FALSE(tuk->GetSpriteSlot(0u)->IsActive());
+  EXPECT_TRUE(tuk->GetSpriteSlot(1u)->IsActive()) << "only the first";
+}
+
 TEST_F(PersonActionsTest, AResetDuringAnImmediateActionMarksThePriority) {
   Interaction running = Action(5, 30);
   cXPerson::sImmediateAction = &running;

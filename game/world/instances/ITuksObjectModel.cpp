@@ -490,8 +490,9 @@ void ITuksObjectModel::CleanupStuff(ERLevel* level) {
 
 void ITuksObjectModel::CreateShadow() {
   m_shadow = nullptr;
-  // PENDING(ERModel): the model's shadow byte; until the model file carries it no object model
-  // casts its own shadow.
+  // PENDING(model shadow byte): a model whose shadow byte is set makes the object model its own
+  // shadow (room shadow caster, flag 0x20000, with the object's animation controller); the model
+  // file carries no shadow byte, so no object model casts its own shadow.
 }
 
 void ITuksObjectModel::InsertSubModelsInHouse(ERLevel* level) {

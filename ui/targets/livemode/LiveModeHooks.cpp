@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/graphics/ERShader.h"
 #include "engine/resource/EResourceManager.h"
 #include "game/app/EGlobal.h"
 #include "game/app/GameData.h"
@@ -81,8 +82,9 @@ class LiveModeActionQueue : public ActionQueueHUD {
   uint32_t GetShaderForActionQueue(const Interaction& action) override {
     ERShader* thumbnail = nullptr;
     const uint32_t icon = ::GetShaderForActionQueue(&action, &thumbnail);
-    // PENDING(ERShader): a person's thumbnail reference is released here once thumbnails exist.
-    (void)thumbnail;
+    // A person's picture comes with a reference of its own; the icon is its id, and the person's
+    // selector keeps the picture.
+    if (thumbnail != nullptr) thumbnail->DelRef();
     return icon;
   }
   void ActionStart(uint32_t icon, bool showSlidingBar, bool showIconProgress) override {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/memory/FPHeap.h"
+#include "engine/graphics/ERShader.h"
 #include "game/app/EGlobal.h"
 #include "game/app/GameData.h"
 #include "game/app/OptionsRecon.h"
@@ -212,8 +213,9 @@ uint32_t TukSwitcherTarget::PortraitOf(int index) const {
   if (person == nullptr) return get_placeholder_shader_id();
   ERShader* thumbnail = nullptr;
   const uint32_t icon = GetShaderForObject(person, &thumbnail);
-  // PENDING(ERShader): the thumbnail's reference is released once persons have pictures.
-  (void)thumbnail;
+  // The picture comes with a reference of its own; the icon is its id, and the person's selector
+  // keeps the picture.
+  if (thumbnail != nullptr) thumbnail->DelRef();
   return icon;
 }
 
@@ -229,7 +231,7 @@ void TukSwitcherTarget::RefreshCurrentActionIcon(int index) {
   } else {
     ERShader* thumbnail = nullptr;
     m_taskIcon = GetShaderForActionQueue(&person->GetCurrentAction(), &thumbnail);
-    (void)thumbnail;
+    if (thumbnail != nullptr) thumbnail->DelRef();
     if (m_taskIcon == 0) m_taskIcon = PortraitOf(index);
   }
   Install2DObject("SSW_currentTask", m_taskIcon, 0);
