@@ -5,6 +5,8 @@
 #include "game/app/GameData.h"
 #include "game/app/GameSound.h"
 #include "game/audio/cAudioInfo.h"
+#include "game/audio/cBoxX.h"
+#include "game/audio/cGZSndSys.h"
 #include "game/audio/SyncAudio.h"
 #include "game/audio/cIGZSnd.h"
 #include "game/audio/cSoundPlayer.h"
@@ -114,6 +116,12 @@ void InstallGameSound() {
   sound.setOldFXVolume = [](int percent) {
     if (cSoundPlayer* player = GetSoundPlayer()) player->SetOldFXVolume(percent);
   };
+  sound.fadeOutMusicAndSFX = [](unsigned int time) {
+    if (g_pBoxX == nullptr) return;
+    g_pBoxX->ModeManager().FadeOutMusic(time);
+    g_pBoxX->ModeManager().FadeOutSFX(time);
+  };
+  sound.freeUnusedSounds = [] { cGZSndSys::FreeUnusedSounds(); };
   // playUISound is the UI sound player's PlaySound, installed by the UI layer (InstallGameUi).
   SetGameSound(sound);
   InstallSyncAudioService();
