@@ -509,7 +509,11 @@ int SAnimator2::GetCurrentLocomotionState() {
     }
   }
   if (state == kKiteSurfing && !m_pPerson->IsSelected()) state = kSwimming;
-  // PENDING(ServiceNPC): a service person of type 3 always stays on the ground.
+  // A service person of service type 3 never swims, kite-surfs or drives.
+  constexpr int kGroundBoundServiceType = 3;
+  if (const Neighbor* record = m_pPerson->GetNeighbor();
+      record != nullptr && record->GetServiceNPCType() == kGroundBoundServiceType)
+    state = kOnGround;
   if (state != previous) m_pPerson->SetPersonData(cXPerson::kWaterState, static_cast<short>(state));
   return state;
 }

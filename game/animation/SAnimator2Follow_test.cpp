@@ -259,8 +259,12 @@ TEST_F(FollowTest, TheFirstStretchIsWalkedAndADirectControlStepIsCutToEight) {
 
 // Under direct control the animator turns to the asked facing first (state 12), then takes the asked
 // walk or run; a run stops through the run stop (state 11) while a walk stands at once; the stick
-// moves the Tuk only in states 13 and 14.
+// moves the Tuk only in states 13 and 14. A turn from standing silences the Tuk's sounds first.
 TEST_F(FollowTest, DirectControlTurnsFirstThenWalksOrRunsAndARunStopsThroughTheRunStop) {
+  static std::vector<int> s_quieted;
+  s_quieted.clear();
+  const PresentationHooks savedHooks = cXObject::sPresentationHooks;
+  cXObject::sPresentationHooks.quietBySourceID = [](int source) { s_quieted.push_back(source); };
   anim.SetPlayerControl(true);
   anim.SetAnimState(SAnimator2::kAnimFreeIdle);
   anim.SetDirection(0.0f);
@@ -279,6 +283,7 @@ TEST_F(FollowTest, DirectControlTurnsFirstThenWalksOrRunsAndARunStopsThroughTheR
   }
   // Almost a quarter turn at 2.5 pi a second: six frames.
   EXPECT_EQ(frames, 6);
+  EXPECT_EQ(s_quieted, (std::vector<int>{tuk.GetID()})) << "only the turn's start silences";
   EXPECT_FLOAT_EQ(anim.GetDirection(), facing);
   EXPECT_EQ(anim.GetDesiredFacing(), SAnimator2::kNoFacing);
   EXPECT_EQ(anim.GetAnimState(), SAnimator2::kAnimFreeMove);
@@ -302,7 +307,9 @@ TEST_F(FollowTest, DirectControlTurnsFirstThenWalksOrRunsAndARunStopsThroughTheR
   anim.updateFreeMoveState();
   EXPECT_EQ(anim.GetAnimState(), SAnimator2::kAnimFreeIdle);
   EXPECT_EQ(anim.GetDesiredFacing(), SAnimator2::kNoFacing);
+  EXPECT_EQ(s_quieted.size(), 1u);
   _dt = saved;
+  cXObject::sPresentationHooks = savedHooks;
 }
 
 // Along a smoothed route with right-angle corners, the drawn Tuk (the animator's position) stays

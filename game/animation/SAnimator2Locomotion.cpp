@@ -674,7 +674,9 @@ void SAnimator2::updateFreeMoveState() {
     const float delta = getDeltaDirFromDesiredDir(m_desiredFacing);
     if (delta != 0.0f) {
       if (m_turnStartFacing == kNoFacing) m_turnStartFacing = m_direction;
-      // PENDING(cSoundPlayer): in state 9 the person's sounds are quieted (QuietBySourceID).
+      // A turn from standing first silences the person's sounds.
+      if (m_animState == kAnimFreeIdle && cXObject::sPresentationHooks.quietBySourceID != nullptr)
+        cXObject::sPresentationHooks.quietBySourceID(m_pPerson->GetID());
       if (m_animState == kAnimFreeIdle || m_animState == kAnimRunStop) {
         initShuffleRotation(delta);
         SetFlag(kFlagLongIdlePending, false);

@@ -282,7 +282,9 @@ void SAnimator2::updateKiteSurfFreeMoveState() {
   const bool complete = controller == nullptr || !controller->HasTracks() ||
                         controller->GetExecutingTrack() == nullptr ||
                         controller->IsTrackAnimComplete(kTrackFlagExecuting);
-  // PENDING(cSoundPlayer): the person's sounds are quieted when it leaves state 9.
+  // Leaving the standing state first silences the person's sounds.
+  if (m_animState == kAnimFreeIdle && cXObject::sPresentationHooks.quietBySourceID != nullptr)
+    cXObject::sPresentationHooks.quietBySourceID(m_pPerson->GetID());
   const int s = m_animState;
   if (s == kAnimKiteSurfStart && complete) m_animState = kAnimKiteSurfLoop;
   else if (s == kAnimKiteSurfStart2 && complete) m_animState = kAnimKiteSurfLoop2;

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "engine/anim/AnimControllerTestSupport.h"
 #include "engine/anim/EAnimController.h"
 #include "engine/core/EEngine.h"
 #include "game/animation/IBaseETuk.h"
 #include "game/animation/SAnimator2.h"
+#include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/SimulatorTestBits.h"
 #include "game/simulator/persons/cXPerson.h"
 
@@ -127,7 +129,38 @@ TEST(KiteSurfTest, AKiteSurferStandingSlowsWithDragUntilItStops) {
   EXPECT_LT(frames, 100000);
 }
 
+// A service person of service type 3 stays on the ground whatever its water state says; any other
+// service type, and a person who is no service person, keeps the state.
+TEST_F(LocomotionIndexTest, AServicePersonOfTypeThreeNeverLeavesTheGround) {
+  const struct {
+    int serviceType;
+    int waterState;
+    int expected;
+  } cases[] = {
+      {3, SAnimator2::kSwimming, SAnimator2::kOnGround},
+      {3, SAnimator2::kInVehicle, SAnimator2::kOnGround},
+      {2, SAnimator2::kSwimming, SAnimator2::kSwimming},
+      {4, SAnimator2::kInVehicle, SAnimator2::kInVehicle},
+      {0, SAnimator2::kSwimming, SAnimator2::kSwimming},
+  };
+  Neighbor record(short(5), nullptr);
+  tuk.SetNeighbor(&record);
+  animator.SetPos(40.0f, 40.0f);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.serviceType << " " << c.waterState);
+    record.SetServiceNPCType(c.serviceType);
+    tuk.SetPersonData(cXPerson::kWaterState, static_cast<short>(c.waterState));
+    EXPECT_EQ(animator.GetCurrentLocomotionState(), c.expected);
+  }
+  tuk.SetNeighbor(nullptr);
+}
+
+// Leaving the standing state silences the surfer's sounds (once, as the trick starts).
 TEST_F(LocomotionIndexTest, ATrickRunsStartLoopAndEndAndReturnsToStanding) {
+  static std::vector<int> s_quieted;
+  s_quieted.clear();
+  const PresentationHooks savedHooks = cXObject::sPresentationHooks;
+  cXObject::sPresentationHooks.quietBySourceID = [](int source) { s_quieted.push_back(source); };
   animator.SetState(SAnimator2::kAnimFreeIdle);
   animator.SetDesiredAnimState(SAnimator2::kAnimKiteSurfLoop);
   std::vector<int> states;
@@ -136,6 +169,7 @@ TEST_F(LocomotionIndexTest, ATrickRunsStartLoopAndEndAndReturnsToStanding) {
     states.push_back(animator.GetAnimState());
   }
   EXPECT_EQ(states, (std::vector<int>{15, 16, 16})) << "the loop holds while it is wanted";
+  EXPECT_EQ(s_quieted, (std::vector<int>{tuk.GetID()}));
   animator.SetDesiredAnimState(SAnimator2::kAnimFreeIdle);
   states.clear();
   for (int i = 0; i < 3; ++i) {
@@ -143,6 +177,8 @@ TEST_F(LocomotionIndexTest, ATrickRunsStartLoopAndEndAndReturnsToStanding) {
     states.push_back(animator.GetAnimState());
   }
   EXPECT_EQ(states, (std::vector<int>{17, 9, 9}));
+  EXPECT_EQ(s_quieted.size(), 1u) << "standing again silences nothing";
+  cXObject::sPresentationHooks = savedHooks;
 }
 
 // A render instance whose outfit change the test switches.

@@ -151,6 +151,29 @@ TEST(ZEMCheatsAutonomy, TheStressTestOptionKeepsTheSelectedPersonInAutonomy) {
   SetZEMCheats(previous);
 }
 
+// A person record made for a new person starts with the option's lifetime happiness (500 by
+// default); a record read back from a save (made without id and selector) starts with none, and
+// without the game-wide record nobody starts with any.
+TEST_F(ECheatsTest, NewPersonRecordsStartWithTheLifetimeHappinessOption) {
+  ZEMCheats* previous = GetZEMCheats();
+  {
+    CheatsDumpCapture capture;  // the option dumps go nowhere
+    EGlobal globals;
+    globals.LoadPreGlobalRequirements();
+    EXPECT_FLOAT_EQ(Neighbor(7, nullptr).GetLifetimeHappinessScore(), 500.0f);
+    globals.GetCheatRecord().start_with_lifetime_hapiness_point = -3;
+    EXPECT_FLOAT_EQ(Neighbor(8, nullptr).GetLifetimeHappinessScore(), -3.0f);
+    globals.GetCheatRecord().start_with_lifetime_hapiness_point = 32767;
+    EXPECT_FLOAT_EQ(Neighbor(9, nullptr).GetLifetimeHappinessScore(), 32767.0f);
+    EXPECT_FLOAT_EQ(Neighbor(Neighbor::kAdult).GetLifetimeHappinessScore(), 0.0f);
+    globals.Reset();
+  }
+  SetZEMCheats(nullptr);
+  EXPECT_EQ(Neighbor::s_startingLifetimeHappiness, nullptr);
+  EXPECT_FLOAT_EQ(Neighbor(10, nullptr).GetLifetimeHappinessScore(), 0.0f);
+  SetZEMCheats(previous);
+}
+
 TEST_F(ECheatsTest, CommandLineSwitchesShowInTheSecondDumpOnly) {
   const std::string golden = CheatsReadFile(CheatsGoldenPath("SYSTEM.CNF"));
   const char* const skips[] = {"skip_startup_movies", "skip_intro_movie", "skip_vorlo_logo",

@@ -52,6 +52,8 @@
 #include "game/simulator/persons/Family.h"
 #include "game/simulator/persons/FamilyImpl.h"
 #include "game/simulator/persons/Globs.h"
+#include "game/simulator/goals/CareerManager.h"
+#include "game/simulator/objects/TransportationMgr.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/Interaction.h"
 #include "game/simulator/persons/LiveModeHUD.h"
@@ -637,10 +639,26 @@ void EGlobal::SwitchPerson(cXPerson* person) {
   // Player 0's direct control goes over to the person at its location.
   if (const auto switchDirect = cXObject::sPresentationHooks.switchDirectTuk)
     switchDirect(person, person->GetAverageLocation().ToWorldSpace3());
+  // A person marked as in a vehicle that neither its own ride nor its career's car pool carries
+  // is on foot.
+  Neighbor* own = person->GetNeighbor();
+  if (person->IsInVehicle()) {
+    Simulation::Careers::CareerManager* career =
+        own != nullptr ? own->GetCareerManager() : nullptr;
+    TransportationMgr* pool = career != nullptr ? career->GetTransportationManager() : nullptr;
+    if (!person->GetTransportationMgr().IsPassengerOnBoard(person) &&
+        (pool == nullptr || !pool->IsPassengerOnBoard(person)))
+      person->SetIsInVehicle(false);
+  }
   // The camera goes over to the new person: at once when near, else in a flight.
   if (camera != nullptr) camera->SwitchPerson();
-  // PENDING(TransportationMgr): the vehicle field, the simulator speed and the action queue sent
-  // to the person switcher.
+  // A sleeping person (busy) is watched at the fastest speed, anyone else at the normal one.
+  if (cSimulator* simulator = GetSimulator()) {
+    const bool busy = own != nullptr && own->GetNeighborPersonData(PersistentData::kBusy) == 1;
+    simulator->SetSpeed(busy ? cSimulator::kSpeedFastest : cSimulator::kSpeedNormal);
+  }
+  // PENDING(SendActionQueueToTukSwitcher): the person's action queue goes to the person
+  // switcher.
 }
 
 int EGlobal::GetFamilyIndexOfPerson(void*, Family* family, cXPerson* person) {

@@ -184,6 +184,32 @@ TEST_F(SelectionTest, AdvancingInAHouseholdOfOneKeepsThePersonAndMarksNothing) {
   EXPECT_FALSE(Tutorial3());
 }
 
+// Switching to a sleeping (busy) person watches it at the fastest speed, to anyone else at the
+// normal speed; a person marked as in a vehicle that no ride carries is on foot after the switch,
+// while the marks of a person not switched to stay.
+TEST_F(SelectionTest, SwitchingSetsTheSpeedByTheBusyMarkAndPutsAStrayDriverOnFoot) {
+  Household(3);
+  globals.SetSelectedPerson(Tuk(0));
+  cSimulator* simulator = GetSimulator();
+  simulator->SetFastForwardEnable(true);
+  tuks[1]->record->SetNeighborPersonData(PersistentData::kBusy, 1);
+  tuks[2]->record->SetNeighborPersonData(PersistentData::kBusy, 2);
+  Tuk(1)->SetIsInVehicle(true);
+  Tuk(2)->SetIsInVehicle(true);
+  simulator->SetSpeed(cSimulator::kSpeedSlow);
+  globals.SwitchPerson(Tuk(1));
+  ASSERT_EQ(globals.GetSelectedPerson(), Tuk(1));
+  EXPECT_EQ(simulator->GetSpeed(), cSimulator::kSpeedFastest);
+  EXPECT_FALSE(Tuk(1)->IsInVehicle());
+  EXPECT_TRUE(Tuk(2)->IsInVehicle());
+  globals.SwitchPerson(Tuk(2));  // busy 2 is not asleep
+  EXPECT_EQ(simulator->GetSpeed(), cSimulator::kSpeedNormal);
+  EXPECT_FALSE(Tuk(2)->IsInVehicle());
+  simulator->SetSpeed(cSimulator::kSpeedFast);
+  globals.SwitchPerson(Tuk(2));  // already selected: nothing changes
+  EXPECT_EQ(simulator->GetSpeed(), cSimulator::kSpeedFast);
+}
+
 TEST_F(SelectionTest, AdvancingWalksTheHouseholdAndSkipsUnselectableMembers) {
   Family* family = Household(4);
   Tuk(1)->SetMiscFlag(0x40, true);

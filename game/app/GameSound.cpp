@@ -30,3 +30,11 @@ void GameSoundEnable(bool on) {
 void GameSoundSetOldFXVolume(int percent) {
   if (s_gameSound.setOldFXVolume != nullptr) s_gameSound.setOldFXVolume(percent);
 }
+
+void GameSoundFadeOutMusicAndSFX(unsigned int time) {
+  if (s_gameSound.fadeOutMusicAndSFX != nullptr) s_gameSound.fadeOutMusicAndSFX(time);
+}
+
+void GameSoundFreeUnusedSounds() {
+  if (s_gameSound.freeUnusedSounds != nullptr) s_gameSound.freeUnusedSounds();
+}

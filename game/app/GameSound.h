@@ -24,13 +24,23 @@ struct GameSound {
   void (*setOldFXVolume)(int percent) = nullptr;
   // cSoundPlayer::NotifyViewChange: the game camera's view changed this frame.
   void (*notifyViewChange)() = nullptr;
+  // The mixer's sound-mode manager (cSoundModeManager::FadeOutMusic and FadeOutSFX): music and
+  // effects fade out over the given time value; nothing when there is no mixer.
+  void (*fadeOutMusicAndSFX)(unsigned int time) = nullptr;
+  // cGZSndSys::FreeUnusedSounds: the sound effects nothing references any more are freed.
+  void (*freeUnusedSounds)() = nullptr;
 };
+
+// The fade the game states ask for when a lot is reset or a house is unloaded or loaded.
+constexpr unsigned int kGameSoundStateFadeTime = 0x20;
 
 // The same calls on the installed answers; each does nothing where none is installed.
 void GameSoundSetMode(int32_t mode);
 void GameSoundQuietAll();
 void GameSoundEnable(bool on);
 void GameSoundSetOldFXVolume(int percent);
+void GameSoundFadeOutMusicAndSFX(unsigned int time);
+void GameSoundFreeUnusedSounds();
 
 // Installed at start-up, before the game runs; read on the application thread.
 void SetGameSound(const GameSound& sound);

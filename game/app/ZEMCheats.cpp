@@ -3,6 +3,7 @@
 #include "game/simulator/needs/CommodityManager.h"
 #include "game/simulator/persons/FBA.h"
 #include "game/simulator/persons/Globs.h"
+#include "game/simulator/persons/Neighbor.h"
 
 namespace {
 // The debug option that keeps the selected person in autonomy, as autonomy asks for it.
@@ -16,6 +17,12 @@ bool ZEMCheatsAlwaysGoodMotive() {
 bool ZEMCheatsStressTestApp() {
   return Globs::pZEMCheats != nullptr && Globs::pZEMCheats->stress_test_app;
 }
+// The lifetime happiness a newly made person record starts with.
+float ZEMCheatsStartingLifetimeHappiness() {
+  return Globs::pZEMCheats != nullptr
+             ? static_cast<float>(Globs::pZEMCheats->start_with_lifetime_hapiness_point)
+             : 0.0f;
+}
 }  // namespace
 
 ZEMClassStatics gZEMClassStatics;
@@ -27,4 +34,6 @@ void SetZEMCheats(ZEMCheats* cheats) {
   Simulation::Commodity::s_alwaysGoodMotiveOnSelected =
       cheats != nullptr ? &ZEMCheatsAlwaysGoodMotive : nullptr;
   Simulation::Commodity::s_stressTestApp = cheats != nullptr ? &ZEMCheatsStressTestApp : nullptr;
+  Neighbor::s_startingLifetimeHappiness =
+      cheats != nullptr ? &ZEMCheatsStartingLifetimeHappiness : nullptr;
 }

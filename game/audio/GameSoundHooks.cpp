@@ -6,6 +6,8 @@
 #include "game/app/GameSound.h"
 #include "game/app/GameUi.h"
 #include "game/audio/cAudioInfo.h"
+#include "game/audio/cBoxX.h"
+#include "game/audio/cGZSndSys.h"
 #include "game/audio/SyncAudio.h"
 #include "game/audio/cIGZSnd.h"
 #include "game/audio/cSoundPlayer.h"
@@ -128,6 +130,12 @@ void InstallGameSound() {
   sound.setOldFXVolume = [](int percent) {
     if (cSoundPlayer* player = GetSoundPlayer()) player->SetOldFXVolume(percent);
   };
+  sound.fadeOutMusicAndSFX = [](unsigned int time) {
+    if (g_pBoxX == nullptr) return;
+    g_pBoxX->ModeManager().FadeOutMusic(time);
+    g_pBoxX->ModeManager().FadeOutSFX(time);
+  };
+  sound.freeUnusedSounds = [] { cGZSndSys::FreeUnusedSounds(); };
   // playUISound is the UI sound player's PlaySound, installed by the UI layer (InstallGameUi).
   SetGameSound(sound);
   InstallSyncAudioService();

@@ -6,6 +6,8 @@
 #include "game/app/GameUi.h"
 #include "game/audio/SoundTestBits.h"
 #include "game/audio/cAudioInfo.h"
+#include "game/audio/cBoxX.h"
+#include "game/audio/cGZSndSys.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/objects/TransportHooks.h"
 #include "game/statemachine/StateMachineFlow.h"
@@ -138,6 +140,52 @@ TEST_F(GameSoundHooksTest, TheSoundPrimitivesReachThePlayer) {
   StopSound();
   hooks.playBySource(1, 9, -400, false, nullptr);
   hooks.quietBySourceID(9);
+}
+
+// The game states' fade reaches the mixer's sound-mode manager, music and effects alike; without
+// a mixer it does nothing.
+TEST_F(GameSoundHooksTest, TheStatesFadeReachesTheMixersModeManager) {
+  ASSERT_NE(g_pBoxX, nullptr);
+  cSoundModeManager& modes = g_pBoxX->ModeManager();
+  for (int i = 0; i < 200 && (modes.IsFadingMusic() || modes.IsFadingSFX()); ++i) Frame();
+  ASSERT_FALSE(modes.IsFadingMusic());
+  ASSERT_FALSE(modes.IsFadingSFX());
+  GameSoundFadeOutMusicAndSFX(kGameSoundStateFadeTime);
+  EXPECT_TRUE(modes.IsFadingMusic());
+  EXPECT_TRUE(modes.IsFadingSFX());
+  StopSound();
+  ASSERT_EQ(g_pBoxX, nullptr);
+  GameSoundFadeOutMusicAndSFX(kGameSoundStateFadeTime);
+}
+
+// An effect nobody references is freed at once, even while its last fade runs; one still held
+// stays.
+TEST_F(GameSoundHooksTest, FreeingUnusedSoundsDeletesOnlyTheUnreferencedEffects) {
+  class Watched : public cGZSnd {
+   public:
+    Watched(uint32_t sampleId, bool* gone) : cGZSnd(sampleId, 0.0f, false), m_gone(gone) {}
+    ~Watched() override { *m_gone = true; }
+
+   private:
+    bool* m_gone;
+  };
+  const uint32_t tone = AddToneSample("UNUSED_TONE", 300.0);
+  bool releasedGone = false;
+  bool heldGone = false;
+  auto* released = new Watched(tone, &releasedGone);
+  auto* held = new Watched(tone, &heldGone);
+  for (cGZSnd* e : {static_cast<cGZSnd*>(released), static_cast<cGZSnd*>(held)}) {
+    e->SetVolume(1024);
+    e->Play();
+  }
+  _gzSndSys->Update();
+  released->Release();
+  ASSERT_FALSE(releasedGone);  // still fading
+  GameSoundFreeUnusedSounds();
+  EXPECT_TRUE(releasedGone);
+  EXPECT_FALSE(heldGone);
+  held->Release();
+  StopSound();  // the watched flags outlive every effect
 }
 
 // A vehicle's engine sound goes to the sound player as a request for the vehicle.

@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "base/StdC.h"
 #include "engine/resource/EResourceManager.h"
@@ -10,6 +11,7 @@
 #include "game/ruq/RuqTukDescription.h"
 #include "game/ruq/TukBodyPartKinds.h"
 #include "game/simulator/persons/ClothingItem.h"
+#include "game/simulator/persons/InventoryItems.h"
 #include "game/weather/service/Weather.h"
 #include "platform/libc/libc.h"
 
@@ -618,7 +620,23 @@ int TukBodyPart::GetClothingSetUIIndex() {
     }
     return 0;
   }
-  // PENDING(InventoryItems): the position among the edited person's choosable clothing items.
+  // Otherwise the list is the edited person's household inventory (the first household's when
+  // the person has none): its choosable clothing items for this part, counted from 1. A part
+  // wearing an item finds that item; one without finds the first item of its set.
+  const short id = RuqUtils::GetRUQNeighborID();
+  if (id <= 0) return 0;
+  InventoryItems* inventory = InventoryItems::GetInventoryByNeighborID(id);
+  if (inventory == nullptr) inventory = InventoryItems::GetInitialFamilyInventory();
+  if (inventory == nullptr) return 0;
+  std::vector<ClothingItem*> items;
+  inventory->GetChooseableClothingItems(items, GetType(), m_species, id);
+  const short worn = m_clothingItem != nullptr ? m_clothingItem->GetInstanceID() : 0;
+  int counter = 1;
+  for (const ClothingItem* item : items) {
+    if (worn > 0 ? item->GetInstanceID() == worn : item->GetClothingSetIndex() == m_clothingSetIndex)
+      return counter;
+    ++counter;
+  }
   return 0;
 }
 

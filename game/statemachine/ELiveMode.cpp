@@ -173,7 +173,8 @@ void ELiveMode::Init(int) {
 
 void ELiveMode::Reset(int mode) {
   if (mode == int(kLiveMode)) return;
-  // PENDING(cSoundModeManager): music and effects fade out over 0x20 when the mixer exists.
+  // Music and effects fade out (when there is a mixer).
+  GameSoundFadeOutMusicAndSFX(kGameSoundStateFadeTime);
   UnloadLevelGlobalData();
   LiveModeStopRumble();
   if (m_emptyShader != nullptr) {
@@ -639,8 +640,8 @@ ERShader* s_levelShaderRefs[2] = {nullptr, nullptr};
 }  // namespace
 
 void ELiveMode::LoadLevelGlobalData() {
-  // PENDING(KelViewer), PENDING(cGZSndSys): the UI player's partial garbage collection and the
-  // unused sounds.
+  // PENDING(KelViewer): the UI player's partial garbage collection.
+  GameSoundFreeUnusedSounds();
   // The level shaders (a shader the disc does not have is skipped). The ceilings' own shader comes
   // and goes with the house's level (EHouse), which draws them.
   for (int i = 0; i < 2; ++i) {
@@ -662,7 +663,8 @@ void ELiveMode::UnloadLevelGlobalData() {
       _shaderman.DelRef(shader, EResourceManager::kDelRefNormal);
     shader = nullptr;
   }
-  // PENDING(KelViewer), PENDING(cGZSndSys): unused sounds, the persons' collision grid.
+  GameSoundFreeUnusedSounds();
+  // PENDING(KelViewer): the persons' collision grid.
   SAnimator2::DeallocateStaticAnimationElements();
   if (cFixedWorld* world = GetFixedWorld()) {
     // PENDING(cFixedWorld): its arrays deleted and its size 8 x 8.

@@ -24,11 +24,14 @@
 #include "game/simulator/objects/ObjectModule.h"
 #include "game/simulator/objects/TileCoordinates.h"
 #include "game/simulator/objects/cXObject.h"
+#include "game/simulator/goals/WishesManager.h"
+#include "game/simulator/persons/Family.h"
 #include "game/simulator/persons/GameTime.h"
 #include "game/simulator/persons/House.h"
 #include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/InteractionTestBits.h"
+#include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/cSimulator.h"
 #include "game/simulator/persons/cXPerson.h"
 #include "game/statemachine/EGameStateMan.h"
@@ -113,6 +116,38 @@ class LiveModeTest : public ::testing::Test {
     for (int i = 0; i < limit && !m_live->IsInitialized(); ++i) Frame();
     return m_live->IsInitialized();
   }
+  // The primary Tuk's pending wish slot 0 after the lot's initialisation entered with a transition
+  // of the type; the slot held the number 7 before. A household of one is made the selected one.
+  uint16_t PrimaryWishAfterEntering(int32_t transition) {
+    uint16_t number = 0xFFFF;
+    const int32_t savedFamily = _gd.GetSelectedFamily();
+    Run([&] {
+      Neighborhood* town = GetNeighborhood();
+      ASSERT_NE(town, nullptr);
+      Neighbor* record = town->AddNewNeighbor(&m_wishSelector);
+      ASSERT_NE(record, nullptr);
+      record->SetGUID(601);
+      record->InitializeManagers();
+      Family* family = town->MakeNewFamily();
+      ASSERT_EQ(town->AddToFamily(record, family), 0);
+      _gd.SetSelectedFamily(family->GetNumber());
+      ASSERT_EQ(_gd.GetPlayer().GetPrimaryNeighbor(), record);
+      record->GetWishesManager()->GetPendingWishFromId(0)->number = 7;
+      _globals.SetTransitionType(transition);
+      _gd.SetGameState(GameData::GameState(2));
+      _gd.GetPlayer().Reset(0);
+      _globals.SetHouseNumberToEnter(1);
+      EnterLevel();
+      ::testing::internal::CaptureStdout();
+      const bool initialised = FramesUntilInitialised();
+      ::testing::internal::GetCapturedStdout();
+      ASSERT_TRUE(initialised);
+      number = record->GetWishesManager()->GetPendingWishFromId(0)->number;
+      m_loading.LoadFinishedNow();
+    });
+    _gd.SetSelectedFamily(savedFamily);
+    return number;
+  }
 
   static constexpr float kFrame = 1.0f / 60.0f;
   TheTuksStateMachine m_flow;
@@ -122,6 +157,7 @@ class LiveModeTest : public ::testing::Test {
   EGameStateMan* m_modes = nullptr;
   ELiveMode* m_live = nullptr;
   float m_savedDt = 0.0f;
+  ObjSelector m_wishSelector;  // outlives the town's records
 };
 
 // The lot's initialisation runs through its 35 stages inside live mode's call of 19, closes its
@@ -192,6 +228,16 @@ TEST_F(LiveModeTest, TheLotInitialisesThroughStage34AndLiveModeThenRunsItsFrames
   });
   EXPECT_EQ(_gd.GetMemoryMeterWin().GetInitialUsage(), 0.0f);
   _gd.GetMemoryMeterWin().SetUsage(0.0f);
+}
+
+// A lot entered by a load transition (the default transition becomes 3) starts the primary Tuk's
+// wishes anew when the persons are selected; a saved game continued (transition 2) keeps them.
+TEST_F(LiveModeTest, ALoadTransitionStartsThePrimaryTuksWishesAnew) {
+  EXPECT_EQ(PrimaryWishAfterEntering(0), 0);
+}
+
+TEST_F(LiveModeTest, AContinuedGameKeepsThePrimaryTuksWishes) {
+  EXPECT_EQ(PrimaryWishAfterEntering(2), 7);
 }
 
 // Each frame sets free will (and classic free will) from simulator global 39: -1 takes both from
@@ -472,6 +518,47 @@ TEST_F(LiveModeTest, QuittingWithSixtyObjectsTakesTwoCalls) {
   EXPECT_TRUE(_gd.IsBackToMenu());
   EXPECT_FALSE(_gd.IsLeavingLevel());
   EXPECT_EQ(s_sounds, "quiet mode 3 ");
+  SetGameSound(savedSound);
+}
+
+// Music and effects fade out over 32 when the lot's initialisation starts and when live mode
+// hands over to another mode (not when it is reset into itself); the level's global data frees
+// the sounds nothing uses when it comes and when it goes.
+TEST_F(LiveModeTest, MusicAndEffectsFadeAsTheLotStartsAndEndsAndUnusedSoundsAreFreed) {
+  static std::string s_sounds;
+  s_sounds.clear();
+  const GameSound savedSound = GetGameSound();
+  GameSound sound = savedSound;
+  sound.fadeOutMusicAndSFX = [](unsigned int time) {
+    s_sounds += "fade " + std::to_string(time) + ", ";
+  };
+  sound.freeUnusedSounds = [] { s_sounds += "free, "; };
+  SetGameSound(sound);
+  ELiveMode::LoadLevelGlobalData();
+  EXPECT_EQ(s_sounds, "free, ");
+  s_sounds.clear();
+  ELiveMode::UnloadLevelGlobalData();
+  EXPECT_EQ(s_sounds, "free, ");
+  s_sounds.clear();
+  m_live->Reset(int(EGameState::kLiveMode));
+  EXPECT_EQ(s_sounds, "");
+  m_live->Reset(0);
+  EXPECT_EQ(s_sounds, "fade 32, free, ");
+  Run([this] {
+    _gd.SetGameState(GameData::GameState(2));
+    _gd.GetPlayer().Reset(0);
+    _globals.SetHouseNumberToEnter(1);
+    EnterLevel();
+    s_sounds.clear();
+    Frame();
+    Frame();
+    ASSERT_EQ(m_flow.GetCurStateId(), TheTuksStateMachine::kLiveModeInit);
+    EXPECT_EQ(s_sounds.rfind("fade 32, ", 0), 0u) << s_sounds;
+    ::testing::internal::CaptureStdout();
+    FramesUntilInitialised();
+    ::testing::internal::GetCapturedStdout();
+    m_loading.LoadFinishedNow();
+  });
   SetGameSound(savedSound);
 }
 

@@ -123,7 +123,8 @@ void ChangeHouseSaveHouse::Update(float) {
 // ---- 2: unload ----
 
 void ChangeHouseUnloadHouse::Reset() {
-  // PENDING(cSoundModeManager): music and effects fade out over 0x20 when the mixer exists.
+  // Music and effects fade out (when there is a mixer).
+  GameSoundFadeOutMusicAndSFX(kGameSoundStateFadeTime);
   StateMachineState::Reset();
   if (House* house = GetHouse()) house->SetFamilyToNull();
   if (WeatherManager* weather = GetWeatherManager()) weather->Suspend();
@@ -154,7 +155,8 @@ void ChangeHouseLoadHouse::DatasetFinishAddRefAsync() {
 
 void ChangeHouseLoadHouse::Reset() {
   StateMachineState::Reset();
-  // PENDING(cSoundModeManager): music and effects fade out over 0x20 when the mixer exists.
+  // Music and effects fade out (when there is a mixer).
+  GameSoundFadeOutMusicAndSFX(kGameSoundStateFadeTime);
   m_datasetId = 0;
   m_preobjId = 0;
   SetStage(0);

@@ -29,6 +29,7 @@ namespace {
 
 // (on, load stage) of every EnableSound call.
 std::vector<std::pair<bool, int32_t>>* s_changeSound = nullptr;
+std::vector<unsigned int>* s_changeFades = nullptr;
 StateMachine* s_changeMachine = nullptr;
 
 int32_t ChangeHouseTestStage() {
@@ -54,6 +55,8 @@ class ChangeHouseTest : public ::testing::Test {
     s_changeSound = &m_sound;
     GameSound sound;
     sound.enableSound = [](bool on) { s_changeSound->emplace_back(on, ChangeHouseTestStage()); };
+    s_changeFades = &m_fades;
+    sound.fadeOutMusicAndSFX = [](unsigned int time) { s_changeFades->push_back(time); };
     SetGameSound(sound);
     StateMachineManager::Startup();
     StateMachineManager::AddMachine(&m_flow);
@@ -74,6 +77,7 @@ class ChangeHouseTest : public ::testing::Test {
     SetNghResFile(nullptr);
     SetGameSound(m_savedSound);
     s_changeSound = nullptr;
+    s_changeFades = nullptr;
     s_changeMachine = nullptr;
     _gd.SetAuthorMode(false);
     _gd.SetLeavingLevel(false);
@@ -120,6 +124,7 @@ class ChangeHouseTest : public ::testing::Test {
   ELiveMode* m_live = nullptr;
   GameSound m_savedSound;
   std::vector<std::pair<bool, int32_t>> m_sound;
+  std::vector<unsigned int> m_fades;
   std::vector<int32_t> m_inner;
 };
 
@@ -135,6 +140,7 @@ TEST_F(ChangeHouseTest, AChangeRunsItsStatesAndReturnsTwoAfterStage26) {
     Run([this, &c] {
       m_inner.clear();
       m_sound.clear();
+      m_fades.clear();
       _gd.SetAuthorMode(c.author);
       PlumbBob::StartupAll();
       StartChange();
@@ -165,6 +171,8 @@ TEST_F(ChangeHouseTest, AChangeRunsItsStatesAndReturnsTwoAfterStage26) {
       for (size_t i = 1; i < m_sound.size(); ++i)
         EXPECT_EQ(m_sound[i], std::make_pair(true, int32_t(22))) << i;
       EXPECT_GE(m_sound.size(), 2u);
+      // Music and effects fade out over 32 as the old house unloads and as the new one loads.
+      EXPECT_EQ(m_fades, (std::vector<unsigned int>{32, 32}));
       m_loading.LoadFinishedNow();
     });
   }

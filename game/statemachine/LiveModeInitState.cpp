@@ -20,6 +20,8 @@
 #include "game/simulator/persons/FamilyImpl.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/House.h"
+#include "game/simulator/goals/WishesDatabase.h"
+#include "game/simulator/goals/WishesManager.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/persons/cSimulator.h"
@@ -93,7 +95,8 @@ bool LiveModeInitState::DatasetLoaded() const {
 }
 
 void LiveModeInitState::Reset() {
-  // PENDING(cSoundModeManager): music and effects fade out over 0x20 when the mixer exists.
+  // Music and effects fade out (when there is a mixer).
+  GameSoundFadeOutMusicAndSFX(kGameSoundStateFadeTime);
   g_hddThread.SetPriorityLow();
   if (GetGameUi().setUseButtonFilters != nullptr) GetGameUi().setUseButtonFilters(true);
   m_datasetId = 0;
@@ -238,8 +241,12 @@ bool LiveModeInitState::RunStage(ELiveMode* live) {
                                                                        : nullptr))
           family->RefreshCaregivers();
       }
-      // PENDING(WishesDatabase): the wishes' capture log starts; on a load transition the primary
-      // person's wishes are initialised.
+      // The wishes' capture log starts; a lot entered by a load transition starts the primary
+      // person's wishes anew.
+      if (WishesDatabase* wishes = _globals.GetWishesDatabase()) wishes->CaptureLog(true);
+      if (_globals.IsTransitionLoad())
+        if (Neighbor* primary = _gd.GetPlayer().GetPrimaryNeighbor())
+          if (Simulation::WishesManager* wishes = primary->GetWishesManager()) wishes->InitWishes();
       return next(false);
     case 18:
       if (!LiveInitStreamingIdle()) return false;

@@ -114,6 +114,12 @@ TEST_F(TuksGrowUpTest, TheLarkspursBabyTakesItsLooksFromItsParents) {
       Neighbor* child = baby->ManageBabyToChildTransition();
       ASSERT_NE(child, nullptr);
       EXPECT_EQ(child->GetFamily(), m_mother->GetFamily());
+      // The child is a live Tuk of its own, attached to its record both ways.
+      cXObject* live = child->GetPerson();
+      ASSERT_NE(live, nullptr);
+      ASSERT_TRUE(live->IsPerson());
+      EXPECT_EQ(static_cast<cXPerson*>(live)->GetNeighbor(), child);
+      EXPECT_EQ(static_cast<cXPerson*>(live)->GetNeighborID(), child->GetID());
       RuqTukDescription* looks = GrowUpLooks(child);
       ASSERT_NE(looks, nullptr);
       EXPECT_EQ(looks->GetAgeGenderFlags(), unsigned(Character::kFemale | Character::kChild));

@@ -7,6 +7,8 @@
 
 #include "base/memory/MemoryHandle.h"
 #include "engine/resource/EResourceManager.h"
+#include "game/app/EGlobal.h"
+#include "game/app/ZEMCheats.h"
 #include "game/level/lots/LotsLayout.h"
 #include "game/ruq/RuqDescriptionService.h"
 #include "game/ruq/RuqServices.h"
@@ -914,6 +916,15 @@ bool SampleHousehold::SaveTown(int familyHouse,
   family->SetName(&name);
   int gender = 0;
   short userID = 0;
+  // The Tuks are made as the game makes a new person: they start with the lifetime happiness of
+  // the game-wide debug options' defaults.
+  struct CheatsScope {
+    CheatsScope() : saved(GetZEMCheats()) { SetZEMCheats(&defaults.GetCheatRecord()); }
+    ~CheatsScope() { SetZEMCheats(saved); }
+    ZEMCheats* saved;
+    EGlobal defaults;
+  };
+  const CheatsScope cheatsScope;
   for (const TukLooks& looks : Tuks()) {
     // Each made from the template with a description of its own: its names, looks, traits and
     // lifetime wish, which the record takes.

@@ -324,17 +324,31 @@ void CommodityManager::UpdateCommodities(int tick) {
   const float hours = float(tick - m_lastUpdateTick) * 2.0f / float(GameTime::SecondsInAnHour);
   m_lastUpdateTick = tick;
   if (m_owner == nullptr || m_owner->GetPersonObject() == nullptr) return;
+  cXObject* live = m_owner->GetPersonObject();
+  const AbstractLot* currentLot =
+      live->IsPerson() ? static_cast<cXPerson*>(live)->GetCurrentLot() : nullptr;
+  bool invitationServed = false;
   for (auto& [kind, commodity] : m_commodities) {
     if (kind == kInvitation) {
-      // PENDING(LotsLayout): with a current lot whose id is the record's restricted lot, the
-      // invitation is removed after the walk. Without a current lot only this entry is passed
-      // over (the walk went on to nothing after it, in whatever order the map held).
+      // The invitation does not decay; it is taken away (after the walk) once the person stands
+      // on the lot it is restricted to. Without a current lot only this entry is passed over
+      // (the walk went on to nothing after it, in whatever order the map held).
+      if (currentLot != nullptr &&
+          static_cast<uint32_t>(m_owner->GetRestrictedLotID()) == currentLot->GetAbstractLotID())
+        invitationServed = true;
       continue;
     }
-    // PENDING(Neighbor): be-at-home at -100 with the restricted-lot status 3 or 4 while away from
-    // home lifts the restriction instead of decaying.
+    // A visitor who is through with the visit (restricted-lot status 3 or 4) and at the bottom
+    // of be-at-home while away from home is no longer held to the lot.
+    const short status = m_owner->GetRestrictedLotStatus();
+    if (kind == kBeAtHome && commodity.GetValue() == -100.0f && (status == 3 || status == 4) &&
+        !m_owner->IsAtHome()) {
+      m_owner->RestrictToLot(0, 0);
+      continue;
+    }
     commodity.Update(hours, m_owner);
   }
+  if (invitationServed) RemoveCommodity(kInvitation);
   // A motive balloon waits while the person's main sprite slot shows something.
   cXObject* person = m_owner->GetPersonObject();
   const SpriteSlot* slot = person->GetSpriteSlot(0);

@@ -244,6 +244,68 @@ TEST(CommodityManagerTest, NothingDecaysOnALotThatIsNotLogical) {
   tuk.SetPersonObject(&tuk.body);
 }
 
+// An invitation never decays and is taken away once the person stands on the lot it is restricted
+// to; standing on another lot, or on none, keeps it.
+TEST(CommodityManagerTest, AnInvitationGoesOnceThePersonStandsOnItsLot) {
+  SimulatorTestWorld world;
+  ObjSelector selector;
+  SituatedTuk tuk;
+  cXPerson person(&selector);
+  tuk.SetPersonObject(&person);
+  person.SetNeighbor(&tuk);
+  CommodityManager& m = *tuk.GetCommodityManager();
+  const CommodityKind invitation = Kind(0x01000016);
+  m.AddCommodity(invitation);
+  ASSERT_TRUE(m.HasCommodity(invitation));
+  m.SetCommodity(invitation, 0);
+  AbstractLot host("host", 0, 0, 8, 8, 0);
+  AbstractLot other("other", 10, 0, 18, 8, 0);
+  tuk.RestrictToLot(static_cast<short>(host.GetAbstractLotID()), 2);
+  int tick = 1000;
+  m.UpdateCommodities(tick);
+  for (AbstractLot* lot : {static_cast<AbstractLot*>(nullptr), &other}) {
+    person.SetCurrentLot(lot);
+    m.UpdateCommodities(tick += 600);
+    ASSERT_TRUE(m.HasCommodity(invitation)) << (lot != nullptr ? "another lot" : "no lot");
+    EXPECT_EQ(m[invitation], 0.0f) << "it does not decay";
+  }
+  person.SetCurrentLot(&host);
+  m.UpdateCommodities(tick += 60);
+  EXPECT_FALSE(m.HasCommodity(invitation));
+  person.SetCurrentLot(nullptr);
+  tuk.SetPersonObject(&tuk.body);
+}
+
+// A visitor at the very bottom of be-at-home (-100) whose visit is over (restricted-lot status 3
+// or 4) and who is away from home is let go of its lot; at home, one point above the bottom, or
+// still visiting (status 2), it stays held.
+TEST(CommodityManagerTest, AVisitorLongingForHomeIsLetGoOfItsLot) {
+  const CommodityKind beAtHome = Kind(0x01000009);
+  const struct {
+    short status;
+    float value;
+    bool atHome;
+    bool letGo;
+  } cases[] = {
+      {3, -100.0f, false, true}, {4, -100.0f, false, true}, {2, -100.0f, false, false},
+      {1, -100.0f, false, false}, {3, -99.0f, false, false}, {4, -100.0f, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.status << " " << c.value << " " << c.atHome);
+    SituatedTuk tuk;
+    CommodityManager& m = *tuk.GetCommodityManager();
+    tuk.atHome = c.atHome;
+    tuk.RestrictToLot(5, c.status);
+    m.UpdateCommodities(1000);
+    ASSERT_TRUE(m.HasCommodity(beAtHome));
+    m.SetCommodity(beAtHome, c.value);
+    m.UpdateCommodities(1060);
+    EXPECT_EQ(tuk.GetRestrictedLotID(), c.letGo ? 0 : 5);
+    EXPECT_EQ(tuk.GetRestrictedLotStatus(), c.letGo ? 0 : c.status);
+    if (c.letGo) EXPECT_EQ(m[beAtHome], -100.0f) << "no decay when let go";
+  }
+}
+
 TEST(CommodityManagerTest, TraitsAndSkillMarkers) {
   SituatedTuk tuk;
   CommodityManager& m = *tuk.GetCommodityManager();

@@ -5,6 +5,7 @@
 #include "game/simulator/needs/CommodityManager.h"
 #include "game/simulator/needs/PlumbBobColourService.h"
 #include "game/simulator/persons/Globs.h"
+#include "game/simulator/persons/LifeEventScreens.h"
 #include "game/simulator/persons/Neighbor.h"
 
 PlumbBobColourService& GetPlumbBobColourService() {
@@ -18,6 +19,8 @@ namespace {
 
 constexpr float kLifetimeStepSeconds = 60.0f;
 constexpr int kMoodTutorialDelaySeconds = 300;
+// The tutorial the delay leads to.
+constexpr int kMoodTutorial = 24;
 
 }  // namespace
 
@@ -164,7 +167,8 @@ int MoodManager::ProcessEvent(Events::EventID id, unsigned int type,
 
 void MoodManager::OnAlarmReceive(Alarm* alarm) {
   if (alarm->GetEventId() == 0) {
-    // PENDING(TutorialManager): show tutorial 24 "tutorial.mood" (third argument false).
+    const LifeEventScreens& screens = GetLifeEventScreens();
+    if (screens.showTutorial != nullptr) screens.showTutorial(kMoodTutorial, "tutorial.mood", false);
   }
   if (alarm->GetId() == m_tutorialAlarm) m_tutorialAlarm = 0;
 }

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "game/simulator/needs/CommodityManager.h"
 #include "game/simulator/objects/cXObject.h"
+#include "game/simulator/persons/LifeEventScreens.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/SimulatorTestBits.h"
 
@@ -123,6 +128,24 @@ TEST(MoodManagerTest, LeavingBuildModeSchedulesTheMoodTutorial) {
     EXPECT_EQ(world.alarms.GetAlarmCount(), before);
     bus.Notify(330, 0, &body);
     EXPECT_EQ(world.alarms.GetAlarmCount(), before + 1);
+    // 300 game seconds later the mood tutorial (24) shows, keeping the tutorial's last argument
+    // false; not a second earlier.
+    static std::vector<std::pair<int, std::string>> s_shown;
+    s_shown.clear();
+    LifeEventScreens screens;
+    screens.showTutorial = [](int id, const char* text, bool flag) {
+      s_shown.emplace_back(flag ? -id : id, text);
+    };
+    SetLifeEventScreens(&screens);
+    const GameTime asked = GameTime::Now();
+    world.simulator.SetGameTime(asked + 299);
+    world.alarms.UpdateAlarmManager();
+    EXPECT_TRUE(s_shown.empty());
+    world.simulator.SetGameTime(asked + 300);
+    world.alarms.UpdateAlarmManager();
+    EXPECT_EQ(s_shown, (std::vector<std::pair<int, std::string>>{{24, "tutorial.mood"}}));
+    EXPECT_EQ(world.alarms.GetAlarmCount(), before);
+    SetLifeEventScreens(nullptr);
   }
   EXPECT_EQ(bus.GetRegistrationCount(), 0u);  // the person went: its registrations and alarm too
   EXPECT_EQ(world.alarms.GetAlarmCount(), 0u);

@@ -3,11 +3,17 @@
 #include "game/ruq/RuqTestTables.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "game/simulator/objects/cXMTObject.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/persons/ClothingItem.h"
+#include "game/ruq/RuqServices.h"
+#include "game/ruq/TukBodyPart.h"
+#include "game/simulator/persons/Neighborhood.h"
+#include "game/simulator/persons/Globs.h"
+#include "game/simulator/persons/Family.h"
 #include "game/simulator/persons/InventoryTestBits.h"
 #include "game/simulator/persons/MTObjectItem.h"
 #include "game/simulator/persons/ObjectItem.h"
@@ -322,6 +328,60 @@ TEST_F(InventoryTest, ClothingTakesItsPartSetAndHitPointsFromTheAppearanceData) 
   EXPECT_EQ(choose.size(), 1u);
   EXPECT_TRUE(inv.RemoveClothingItem(77));
   EXPECT_FALSE(inv.RemoveClothingItem(77));
+}
+
+// While the household's inventory decides (no archetypes), a worn hat's place in the creation
+// screens' list is its own item's among the household's hats of the species, counted from 1; a hat
+// without an item finds the first item of its set; a set nobody owns, or no edited person, gives 0.
+TEST_F(InventoryTest, AHatsPlaceInTheCreationListIsItsItemsAmongTheHouseholdsHats) {
+  const auto hat = static_cast<Character::eBodyPart>(3);
+  const auto species = static_cast<Character::eSpecies>(1);
+  Appearance::TablesSpec spec = Appearance::SampleAppearance();
+  spec.types[hat].name = "hat";
+  Appearance::SetSpec cap;
+  cap.name = "cap";
+  cap.variations = {"a"};
+  Appearance::SetSpec straw = cap;
+  straw.name = "straw";
+  spec.ageGroups[species].parts[hat] = {cap, straw};
+  RuqTestTables tables(spec);
+  Neighborhood town;
+  Neighborhood* savedTown = Globs::pNeighborhood;
+  Globs::pNeighborhood = &town;
+  auto* record = new Neighbor(Neighbor::kAdult);
+  town.GetNeighborList().Slots().push_back(record);
+  record->SetID(1);
+  Family* family = town.MakeNewFamily();
+  ASSERT_EQ(town.AddToFamily(record, family), 0);
+  InventoryItems* inventory = family->GetInventory();
+  ASSERT_NE(inventory, nullptr);
+  ASSERT_EQ(inventory->AddClothingItem(77), 0);  // two straw hats
+  ASSERT_EQ(inventory->AddClothingItem(77), 1);
+  static int s_editedID = 1;
+  const RuqServices saved = GetRuqServices();
+  RuqServices services = saved;
+  services.familyCreationOpen = [] { return true; };
+  services.uidbGetInt = [](const char* name) {
+    return std::string(name) == "RUQ_neighborID" ? s_editedID
+                                                 : std::string(name) == "RUQ_mode" ? 1 : 0;
+  };
+  SetRuqServices(&services);
+  ASSERT_FALSE(RuqUtils::UseArchetype());
+  std::unique_ptr<TukBodyPart> part(TukBodyPart::CreateInstance(hat, species));
+  ASSERT_NE(part, nullptr);
+  part->SetClothingSetIndex(1);
+  EXPECT_EQ(part->GetClothingSetUIIndex(), 1) << "the first straw hat";
+  part->SetClothingItem(static_cast<ClothingItem*>(inventory->GetItem(1)));
+  EXPECT_EQ(part->GetClothingSetUIIndex(), 2) << "its own straw hat";
+  part->SetClothingItem(nullptr);
+  part->SetClothingSetIndex(0);
+  EXPECT_EQ(part->GetClothingSetUIIndex(), 0) << "nobody owns a cap";
+  part->SetClothingSetIndex(1);
+  s_editedID = 0;
+  EXPECT_EQ(part->GetClothingSetUIIndex(), 0) << "no edited person";
+  s_editedID = 1;
+  SetRuqServices(&saved);
+  Globs::pNeighborhood = savedTown;
 }
 
 TEST_F(InventoryTest, ClothingPayloadGainsTheDamagedFlagAt123) {

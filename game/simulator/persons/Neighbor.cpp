@@ -31,6 +31,8 @@ constexpr int kVisitingStatusFirst = 2, kVisitingStatusLast = 4;
 
 }  // namespace
 
+float (*Neighbor::s_startingLifetimeHappiness)() = nullptr;
+
 Neighbor::Neighbor(int tukType) {
   SetUpRecord();
   m_relationshipCountsStale = 1;
@@ -58,6 +60,7 @@ Neighbor::Neighbor(short id, ObjSelector* selector) : m_id(id), m_selector(selec
   const RuqTukDescription* description =
       selector != nullptr ? selector->GetTukDescription() : nullptr;
   SetTukType(description != nullptr ? description->GetTukType() : kAdult);
+  if (s_startingLifetimeHappiness != nullptr) m_lifetimeHappiness = s_startingLifetimeHappiness();
 }
 
 void Neighbor::SetUpRecord() {

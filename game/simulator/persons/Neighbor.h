@@ -118,6 +118,10 @@ class Neighbor {
     kFlagSleeping = 512
   };
   static constexpr int kInventorySlots = 25;
+  // The lifetime happiness score a record made for a person starts with: the game-wide debug
+  // option "start_with_lifetime_hapiness_point", installed with the debug-option record; without
+  // the record a person starts with none.
+  static float (*s_startingLifetimeHappiness)();
   static constexpr int kLatestPersDataVersion = 9;
   // The older numbering of person-data fields that behaviour data uses: 0 to 79.
   static constexpr int kNumOldPersonDataIndices = 80;
@@ -549,7 +553,7 @@ class Neighbor {
   FamilyRelationships m_familyTies;
   Family* m_family = nullptr;
   int32_t m_personDataVersion = 0;
-  // PENDING(EGlobal): starts at the debug option "start_with_lifetime_hapiness_point" (500).
+  // The (id, selector) constructor starts it at s_startingLifetimeHappiness.
   float m_lifetimeHappiness = 0.0f;
   short m_id = 0;
   int32_t m_guid = 0;

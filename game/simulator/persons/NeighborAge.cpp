@@ -239,10 +239,10 @@ Neighbor* Neighbor::ManageBabyToChildTransition() {
     town->RemoveFromFamily(this, false);
     town->AddToFamily(child, family);
   }
-  // PENDING(cXPerson): a live person is made for the child and attached.
-  if (m_person != nullptr) {
-    if (ObjectModule* objects = GetObjectModule())
-      objects->AddToKillQueue(m_person->GetObjectID(), false);
+  // The child gets its own live Tuk (which attaches itself to the record); the baby's goes.
+  if (ObjectModule* objects = GetObjectModule()) {
+    objects->CreateNeighbor(child);
+    if (m_person != nullptr) objects->AddToKillQueue(m_person->GetObjectID(), false);
   }
   if (child->m_career != nullptr && !child->m_career->IsInSchoolCareer())
     child->m_career->JoinCareer(Simulation::Careers::CareerManager::cSchoolCareerID,
