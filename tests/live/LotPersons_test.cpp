@@ -614,9 +614,8 @@ PortraitCount CountPortrait(ETexture* picture) {
 
 // A Tuk's portrait asked for in the middle of a live frame, as a screen's update asks a Tuk's
 // selector for its big thumbnail (the screens and the Tuks update before the frame is drawn): the
-// live Tuk's render instance renders it there and then. The picture shows the Tuk's head and
-// shoulders on a clear background: its corners transparent, no key colour left, most of it not
-// black. The frame drawn next shows the lot with the picture at twice its size in its lower left
+// live Tuk's render instance renders it there and then. The picture shows the Tuk, brightly lit,
+// on a clear background: its corners transparent, no key colour left, most of it not black. The frame drawn next shows the lot with the picture at twice its size in its lower left
 // corner (held against a reviewed picture).
 TEST_F(LotTukPortraitTest, APortraitAskedForDuringALiveFrameShowsTheTukOnAClearBackground) {
   Run([this] {
