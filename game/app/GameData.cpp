@@ -6,6 +6,8 @@
 #include "engine/core/EControllerManager.h"
 #include "engine/graphics/EGraphics.h"
 #include "engine/graphics/ERFont.h"
+#include "engine/graphics/ERShader.h"
+#include "engine/graphics/EShaderManager.h"
 #include "engine/ngc/EController.h"
 #include "engine/ngc/ENgcEngine.h"
 #include "engine/ngc/EVibrate.h"
@@ -14,6 +16,7 @@
 #include "game/app/EGlobal.h"
 #include "game/app/ETuksApp.h"
 #include "game/app/GameUi.h"
+#include "game/app/ZarqUiTables.h"
 #include "game/simulator/objects/ObjSelector.h"
 #include "game/app/OptionsRecon.h"
 #include "game/simulator/files/NghResFile.h"
@@ -167,27 +170,47 @@ bool GameData::LoadSavedNeighborhood() {
   return true;
 }
 
-void GameData::LoadPlayerFamilyThumbnails(bool set) {
-  if (!set) return;
-  // PENDING(ObjSelector): a selector's thumbnail made from a shader; the shader is the one the
-  // "RelationshipTable" row of each player-family member's GUID names
-  // (EGlobal::GetRelationshipTableRow).
-}
+namespace {
 
-void GameData::UnloadPlayerFamilyThumbnails() {
+// Calls `visit` with the selector of every person record of the player families (numbers 1 to
+// GameData::kPersonsPerFamily).
+template <class Visit>
+void GameDataPlayerFamilySelectors(Visit visit) {
   Neighborhood* hood = GetNeighborhood();
   if (hood == nullptr) return;
   for (int i = 0; i < hood->GetNumFamilies(); ++i) {
     Family* family = hood->GetFamilyByIndex(i);
-    if (family == nullptr || family->GetNumber() < 1 || family->GetNumber() > kPersonsPerFamily)
-      continue;
+    const int number = family != nullptr ? family->GetNumber() : 0;
+    if (number < 1 || number > GameData::kPersonsPerFamily) continue;
     for (int m = 0; m < family->CountMembers(); ++m) {
       const FamilyMember* member = family->GetIndexedMember(m);
       Neighbor* record = member != nullptr ? hood->FindNeighborByGUID(member->guid) : nullptr;
-      if (record != nullptr && record->GetSelector() != nullptr)
-        record->GetSelector()->DestroyThumbnail();
+      if (record != nullptr && record->GetSelector() != nullptr) visit(record->GetSelector());
     }
   }
+}
+
+}  // namespace
+
+void GameData::LoadPlayerFamilyThumbnails(bool set) {
+  if (!set || !_shaderman.IsEnabled()) return;
+  // Each player-family person whose GUID has a "RelationshipTable" row shows a copy of the
+  // picture of the shader the row names; the reference taken on the shader is given back.
+  GameDataPlayerFamilySelectors([](ObjSelector* selector) {
+    const RelationshipTable* row =
+        _globals.GetRelationshipTableRow(static_cast<uint32_t>(selector->GetGUID()));
+    if (row == nullptr) return;
+    const uint32_t id = row->shaderId;
+    if (!_shaderman.IsValid(id)) return;
+    auto* shader = static_cast<ERShader*>(_shaderman.AddRef(id, nullptr, 0));
+    if (shader == nullptr) return;
+    selector->SetThumbnail(shader);
+    _shaderman.DelRef(shader, EResourceManager::kDelRefNormal);
+  });
+}
+
+void GameData::UnloadPlayerFamilyThumbnails() {
+  GameDataPlayerFamilySelectors([](ObjSelector* selector) { selector->DestroyThumbnail(); });
 }
 
 void GameData::PlayerEnterHouse() {

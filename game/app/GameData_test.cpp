@@ -17,6 +17,7 @@
 #include "engine/graphics/EFontManager.h"
 #include "engine/graphics/ERC.h"
 #include "engine/graphics/EShaderManager.h"
+#include "engine/graphics/ETextureManager.h"
 #include "engine/graphics/GraphicsResourceTestSupport.h"
 #include "engine/graphics/GraphicsTestSupport.h"
 #include "engine/resource/DataResourceTestFile.h"
@@ -25,6 +26,11 @@
 #include "engine/resource/ResourceTestSupport.h"
 #include "engine/utility/Localization.h"
 #include "game/app/EGlobal.h"
+#include "game/simulator/persons/SaveTownTestBits.h"
+#include "tools/gfxres/ShaderWriter.h"
+#include "tools/gfxres/TextureWriter.h"
+#include "tools/quickdata/GameTablesWriter.h"
+#include "tools/quickdata/QuickdataImageBuilder.h"
 #include "game/app/GameUi.h"
 #include "game/simulator/files/NghResFile.h"
 #include "game/simulator/persons/Globs.h"
@@ -269,6 +275,74 @@ TEST(GameDataSavedNeighborhoodTest, TellsWhetherTheNeighbourhoodBuiltFromTheSave
   EXPECT_FALSE(_gd.LoadSavedNeighborhood());
   Globs::pNeighborhood = savedTown;
   SetNghResFile(nullptr);
+}
+
+// The player families' persons show the pictures their "RelationshipTable" rows name: each person
+// record of a family numbered 1 to 6 whose GUID has a row gets a copy of the 8-bit picture of the
+// row's shader (the shader itself is let go); a person without a row, or of a family outside the
+// player's, shows none; unloading lets every player-family picture go.
+TEST(GameDataThumbnailsTest, PlayerFamilyPersonsShowTheirRelationshipRowsPictures) {
+  InitHeapLayout();
+  _zemFileSys.Init(EFile::kDeviceAny);
+  DataResourceTestFiles files;
+  QuickdataImageBuilder zarq;
+  zarq.SetName("ZARQUI");
+  const uint32_t picture = EResourceManager::CalcId("FAMILY_PICTURE");
+  GameTables::AddRelationshipTable(zarq, {{"r1", 0x6B01, picture}, {"r3", 0x6B03, picture}});
+  TextureFile texture;
+  texture.name = "FAMILY_TEXTURE";
+  texture.width = texture.height = 64;
+  texture.imageFormat = 0x8A;
+  texture.bitsPerPixel = 8;
+  texture.paletteFormat = 2;
+  texture.bitsPerPaletteEntry = 32;
+  texture.paletteSize = 256;
+  std::vector<uint8_t> pixels(64 * 64);
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(i % 7);
+  texture.levels = {pixels};
+  texture.palette.assign(1024, 0x40);
+  ShaderFile shader;
+  shader.name = "FAMILY_PICTURE";
+  shader.passes[0].textureId = EResourceManager::CalcId("FAMILY_TEXTURE");
+  files.AddType("quickdatas", {{"ZARQUI", zarq.Build()}});
+  files.AddType("shaders", {{"FAMILY_PICTURE", WriteShaderFile(shader)}});
+  files.AddType("textures", {{"FAMILY_TEXTURE", WriteTextureFile(texture)}});
+  files.AddType("fonts", {});
+  ASSERT_TRUE(files.WriteIndex());
+  const int status = restest::RunWithLoader([&] {
+    gfxrestest::ResourceGraphics gfx;
+    restest::ManagerScope textureScope(_textureman, "textures");
+    restest::ManagerScope shaderScope(_shaderman, "shaders");
+    restest::ManagerScope fontScope(_fontman, "fonts");
+    restest::ManagerScope quickScope(_quickdataman, "quickdatas");
+    _globals.InitSystemLoad();
+    ASSERT_NE(_globals.GetRelationshipTableRow(0x6B01), nullptr);
+    {
+      SaveTestTown town;
+      Neighborhood* savedTown = Globs::pNeighborhood;
+      Globs::pNeighborhood = &town.town;
+      Neighbor* withRow = town.AddTuk(0x6B01, Neighbor::kAdult);
+      Neighbor* withoutRow = town.AddTuk(0x6B02, Neighbor::kAdult);
+      Neighbor* outside = town.AddTuk(0x6B03, Neighbor::kAdult);
+      town.AddHousehold(1, "Larkspur", {withRow, withoutRow});
+      town.AddHousehold(9, "Away", {outside});
+      _gd.LoadPlayerFamilyThumbnails(false);
+      EXPECT_EQ(withRow->GetSelector()->GetThumbnailTexture(), nullptr) << "only when asked";
+      _gd.LoadPlayerFamilyThumbnails(true);
+      const auto* shown = static_cast<const gfxrestest::MemoryTexture*>(
+          withRow->GetSelector()->GetThumbnailTexture());
+      ASSERT_NE(shown, nullptr);
+      EXPECT_EQ(shown->m_levels[0], pixels);
+      EXPECT_EQ(withoutRow->GetSelector()->GetThumbnailTexture(), nullptr);
+      EXPECT_EQ(outside->GetSelector()->GetThumbnailTexture(), nullptr);
+      EXPECT_EQ(_shaderman.GetRef(picture), nullptr) << "the row's shader is let go";
+      _gd.UnloadPlayerFamilyThumbnails();
+      EXPECT_EQ(withRow->GetSelector()->GetThumbnailTexture(), nullptr);
+      Globs::pNeighborhood = savedTown;
+    }
+    _globals.Reset();
+  });
+  EXPECT_EQ(status, 0);
 }
 
 }  // namespace

@@ -363,8 +363,8 @@ bool ELiveMode::QuitToMainMenu() {
   }
   if (GetInteractorService().shutdownModule != nullptr) GetInteractorService().shutdownModule();
   if (House* house = GetHouse()) house->SetFamilyToNull();
-  // PENDING(TukCache): unless the main-menu byte is set, the neighbourhood's person cache is
-  // cleared here.
+  // PENDING(Neighborhood::GetTukCache): unless the main-menu byte is set, the neighbourhood's
+  // person cache is cleared here.
   _datasetman.DelRefAsync("gameglobal", EResourceManager::kDelRefNormal);
   _datasetman.DelRefAsync("global", EResourceManager::kDelRefNormal);
   GameSoundQuietAll();

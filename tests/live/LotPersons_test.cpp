@@ -21,7 +21,10 @@
 #include "engine/graphics/EShader.h"
 #include "engine/graphics/EShaderManager.h"
 #include "engine/graphics/ERShader.h"
+#include "engine/graphics/ETexture.h"
 #include "engine/graphics/ETextureManager.h"
+#include "engine/utility/TextureUtils.h"
+#include "game/simulator/objects/ObjSelector.h"
 #include "engine/ngc/ENgcEngine.h"
 #include "engine/ngc/ENgcRC.h"
 #include "engine/ngc/ENgcRenderer.h"
@@ -83,8 +86,14 @@ class LotPersonsTest : public LiveHouseholdTest {
     SampleFurniture::AddResources(&resources);
     SampleCharacters::AddResources(&resources);
     SampleAddAnimations(&resources);
-    // The plain shader the game keeps for its flat drawing (the pick image among it).
+    // The plain shader the game keeps for its flat drawing (the pick image and the portraits'
+    // key colour among it).
     resources.push_back({"shaders", "WHITELINE", SampleShader("WHITELINE", 0)});
+    // The pose of the Tuks' portraits: the neutral idle the game's disc holds (with the creation
+    // room's animations); the sample's standing idle stands in for it here.
+    for (size_t i = 0, n = resources.size(); i < n; ++i)
+      if (resources[i].type == "animations" && resources[i].name == kSampleStandIdleAnim)
+        resources.push_back({"animations", "a_idle_neutral_loop_1", resources[i].bytes});
     std::map<std::string, std::vector<std::pair<uint32_t, std::vector<uint8_t>>>> types;
     for (SampleResource& r : resources) {
       // The note tracks are not read here.
@@ -554,6 +563,134 @@ TEST_F(LotTukPickTest, ATukIsPickedWhereItsBodyShowsAndTheFridgeBehindItBesideTh
       EXPECT_EQ(pointer.GetPickedInstances()[0], fridge);
       tuk->SetTukIsHidden(false);
       CameraManager::GetSingleton()->SetCamera(nullptr);
+      if (keptPlain == nullptr) {
+        _shaderman.DelRef(EResourceManager::CalcId("WHITELINE", true), EResourceManager::kDelRefNormal);
+        _globals.SetWhiteLineShader(nullptr);
+      }
+      house->Cleanup();
+      _globals.ClearCurHouse();
+    }
+    _resLoader.Shutdown();
+  });
+}
+
+// A suite of its own: a second live-household run in one process finds no file creator.
+class LotTukPortraitTest : public LotPersonsTest {};
+
+// What a Tuk's portrait holds: its opaque pixels, those of them left in the magenta key colour or
+// black, and whether its four corners (background in every pose) are transparent.
+struct PortraitCount {
+  int opaque = 0;
+  int key = 0;
+  int black = 0;
+  bool cornersClear = true;
+};
+
+PortraitCount CountPortrait(ETexture* picture) {
+  PortraitCount count;
+  constexpr int kSize = 64;
+  const bool prepared = TextureUtils::PrepareTextureForUpdateBegin(picture);
+  picture->UpdateBegin(ETextureUpdateType(1));
+  int pitch = 0, rows = 0;
+  const auto* pixels = static_cast<const uint8_t*>(picture->UpdateMipLevel(0, pitch, rows));
+  const auto* palette = static_cast<const uint8_t*>(picture->UpdatePaletteDeswizzled());
+  EXPECT_NE(pixels, nullptr);
+  EXPECT_NE(palette, nullptr);
+  if (pixels != nullptr && palette != nullptr && rows >= kSize) {
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) {
+        const uint8_t* c = palette + 4 * pixels[y * pitch + x];
+        if (c[3] <= 128) continue;
+        ++count.opaque;
+        count.key += c[0] > 200 && c[1] < 60 && c[2] > 200;
+        count.black += c[0] < 16 && c[1] < 16 && c[2] < 16;
+        if ((x == 0 || x == kSize - 1) && (y == 0 || y == kSize - 1)) count.cornersClear = false;
+      }
+  }
+  picture->UpdateEnd();
+  TextureUtils::PostUpdateEnd(picture, prepared);
+  return count;
+}
+
+// A Tuk's portrait asked for in the middle of a live frame, as a screen's update asks a Tuk's
+// selector for its big thumbnail (the screens and the Tuks update before the frame is drawn): the
+// live Tuk's render instance renders it there and then. The picture shows the Tuk, brightly lit,
+// on a clear background: its corners transparent, no key colour left, most of it not black. The frame drawn next shows the lot with the picture at twice its size in its lower left
+// corner (held against a reviewed picture).
+TEST_F(LotTukPortraitTest, APortraitAskedForDuringALiveFrameShowsTheTukOnAClearBackground) {
+  Run([this] {
+    ASSERT_TRUE(_resLoader.Init());
+    {
+      restest::ManagerScope textures(_textureman, "textures");
+      restest::ManagerScope shaders(_shaderman, "shaders");
+      restest::ManagerScope models(_modelman, "models");
+      restest::ManagerScope levels(_levelman, "levels");
+      restest::ManagerScope animations(_animman, "animations");
+      restest::ManagerScope characters(_characterman, "characters");
+      LoadAppearanceTables();
+      std::string error;
+      ASSERT_TRUE(m_home.EnterLiveMode(&error)) << error;
+      restest::ManagerScope datasets(_datasetman, "datasets");
+      // The game-wide plain shader, which the game references at its start-up.
+      ERShader* keptPlain = _globals.GetWhiteLineShader();
+      if (keptPlain == nullptr)
+        _globals.SetWhiteLineShader(static_cast<ERShader*>(_shaderman.AddRef("WHITELINE", nullptr, 0)));
+      ASSERT_NE(_globals.GetWhiteLineShader(), nullptr);
+      EHouse* house = _globals.GetCurHouse();
+      ASSERT_NE(house, nullptr);
+      house->GetObjectManager()->GiveEveryObjectItsInstance();
+      MorningLight(house);
+      std::vector<cXPerson*> tuks = LiveTuks();
+      ASSERT_EQ(tuks.size(), 2u);
+      for (cXPerson* tuk : tuks)
+        tuk->GetAnimController().SetTrackAnim(kTrackFlagDefault,
+                                              EResourceManager::CalcId(kSampleStandIdleAnim, true),
+                                              kTrackBlendDefault, -1.0f, nullptr);
+      _globals.SetSelectedPerson(nullptr);
+      Frame();
+      EVec3 middle(0.0f, 0.0f, 0.0f);
+      for (cXPerson* tuk : tuks) middle = middle + tuk->GetLocationVec() * 0.5f;
+      FrameAt(8, 0, middle);
+      FrameAt(8, 0, middle);
+      ObjSelector* selector = tuks[0]->GetSelector();
+      ASSERT_NE(selector, nullptr);
+      // The selector lets go of the picture its Tuk's first update rendered; in the next frame's
+      // update a screen asks for it again.
+      selector->DestroyThumbnail();
+      Frame();
+      ERShader* portrait = nullptr;
+      ASSERT_TRUE(selector->GetBigThumbnail(&portrait));
+      ASSERT_NE(portrait, nullptr);
+      const std::vector<uint8_t> lot = DrawNow();
+      // The picture at twice its size.
+      constexpr int kBoxLeft = 24, kBoxTop = 328, kBoxSize = 128;
+      const std::vector<uint8_t> frame = DrawNow([&](ERC* rc) {
+        portrait->Select(rc, 0);
+        const float x0 = float(kBoxLeft) / kPersonsWidth, y0 = float(kBoxTop) / kPersonsHeight;
+        rc->Rect(EVec2(x0, y0),
+                 EVec2(x0 + float(kBoxSize) / kPersonsWidth, y0 + float(kBoxSize) / kPersonsHeight),
+                 EVec2(0.0f, 1.0f), EVec2(1.0f, 0.0f), EVec4(1.0f, 1.0f, 1.0f, 1.0f), 0.0f);
+      });
+      // The picture shows in the box, over the lot.
+      int changedInside = 0;
+      for (int y = kBoxTop; y < kBoxTop + kBoxSize; ++y)
+        for (int x = kBoxLeft; x < kBoxLeft + kBoxSize; ++x) {
+          const size_t p = 3 * (size_t(y) * kPersonsWidth + size_t(x));
+          changedInside +=
+              frame[p] != lot[p] || frame[p + 1] != lot[p + 1] || frame[p + 2] != lot[p + 2];
+        }
+      EXPECT_GT(changedInside, 1600);
+      ASSERT_NE(portrait, nullptr);
+      ETexture* picture = selector->GetThumbnailTexture();
+      ASSERT_NE(picture, nullptr);
+      const PortraitCount count = CountPortrait(picture);
+      EXPECT_TRUE(count.cornersClear);
+      EXPECT_EQ(count.key, 0);
+      EXPECT_GT(count.opaque, 400);
+      EXPECT_LT(count.black, count.opaque / 4);
+      EXPECT_TRUE(gxgolden::MatchesGolden(gxgolden::GoldenDirBeside(__FILE__), "lot_live_portrait",
+                                          frame, kPersonsWidth, kPersonsHeight));
+      portrait->DelRef();
       if (keptPlain == nullptr) {
         _shaderman.DelRef(EResourceManager::CalcId("WHITELINE", true), EResourceManager::kDelRefNormal);
         _globals.SetWhiteLineShader(nullptr);

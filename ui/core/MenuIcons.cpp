@@ -1,5 +1,6 @@
 #include "ui/core/MenuIcons.h"
 
+#include "engine/graphics/ERShader.h"
 #include "engine/resource/EResourceManager.h"
 #include "game/simulator/files/BString2.h"
 #include "game/simulator/objects/ObjDefinitionFields.h"
@@ -30,8 +31,13 @@ uint32_t GetShaderForObject(cXObject* object, ERShader** thumbnail) {
   }
   ObjSelector* selector = object->GetSelector();
   if (selector && selector->GetIsPerson()) {
-    // PENDING(ObjSelector::GetBigThumbnail): with `thumbnail` given, the person's big thumbnail
-    // goes to the caller and its resource id is the icon; until persons have pictures, none.
+    // With `thumbnail` given, the person's big thumbnail goes to the caller (who releases its
+    // reference) and its resource id is the icon.
+    ERShader* picture = nullptr;
+    if (thumbnail && selector->GetBigThumbnail(&picture) && picture) {
+      *thumbnail = picture;
+      return picture->GetResId();
+    }
     return MenuIconsUndefined();
   }
   uint32_t icon = 0;

@@ -6,7 +6,9 @@
 
 #include <vector>
 
+#include "engine/graphics/ERShader.h"
 #include "engine/resource/EResourceManager.h"
+#include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/objects/LiveObjectTestSupport.h"
 #include "game/simulator/objects/cXMTObject.h"
 
@@ -76,6 +78,26 @@ TEST_F(MenuIconsTest, ObjectsShowTheirRecordsIconOrTheFallback) {
   thumbnail = reinterpret_cast<ERShader*>(&m_parts);
   EXPECT_EQ(GetShaderForObject(Make(4, 4), &thumbnail), MenuIconId("UNDEFINED"));
   EXPECT_EQ(thumbnail, nullptr);
+}
+
+// A person whose selector holds a picture: with `thumbnail` given, the picture is handed out with
+// a reference the caller gives back, and its resource id is the icon; without, the fallback.
+TEST_F(MenuIconsTest, APersonsIconIsItsBigThumbnailsResourceId) {
+  cXObject* person = Make(4, 4);
+  ObjSelector* selector = person->GetSelector();
+  ASSERT_NE(selector, nullptr);
+  selector->SetThumbnail(static_cast<ETexture*>(nullptr));
+  ERShader* held = selector->GetThumbnail();
+  ASSERT_NE(held, nullptr);
+  held->SetResId(0x4444);
+  EXPECT_EQ(GetShaderForObject(person, nullptr), MenuIconId("UNDEFINED"));
+  ERShader* thumbnail = nullptr;
+  EXPECT_EQ(GetShaderForObject(person, &thumbnail), 0x4444u);
+  EXPECT_EQ(thumbnail, held);
+  EXPECT_EQ(held->GetNumRefs(), 3) << "the selector's, this test's and the caller's";
+  thumbnail->DelRef();
+  held->DelRef();
+  selector->DestroyThumbnail();
 }
 
 TEST_F(MenuIconsTest, AMultiTileObjectTakesTheFirstPartWithARecord) {

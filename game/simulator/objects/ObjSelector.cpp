@@ -4,16 +4,22 @@
 
 #include "base/EString.h"
 #include "base/StringFunctions.h"
+#include "engine/graphics/EGraphics.h"
 #include "engine/graphics/ERShader.h"
 #include "engine/graphics/ERTexture.h"
 #include "engine/graphics/EShaderManager.h"
+#include "engine/graphics/ETexture.h"
 #include "engine/resource/EResourceManager.h"
+#include "engine/utility/TextureUtils.h"
 #include "engine/utility/StringBuffer.h"
 #include "game/simulator/files/BString2.h"
+#include "game/simulator/files/NghResFile.h"
+#include "game/simulator/files/ReconBuilder.h"
 #include "game/simulator/objects/AnimTable.h"
 #include "game/simulator/objects/Behavior.h"
 #include "game/simulator/objects/CatalogResource.h"
 #include "game/simulator/objects/ObjDefinitionFields.h"
+#include "game/simulator/objects/NPC.h"
 #include "game/simulator/objects/ObjectFolder.h"
 #include "game/simulator/objects/ThumbnailLoader.h"
 #include "game/simulator/objects/TreeTable.h"
@@ -21,6 +27,10 @@
 namespace {
 
 constexpr short kFirstAnimTableID = 129;
+// The save file's resource type of a person's picture.
+constexpr uint32_t kThumbnailTag = MakeReconTag('t', 'h', 'm', 'b');
+// The name of a picture copied from a shader's.
+constexpr const char* kCopiedThumbnailName = "*selectorthumbnail*";
 constexpr int kObjectTypeOrdinary = 1;
 constexpr int kFirstCatalogAttribute = 2000;
 constexpr int kLastCatalogAttribute = 2063;
@@ -44,6 +54,23 @@ void ObjSelector::SetThumbnail(ETexture* texture) {
   if (texture != nullptr && GetThumbnailTexture() == texture) return;
   if (m_thumbnail == nullptr) m_thumbnail = new ERShader();  // made holding one reference
   m_thumbnail->CreateEShaderForTexture(texture);
+}
+
+void ObjSelector::SetThumbnail(ERShader* shader) {
+  const ERTexture* pass = shader != nullptr && shader->GetPassTextureCount() > 0
+                              ? shader->GetRTextureForRenderPass(0)
+                              : nullptr;
+  ETexture* source = pass != nullptr ? pass->GetTexture() : nullptr;
+  if (source == nullptr || source->GetBitsPerPaletteEntry() != 32 || _pGfx == nullptr) return;
+  ETextureDef def = source->GetDef();
+  def.m_name = kCopiedThumbnailName;
+  ETexture* copy = _pGfx->CreateTexture(def, false);
+  if (copy == nullptr) return;
+  if (!TextureUtils::CopyTexture8To8(source, copy)) {
+    _pGfx->Destroy(copy);
+    return;
+  }
+  SetThumbnail(copy);
 }
 
 ETexture* ObjSelector::GetThumbnailTexture() const {
@@ -74,12 +101,23 @@ bool ObjSelector::GetThumbnail(ERShader** out) {
     const bool female = links.isFemale != nullptr && links.isFemale(person);
     m_thumbnail = shared(female ? "npc_thumb_baby_female" : "npc_thumb_baby_male");
   } else if (m_thumbnail == nullptr && m_tukDescription != nullptr) {
-    // PENDING(ThumbnailLoader): a picture stored in the neighbourhood file for this GUID comes
-    // first; the save does not write persons' pictures yet.
-    const bool rendering = person != nullptr && links.renderPortrait != nullptr &&
-                           links.renderPortrait(person);
-    // A rendered portrait is given to this selector while it is made.
-    if (!rendering) {
+    // A picture the save file holds for this GUID comes first: its 'thmb' record, read into
+    // this selector's picture.
+    // (GUID 0 is an empty slot's, never a person's.)
+    NghResFile* file = GetGUID() != 0 ? GetNghResFile() : nullptr;
+    if (file != nullptr) {
+      const short id = file->GetResIDFromThumbGUID(static_cast<uint32_t>(GetGUID()));
+      if (id != 0) {
+        ThumbnailLoader loader(this);
+        int version = 0;
+        ReconLoadObject(&loader, file, kThumbnailTag, id, &version);
+      }
+    }
+    // Without one, the live Tuk's render instance renders a portrait, which it gives to this
+    // selector while it is made.
+    const bool rendering = m_thumbnail == nullptr && person != nullptr &&
+                           links.renderPortrait != nullptr && links.renderPortrait(person);
+    if (m_thumbnail == nullptr && !rendering) {
       m_thumbnail = shared("NPC_BIGTHUMB_GENERIC");
       if (m_thumbnail == nullptr) {
         if (ETexture* empty = ThumbnailLoader::CreateEmptyThumbnail()) SetThumbnail(empty);
@@ -291,7 +329,12 @@ void ObjSelector::GetSkinName(EString& out, bool npc) const {
 
 uint32_t ObjSelector::GetShaderId() const {
   const ObjDefinition* def = GetDefinition();
-  if (GetIsPerson()) return FromUserObject() ? static_cast<uint32_t>(GetGUID()) : 0;
+  if (GetIsPerson()) {
+    // A service person without a picture of its own shows its row's portrait.
+    if (m_thumbnail == nullptr && m_servicePerson != nullptr)
+      return static_cast<const Tuk::NPC*>(m_servicePerson)->shaderId;
+    return m_tukDescription != nullptr ? static_cast<uint32_t>(GetGUID()) : 0;
+  }
   return def != nullptr ? ObjDefFields::DataSetShaderID(*def) : 0;
 }
 

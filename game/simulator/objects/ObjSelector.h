@@ -3,8 +3,6 @@
 // is made for a person the player created (location 1, owning a copy of a template's record). The
 // catalogue (ObjectFolder) fills, owns and destroys every selector; the function table and the tree
 // table are loaded on first use and dropped again when the last instance goes.
-//
-// PENDING(ObjSelector): the person description and the live person come with person appearance.
 #pragma once
 
 #include <cstdint>
@@ -156,17 +154,18 @@ class ObjSelector {
   // The live person made from this selector: set as the person is made, cleared as it goes.
   cXPerson* GetSimulatorPerson() const { return m_simulatorPerson; }
   void SetSimulatorPerson(cXPerson* person) { m_simulatorPerson = person; }
-  // The person description of a person's selector, or null.
-  // PENDING(ObjSelector): the selector makes and owns it with person appearance; until then the
-  // one who sets it keeps it alive.
+  // The person description of a person's selector, or null. SetTukDescription only points at it;
+  // the catalogue gives a selector a description it owns through AdoptPersonDescription, which
+  // destroys it when it is replaced or the selector goes.
   RuqTukDescription* GetTukDescription() const { return m_tukDescription; }
   void SetTukDescription(RuqTukDescription* description) { m_tukDescription = description; }
 
   // The skin's symbol name: "<GUID in 8 hex digits>_npc" with the flag, else "<first>_<last>"
   // (each name cut to 32 8-bit characters); made a legal symbol name.
   void GetSkinName(EString& out, bool npc) const;
-  // The picture shader: for a person the GUID when a person description exists (PENDING: a service
-  // person's shader from its row); for other objects the data-set record's, 0 without one.
+  // The picture shader: for a person, its service row's portrait while it holds no picture, else
+  // the GUID when a person description exists (0 without); for other objects the data-set
+  // record's, 0 without one.
   uint32_t GetShaderId() const;
   // No person has a shader of its own.
   static uint32_t GetNpcShaderId(int, const void*, bool) { return 0; }
@@ -176,6 +175,10 @@ class ObjSelector {
   // otherwise the held shader (made on first use) becomes a one-pass shader of the texture and
   // owns it.
   void SetThumbnail(ETexture* texture);
+  // Shows a copy of the shader's picture: when its first pass has an 8-bit texture with a 32-bit
+  // palette, a new texture of the same definition gets its pixels and palette and is shown as
+  // above; nothing otherwise, or when the copy cannot be made. The shader is not kept.
+  void SetThumbnail(ERShader* shader);
   // The texture the held picture shows, or null.
   ETexture* GetThumbnailTexture() const;
   // The held picture with one more reference, which the caller gives back; null without one.

@@ -6,11 +6,14 @@
 #include <vector>
 
 #include "base/EString.h"
+#include "game/ruq/RuqTukDescription.h"
 #include "game/simulator/files/BString2.h"
 #include "game/simulator/objects/Behavior.h"
+#include "game/simulator/objects/NPC.h"
 #include "game/simulator/objects/ObjDefinitionFields.h"
 #include "game/simulator/objects/ObjFnTable.h"
 #include "game/simulator/objects/ObjectDataTestSupport.h"
+#include "game/simulator/objects/ResFile.h"
 #include "game/simulator/objects/TreeTable.h"
 #include "game/simulator/objects/cXObject.h"
 
@@ -186,6 +189,35 @@ TEST_F(ObjSelectorTest, FlagsWordAndUserNames) {
   EXPECT_EQ(ObjSelector::GetNewAnimTableIndex(6), 6);
   EXPECT_EQ(ObjSelector::GetNewAnimTableIndex(1), 1);
   EXPECT_EQ(ObjSelector::GetNewAnimTableIndex(3), 0);
+}
+
+// A person's picture shader: a service person's row portrait while the selector holds no picture
+// of its own, else the GUID of a person with a description, else 0.
+TEST_F(ObjSelectorTest, APersonsShaderIsItsServiceRowsPortraitWhileItHoldsNoPicture) {
+  ObjDefinition definition{};
+  definition.guid = 0x6A01;
+  auto* bytes = reinterpret_cast<uint8_t*>(&definition);
+  bytes[ObjDefFields::kObjectType] = 0;
+  bytes[ObjDefFields::kObjectType + 1] = uint8_t(ObjDefFields::kPersonType);
+  ObjSelector selector;
+  selector.GetDefinitionHolder().SetObjDefinition(&definition, false);
+  ASSERT_TRUE(selector.GetIsPerson());
+  EXPECT_EQ(selector.GetShaderId(), 0u);
+  Tuk::NPC row{};
+  row.shaderId = 0x5EED;
+  selector.SetServiceNPC(&row);
+  EXPECT_EQ(selector.GetShaderId(), 0x5EEDu);
+  selector.SetThumbnail(static_cast<ETexture*>(nullptr));
+  EXPECT_EQ(selector.GetShaderId(), 0u) << "a picture of its own, and no description";
+  RuqTukDescription description;
+  selector.SetTukDescription(&description);
+  EXPECT_EQ(selector.GetShaderId(), 0x6A01u);
+  selector.DestroyThumbnail();
+  EXPECT_EQ(selector.GetShaderId(), 0x5EEDu);
+  selector.SetServiceNPC(nullptr);
+  EXPECT_EQ(selector.GetShaderId(), 0x6A01u);
+  selector.SetTukDescription(nullptr);
+  selector.GetDefinitionHolder().Reset();
 }
 
 }  // namespace

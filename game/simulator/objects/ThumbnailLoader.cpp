@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "engine/graphics/ERShader.h"
 #include "engine/graphics/ETexture.h"
 #include "engine/utility/TextureUtils.h"
 #include "game/simulator/files/ReconBuffer.h"
@@ -68,9 +69,16 @@ void ThumbnailLoader::DoStream(ReconBuffer* buffer, int version) {
   std::unique_ptr<uint8_t[]> pixels(new uint8_t[kPixelBytes]());
   std::unique_ptr<uint8_t[]> palette(new uint8_t[kPaletteBytes]());
   if (!buffer->IsReading()) {
-    // PENDING(ObjSelector): the picture comes from GetThumbnail (which finds or makes one); until
-    // then the picture the selector holds.
-    ETexture* texture = m_selector != nullptr ? m_selector->GetThumbnailTexture() : nullptr;
+    // The selector's picture as GetThumbnail finds or makes it; the reference it gives is given
+    // back at once (the selector keeps its own).
+    ETexture* texture = nullptr;
+    if (m_selector != nullptr) {
+      ERShader* shader = nullptr;
+      if (m_selector->GetThumbnail(&shader) && shader != nullptr) {
+        texture = m_selector->GetThumbnailTexture();
+        shader->DelRef();
+      }
+    }
     bool present = IsPictureTexture(texture);
     if (present) {
       ThumbPictureUpdate picture(texture, 1);

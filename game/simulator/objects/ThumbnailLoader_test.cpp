@@ -9,9 +9,13 @@
 
 #include "base/memory/MemoryHandle.h"
 #include "base/memory/QvHeap.h"
+#include "engine/graphics/ERShader.h"
 #include "engine/graphics/ETexture.h"
 #include "engine/graphics/GraphicsResourceTestSupport.h"
+#include "game/ruq/RuqTukDescription.h"
+#include "game/simulator/files/NghResFile.h"
 #include "game/simulator/files/ReconBuilder.h"
+#include "game/simulator/objects/ResFile.h"
 #include "game/simulator/objects/ObjSelector.h"
 #include "tools/savefile/SaveFileWriter.h"
 
@@ -168,6 +172,105 @@ TEST(ThumbnailLoader, CutRecordGivesNoPicture) {
   ObjSelector selector;
   EXPECT_FALSE(ReadRecord(&selector, cut));
   EXPECT_EQ(Picture(selector), nullptr);
+}
+
+// Writing takes the picture GetThumbnail finds or makes: a person's selector that holds none yet
+// (no live Tuk to render one, no generic picture on the disc) writes the empty checkerboard made
+// then, and keeps it with its one reference.
+TEST(ThumbnailLoader, APersonWithoutAPictureWritesThePictureTheSelectorMakes) {
+  gfxrestest::ResourceGraphics gfx;
+  RuqTukDescription description(Character::kAdultFemale);
+  ObjSelector selector;
+  selector.SetTukDescription(&description);
+  ThumbnailLoader writer(&selector);
+  Memory::HandleNode* h = ReconSaveObject(&writer, kThmbTag, 226);
+  ASSERT_NE(h, nullptr);
+  const std::vector<uint8_t> bytes = BytesOf(h);
+  Memory::HFree(h);
+  ASSERT_EQ(bytes.size(), 13u + 4096u + 1024u);
+  EXPECT_EQ(bytes[12], 1) << "present";
+  EXPECT_EQ(bytes[13 + 0], 0);               // top left: opaque black
+  EXPECT_EQ(bytes[13 + 32], 255);            // top right: transparent green
+  EXPECT_EQ(bytes[13 + 32 * 64], 255);       // bottom left
+  EXPECT_EQ(bytes[13 + 4096 + 3], 0xFF);     // entry 0's alpha
+  EXPECT_EQ(bytes[13 + 4096 + 1021], 0xFF);  // entry 255's green
+  ERShader* held = selector.GetThumbnail();
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(held->GetNumRefs(), 2) << "the selector's own and this one";
+  held->DelRef();
+  selector.DestroyThumbnail();
+  selector.SetTukDescription(nullptr);
+}
+
+// A person's selector asked for a picture takes the one the save file holds for its GUID first
+// (the 'thmb' record of the slot that GUID is stored in), before any portrait or stand-in; a GUID
+// the file has no slot for gets the stand-in (here the empty checkerboard).
+TEST(ThumbnailLoader, APersonsSelectorTakesThePictureTheSaveFileHoldsForItsGuid) {
+  gfxrestest::ResourceGraphics gfx;
+  NghResFile file;
+  NghResFile* kept = GetNghResFile();
+  SetNghResFile(&file);
+  file.StoreThumbGUID(2, 0x7A11);
+  const std::vector<uint8_t> record = savefile::WriteThumbnailPicture(226, 9);
+  file.Add(HandleOf(record), kThmbTag, NghResFile::GetResIDFromThumbID(2), "", false);
+  RuqTukDescription description(Character::kAdultFemale);
+  for (const uint32_t guid : {0x7A11u, 0x7A12u}) {
+    ObjDefinition definition{};
+    definition.guid = int32_t(guid);
+    ObjSelector selector;
+    selector.GetDefinitionHolder().SetObjDefinition(&definition, false);
+    selector.SetTukDescription(&description);
+    ERShader* picture = nullptr;
+    ASSERT_TRUE(selector.GetThumbnail(&picture)) << std::hex << guid;
+    ASSERT_NE(picture, nullptr);
+    picture->DelRef();
+    const gfxrestest::MemoryTexture* t = Picture(selector);
+    ASSERT_NE(t, nullptr);
+    if (guid == 0x7A11u) {
+      EXPECT_EQ(t->m_levels[0], std::vector<uint8_t>(record.begin() + 13, record.begin() + 13 + 4096));
+    } else {
+      EXPECT_EQ(t->m_levels[0][0], 0);
+      EXPECT_EQ(t->m_levels[0][32], 255);
+    }
+    selector.DestroyThumbnail();
+    selector.SetTukDescription(nullptr);
+    selector.GetDefinitionHolder().Reset();
+  }
+  SetNghResFile(kept);
+}
+
+// A selector given another's picture shader shows a copy of its 8-bit picture (a texture of its
+// own with the same pixels and palette); a shader without such a picture changes nothing.
+TEST(ThumbnailLoader, ASelectorGivenAPictureShaderShowsACopyOfItsPicture) {
+  gfxrestest::ResourceGraphics gfx;
+  ObjSelector source;
+  source.SetThumbnail(ThumbnailLoader::CreateEmptyThumbnail());
+  ERShader* shader = source.GetThumbnail();
+  ASSERT_NE(shader, nullptr);
+  ObjSelector copy;
+  copy.SetThumbnail(shader);
+  const gfxrestest::MemoryTexture* shown = Picture(copy);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_NE(shown, Picture(source)) << "a texture of its own";
+  EXPECT_EQ(shown->m_levels[0], Picture(source)->m_levels[0]);
+  EXPECT_EQ(shown->m_palette, Picture(source)->m_palette);
+  EXPECT_EQ(shader->GetNumRefs(), 2) << "the shader is not kept";
+  shader->DelRef();
+
+  // A 32-bit picture is not copied: the held picture stays.
+  ETextureDef def;
+  def.m_width = def.m_height = 64;
+  def.m_bitsPerImagePixel = 32;
+  def.m_imageFormat = 1;
+  ObjSelector full;
+  full.SetThumbnail(gfx.CreateTexture(def, false));
+  ERShader* fullShader = full.GetThumbnail();
+  ASSERT_NE(fullShader, nullptr);
+  copy.SetThumbnail(fullShader);
+  EXPECT_EQ(Picture(copy), shown);
+  fullShader->DelRef();
+  copy.SetThumbnail(static_cast<ERShader*>(nullptr));
+  EXPECT_EQ(Picture(copy), shown);
 }
 
 }  // namespace

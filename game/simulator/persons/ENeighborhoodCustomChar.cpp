@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/graphics/ERShader.h"
 #include "game/ruq/RuqTukDescription.h"
 #include "game/simulator/files/BString2.h"
 #include "game/simulator/objects/ObjSelector.h"
@@ -65,7 +66,11 @@ void Neighbor::SaveToCharacter(ENeighborhoodCustomChar& character) {
     CustomCharCopyName(custom->GetLastName(), selector->GetUserLastName());
     if (const RuqTukDescription* own = selector->GetTukDescription()) custom->CopyFrom(*own);
   }
-  // PENDING(ObjSelector): the selector's thumbnail is found (GetThumbnail) and its reference
-  // released; until then the picture it shows is taken.
-  if (ETexture* texture = selector->GetThumbnailTexture()) character.SetThumbnailTexture(texture);
+  // The selector's picture as GetThumbnail finds or makes it: its first texture is taken and the
+  // reference it gave is given back.
+  ERShader* thumbnail = nullptr;
+  if (selector->GetThumbnail(&thumbnail) && thumbnail != nullptr) {
+    if (ETexture* texture = selector->GetThumbnailTexture()) character.SetThumbnailTexture(texture);
+    thumbnail->DelRef();
+  }
 }

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/graphics/ERShader.h"
+#include "engine/graphics/GraphicsResourceTestSupport.h"
 #include "game/ruq/RuqTukDescription.h"
+#include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/files/BString2.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/SaveTownTestBits.h"
@@ -136,6 +139,31 @@ TEST_F(CustomCharRecordTest, SavingToACharacterCopiesTheSelectorsDescription) {
   EXPECT_EQ(description->GetSkinTone(), 4);
   EXPECT_EQ(description->GetCurrentDressSet(), 3);
   EXPECT_EQ(description->GetGender(), RuqTukDescription::kGenderFemale);
+}
+
+// The character takes the picture the selector's GetThumbnail finds or makes: a Tuk whose selector
+// holds no picture yet (no live Tuk to render one, no generic picture on the disc) gets the empty
+// checkerboard made then, and the selector keeps that picture with its one reference (the one
+// GetThumbnail gave is given back).
+TEST_F(CustomCharRecordTest, SavingToACharacterTakesThePictureTheSelectorFindsOrMakes) {
+  gfxrestest::ResourceGraphics gfx;
+  Neighbor* tuk = town.AddTuk(0x7006, Neighbor::kAdult, false);
+  ObjSelector* selector = tuk->GetSelector();
+  ASSERT_NE(selector->GetTukDescription(), nullptr);
+  ASSERT_EQ(selector->GetThumbnailTexture(), nullptr);
+  ENeighborhoodCustomChar character;
+  tuk->SaveToCharacter(character);
+  ETexture* picture = selector->GetThumbnailTexture();
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(character.GetThumbnailTexture(), picture);
+  const auto* checkerboard = static_cast<const gfxrestest::MemoryTexture*>(picture);
+  EXPECT_EQ(checkerboard->m_levels[0][0], 0);
+  EXPECT_EQ(checkerboard->m_levels[0][32], 255);
+  ERShader* held = selector->GetThumbnail();
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(held->GetNumRefs(), 2) << "the selector's own and this one";
+  held->DelRef();
+  selector->DestroyThumbnail();
 }
 
 }  // namespace

@@ -268,7 +268,9 @@ class Neighborhood {
   int m_houseNumber = 0;
   uint32_t m_flags[2] = {};
   short m_storedVariable35 = 0;
-  // PENDING(TukCache): the cached person renders (GetTukCache).
+  // PENDING(Neighborhood::GetTukCache): the cached person renders. The cache (TukCache) sits with
+  // the render instances, above this library, and stays empty (it refuses every model), so the
+  // neighbourhood does not hold one yet.
   LotHelper m_lotHelper;
   GameTime m_lastTransitionTime;
   std::map<short, std::shared_ptr<DeadNeighborInfo>> m_dead;
