@@ -42,7 +42,7 @@ class CFNPCRelationEditorTest : public LifeEventsTest {
     ObjSelector& selector = m_kinds.back()->selector;
     selector.SetTukDescription(m_descriptions.back().get());
     // A picture without a texture is enough to be listed.
-    if (thumbnail) selector.SetThumbnail(nullptr);
+    if (thumbnail) selector.SetThumbnail(static_cast<ETexture*>(nullptr));
     return record;
   }
   int IndexOf(const Family* family) const {
