@@ -159,6 +159,10 @@ class LotPersonsTest : public LiveHouseholdTest {
   std::vector<uint8_t> DrawNow(const std::function<void(ERC*)>& after = nullptr) {
     GXHostReset();
     _ngcRenderer.InitGXVertexFormats();
+    // The swap tables the renderer's GPU set-up gives once and the reset dropped: textures with
+    // 32-bit palettes are read through them (red and green from the first half-palette).
+    GXSetTevSwapModeTable(GX_TEV_SWAP1, GX_CH_RED, GX_CH_ALPHA, GX_CH_ALPHA, GX_CH_ALPHA);
+    GXSetTevSwapModeTable(GX_TEV_SWAP2, GX_CH_BLUE, GX_CH_BLUE, GX_CH_BLUE, GX_CH_ALPHA);
     _ngcRenderer.ResetExecutionState();
     EShader::DirtyShader();
     ENgcRC rc;
@@ -172,6 +176,13 @@ class LotPersonsTest : public LiveHouseholdTest {
     std::vector<uint8_t> rgb;
     EXPECT_TRUE(GXHostReadEfb(0, 0, kPersonsWidth, kPersonsHeight, rgb));
     rgb.resize(size_t(kPersonsWidth) * kPersonsHeight * 3);
+    // The frame ends as the game's frames do: the display copy clears the frame buffer's colour
+    // and depth, so what the next updates draw off screen (a Tuk's portrait) is not tested against
+    // the lot's depth.
+    static std::vector<uint8_t> display(size_t(kPersonsWidth) * kPersonsHeight * 2);
+    GXSetDispCopySrc(0, 0, kPersonsWidth, kPersonsHeight);
+    GXCopyDisp(display.data(), GX_TRUE);
+    GXDrawDone();
     rc.Terminate();
     delete rc.DetachList();
     return rgb;
@@ -578,11 +589,14 @@ TEST_F(LotTukPickTest, ATukIsPickedWhereItsBodyShowsAndTheFridgeBehindItBesideTh
 class LotTukPortraitTest : public LotPersonsTest {};
 
 // What a Tuk's portrait holds: its opaque pixels, those of them left in the magenta key colour or
-// black, and whether its four corners (background in every pose) are transparent.
+// black, those of a skin's hue (red above green above blue), the lowest row with an opaque pixel,
+// and whether its four corners (background in every pose) are transparent.
 struct PortraitCount {
   int opaque = 0;
   int key = 0;
   int black = 0;
+  int skin = 0;
+  int lowestRow = -1;
   bool cornersClear = true;
 };
 
@@ -604,6 +618,8 @@ PortraitCount CountPortrait(ETexture* picture) {
         ++count.opaque;
         count.key += c[0] > 200 && c[1] < 60 && c[2] > 200;
         count.black += c[0] < 16 && c[1] < 16 && c[2] < 16;
+        count.skin += c[0] > c[1] + 12 && c[1] > c[2] + 12;
+        count.lowestRow = y;
         if ((x == 0 || x == kSize - 1) && (y == 0 || y == kSize - 1)) count.cornersClear = false;
       }
   }
@@ -614,9 +630,10 @@ PortraitCount CountPortrait(ETexture* picture) {
 
 // A Tuk's portrait asked for in the middle of a live frame, as a screen's update asks a Tuk's
 // selector for its big thumbnail (the screens and the Tuks update before the frame is drawn): the
-// live Tuk's render instance renders it there and then. The picture shows the Tuk, brightly lit,
-// on a clear background: its corners transparent, no key colour left, most of it not black. The frame drawn next shows the lot with the picture at twice its size in its lower left
-// corner (held against a reviewed picture).
+// live Tuk's render instance renders it there and then. The picture shows the Tuk's head, brightly
+// lit, on a clear background: its corners transparent, no key colour left, most of it not black,
+// the face in its skin's hue down to the bottom rows. The frame drawn next shows the lot with the
+// picture at twice its size in its lower left corner (held against a reviewed picture).
 TEST_F(LotTukPortraitTest, APortraitAskedForDuringALiveFrameShowsTheTukOnAClearBackground) {
   Run([this] {
     ASSERT_TRUE(_resLoader.Init());
@@ -671,15 +688,18 @@ TEST_F(LotTukPortraitTest, APortraitAskedForDuringALiveFrameShowsTheTukOnAClearB
                  EVec2(x0 + float(kBoxSize) / kPersonsWidth, y0 + float(kBoxSize) / kPersonsHeight),
                  EVec2(0.0f, 1.0f), EVec2(1.0f, 0.0f), EVec4(1.0f, 1.0f, 1.0f, 1.0f), 0.0f);
       });
-      // The picture shows in the box, over the lot.
-      int changedInside = 0;
+      // The picture shows in the box, over the lot, the Tuk's face in its skin's hue (the
+      // picture's 32-bit palette read right: green is not red's).
+      int changedInside = 0, skinInside = 0;
       for (int y = kBoxTop; y < kBoxTop + kBoxSize; ++y)
         for (int x = kBoxLeft; x < kBoxLeft + kBoxSize; ++x) {
           const size_t p = 3 * (size_t(y) * kPersonsWidth + size_t(x));
           changedInside +=
               frame[p] != lot[p] || frame[p + 1] != lot[p + 1] || frame[p + 2] != lot[p + 2];
+          skinInside += frame[p] > frame[p + 1] + 12 && frame[p + 1] > frame[p + 2] + 12;
         }
       EXPECT_GT(changedInside, 1600);
+      EXPECT_GT(skinInside, 2000);
       ASSERT_NE(portrait, nullptr);
       ETexture* picture = selector->GetThumbnailTexture();
       ASSERT_NE(picture, nullptr);
@@ -688,6 +708,10 @@ TEST_F(LotTukPortraitTest, APortraitAskedForDuringALiveFrameShowsTheTukOnAClearB
       EXPECT_EQ(count.key, 0);
       EXPECT_GT(count.opaque, 400);
       EXPECT_LT(count.black, count.opaque / 4);
+      // The whole head, not only the hair: the face is drawn down to the picture's bottom rows
+      // (no depth left by the lot's frame hides it).
+      EXPECT_GT(count.skin, 400);
+      EXPECT_GE(count.lowestRow, 60);
       EXPECT_TRUE(gxgolden::MatchesGolden(gxgolden::GoldenDirBeside(__FILE__), "lot_live_portrait",
                                           frame, kPersonsWidth, kPersonsHeight));
       portrait->DelRef();
