@@ -229,6 +229,8 @@ bool SAnimator2::GetBonePos(BoneIdx bone, EVec3& out) {
   EAnimController* controller = Controller();
   const int node = bone >= 0 && bone < kBoneCount ? m_boneIndices[bone] : -1;
   if (controller == nullptr || node < 0 || node >= controller->GetNodeCount()) return false;
+  // The reference bones of a pose left behind by a teleport are not where the person is.
+  if (m_poseLeftBehind != 0 && (bone == 2 || bone == 3)) return false;
   out = controller->CalcNodePos(node);
   return true;
 }

@@ -525,7 +525,9 @@ class SAnimator2 : public SAnimator {
   void SetPos(const EVec3& p) { m_position = p; }
   float GetElevation() const { return m_elevation; }
   // Both forget the last ground sample, so that the next UpdatePos places the person afresh; the
-  // first also forgets the elevation, the second only when asked.
+  // first also forgets the elevation, the second only when asked. A teleport that moves the person
+  // leaves its last pose behind: the reference bones (2 and 3) read as not placed until the
+  // character is posed at the new place.
   void Teleport(const EVec3& p);
   void Teleport(float x, float y, bool resetElevation);
   // The ground samples: 0 the accepted height at the last raycast point (simulation units), 4 the
@@ -823,6 +825,8 @@ class SAnimator2 : public SAnimator {
   void SetNonCostumedTukDescription(RuqTukDescription* description);
 
  protected:
+  // A teleport to p: when p is not where the person stands, the pose is left behind.
+  void LeavePoseBehindIfMoved(float x, float y);
   void SetFlag(uint32_t bit, bool on) { m_flags = on ? (m_flags | bit) : (m_flags & ~bit); }
   EAnimController* Controller() const;
   const ERNoteTracks* NoteTrack(AnimRef anim) const;
@@ -865,6 +869,9 @@ class SAnimator2 : public SAnimator {
   float m_movingTurnRate = 2.0f * 3.14159265f;
   EVec3 m_position{0.0f, 0.0f, 0.0f};
   uint8_t m_snapToGrid = 0;
+  // Set by a teleport that moved the person, cleared when positionCharacter poses it again: the
+  // controller's pose still stands where the person was.
+  uint8_t m_poseLeftBehind = 0;
   std::map<uint32_t, int> m_preloadedAnims;
   uint32_t m_pendingOptionalAnim = 0;
   int m_animState = kAnimIdle;

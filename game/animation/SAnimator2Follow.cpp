@@ -56,7 +56,15 @@ void FollowWrapAngle(float& angle) {
 const bool* SAnimator2::s_disableAdditionalRaycasting = nullptr;
 const bool* SAnimator2::s_enableUnevenTerrain = nullptr;
 
+void SAnimator2::LeavePoseBehindIfMoved(float x, float y) {
+  if (x == m_position.x && y == m_position.y) return;
+  m_poseLeftBehind = 1;
+  // The next pose is computed even when this frame's was, so the bones follow the person there.
+  if (EAnimController* controller = Controller()) controller->ClearLastComputeFrame();
+}
+
 void SAnimator2::Teleport(const EVec3& p) {
+  LeavePoseBehindIfMoved(p.x, p.y);
   SetPos(p);
   m_elevation = kUnplacedElevation;
   m_raycastElevations[4] = kUnplacedElevation;
@@ -64,6 +72,7 @@ void SAnimator2::Teleport(const EVec3& p) {
 }
 
 void SAnimator2::Teleport(float x, float y, bool resetElevation) {
+  LeavePoseBehindIfMoved(x, y);
   SetPos(x, y);
   if (resetElevation) m_elevation = kUnplacedElevation;
   m_raycastElevations[4] = kUnplacedElevation;

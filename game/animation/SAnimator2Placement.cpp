@@ -83,8 +83,10 @@ void SAnimator2::positionCharacter() {
     controller->Update(nullptr, nullptr, EVec3(1.0f, 1.0f, 1.0f));
   // 5. The pose is computed for a forced or selected person, and for a person a window sees that
   // no wall hides; any other person keeps its last pose.
+  bool posed = false;
   if (m_forceCompute != 0 || m_pPerson->IsSelected()) {
     controller->Compute(m_transform);
+    posed = true;
     m_forceCompute = 0;
   } else {
     const AnimatorServices& services = Services();
@@ -107,7 +109,7 @@ void SAnimator2::positionCharacter() {
     if (seenBy == nullptr)
       controller->IgnoreComputeThisFrame();
     else if (m_followMode == kFollowMiddle || !IsTukOccluded(seenBy->GetLookPos(), centre))
-      controller->Compute(m_transform);
+      controller->Compute(m_transform), posed = true;
     else
       controller->IgnoreComputeThisFrame();
   }
@@ -117,7 +119,8 @@ void SAnimator2::positionCharacter() {
   const Neighbor* record = m_pPerson->GetNeighbor();
   const bool invisible = record != nullptr && record->IsInvisible();
   instance->PlaceCharacter(m_transform, sphere, !invisible);
-  // 9. The reference bones of this pose.
+  // 9. The reference bones of this pose; a pose computed here stands where the person is.
+  if (posed) m_poseLeftBehind = 0;
   const int nodes = controller->GetNodeCount();
   const int bone2 = m_boneIndices[2];
   if (bone2 >= 0 && bone2 < nodes) {

@@ -208,6 +208,51 @@ TEST_F(PlacementTest, OnlyASeenUnhiddenSelectedOrForcedTukIsPosed) {
   });
 }
 
+// A teleport that moves the Tuk leaves its pose behind: the reference bones (2 and 3) read as not
+// placed until the Tuk is posed at the new place, so nobody finds the Tuk on the lot it left; a
+// bone the animator answers from the controller (0) and a teleport to where the Tuk stands keep
+// answering. An unseen Tuk is not posed, so its reference bones stay unplaced.
+TEST_F(PlacementTest, ATeleportLeavesThePoseBehindUntilTheTukIsPosedThere) {
+  WithTuk([](cXPerson& tuk, RecordingTuk&, PlacedAnimator& animator, EAnimController&) {
+    animator.SetBoneIndex(SAnimator::BoneIdx(0), 0);
+    animator.SetBoneIndex(SAnimator::BoneIdx(2), 1);
+    for (bool selected : {true, false}) {
+      SCOPED_TRACE(selected ? "selected" : "unseen");
+      tuk.SetHilite(selected ? 2 : 0);
+      animator.Force(true);
+      animator.Stand(32.0f, 48.0f, 0.0f, 0.0f);
+      Frame(animator);
+      EVec3 spine(0.0f), head(0.0f), root(0.0f);
+      ASSERT_TRUE(animator.GetBonePos(SAnimator::BoneIdx(2), spine));
+      ASSERT_TRUE(animator.GetBonePos(SAnimator::BoneIdx(3), head));
+      const EVec3 posedSpine = spine;
+      // To where the Tuk stands: nothing is left behind.
+      animator.Teleport(32.0f, 48.0f, false);
+      EXPECT_TRUE(animator.GetBonePos(SAnimator::BoneIdx(2), spine));
+      EXPECT_EQ(spine, posedSpine);
+      // Across the town, engine (3, 2) to (30, 20).
+      animator.Teleport(320.0f, 480.0f, false);
+      EXPECT_FALSE(animator.GetBonePos(SAnimator::BoneIdx(2), spine)) << "spine left behind";
+      EXPECT_FALSE(animator.GetBonePos(SAnimator::BoneIdx(3), head)) << "head left behind";
+      EXPECT_TRUE(animator.GetBonePos(SAnimator::BoneIdx(0), root));
+      Frame(animator);
+      EXPECT_EQ(animator.GetBonePos(SAnimator::BoneIdx(2), spine), selected);
+      EXPECT_EQ(animator.GetBonePos(SAnimator::BoneIdx(3), head), selected);
+      if (selected) {
+        EXPECT_NEAR(spine.x - posedSpine.x, 27.0f, 1e-3f);
+        EXPECT_NEAR(spine.y - posedSpine.y, 18.0f, 1e-3f);
+      }
+      // An unseen Tuk posed by force has its bones at the new place.
+      if (!selected) {
+        animator.Force(true);
+        Frame(animator);
+        EXPECT_TRUE(animator.GetBonePos(SAnimator::BoneIdx(2), spine)) << "posed there";
+      }
+    }
+    tuk.SetHilite(0);
+  });
+}
+
 // A Tuk in its carrier's slot 0 is drawn at the carrier's hand (node 56), on the carrier's story;
 // its own controller still advances. In another slot it is placed as any Tuk.
 TEST_F(PlacementTest, ATukInItsCarriersFirstSlotIsDrawnAtTheCarriersHand) {

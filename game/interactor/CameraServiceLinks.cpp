@@ -52,27 +52,15 @@ Interactor* CamLinkInteractor() {
 // PENDING(SAnimator2): positionCharacter, after which the bones answer.
 bool CamLinkBonesInWorld() { return false; }
 
-// A spine bone further than this from where the Tuk stands (world units, on the ground) is a pose
-// from before a move, not the Tuk's.
-constexpr float kStalePoseDistance = 2.0f;
-
 // The person's position as the interactors see it, on the ground: its animator's spine bone, else
 // the corner of its tile while the bones are not placed (InteractorModule::GetPersonPosition); the
-// interactor snaps to it when asked. Until the animator places the bones every frame, a Tuk that
-// moved (a household moving in) may still hold its last pose on the lot it left: a spine that far
-// from the Tuk's location is not taken, the tile's corner stands in (the interactor snapped to the
-// old pose would stand on the other lot and hold build/buy's exit behind the loading clock).
+// interactor snaps to it when asked. Right after a teleport (a household moving in) the animator
+// answers no spine until it poses the Tuk at the new place, so the tile's corner stands in.
 EVec3 CamLinkPersonPosition(bool snap) {
   cXPerson* person = CamLinkPerson();
   if (person == nullptr) return EVec3(0.0f);
   EVec3 p(0.0f);
   InteractorModule::GetPersonPosition(&p, person, true, false);
-  const EVec3 location = person->GetLocationVec();
-  const float dx = p.x - location.x, dy = p.y - location.y;
-  if (dx * dx + dy * dy > kStalePoseDistance * kStalePoseDistance) {
-    p = person->GetCTilePt().GetEVec3M();
-    p.z = 0.0f;
-  }
   if (snap)
     if (Interactor* interactor = CamLinkInteractor()) interactor->SnapToPos(p);
   return p;

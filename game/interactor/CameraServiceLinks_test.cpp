@@ -45,11 +45,12 @@ TEST(CameraRotationOptionTest, TheRotationIsInvertedByTheTwoCameraOptions) {
 class SpineAnimator : public SAnimator2 {
  public:
   bool GetBonePos(BoneIdx bone, EVec3& out) override {
-    if (bone != kBoneSpine) return false;
+    if (bone != kBoneSpine || !placed) return false;
     out = spine;
     return true;
   }
   EVec3 spine{0.0f, 0.0f, 0.0f};
+  bool placed = true;  // false: a teleport left the pose behind
 };
 
 class CameraServiceLinksTest : public PersonTestBase {
@@ -76,8 +77,8 @@ class CameraServiceLinksTest : public PersonTestBase {
 
 // The camera centres on the Tuk where the interactors see it, on the ground: the placed spine
 // bone, else (no animator, or bones not placed yet) the corner of the Tuk's tile, not the Tuk's
-// own location half a tile away. A spine more than two tiles from the Tuk is a pose left from the
-// lot the Tuk moved from: it does not pull the camera (and the interactor snapped to it) there.
+// own location half a tile away. A spine the animator withholds (its pose left behind on the lot
+// the Tuk was teleported from) is not taken: the tile's corner stands in.
 TEST_F(CameraServiceLinksTest, ThePersonPositionIsWhereTheInteractorsSeeTheTuk) {
   const CameraServices& s = GetCameraServices();
   ASSERT_NE(s.personPosition, nullptr);
@@ -88,18 +89,10 @@ TEST_F(CameraServiceLinksTest, ThePersonPositionIsWhereTheInteractorsSeeTheTuk) 
   tuk->SetSAnimator(animator);
   animator->spine = EVec3(0.25f, 0.5f, 0.125f);  // not placed yet
   EXPECT_EQ(s.personPosition(false), EVec3(7.0f, 5.0f, 0.0f)) << "bones not placed";
-  const struct {
-    float dx, dy;
-    bool taken;
-  } cases[] = {{0.5f, -0.25f, true}, {2.0f, 0.0f, true}, {0.0f, -2.0f, true},
-               {2.0f, 0.125f, false}, {25.0f, 27.0f, false}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "spine off by " << c.dx << ", " << c.dy);
-    animator->spine = EVec3(location.x + c.dx, location.y + c.dy, 1.5f);
-    const EVec3 expected = c.taken ? EVec3(location.x + c.dx, location.y + c.dy, 0.0f)
-                                   : EVec3(7.0f, 5.0f, 0.0f);
-    EXPECT_EQ(s.personPosition(true), expected);
-  }
+  animator->spine = EVec3(12.5f, 20.25f, 1.5f);
+  EXPECT_EQ(s.personPosition(true), EVec3(12.5f, 20.25f, 0.0f)) << "placed spine";
+  animator->placed = false;
+  EXPECT_EQ(s.personPosition(true), EVec3(7.0f, 5.0f, 0.0f)) << "pose left behind";
 }
 
 // The start-up flight's town: the extent of the town's lots from the world's origin, in whole
