@@ -309,6 +309,10 @@ TEST(EGlobalSystemLoadTest, EveryResourceOfThePreloadedTypesIsReferenced) {
       EResource* set = g_socialanimationsetman.GetRef("HUG_SET");
       ASSERT_NE(set, nullptr);
       EXPECT_EQ(set->GetNumRefs(), 1);
+      // The game keeps them for its whole run; the test gives its references back.
+      for (const char* name : {"WAVE_NOTES", "NEXT_NOTES"})
+        g_notetracksman.DelRef(name, EResourceManager::kDelRefNormal);
+      g_socialanimationsetman.DelRef("HUG_SET", EResourceManager::kDelRefNormal);
       globals.Reset();
     }
     localization::UnloadLanguageStrings();
