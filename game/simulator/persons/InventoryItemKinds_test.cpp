@@ -334,7 +334,7 @@ TEST_F(InventoryTest, ClothingTakesItsPartSetAndHitPointsFromTheAppearanceData) 
 // screens' list is its own item's among the household's hats of the species, counted from 1; a hat
 // without an item finds the first item of its set; a set nobody owns, or no edited person, gives 0.
 TEST_F(InventoryTest, AHatsPlaceInTheCreationListIsItsItemsAmongTheHouseholdsHats) {
-  const auto hat = static_cast<Character::eBodyPart>(3);
+  const auto hat = static_cast<Character::eBodyPart>(7);
   const auto species = static_cast<Character::eSpecies>(1);
   Appearance::TablesSpec spec = Appearance::SampleAppearance();
   spec.types[hat].name = "hat";
