@@ -10,7 +10,6 @@
 #include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/persons/Neighbor.h"
-#include "ui/core/MenuIcons.h"
 #include "ui/core/UIScreenManager.h"
 #include "ui/core/UIStrings.h"
 #include "ui/targets/InGameTarget.h"
