@@ -568,7 +568,8 @@ void EGlobal::SetSelectedPerson(cXPerson* person) {
   if (previous != nullptr) {
     previous->SetHilite(previous->GetHilite() & ~kSelectedHighlight);
     if (SAnimator2* animator = previous->GetSAnimator()) animator->SetPlayerControl(false);
-    // PENDING(FBA): its next autonomy update is scheduled.
+    // Its autonomy waits ten game minutes before it takes the person over again.
+    previous->GetFBA().SetNextAutonomyUpdate();
   }
   m_selectedPerson = person;
   // The selected person stands in the world: assigned where it is, it spawns at once. The other

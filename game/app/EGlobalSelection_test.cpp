@@ -94,10 +94,15 @@ TEST_F(SelectionTest, SelectingMovesTheHighlightAndTheValuesThatFollowIt) {
   EXPECT_TRUE(Tuk(0)->IsSelected());
   EXPECT_EQ(Global3(), Tuk(0)->GetID());
   EXPECT_EQ(town.GetNeighborhoodVar(Neighborhood::kVarPrimaryPerson), tuks[0]->record->GetID());
+  const int untouched = int(Tuk(1)->GetFBA().GetNextAutonomyUpdate());
   globals.SetSelectedPerson(Tuk(1));
   EXPECT_FALSE(Tuk(0)->IsSelected());
   EXPECT_TRUE(Tuk(1)->IsSelected());
   EXPECT_EQ(Global3(), Tuk(1)->GetID());
+  // The person that lost the selection waits ten game minutes before its autonomy runs again;
+  // the newly selected one is not touched.
+  EXPECT_EQ(int(Tuk(0)->GetFBA().GetNextAutonomyUpdate()), int(GameTime::Now()) + 10 * 60);
+  EXPECT_EQ(int(Tuk(1)->GetFBA().GetNextAutonomyUpdate()), untouched);
 
   // The same person again changes nothing.
   GetSimulator()->SetGlobal(3, 99);
