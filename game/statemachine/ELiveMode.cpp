@@ -277,7 +277,7 @@ void ELiveMode::Update() {
   SequenceManager::UpdateSequenceManager(_dt);
   if (EPictureInPicture* pip = _globals.GetPictureInPicture()) pip->Update();
   if (simulator != nullptr) simulator->RestoreTrueDt();
-  // PENDING(EVibrate): the rumble's update.
+  if (EVibrate* rumble = _globals.GetVibrate()) rumble->UpdateVibration();
   if (simulator != nullptr) {
     const short freeWill = simulator->GetGlobal(kLiveModeFreeWillGlobal);
     if (freeWill == -1) {
