@@ -21,6 +21,8 @@
 #include "game/level/lots/LogicalLot.h"
 #include "game/level/lots/LotsLayout.h"
 #include "game/level/streaming/ViewableRegionMgr.h"
+#include "game/simulator/needs/EventManager.h"
+#include "game/simulator/needs/MoodManager.h"
 #include "game/simulator/objects/ObjectFolder.h"
 #include "game/simulator/objects/cXShell.h"
 #include "game/simulator/persons/Family.h"
@@ -206,7 +208,9 @@ BuildBuyTarget::BuildBuyTarget(eBABLevel0Items item) : m_buy(m_marshall, this), 
 }
 
 BuildBuyTarget::~BuildBuyTarget() {
-  // PENDING(EventManager): simulation event 330 about the selected Tuk (its mood hears of it).
+  // The selected Tuk's mood hears that the player left build/buy mode.
+  if (Simulation::Events::EventManager* events = GetEventManager())
+    events->Notify(Simulation::Mood::MoodManager::kLeftBuildBuyEvent, 0, _globals.GetSelectedPerson());
   if (m_current != nullptr) m_current->OnExit();
   m_current = nullptr;
   StopRandomMusic();

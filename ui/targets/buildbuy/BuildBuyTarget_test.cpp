@@ -24,12 +24,14 @@
 #include "game/level/lots/LotsLayout.h"
 #include "game/level/lots/WorldLayout.h"
 #include "game/level/streaming/ViewableRegionMgr.h"
+#include "game/simulator/needs/EventManager.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/objects/ObjDefinitionFields.h"
 #include "game/simulator/persons/FamilyImpl.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/InventoryItems.h"
 #include "game/simulator/persons/Neighbor.h"
+#include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/persons/cXPerson.h"
 #include "game/simulator/persons/cSimulator.h"
 #include "game/simulator/routing/cFixedWorld.h"
@@ -589,6 +591,48 @@ TEST_F(BuildBuyTargetTest, TheViewableRegionLoadsWithBuildBuysRuleWhileTheScreen
   m_screen.reset();
   EXPECT_NE(dynamic_cast<InGameShouldLoadObjectFtor*>(region.GetShouldLoadObjectFtor()), nullptr);
   _app.SetViewableRegionMgr(nullptr);
+}
+
+// Leaving build/buy mode tells the simulation's event bus once, with the selected Tuk (its mood
+// starts the mood tutorial's wait from it); nothing is told while the screen stays open.
+TEST_F(BuildBuyTargetTest, LeavingBuildBuyModeRaisesItsEventAboutTheSelectedTuk) {
+  struct Listener : Simulation::Events::EventListener {
+    int ProcessEvent(Simulation::Events::EventID id, unsigned int type,
+                     const Simulation::Events::EventNotifyParams& params) override {
+      heard.push_back({id, type, params.object});
+      return 1;
+    }
+    struct Heard {
+      Simulation::Events::EventID id;
+      unsigned int type;
+      cXObject* object;
+    };
+    std::vector<Heard> heard;
+  };
+  Simulation::Events::EventManager bus;
+  Simulation::Events::EventManager* savedBus = Globs::pEventManager;
+  Globs::pEventManager = &bus;
+  Neighborhood hood;
+  ObjSelector selector;
+  Neighbor* record = hood.AddNewNeighbor(&selector);
+  auto person = std::make_unique<cXPerson>(&selector);
+  person->SetNeighbor(record);
+  _globals.SetSelectedPerson(person.get());
+  {
+    Listener listener;
+    bus.AddEvent(&listener, 330, 0);
+    Open(BuildBuyTarget::kBuy);
+    Frames(3);
+    EXPECT_TRUE(listener.heard.empty());
+    m_screen.reset();
+    ASSERT_EQ(listener.heard.size(), 1u);
+    EXPECT_EQ(listener.heard[0].id, 330);
+    EXPECT_EQ(listener.heard[0].type, 0u);
+    EXPECT_EQ(listener.heard[0].object, person.get());
+  }
+  _globals.SetSelectedPerson(nullptr);
+  person->SetNeighbor(nullptr);
+  Globs::pEventManager = savedBus;
 }
 
 }  // namespace
