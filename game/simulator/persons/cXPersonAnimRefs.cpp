@@ -1,6 +1,7 @@
 #include "game/simulator/persons/cXPersonAnimRefs.h"
 
 #include "engine/resource/EResourceManager.h"
+#include "engine/resource/ESocialAnimationSetManager.h"
 #include "game/simulator/objects/AnimTable.h"
 #include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/objects/ObjectFolder.h"
@@ -133,8 +134,11 @@ int GetObjectAnimRef(cXObject* obj, cXPerson* person, int index, bool social, An
     cXObject* partner = person->GetCurrentAction().GetIconObject();
     AnimTable* table = selector != nullptr ? selector->GetAnimTable(kSocialAnimTable) : nullptr;
     const AnimRef setRef = table != nullptr ? table->GetEntry(index) : AnimRef();
-    // PENDING(ESocialAnimationSetManager): g_socialanimationsetman's GetRef of the entry.
-    const ERSocialAnimationSet* set = nullptr;
+    // The entry names a social animation set, held (not referenced again) while it is loaded.
+    const ERSocialAnimationSet* set =
+        setRef.id != 0
+            ? dynamic_cast<const ERSocialAnimationSet*>(g_socialanimationsetman.GetRef(setRef.id))
+            : nullptr;
     if (partner == nullptr || !partner->IsPerson() || set == nullptr || setRef.id == 0) {
       ReportMissingAnimation(obj, person, table, index);
       return -1;
