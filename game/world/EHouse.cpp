@@ -494,7 +494,8 @@ void EHouse::UpdateRoomLights() {
     room->SetPointLightDimmer(m_pWorldLighting->GetPointLightDimmer());
     Room* group = rooms->GetRoom(static_cast<unsigned char>(room->GetLightingGroup()));
     if (room->Used() == 0 || group == nullptr || !group->IsRoomIntensityScaleDirty()) continue;
-    // PENDING(WorldLighting): the outdoor group's scale also goes to the sun and the moon.
+    // The sun and the moon stand among the outdoors' (room 0) lights, so its group's scale
+    // reaches them here too.
     UpdateLightsIntensityScale(int(group->GetLightingGroup()), group->GetRoomIntensityScale());
     group->ClearRoomIntensityScaleDirty();
   }

@@ -206,6 +206,40 @@ TEST_F(EHouseTest, AnIntensityScaleReachesItsRoomsLightsAndIgnoresIdsFromTheRoom
   level->SafeDelete();
 }
 
+// A changed intensity scale of a used room's lighting group reaches the group's lights once; the
+// outdoors' group (room 0) also scales the sun and the moon, an indoor group does not.
+TEST_F(EHouseTest, TheOutdoorGroupsScaleAlsoReachesTheSunAndTheMoon) {
+  Room* outdoors = m_rooms.GetNewRoom(0);
+  outdoors->SetLightingGroup(0);
+  Room* kitchen = m_rooms.GetNewRoom(1);
+  kitchen->SetLightingGroup(1);
+  for (Room* room : {outdoors, kitchen}) room->SetUsed(1);
+  ERLevel* level = new ERLevel();
+  {
+    EHouse house;
+    house.SetCurrentERLevel(level);
+    house.BuildWorldLighting(nullptr);
+    house.Init();
+    WorldLighting* lighting = house.GetWorldLighting();
+    ASSERT_NE(lighting, nullptr);
+    lighting->ResetLightLocations();
+    lighting->GetLightGrid().Update(lighting->GetLightList(), 2);
+    const EVec3 indoor(0.5f, 0.5f, 0.5f), outdoor(0.25f, 0.5f, 0.75f);
+    kitchen->SetRoomIntensityScale(indoor);
+    house.UpdateRoomLights();
+    EXPECT_TRUE(house.GetRoomAmbientLight(1)->GetIntensityScale() == indoor);
+    EXPECT_FALSE(kitchen->IsRoomIntensityScaleDirty());
+    EXPECT_TRUE(lighting->GetSun()->GetIntensityScale() == EVec3(1.0f, 1.0f, 1.0f));
+    outdoors->SetRoomIntensityScale(outdoor);
+    house.UpdateRoomLights();
+    EXPECT_TRUE(lighting->GetSun()->GetIntensityScale() == outdoor);
+    EXPECT_TRUE(lighting->GetMoon()->GetIntensityScale() == outdoor);
+    EXPECT_FALSE(outdoors->IsRoomIntensityScaleDirty());
+    house.Cleanup();
+  }
+  level->SafeDelete();
+}
+
 TEST_F(EHouseTest, ReCalcHouseWaitsForTheBuildThenFollowsTheRooms) {
   m_rooms.GetNewRoom(2);
   EHouse house;
