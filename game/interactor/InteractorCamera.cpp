@@ -10,6 +10,8 @@ namespace InteractorModule {
 
 float CameraStickDeadZone() { return ETuksCam::s_newControlParms.stickDeadZone; }
 
+float CameraCursorHeightBlend() { return ETuksCam::s_newControlParms.cursorSmoothing; }
+
 float CameraSnapDelay() { return ETuksCam::s_newControlParms.snapDelay; }
 
 float CameraCursorSpeed(const ETuksCam* camera) {

@@ -13,6 +13,8 @@ namespace InteractorModule {
 
 // The camera control record's stick dead zone (0.1 by default) and snap delay (3.0 s).
 float CameraStickDeadZone();
+// The share of the way to its target height a cursor rises or falls each frame.
+float CameraCursorHeightBlend();
 float CameraSnapDelay();
 // Tiles per second the cursor moves at full stick: the camera's cursor speed, which grows with the
 // zoom (4 at the closest, 10 at the farthest).

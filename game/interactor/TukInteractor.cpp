@@ -53,9 +53,6 @@ constexpr InteractorInputManager::StickSemantic kTukSticks[] = {
 };
 constexpr int kTukSessionPriority = 100;
 constexpr float kTukTimeLimit = 1000.0f;
-// The cursor's height follows its target by this share a frame.
-// PENDING(TuksCameraParameters): the camera control parameters' height blend factor.
-constexpr float kTukHeightBlend = 0.3f;
 // Within this squared horizontal distance of the Tuk the cursor takes the Tuk's height.
 constexpr float kTukHeightReach2 = 0.0625f;
 // Highlights of player 0 and of the others.
@@ -202,7 +199,7 @@ void TukInteractor::Update(float dt) {
       } else {
         const float dx = p.x - m_position.x, dy = p.y - m_position.y;
         if (dx * dx + dy * dy <= kTukHeightReach2) m_targetHeight = p.z;
-        m_position.z += (m_targetHeight - m_position.z) * kTukHeightBlend;
+        m_position.z += (m_targetHeight - m_position.z) * CameraCursorHeightBlend();
         if (plumbBob != nullptr) plumbBob->SetState(3);
         if (int(m_position.x) != int(previous.x) || int(m_position.y) != int(previous.y))
           MarkTile();

@@ -21,6 +21,7 @@
 #include "game/level/lots/WorldLayout.h"
 #include "game/simulator/persons/cXPersonTestBits.h"
 #include "game/simulator/routing/cFixedWorld.h"
+#include "game/world/ETuksCam.h"
 #include "game/world/PlumbBob.h"
 #include "tools/gfxres/ModelWriter.h"
 #include "tools/gfxres/ShaderWriter.h"
@@ -265,6 +266,35 @@ TEST_F(TukInteractorTest, TheCursorsExtentsAreThePlumbBobs) {
     PlumbBob::ShutdownAll();
   });
   EXPECT_EQ(status, 0);
+}
+
+// Over the selected Tuk the cursor rises to the Tuk's height by the camera control parameters'
+// height blend each frame (0.3 of the way by default).
+TEST_F(TukInteractorTest, TheCursorRisesToTheTuksHeightByTheCameraControlsBlend) {
+  PlumbBob::StartupAll();
+  tuk->SetLocation(FTilePt(6, 9), 2);
+  EVec3 at(0.0f);
+  GetPersonPosition(&at, tuk.get(), false, true);
+  ASSERT_GT(at.z, 0.0f) << "the Tuk stands on the upper floor";
+  const NewControlParms saved = ETuksCam::s_newControlParms;
+  for (const float blend : {0.3f, 0.5f}) {
+    SCOPED_TRACE(blend);
+    ETuksCam::s_newControlParms.cursorSmoothing = blend;
+    ETuksCam camera;
+    TukInteractor cursor;
+    cursor.OnStart(nullptr);
+    cursor.AttachCamera(&camera);
+    cursor.Update(0.0f);  // the cursor starts on the Tuk, on the ground
+    ASSERT_FLOAT_EQ(cursor.GetPos().z, 0.0f);
+    cursor.Update(0.0f);
+    EXPECT_FLOAT_EQ(cursor.GetPos().z, at.z * blend);
+    cursor.Update(0.0f);
+    EXPECT_FLOAT_EQ(cursor.GetPos().z, at.z * (1.0f - (1.0f - blend) * (1.0f - blend)));
+    cursor.AttachCamera(nullptr);
+    cursor.OnStop();
+  }
+  ETuksCam::s_newControlParms = saved;
+  PlumbBob::ShutdownAll();
 }
 
 }  // namespace
