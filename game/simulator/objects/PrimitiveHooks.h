@@ -167,10 +167,10 @@ struct PrimitiveHooks {
   // The wishes database, the neighbourhood's notifications and the records' wishes; null: none.
   PersonWishes* wishes = nullptr;
   // The menu tester: whether a menu is being collected, and a new item of it (text, four
-  // argument values, frame, menu state).
+  // argument values, frame, menu state, its icon's shader and whether the icon is hidden).
   bool (*menuInProgress)() = nullptr;
   void (*makeNewMenuItem)(const unsigned short* text, const short* args, StackElem* frame,
-                          short menuState) = nullptr;
+                          short menuState, unsigned int shaderIcon, bool iconHidden) = nullptr;
 
   // --- Creating, dropping and snapping objects and persons.
   // The families and person records a birth changes; null: no births are recorded.

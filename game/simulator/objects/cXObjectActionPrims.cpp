@@ -249,12 +249,9 @@ int cXObject::TryPushAction(StackElem* frame, const uint8_t* operands) {
 void cXObject::MakeNewActionString(const BString2& text, const short* ids, StackElem* frame,
                                    short menuState, unsigned int shaderIcon, bool iconHidden) {
   const PrimitiveHooks& hooks = sPrimitiveHooks;
-  // PENDING(ObjTestTuk): the shader icon and its hidden flag reach the menu item.
-  (void)shaderIcon;
-  (void)iconHidden;
   if (hooks.menuInProgress != nullptr && hooks.menuInProgress()) {
     if (hooks.makeNewMenuItem != nullptr)
-      hooks.makeNewMenuItem(text.c_str(), ids, frame, menuState);
+      hooks.makeNewMenuItem(text.c_str(), ids, frame, menuState, shaderIcon, iconHidden);
     return;
   }
   if (IsExecutingInMainTuk() && IsPerson() && hooks.setCurrentActionText != nullptr)

@@ -291,6 +291,28 @@ TEST_F(ActionPrimsTest, PushActionErrors) {
 
 // ---- Make action string ----------------------------------------------------------------------
 
+// A menu item made while a menu is collected keeps its icon's shader and whether the icon is
+// hidden (a social menu's candidates give theirs).
+TEST_F(ActionPrimsTest, AMenuItemKeepsItsIconAndWhetherTheIconIsHidden) {
+  StartAct();
+  static unsigned int s_icon = 0;
+  static bool s_hidden = false;
+  cXObject::sPrimitiveHooks.menuInProgress = [] { return true; };
+  cXObject::sPrimitiveHooks.makeNewMenuItem = [](const unsigned short*, const short*, StackElem*,
+                                                 short, unsigned int icon, bool hidden) {
+    s_icon = icon;
+    s_hidden = hidden;
+  };
+  const unsigned short chat[] = {'C', 'h', 'a', 't', 0};
+  const short ids[4] = {0, 0, 0, 0};
+  m_me->MakeNewActionString(BString2(chat), ids, nullptr, 1, 0xC4A7u, false);
+  EXPECT_EQ(s_icon, 0xC4A7u);
+  EXPECT_FALSE(s_hidden);
+  m_me->MakeNewActionString(BString2(chat), ids, nullptr, 1, 0, true);
+  EXPECT_EQ(s_icon, 0u);
+  EXPECT_TRUE(s_hidden);
+}
+
 TEST_F(ActionPrimsTest, MakeActionStringOnlyWhileAMenuIsCollectedOrInAMainTree) {
   StartAct();
   Frame()->SetStackObject(6);
@@ -301,7 +323,7 @@ TEST_F(ActionPrimsTest, MakeActionStringOnlyWhileAMenuIsCollectedOrInAMainTree) 
   s_menu = false;
   cXObject::sPrimitiveHooks.menuInProgress = [] { return s_menu; };
   cXObject::sPrimitiveHooks.makeNewMenuItem = [](const unsigned short* text, const short* args,
-                                                 StackElem*, short) {
+                                                 StackElem*, short, unsigned int, bool) {
     std::string narrow;
     for (const unsigned short* c = text; *c != 0; ++c) narrow += static_cast<char>(*c);
     s_actItems.push_back({narrow, {args[0], args[1], args[2], args[3]}});

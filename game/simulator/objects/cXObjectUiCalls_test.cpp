@@ -105,7 +105,7 @@ TEST_F(UiCallsTest, SelectingByIdNeedsAPersonAndReportsWhetherItTook) {
 TEST_F(UiCallsTest, MoneyStringNamesTheMenuItemBeingBuilt) {
   cXObject::sPrimitiveHooks.menuInProgress = [] { return true; };
   cXObject::sPrimitiveHooks.makeNewMenuItem = [](const unsigned short* text, const short* args,
-                                                 StackElem*, short) {
+                                                 StackElem*, short, unsigned int, bool) {
     gUiCallItems.push_back(UiCallNarrow(text));
     gUiCallItemArgs.assign(args, args + 2);
   };

@@ -91,8 +91,8 @@ void AddPrimitiveInteractionAlarm(const PrimitiveHooks::TimeOffset& offset,
 }
 
 void AddPrimitiveMenuItem(const unsigned short* text, const short* args, StackElem* frame,
-                          short menuState) {
-  ObjTestTuk::MakeNewMenuItem(text, args, frame, menuState, 0, false);
+                          short menuState, unsigned int shaderIcon, bool iconHidden) {
+  ObjTestTuk::MakeNewMenuItem(text, args, frame, menuState, shaderIcon, iconHidden);
 }
 
 cXPerson* AsPerson(cXObject* object) { return dynamic_cast<cXPerson*>(object); }
