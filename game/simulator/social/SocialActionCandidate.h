@@ -23,6 +23,8 @@ class SocialActionPreCandidate {
       : m_action(action), m_topic(std::move(topic)) {}
   SocialActionPreCandidate(const SocialActionPreCandidate&) = default;
   SocialActionPreCandidate& operator=(const SocialActionPreCandidate&) = default;
+  SocialActionPreCandidate(SocialActionPreCandidate&&) = default;
+  SocialActionPreCandidate& operator=(SocialActionPreCandidate&&) = default;
   virtual ~SocialActionPreCandidate() = default;
 
   int GetAction() const { return m_action; }
@@ -86,11 +88,9 @@ class SocialActionCandidate : public SocialActionPreCandidate {
   int m_parameter = 0;
 };
 
-// The autonomous choice's order: by descending score, candidates of equal score in the order they
+// The autonomous choice's order of scores: descending, candidates of equal score in the order they
 // were scored (a stable sort by this strict order).
-inline bool HigherScore(const SocialActionCandidate& a, const SocialActionCandidate& b) {
-  return a.GetScore() > b.GetScore();
-}
+inline bool HigherScore(float a, float b) { return a > b; }
 
 // The pre-candidates grouped by the commodity of their action (only those no trait requires), and
 // by every required trait of their action.

@@ -167,11 +167,11 @@ class SocialManager {
   bool MakeQueltActionString(const SocialActionCandidate& candidate, const Neighbor* target);
   void ClearCommodityActionMenuCount() { std::fill(std::begin(m_menuCounters), std::end(m_menuCounters), 0); }
 
-  // --- Candidate actions, for the menu and for autonomy.
-  void GetActiveTopicActions(Neighbor* target, PreCandidateSet& set, bool autonomous);
+  // --- Candidate actions of the menu (autonomy gathers its own, see GetAutonomyPreCandidates).
+  void GetActiveTopicActions(Neighbor* target, PreCandidateSet& set);
   void GetActionsFromTopicList(Neighbor* target, PreCandidateSet& set, const ActiveTopicPtr& topic,
-                               int ltr, bool ownTopic, bool autonomous);
-  void GetSTCActions(Neighbor* target, PreCandidateSet& set, bool autonomous);
+                               int ltr, bool ownTopic);
+  void GetSTCActions(Neighbor* target, PreCandidateSet& set);
   void GetSTCActionsForNotAutonomous(Neighbor* target, int first, int current, bool perceived,
                                      int ltr, PreCandidateSet& out);
   void GetSTCActionsForAutonomous(Neighbor* target, int stc, int ltr, PreCandidateSet& out);
@@ -303,6 +303,16 @@ class SocialManager {
   // set.
   void AppendPassingSTCActions(Neighbor* target, std::vector<int>& out, int stc, int ltr,
                                bool actorSide, uint8_t* verdicts, std::vector<uint16_t>& touched);
+  // Autonomy's pre-candidates for the target: each action once, with the first topic that offered
+  // it (the topics' actions, then the short-term contexts' ones), in action order, each passing
+  // the candidate test. The same entries the set-filling walk gives, gathered in a plain list:
+  // `verdicts` and `touched` as above, the result's actions marked as held.
+  void GetAutonomyPreCandidates(Neighbor* target, std::vector<SocialActionPreCandidate>& out);
+  void GetActiveTopicActionsForAutonomy(Neighbor* target,
+                                        std::vector<SocialActionPreCandidate>& out,
+                                        uint8_t* verdicts, std::vector<uint16_t>& touched);
+  void GetSTCActionsForAutonomy(Neighbor* target, std::vector<SocialActionPreCandidate>& out,
+                                uint8_t* verdicts, std::vector<uint16_t>& touched);
   static constexpr int kInitialActionsToWaitFor = 4;
   static void RaiseSocialMotive(Neighbor* person);
   // The conversation is removed (ending it for both members); nothing else.

@@ -206,28 +206,16 @@ bool SocialManager::InsertTraitEncouragingOrRequiringSocial(SocialActionPreCandi
 }
 
 void SocialManager::GetActionsFromTopicList(Neighbor* target, PreCandidateSet& set,
-                                            const ActiveTopicPtr& topic, int ltr, bool ownTopic,
-                                            bool autonomous) {
+                                            const ActiveTopicPtr& topic, int ltr, bool ownTopic) {
   const SocialManagerData* data = Data();
   if (data == nullptr || topic == nullptr) return;
   const SocialATActionData* row =
       data->GetATActionQuickData().GetATAction(topic->GetActiveTopicType(), ltr);
   if (row == nullptr) return;
-  if (autonomous) {
-    // Autonomy marks no traits, so each passing action goes straight in, in list order: the first
-    // entry of an action stays, as when the list's own set is merged in.
-    const int topicKind = topic->GetActiveTopicType();
-    for (uint16_t action : ownTopic ? row->ownTopicActions : row->otherTopicActions) {
-      if (!TestActionData(action, target, topicKind, true)) continue;
-      const auto at = set.lower_bound(SocialActionPreCandidate(action));
-      if (at == set.end() || at->GetAction() != action) set.emplace_hint(at, action, topic);
-    }
-    return;
-  }
   PreCandidateSet found;
   GetActionsFromActionList(target, found,
                            ActionList(ownTopic ? row->ownTopicActions : row->otherTopicActions),
-                           topic, autonomous);
+                           topic, false);
   // Each found entry's node moves into the result (an action already there keeps its entry).
   while (!found.empty()) {
     auto node = found.extract(found.begin());
@@ -235,8 +223,7 @@ void SocialManager::GetActionsFromTopicList(Neighbor* target, PreCandidateSet& s
   }
 }
 
-void SocialManager::GetActiveTopicActions(Neighbor* target, PreCandidateSet& set,
-                                          bool autonomous) {
+void SocialManager::GetActiveTopicActions(Neighbor* target, PreCandidateSet& set) {
   // The topics valid for a social with the target, tested and in their order.
   ActiveTopicList topics;
   if (TukActiveTopics* store = GetTukActiveTopics())
@@ -245,7 +232,7 @@ void SocialManager::GetActiveTopicActions(Neighbor* target, PreCandidateSet& set
   const int32_t own = m_record != nullptr ? m_record->GetGUID() : 0;
   for (const ActiveTopicPtr& topic : topics)
     if (topic != nullptr)
-      GetActionsFromTopicList(target, set, topic, ltr, topic->GetActiveGUID() == own, autonomous);
+      GetActionsFromTopicList(target, set, topic, ltr, topic->GetActiveGUID() == own);
 }
 
 int SocialManager::GetCurrentSTC(Neighbor* target, Relationship* relationship,
@@ -325,7 +312,7 @@ void SocialManager::AppendPassingSTCActions(Neighbor* target, std::vector<int>& 
   }
 }
 
-void SocialManager::GetSTCActions(Neighbor* target, PreCandidateSet& set, bool autonomous) {
+void SocialManager::GetSTCActions(Neighbor* target, PreCandidateSet& set) {
   const SocialManagerData* data = Data();
   const ShortTermContextQuickData* rows = STCRows();
   if (data == nullptr || rows == nullptr) return;
@@ -333,26 +320,6 @@ void SocialManager::GetSTCActions(Neighbor* target, PreCandidateSet& set, bool a
   const int ltr = CurrentLTR(r);
   const int current = r != nullptr ? int(r->GetSTC()->GetCurrentCommodity()) : 0;
   const CommodityDefQuickData& defs = data->GetCommodityDefQuickData();
-  std::vector<int> passing;
-  // Autonomy's bytes by action code (see AppendPassingSTCActions); the codes set are listed in
-  // `touched` and cleared on return. The actions the result holds skip the tree search. The
-  // thread's table is kept between calls; a call made from inside a specific test while the table
-  // is in use takes a table of its own.
-  thread_local std::vector<uint8_t> shared(size_t(UINT16_MAX) + 1, 0);
-  thread_local bool sharedInUse = false;
-  std::vector<uint8_t> own;
-  const bool useShared = autonomous && !sharedInUse;
-  if (autonomous && !useShared) own.assign(size_t(UINT16_MAX) + 1, 0);
-  std::vector<uint8_t>& verdicts = useShared ? shared : own;
-  if (useShared) sharedInUse = true;
-  std::vector<uint16_t> touched;
-  if (autonomous) {
-    for (const SocialActionPreCandidate& pre : set)
-      if (pre.GetAction() >= 0 && pre.GetAction() <= UINT16_MAX) {
-        verdicts[size_t(pre.GetAction())] |= kHeldInResult;
-        touched.push_back(uint16_t(pre.GetAction()));
-      }
-  }
   for (auto it = defs.CommodityDefDataMapBegin(); it != defs.CommodityDefDataMapEnd(); ++it) {
     const int commodity = it->first;
     if (commodity == Commodity::kNeutral) continue;
@@ -362,30 +329,6 @@ void SocialManager::GetSTCActions(Neighbor* target, PreCandidateSet& set, bool a
     if (!IsCommodityAvailable(commodity, target)) continue;
     bool perceived = false;
     const int stc = isCurrent ? GetCurrentSTC(target, r, perceived) : first;
-    if (autonomous) {
-      // Autonomy's entries carry neither topic nor trait, so entries of one action are alike: the
-      // passing actions go straight into the result, tested in the order the walk tests them.
-      passing.clear();
-      if (isCurrent) {
-        std::set<int> seen;
-        for (int s = rows->GetPreviousSTC(STC::Names(stc)); s != 0 && seen.insert(s).second;
-             s = rows->GetPreviousSTC(STC::Names(s)))
-          AppendPassingSTCActions(target, passing, s, ltr, true, verdicts.data(), touched);
-      } else {
-        AppendPassingSTCActions(target, passing, stc, ltr, perceived, verdicts.data(), touched);
-      }
-      for (int action : passing) {
-        uint8_t& known = verdicts[size_t(action)];
-        if ((known & kHeldInResult) != 0) continue;
-        const SocialActionData* row = ActionRowOf(action);
-        if (isCurrent || (row != nullptr && row->currentCommodityOnly == 0)) {
-          set.insert(SocialActionPreCandidate(action));
-          known |= kHeldInResult;
-          touched.push_back(uint16_t(action));
-        }
-      }
-      continue;
-    }
     PreCandidateSet found;
     GetSTCActionsForNotAutonomous(target, first, stc, perceived, ltr, found);
     while (!found.empty()) {
@@ -395,21 +338,154 @@ void SocialManager::GetSTCActions(Neighbor* target, PreCandidateSet& set, bool a
         set.insert(std::move(node));
     }
   }
-  for (uint16_t action : touched) verdicts[action] = 0;
-  if (useShared) sharedInUse = false;
 }
 
 // ---- Autonomy ---------------------------------------------------------------------------------
 
+namespace {
+
+// Autonomy's bytes by action code (see AppendPassingSTCActions), cleared on release through the
+// codes listed in `touched`. The thread's table is kept between choices; a choice made from inside
+// a specific test while the table is in use takes a table of its own.
+class AutonomyVerdicts {
+ public:
+  AutonomyVerdicts() {
+    if (SharedInUse()) {
+      m_own.assign(kCodes, 0);
+      m_bytes = m_own.data();
+    } else {
+      SharedInUse() = true;
+      m_shared = true;
+      m_bytes = Shared().data();
+    }
+  }
+  ~AutonomyVerdicts() {
+    for (uint16_t action : touched) m_bytes[action] = 0;
+    if (m_shared) SharedInUse() = false;
+  }
+  AutonomyVerdicts(const AutonomyVerdicts&) = delete;
+  AutonomyVerdicts& operator=(const AutonomyVerdicts&) = delete;
+
+  uint8_t* Bytes() { return m_bytes; }
+  std::vector<uint16_t> touched;
+
+ private:
+  static constexpr size_t kCodes = size_t(UINT16_MAX) + 1;
+  static std::vector<uint8_t>& Shared() {
+    thread_local std::vector<uint8_t> table(kCodes, 0);
+    return table;
+  }
+  static bool& SharedInUse() {
+    thread_local bool inUse = false;
+    return inUse;
+  }
+  std::vector<uint8_t> m_own;
+  uint8_t* m_bytes = nullptr;
+  bool m_shared = false;
+};
+
+}  // namespace
+
+void SocialManager::GetActiveTopicActionsForAutonomy(Neighbor* target,
+                                                     std::vector<SocialActionPreCandidate>& out,
+                                                     uint8_t* verdicts,
+                                                     std::vector<uint16_t>& touched) {
+  const SocialManagerData* data = Data();
+  if (data == nullptr) return;
+  ActiveTopicList topics;
+  if (TukActiveTopics* store = GetTukActiveTopics())
+    store->GetActiveTopics(target, GetConversation(), topics);
+  const int ltr = CurrentLTR(RelationshipOf(m_record, target));
+  const int32_t own = m_record != nullptr ? m_record->GetGUID() : 0;
+  for (const ActiveTopicPtr& topic : topics) {
+    if (topic == nullptr) continue;
+    const int topicKind = topic->GetActiveTopicType();
+    const SocialATActionData* row = data->GetATActionQuickData().GetATAction(topicKind, ltr);
+    if (row == nullptr) continue;
+    // Autonomy marks no traits: every passing action is tested in list order and its first entry
+    // stays.
+    const bool ownTopic = topic->GetActiveGUID() == own;
+    for (uint16_t action : ownTopic ? row->ownTopicActions : row->otherTopicActions) {
+      if (!TestActionData(action, target, topicKind, true)) continue;
+      uint8_t& known = verdicts[action];
+      if ((known & kHeldInResult) != 0) continue;
+      known |= kHeldInResult;
+      touched.push_back(action);
+      out.emplace_back(action, topic);
+    }
+  }
+}
+
+void SocialManager::GetSTCActionsForAutonomy(Neighbor* target,
+                                             std::vector<SocialActionPreCandidate>& out,
+                                             uint8_t* verdicts, std::vector<uint16_t>& touched) {
+  const SocialManagerData* data = Data();
+  const ShortTermContextQuickData* rows = STCRows();
+  if (data == nullptr || rows == nullptr) return;
+  Relationship* r = RelationshipOf(m_record, target);
+  const int ltr = CurrentLTR(r);
+  const int current = r != nullptr ? int(r->GetSTC()->GetCurrentCommodity()) : 0;
+  const CommodityDefQuickData& defs = data->GetCommodityDefQuickData();
+  std::vector<int> passing;
+  for (auto it = defs.CommodityDefDataMapBegin(); it != defs.CommodityDefDataMapEnd(); ++it) {
+    const int commodity = it->first;
+    if (commodity == Commodity::kNeutral) continue;
+    const int first = rows->GetSTCForCommodity(Commodity::Names(commodity),
+                                               ShortTermContext::kfMinValue);
+    const bool isCurrent = commodity == current;
+    if (!IsCommodityAvailable(commodity, target)) continue;
+    bool perceived = false;
+    const int stc = isCurrent ? GetCurrentSTC(target, r, perceived) : first;
+    // Autonomy's entries carry neither topic nor trait, so entries of one action are alike: the
+    // passing actions go straight into the result, tested in the order the walk tests them.
+    passing.clear();
+    if (isCurrent) {
+      std::set<int> seen;
+      for (int s = rows->GetPreviousSTC(STC::Names(stc)); s != 0 && seen.insert(s).second;
+           s = rows->GetPreviousSTC(STC::Names(s)))
+        AppendPassingSTCActions(target, passing, s, ltr, true, verdicts, touched);
+    } else {
+      AppendPassingSTCActions(target, passing, stc, ltr, perceived, verdicts, touched);
+    }
+    for (int action : passing) {
+      uint8_t& known = verdicts[size_t(action)];
+      if ((known & kHeldInResult) != 0) continue;
+      const SocialActionData* row = ActionRowOf(action);
+      if (isCurrent || (row != nullptr && row->currentCommodityOnly == 0)) {
+        out.emplace_back(action);
+        known |= kHeldInResult;
+        touched.push_back(uint16_t(action));
+      }
+    }
+  }
+}
+
+void SocialManager::GetAutonomyPreCandidates(Neighbor* target,
+                                             std::vector<SocialActionPreCandidate>& out) {
+  if (!CanSocializeWith(target, true)) return;
+  AutonomyVerdicts verdicts;
+  const size_t from = out.size();
+  GetActiveTopicActionsForAutonomy(target, out, verdicts.Bytes(), verdicts.touched);
+  if (!target->IsActiveServiceNPC())
+    GetSTCActionsForAutonomy(target, out, verdicts.Bytes(), verdicts.touched);
+  // Each action is held once, so ordering by action gives the set's order; then the candidate
+  // test, in that order.
+  std::sort(out.begin() + std::ptrdiff_t(from), out.end());
+  size_t kept = from;
+  for (size_t i = from; i < out.size(); ++i)
+    if (TestCandidateAction(out[i].GetAction(), target, false)) {
+      if (kept != i) out[kept] = std::move(out[i]);
+      ++kept;
+    }
+  out.erase(out.begin() + std::ptrdiff_t(kept), out.end());
+}
+
 void SocialManager::GetAllInteractionsForAutonomy(Neighbor* target,
                                                   std::vector<SocialActionCandidate>& out) {
-  if (!CanSocializeWith(target, true)) return;
-  PreCandidateSet set;
-  GetActiveTopicActions(target, set, true);
-  if (!target->IsActiveServiceNPC()) GetSTCActions(target, set, true);
-  out.reserve(out.size() + set.size());
-  for (const SocialActionPreCandidate& pre : set)
-    if (TestCandidateAction(pre.GetAction(), target, false)) out.emplace_back(pre);
+  std::vector<SocialActionPreCandidate> found;
+  GetAutonomyPreCandidates(target, found);
+  out.reserve(out.size() + found.size());
+  for (const SocialActionPreCandidate& pre : found) out.emplace_back(pre);
 }
 
 int SocialManager::GetDesiredSocialCommodity(Neighbor* target) const {
@@ -458,8 +534,9 @@ float SocialManager::CalculateDesireToSocializeWith(Neighbor* target) const {
 
 bool SocialManager::GetHighestScoringInteractionForAutonomy(Neighbor* target,
                                                             SocialActionCandidate& out) {
-  std::vector<SocialActionCandidate> candidates;
-  GetAllInteractionsForAutonomy(target, candidates);
+  // The candidates are scored as pre-candidates; only the chosen one becomes a candidate.
+  std::vector<SocialActionPreCandidate> candidates;
+  GetAutonomyPreCandidates(target, candidates);
   const SocialManagerData* data = Data();
   Relationship* r = RelationshipOf(m_record, target);
   const bool sameHome = m_record->LivesInSameHome(target);
@@ -470,28 +547,30 @@ bool SocialManager::GetHighestScoringInteractionForAutonomy(Neighbor* target,
       m_record->HasTrait(kFamilyTrait) && (sameHome || bloodRelated || spouse);
   // Looked up once; a row with an alternative still flips its coin for every candidate.
   const DesiredCommodity wanted = LookUpDesiredCommodity(m_record, target);
-  for (SocialActionCandidate& candidate : candidates) {
+  std::vector<float> scores(candidates.size());
+  for (size_t i = 0; i < candidates.size(); ++i) {
     float score = 1.0f;
     if (!alike) {
       const int desired = wanted.Draw();
       const SocialRule rule = SocialRuleManager::FindMostSuitableRule(
-          m_record, target, candidate.GetAction(), candidate.GetTopic());
+          m_record, target, candidates[i].GetAction(), candidates[i].GetTopic());
       score = data != nullptr ? data->GetCommodityTabQuickData().GetSocialScoreFromCommodityTab(
                                     desired, rule.GetIntendedCommodity())
                               : 0.0f;
     }
     if (familyFavoured) score *= kFamilyScoreFactor;
-    candidate.SetScore(score);
+    scores[i] = score;
   }
-  // Best first; equal scores keep the order of the list. The candidates' positions are sorted
-  // rather than the candidates themselves, which carry texts.
+  // Best first; equal scores keep the order of the list.
   std::vector<size_t> order(candidates.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::stable_sort(order.begin(), order.end(),
-                   [&](size_t x, size_t y) { return HigherScore(candidates[x], candidates[y]); });
+                   [&](size_t x, size_t y) { return HigherScore(scores[x], scores[y]); });
   if (!candidates.empty()) {
     const int n = std::min(int(candidates.size()), kBestChoices);
-    out = candidates[order[size_t(RandomUtil::GetInt(0, n - 1))]];
+    const size_t chosen = order[size_t(RandomUtil::GetInt(0, n - 1))];
+    out = SocialActionCandidate(candidates[chosen]);
+    out.SetScore(scores[chosen]);
   }
   return out.GetAction() != 0;
 }
@@ -574,7 +653,7 @@ void SocialManager::GetAllInteractionsForPieMenu(Neighbor* target,
 void SocialManager::GetServiceInteractionsForPieMenu(Neighbor* target,
                                                      std::vector<SocialActionCandidate>& out) {
   PreCandidateSet set;
-  GetActiveTopicActions(target, set, false);
+  GetActiveTopicActions(target, set);
   unsigned char counter = 0;
   AddActionsForPieMenu(target, set, out, BString2(), counter, 0);
 }
@@ -584,7 +663,7 @@ void SocialManager::GetNewConversationActionsForPieMenu(Neighbor* target,
   for (int action : kNewConversationGreets)
     if (TestCandidateAction(action, target, false)) out.emplace_back(action);
   PreCandidateSet set;
-  GetActiveTopicActions(target, set, false);
+  GetActiveTopicActions(target, set);
   const SocialManagerData* data = Data();
   for (const SocialActionPreCandidate& pre : set) {
     const ActiveTopicPtr& topic = pre.GetTopic();
@@ -613,8 +692,7 @@ void SocialManager::GetCharismaSpecificGreetsForPieMenu(Neighbor* target,
   auto topic = std::make_shared<ActiveTopic>(kCharismaTopicBase + level, 0, m_record->GetGUID());
   if (!topic->PassesTestFunction()) return;
   PreCandidateSet set;
-  GetActionsFromTopicList(target, set, topic, CurrentLTR(RelationshipOf(m_record, target)), true,
-                          false);
+  GetActionsFromTopicList(target, set, topic, CurrentLTR(RelationshipOf(m_record, target)), true);
   for (const SocialActionPreCandidate& pre : set)
     if (TestCandidateAction(pre.GetAction(), target, false))
       out.emplace_back(pre.GetAction(), topic);
@@ -624,8 +702,8 @@ void SocialManager::GetRegularActionsForPieMenu(Neighbor* target,
                                                 std::vector<SocialActionCandidate>& out) {
   if (target == m_record) return;
   PreCandidateSet set;
-  GetActiveTopicActions(target, set, false);
-  GetSTCActions(target, set, false);
+  GetActiveTopicActions(target, set);
+  GetSTCActions(target, set);
   AddVisitorActionsForPieMenu(target, out);
   AddGoodbyeActionsForPieMenu(target, out);
   AddCommodityActionsForPieMenu(target, set, out);

@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/utility/Localization.h"
 #include "game/simulator/needs/CommodityKind.h"
@@ -42,9 +43,14 @@ class SocialChoiceTest : public SocialSessionTestBase {
     uint8_t commodity;
     std::vector<uint32_t> requiredTraits = {};
   };
+  // A topic and the actions it offers (the same for its holder and for the other person).
+  struct TopicSpec {
+    uint16_t topic;
+    std::vector<uint16_t> actions;
+  };
 
   void LoadActions(const std::vector<ActionSpec>& actions, float ltrMultiplier = 1.0f,
-                   uint8_t ltrDesired = 0) {
+                   uint8_t ltrDesired = 0, const std::vector<TopicSpec>& topics = {}) {
     LanguageFileWriter texts;
     texts.Add(LanguageFileWriter::KeyId("objectsdb/misc:Socialization.More.Name"), "More");
     texts.Add(LanguageFileWriter::KeyId("objectsdb/misc:Socialization.Special.Name"), "Special");
@@ -80,11 +86,19 @@ class SocialChoiceTest : public SocialSessionTestBase {
       rule.action = a.action;
       rule.responseCommodity = a.commodity;
       set.lhs.push_back(rule);
+      set.rhs.push_back(Reaction(a.action, a.commodity));
       list.push_back(a.action);
     }
     std::vector<uint8_t> states;
     for (uint8_t s = 1; s <= 17; ++s) states.push_back(s);
     set.stcActions = {{12, states, list, list}};
+    for (const TopicSpec& t : topics) {
+      SocialTables::TopicRow row;
+      row.topic = t.topic;
+      row.importance = 1;
+      set.topics.push_back(row);
+      set.topicActions.push_back({t.topic, states, t.actions, t.actions});
+    }
     Load(set);
   }
   void TearDown() override { localization::UnloadLanguageStrings(); }
@@ -131,12 +145,49 @@ TEST_F(SocialChoiceTest, AutonomyDrawsAmongTheFiveBestInOrder) {
        {{101, 2}, {102, 5}, {103, 6}, {104, 2}, {105, 4}, {107, 2}},
        {},
        {101, 102, 103, 104, 105}},
+      // The one Friendly action comes last in action order but first by score: it is drawn, and
+      // the fifth Boring one is not.
+      {"best last",
+       {{101, 2}, {102, 2}, {103, 2}, {104, 2}, {105, 2}, {107, 5}},
+       {},
+       {101, 102, 103, 104, 107}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     LoadActions(c.actions);
     a->CopyTraitsFromTraitList(c.traits);
     EXPECT_EQ(Picks(), c.expected);
+  }
+}
+
+// Autonomy's candidates hold each action once, in action order, whichever list offered it: an
+// action a topic and the short-term context both offer keeps the topic's entry (the topics are
+// gathered first), one only the context offers has no topic, and one a topic offers twice is there
+// once with the first topic.
+TEST_F(SocialChoiceTest, AutonomyHoldsEachActionOnceInActionOrder) {
+  LoadActions({{101, 5}, {102, 5}, {103, 6}, {104, 2}, {105, 5}}, 1.0f, 0,
+              {{1, {105, 103}}, {2, {103, 105}}});
+  Of(a).AddTopic(1, b);
+  Of(a).AddTopic(2, b);
+  std::vector<SocialActionCandidate> candidates;
+  Of(a).GetAllInteractionsForAutonomy(b, candidates);
+  std::vector<int> actions;
+  std::map<int, int> topicOf;
+  for (const SocialActionCandidate& c : candidates) {
+    actions.push_back(c.GetAction());
+    topicOf[c.GetAction()] = c.GetTopic() != nullptr ? c.GetTopic()->GetActiveTopicType() : 0;
+  }
+  EXPECT_EQ(actions, (std::vector<int>{101, 102, 103, 104, 105}));
+  EXPECT_EQ(topicOf, (std::map<int, int>{{101, 0}, {102, 0}, {103, 1}, {104, 0}, {105, 1}}));
+  // The choice is one of the five, carrying its entry's topic and its score (all Friendly-wished:
+  // Friendly 1.0, Funny 0.8, Boring 0).
+  for (int i = 0; i < 50; ++i) {
+    SocialActionCandidate out;
+    ASSERT_TRUE(Of(a).GetHighestScoringInteractionForAutonomy(b, out));
+    EXPECT_EQ(out.GetTopic() != nullptr ? out.GetTopic()->GetActiveTopicType() : 0,
+              topicOf[out.GetAction()]);
+    const float expected = out.GetAction() == 103 ? 0.8f : out.GetAction() == 104 ? 0.0f : 1.0f;
+    EXPECT_FLOAT_EQ(out.GetScore(), expected) << out.GetAction();
   }
 }
 
