@@ -554,8 +554,9 @@ void ELiveMode::UpdateIntroCamera() {
     m_introTimer = 0.0f;
     EndIntroNow(director);
     // PENDING(start-up flight roads): a game just loaded starts from the camera's start-up flight
-    // (ETuksCam::InitStartupCam, which works on its own: from the sample town's own high eye it
-    // lands in about 11 s, 650 frames, on a Tuk near the house lot's middle). While it runs and
+    // (ETuksCam::InitStartupCam, which works on its own: on ./run's road, slot 1 loaded at frame
+    // 480, it starts at frame 540 from the sample town's own high eye and lands on the Tuk between
+    // frames 1000 and 1040, about 16 s of shown frames at 30 a second). While it runs and
     // for a game minute after, the pause menu offers no save and build/buy does not open, a pause
     // holds the flight in the air, and the stick drives no Tuk. The scripted roads and screen
     // tests that load a game act within that time (the main road's short save, the screens' pause

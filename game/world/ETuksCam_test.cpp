@@ -123,6 +123,41 @@ TEST_F(CameraTest, ZoomStaysInItsLimitsAndTheTiltFollowsIt) {
   EXPECT_FLOAT_EQ(m_cam->GetTilt(), 60.0f);
 }
 
+// The zoom and tilt limits the camera keeps are its subject's: a pet's own, a person's for the
+// person and for the director's social shot.
+TEST_F(CameraTest, ZoomAndTiltLimitsAreThoseOfTheSubjectKind) {
+  const struct {
+    int kind;
+    float minZoom, maxZoom, minTilt, maxTilt;
+  } cases[] = {{0, 2.5f, 20.0f, 1.17f, 35.0f},
+               {1, 5.6f, 21.5f, 24.5f, 40.0f},
+               {2, 2.5f, 20.0f, 1.17f, 35.0f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    ETuksCam::s_params.subjectKind = c.kind;
+    m_cam->SetZoom(c.minZoom - 0.01f);
+    EXPECT_FLOAT_EQ(m_cam->GetZoom(), c.minZoom);
+    EXPECT_FLOAT_EQ(m_cam->GetTilt(), c.minTilt);
+    m_cam->SetZoom(c.maxZoom + 0.01f);
+    EXPECT_FLOAT_EQ(m_cam->GetZoom(), c.maxZoom);
+    EXPECT_FLOAT_EQ(m_cam->GetTilt(), c.maxTilt);
+  }
+}
+
+// Each update starts by checking the tuning: a maximum zoom less than 1 above the minimum is
+// raised to exactly 1 above it; one that is 1 above stays.
+TEST_F(CameraTest, AnUpdateRaisesAMaximumZoomWithinOneOfTheMinimum) {
+  const struct {
+    float maxZoom, after;
+  } cases[] = {{3.49f, 3.5f}, {3.5f, 3.5f}, {3.51f, 3.51f}, {1.0f, 3.5f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.maxZoom);
+    ETuksCam::s_params.maxZoom = c.maxZoom;
+    m_cam->Update();
+    EXPECT_FLOAT_EQ(ETuksCam::s_params.maxZoom, c.after);
+  }
+}
+
 TEST_F(CameraTest, LookUpStartsAtOnceFromRestAndEndsWithThePush) {
   m_cam->SetZoom(2.5f);  // resting at the closest zoom
   Stick(true, 0.0f, 1.0f);

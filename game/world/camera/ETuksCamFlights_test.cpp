@@ -58,6 +58,8 @@ TEST_F(CameraFlightTest, FarSwitchFliesOutWaitsAndZoomsInOnThePerson) {
   EXPECT_EQ(m_cam->GetMode(), Cam::kCamModeSwitch);
   EXPECT_EQ(World().pauses, 1u);  // one pause: the camera goes on
   EXPECT_FLOAT_EQ(m_cam->GetZoom(), 50.0f);
+  m_cam->SetMode(Cam::kCamModeManual);  // refused while the flight runs
+  EXPECT_EQ(m_cam->GetMode(), Cam::kCamModeSwitch);
   EXPECT_EQ(FlyToTheEnd(3000), (std::vector<int>{1, 2, 3, 0}));
   EXPECT_EQ(World().pauses, 0u);
   EXPECT_EQ(World().releasePauses, 1);
