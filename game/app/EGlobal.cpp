@@ -22,6 +22,7 @@
 #include "engine/resource/ESoundTrackDataManager.h"
 #include "engine/resource/EffectsAttachmentManager.h"
 #include "engine/utility/Localization.h"
+#include "game/animation/IBaseETuk.h"
 #include "game/animation/SAnimator2.h"
 #include "game/animation/TukAnimators.h"
 #include "game/app/ECheats.h"
@@ -64,6 +65,7 @@
 #include "game/simulator/persons/cXPerson.h"
 #include "game/world/EHouse.h"
 #include "game/world/EPictureInPicture.h"
+#include "game/world/PlumbBob.h"
 #include "game/world/instances/ETuks3DHead.h"
 #include "game/world/ESpriteRenderMan.h"
 #include "game/world/ETuksCam.h"
@@ -603,9 +605,14 @@ void EGlobal::SetSelectedPerson(cXPerson* person) {
       layout->SetPlayerLogicalLotToId(home->GetLogicalLotID());
   }
   person->SetHilite(person->GetHilite() | kSelectedHighlight);
-  if (SAnimator2* animator = person->GetSAnimator()) animator->SetPlayerControl(true);
-  // PENDING(PlumbBobOwner): the plumb bob, the animator's awareness reset, and the cancelling of
-  // routing and further actions.
+  SAnimator2* animator = person->GetSAnimator();
+  if (animator != nullptr) animator->SetPlayerControl(true);
+  // The newly selected Tuk's render instance owns the plumb bob from now on; its awareness starts
+  // afresh, and its routing and the actions queued after the running one are cancelled.
+  if (auto* owner = dynamic_cast<PlumbBobOwner*>(person->GetTukInstance()))
+    owner->GrabPlumbBob(owner);
+  if (animator != nullptr) animator->ResetAwarenessManager();
+  person->CancelRoutingAndFurtherActions();
   if (simulator != nullptr) simulator->SetGlobal(kSelectedPersonGlobal, person->GetID());
   if (Neighborhood* hood = GetNeighborhood())
     hood->SetNeighborhoodVar(Neighborhood::kVarPrimaryPerson, person->GetNeighborID());

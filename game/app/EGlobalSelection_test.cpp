@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/app/EGlobal.h"
+#include "game/animation/IBaseETuk.h"
 #include "game/animation/SAnimator2.h"
 #include "game/app/GameData.h"
 #include "game/app/OptionsRecon.h"
@@ -26,6 +27,8 @@
 #include "game/simulator/persons/SimulatorTestBits.h"
 #include "game/simulator/persons/cSimulator.h"
 #include "game/simulator/persons/cXPerson.h"
+#include "game/simulator/persons/cXPersonTestBits.h"
+#include "game/world/PlumbBob.h"
 
 namespace {
 
@@ -367,6 +370,52 @@ TEST(BabyInArmsTest, OnlyTheListedObjectsStayAvailable) {
   for (uint32_t guid : {0u, 523704994u, 939933070u, 1079u})
     EXPECT_FALSE(EGlobal::IsBabyInArmsGUID(guid)) << guid;
   EXPECT_FALSE(EGlobal::HaveInteractionWithBabyInArms(nullptr, nullptr));
+}
+
+// A render instance that may own the plumb bob, as a drawn Tuk does.
+class OwningInstance : public IBaseETuk, public PlumbBobOwner {};
+
+// The newly selected Tuk's render instance takes the plumb bob (the one that lost the selection
+// is no longer given it); a Tuk without a render instance takes nothing.
+TEST_F(SelectionTest, TheSelectedTuksRenderInstanceTakesThePlumbBob) {
+  Household(3);
+  OwningInstance first, second;
+  Tuk(0)->SetTukInstance(&first);
+  Tuk(1)->SetTukInstance(&second);
+  PlumbBob::ShutdownAll();
+  globals.SetSelectedPerson(Tuk(0));
+  ASSERT_NE(PlumbBob::GetPlumbob(), nullptr) << "taking it creates it";
+  EXPECT_EQ(first.GetPlumbBob(), PlumbBob::GetPlumbob());
+  EXPECT_EQ(second.GetPlumbBob(), nullptr);
+  globals.SetSelectedPerson(Tuk(1));
+  EXPECT_EQ(second.GetPlumbBob(), PlumbBob::GetPlumbob());
+  EXPECT_EQ(first.GetPlumbBob(), nullptr);
+  globals.SetSelectedPerson(Tuk(2));
+  EXPECT_EQ(second.GetPlumbBob(), PlumbBob::GetPlumbob()) << "no instance: the owner stays";
+  globals.SetSelectedPerson(nullptr);
+  for (int i = 0; i < 2; ++i) Tuk(i)->SetTukInstance(nullptr);
+  PlumbBob::ShutdownAll();
+}
+
+// A Tuk that becomes the selected one keeps its running action and loses the ones queued after it.
+class SelectionQueueTest : public PersonTestBase {
+ protected:
+  void TearDown() override { globals.SetSelectedPerson(nullptr); }
+  EGlobal globals;
+};
+
+TEST_F(SelectionQueueTest, TheNewlySelectedTukKeepsOnlyItsRunningAction) {
+  RunHead(Action(1, 20));
+  for (int i = 2; i < 4; ++i) {
+    Interaction a = Action(i, 10);
+    ASSERT_TRUE(tuk->AddAction(&a, false));
+  }
+  ASSERT_EQ(tuk->GetActionQueue().Count(), 3u);
+  globals.SetSelectedPerson(tuk.get());
+  ActionQueue& queue = tuk->GetActionQueue();
+  ASSERT_EQ(queue.Count(), 1u);
+  EXPECT_EQ(queue.Peek(0).GetTreeTabEntryIndex(), 1);
+  EXPECT_FALSE(queue.Peek(0).GetCancelled());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "game/app/OptionsRecon.h"
 #include "game/level/lots/LotsTestTown.h"
 #include "game/simulator/persons/cXPersonTestBits.h"
+#include "game/world/PlumbBob.h"
 #include "game/world/camera/CameraServices.h"
 
 namespace {
@@ -93,6 +94,26 @@ TEST_F(CameraServiceLinksTest, ThePersonPositionIsWhereTheInteractorsSeeTheTuk) 
   EXPECT_EQ(s.personPosition(true), EVec3(12.5f, 20.25f, 0.0f)) << "placed spine";
   animator->placed = false;
   EXPECT_EQ(s.personPosition(true), EVec3(7.0f, 5.0f, 0.0f)) << "pose left behind";
+}
+
+// The plumb bob hides over the selected Tuk while it is in motive failure and shows again once it
+// is out of it; with no Tuk selected nothing hides it.
+TEST_F(CameraServiceLinksTest, ThePlumbBobHidesOverASelectedTukInMotiveFailure) {
+  const PlumbBobLinks saved = PlumbBob::s_links;
+  InstallCameraServiceLinks();
+  ASSERT_NE(PlumbBob::s_links.selectedHidesPlumbBob, nullptr);
+  const struct {
+    bool selected, failing, hidden;
+  } cases[] = {{true, false, false}, {true, true, true}, {true, false, false}, {false, true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "selected " << c.selected << ", failing " << c.failing);
+    _globals.SetSelectedPerson(c.selected ? tuk.get() : nullptr);
+    record.SetNeighborPersonData(PersistentData::kFlags, c.failing ? 16 : 0);
+    ASSERT_EQ(record.IsInMotiveFailure(), c.failing);
+    EXPECT_EQ(PlumbBob::s_links.selectedHidesPlumbBob(), c.hidden);
+  }
+  record.SetNeighborPersonData(PersistentData::kFlags, 0);
+  PlumbBob::s_links = saved;
 }
 
 // The start-up flight's town: the extent of the town's lots from the world's origin, in whole

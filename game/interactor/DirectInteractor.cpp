@@ -263,9 +263,12 @@ bool DirectInteractor::InitPlayerPos() {
   const CTilePt tile(location, m_person->GetLevel());
   // (Without a tile world there is no outside.)
   if (world != nullptr && world->OutOfBounds(tile)) return false;
-  // PENDING(PlumbBob): the first placement inside the world takes the point while a plumb bob
-  // exists (the position-taken flag).
-  m_positionTaken = true;
+  // The first placement inside the world while a plumb bob exists takes the point, facing 0,
+  // when the cursor has no position yet.
+  if (!m_positionTaken && PlumbBob::GetPlumbob() != nullptr) {
+    m_positionTaken = true;
+    if (m_position == kDirectInvalidPos) m_facing = 0.0f;
+  }
   m_positionInitialised = true;
   m_position = point;
   m_snapped = false;

@@ -4,7 +4,7 @@
 // are highlighted; the select command (A) opens the interaction pie menu for the objects next to
 // the Tuk, nearest first, and the player's pick is queued on the Tuk. Left alone for the options'
 // idle setting (minutes), the Tuk goes back to acting on its own (autonomous); input takes it back.
-// PENDING(PlumbBob): the plumb bob over the Tuk and its extents.
+// The plumb bob floats over the Tuk; the interactor's extents are the plumb bob's.
 // PENDING(FlashPiMenu): the expanded menu of the "more" slot, the automatic hidden menu near
 // highlighted objects, its arrows and the interactive-objects tutorial.
 #pragma once

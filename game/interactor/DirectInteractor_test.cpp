@@ -13,7 +13,16 @@
 #include "game/animation/SAnimator2.h"
 #include "game/app/EGlobal.h"
 #include "game/app/GameUi.h"
+#include "base/file/ENgcFileSystem.h"
+#include "engine/graphics/EModelManager.h"
+#include "engine/graphics/EShaderManager.h"
+#include "engine/graphics/ETextureManager.h"
+#include "engine/ngc/NgcResourceTestSupport.h"
+#include "engine/resource/ResourceArchiveTestDisc.h"
+#include "engine/resource/ResourceTestSupport.h"
+#include "game/interactor/CursorGeometry.h"
 #include "game/interactor/CursorUi.h"
+#include "game/interactor/PickTestScene.h"
 #include "game/level/lots/LotsTestTown.h"
 #include "game/level/lots/WorldLayout.h"
 #include "game/simulator/objects/ObjDefinitionFields.h"
@@ -24,6 +33,8 @@
 #include "game/simulator/persons/cXPersonTestBits.h"
 #include "game/simulator/routing/TileWorldServices.h"
 #include "game/simulator/routing/cFixedWorld.h"
+#include "game/world/PlumbBob.h"
+#include "tools/gfxres/ShaderWriter.h"
 
 namespace InteractorModule {
 namespace {
@@ -403,6 +414,40 @@ TEST_F(DirectInteractorTest, SwitchingTuksStopsTheObjectActionMenu) {
   ASSERT_TRUE(tuk->AddAction(&a, false));
   m_direct.OnCommandPressed(DirectInteractor::kCommandCancel, 1.0f);
   EXPECT_FALSE(m_direct.IsUsingObjectActionMenu());
+}
+
+// While the player steers, the plumb bob stands over the Tuk where the interactors see it, and the
+// interactor's extents (the size the game reads of it) are the plumb bob's.
+TEST_F(DirectInteractorTest, ThePlumbBobStandsOverTheTukAndItsExtentsAreTheInteractors) {
+  // An earlier disc of this program may have shut the file system down: it is opened again.
+  _zemFileSys.Init(EFile::kDeviceAny);
+  ResourceArchiveTestDisc disc;
+  ngctest::ConsoleResourceGraphics graphics;
+  disc.AddType("shaders", {{"PICKFLAT", WriteShaderFile(ShaderFile())}});
+  disc.AddType("models", {{"ACCESSORYPLUMBBOB", BoxedPlumbBob()}});
+  disc.AddType("textures", {});
+  ASSERT_TRUE(disc.WriteIndex());
+  const int status = restest::RunWithLoader([&] {
+    restest::ManagerScope textures(_textureman, "textures");
+    restest::ManagerScope shaders(_shaderman, "shaders");
+    restest::ManagerScope models(_modelman, "models");
+    PlumbBob::StartupAll();
+    PlumbBob* bob = PlumbBob::GetPlumbob();
+    ASSERT_NE(bob, nullptr);
+    Frame();
+    EVec3 tukAt(0.0f);
+    GetPersonPosition(&tukAt, tuk.get(), false, true);
+    EXPECT_EQ(bob->PhysicsGetPos(), tukAt);
+    EVec2 expected(0.0f, 0.0f);
+    bob->GetExtents(expected);
+    EXPECT_GT(expected.x, 0.0f);
+    EXPECT_GT(expected.y, 0.0f);
+    InteractorInfo info;
+    m_direct.GetInteractorInfo(info);
+    EXPECT_EQ(info.extents, expected);
+    PlumbBob::ShutdownAll();
+  });
+  EXPECT_EQ(status, 0);
 }
 
 }  // namespace

@@ -309,22 +309,21 @@ void InsertPlayerRecord(EOrderTableData* record, Interactor& interactor) {
   house->InsertHouseObject(record);
 }
 
-// The plumb bob in the player colour over the selected Tuk while the Tuk is in the world, its
-// object data 34 is 0 and the camera director does not leave the camera to the player in a
-// social shot.
-void DrawPlumbBob(ERC* rc) {
+}  // namespace
+
+void InteractorVisualizer::DrawPlumbBob(bool notInSocialShot) {
   PlumbBob* plumbBob = PlumbBob::GetPlumbob();
   if (plumbBob == nullptr) return;
   plumbBob->SetPlayerColor();
   const cXPerson* tuk = _globals.GetSelectedPerson();
+  ERC* rc = s_pERC;
   if (tuk == nullptr || rc == nullptr || !tuk->IsInWorld() || tuk->GetData(kPlumbBobHideData) != 0)
     return;
   const CameraDirector* director = _globals.GetCameraDirector();
-  if (director != nullptr && director->IsInSocialModePlayerControlledCameraMode()) return;
+  if (notInSocialShot && director != nullptr && director->IsInSocialModePlayerControlledCameraMode())
+    return;
   plumbBob->Draw(rc);
 }
-
-}  // namespace
 
 void InteractorVisualizer::PreDraw(RayInteractor& pointer) {
   InsertPlayerRecord(GetPlayerRecord(pointer.GetPlayerId()), pointer);
@@ -332,7 +331,7 @@ void InteractorVisualizer::PreDraw(RayInteractor& pointer) {
 
 void InteractorVisualizer::Draw(RayInteractor& pointer) {
   (void)pointer;
-  DrawPlumbBob(s_pERC);
+  DrawPlumbBob(true);
 }
 
 void InteractorVisualizer::PreDraw(DirectInteractor& direct) {
@@ -341,7 +340,7 @@ void InteractorVisualizer::PreDraw(DirectInteractor& direct) {
 
 void InteractorVisualizer::Draw(DirectInteractor& direct) {
   (void)direct;
-  DrawPlumbBob(s_pERC);
+  DrawPlumbBob(true);
 }
 
 // ---- The build/buy tools ----

@@ -115,6 +115,12 @@ class InteractorVisualizer {
   static float GetGridDrawOffset() { return 0.01f; }
   static float GetFloorPreviewDrawOffset() { return 0.015f; }
 
+  // The plumb bob in the player colour over the selected Tuk, drawn with s_pERC while the Tuk is
+  // in the world and its object data 34 is 0. With notInSocialShot (the pointer and direct
+  // control) it is not drawn while the camera director leaves the camera to the player in a
+  // social shot; the person cursor draws it then too.
+  static void DrawPlumbBob(bool notInSocialShot);
+
   // The live-mode pointer's overloads.
   bool CreateResources(RayInteractor& pointer);
   bool DestroyResources(RayInteractor& pointer);

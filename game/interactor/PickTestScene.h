@@ -57,6 +57,14 @@ inline std::vector<uint8_t> PickBlockModel() {
   return PickFlatModel(sides, nullptr, 1.0f);
 }
 
+// A plumb bob model: one quad in a box of 1 x 1 x 1 standing on its origin.
+inline std::vector<uint8_t> BoxedPlumbBob() {
+  const float box[6] = {-0.5f, -0.5f, 0.0f, 0.5f, 0.5f, 1.0f};
+  return PickFlatModel({PickQuad(EVec3(-0.5f, 0, 0), EVec3(0.5f, 0, 0), EVec3(-0.5f, 0, 1),
+                                 EVec3(0.5f, 0, 1))},
+                       box, 1.0f);
+}
+
 // An object's render instance placed by a draw matrix of scale and translation.
 class PickPlacedInstance : public ITuksObjectModel {
  public:

@@ -368,13 +368,13 @@ void RayInteractor::Update(float dt) {
     }
   }
   if (directorInControl && m_hasPlumbBob) m_actionMenuState = kMenuIdle;
-  // The plumb bob floats over the selected Tuk.
-  // PENDING(PlumbBob): the interactor's extents become the plumb bob's.
+  // The plumb bob floats over the selected Tuk, where the interactors see it (its bones, placed
+  // in the world); the pointer's extents become the plumb bob's.
   if (plumbBob != nullptr) {
-    // Over the person where the interactors see it (its bones, placed in the world).
     EVec3 target = personPosition;
     plumbBob->SetTargetPos(&target);
     plumbBob->Update(m_playerId);
+    plumbBob->GetExtents(m_extents);
   }
 }
 

@@ -24,6 +24,7 @@
 #include "engine/resource/ResourceTestSupport.h"
 #include "game/app/EGlobal.h"
 #include "game/app/GameUi.h"
+#include "game/interactor/CursorGeometry.h"
 #include "game/interactor/CursorUi.h"
 #include "game/interactor/InteractorManager.h"
 #include "game/interactor/PickTestScene.h"
@@ -32,6 +33,7 @@
 #include "game/simulator/routing/cFixedWorld.h"
 #include "game/world/CameraManager.h"
 #include "game/world/ETuksCam.h"
+#include "game/world/PlumbBob.h"
 #include "game/world/instances/EIObjectMan.h"
 #include "tools/gfxres/ShaderWriter.h"
 
@@ -136,7 +138,7 @@ class RayInteractorTest : public PersonTestBase {
     _zemFileSys.Init(EFile::kDeviceAny);
     auto disc = std::make_unique<ResourceArchiveTestDisc>();
     disc->AddType("shaders", {{"PICKFLAT", WriteShaderFile(ShaderFile())}});
-    disc->AddType("models", {{"PICKBLOCK", PickBlockModel()}});
+    disc->AddType("models", {{"PICKBLOCK", PickBlockModel()}, {"ACCESSORYPLUMBBOB", BoxedPlumbBob()}});
     ASSERT_TRUE(disc->WriteIndex());
     const int status = restest::RunWithLoader([&] {
       restest::ManagerScope textures(_textureman, "textures");
@@ -284,6 +286,31 @@ TEST_F(RayInteractorTest, SelectOverAHighlightedObjectOpensTheMenuAndWithoutTheH
     EXPECT_EQ(m_log, (std::vector<std::string>{"UI_ERROR"}));
     EXPECT_FALSE(m_pointer.IsSelectPending());
     world.objects.RemoveObject(&chair);
+  });
+}
+
+// With a plumb bob the pointer's frame places it over the selected Tuk, and the pointer's extents
+// (the size the game reads of it) become the plumb bob's.
+TEST_F(RayInteractorTest, ThePointerPlacesThePlumbBobOverTheTukAndTakesItsExtents) {
+  Run([&] {
+    PlumbBob::StartupAll();
+    PlumbBob* bob = PlumbBob::GetPlumbob();
+    ASSERT_NE(bob, nullptr);
+    LookDownAt(EVec3(16.0f, 16.0f, 0.0f));
+    m_pointer.OnStart(nullptr);
+    m_pointer.Update(0.0f);
+    EVec3 tukAt(0.0f);
+    GetPersonPosition(&tukAt, tuk.get(), false, true);
+    EXPECT_EQ(bob->PhysicsGetPos(), tukAt);
+    EVec2 expected(0.0f, 0.0f);
+    bob->GetExtents(expected);
+    EXPECT_GT(expected.x, 0.0f);
+    EXPECT_GT(expected.y, 0.0f);
+    InteractorInfo info;
+    m_pointer.GetInteractorInfo(info);
+    EXPECT_EQ(info.extents, expected);
+    m_pointer.OnStop();
+    PlumbBob::ShutdownAll();
   });
 }
 

@@ -340,7 +340,8 @@ void TukInteractor::PreDraw(InteractorVisualizer& visualizer) {
 }
 
 void TukInteractor::Draw(InteractorVisualizer& visualizer) {
-  // PENDING(PlumbBob): the plumb bob in the player colour over a selected Tuk in the world.
+  // The plumb bob over the selected Tuk, also during a social shot.
+  InteractorVisualizer::DrawPlumbBob(false);
   ERC* rc = InteractorVisualizer::s_pERC;
   for (FadeSquare& square : m_squares)
     if (square.ShouldDraw()) square.Draw(rc, PlumbBob::s_plumbBobParms.colour);

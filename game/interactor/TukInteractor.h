@@ -3,7 +3,7 @@
 // interactions within a small radius of it are lit, and select opens their pie menu. A beam marks
 // the cursor, and every tile it passes is marked by a square that shrinks and fades out (ten
 // squares, reused in turn, one per tile). Command 20 hands the player over to direct control.
-// PENDING(PlumbBob): the plumb bob drawn in the player colour over the selected Tuk (Draw).
+// The cursor places the plumb bob over the selected Tuk and draws it in the player colour.
 #pragma once
 
 #include "game/interactor/FadeSquare.h"

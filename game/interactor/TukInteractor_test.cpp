@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/file/ENgcFileSystem.h"
 #include "engine/graphics/EModelManager.h"
 #include "engine/graphics/EShaderManager.h"
 #include "engine/graphics/ETextureManager.h"
@@ -17,6 +18,8 @@
 #include "engine/resource/ResourceTestSupport.h"
 #include "game/app/EGlobal.h"
 #include "game/interactor/CursorUi.h"
+#include "game/interactor/InteractorVisualizer.h"
+#include "game/interactor/VisualizerTestBits.h"
 #include "game/level/lots/LotsTestTown.h"
 #include "game/level/lots/WorldLayout.h"
 #include "game/simulator/persons/cXPersonTestBits.h"
@@ -295,6 +298,58 @@ TEST_F(TukInteractorTest, TheCursorRisesToTheTuksHeightByTheCameraControlsBlend)
   }
   ETuksCam::s_newControlParms = saved;
   PlumbBob::ShutdownAll();
+}
+
+// The person cursor draws the plumb bob over the selected Tuk in the player colour, lit as the
+// plumb bob lights itself (its shadow pass, then the model); object data 34 on the Tuk hides it.
+TEST_F(TukInteractorTest, TheCursorDrawsThePlumbBobInThePlayerColourUnlessTheTukHidesIt) {
+  // An earlier disc of this program may have shut the file system down: it is opened again.
+  _zemFileSys.Init(EFile::kDeviceAny);
+  ResourceArchiveTestDisc disc;
+  ngctest::ConsoleResourceGraphics graphics;
+  disc.AddType("shaders", {{"PLAIN", WriteShaderFile(ShaderFile())}});
+  disc.AddType("models", {{"ACCESSORYPLUMBBOB", TukTestPlumbBobModel()}});
+  disc.AddType("textures", {});
+  ASSERT_TRUE(disc.WriteIndex());
+  const int status = restest::RunWithLoader([&] {
+    restest::ManagerScope textures(_textureman, "textures");
+    restest::ManagerScope shaders(_shaderman, "shaders");
+    restest::ManagerScope models(_modelman, "models");
+    PlumbBob::StartupAll();
+    PlumbBob* bob = PlumbBob::GetPlumbob();
+    ASSERT_NE(bob, nullptr);
+    tuk->SetLocation(FTilePt(6, 9), 1);
+    const EVec3 red(1.0f, 0.0f, 0.0f);
+    const PlumbBobParms& parms = PlumbBob::s_plumbBobParms;
+    const struct {
+      short hide;  // object data 34
+      bool drawn;
+    } cases[] = {{0, true}, {1, false}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.hide);
+      tuk->SetData(34, c.hide);
+      bob->SetColor(&red);  // the draw gives it the player colour again
+      InteractorVisualizer visualizer;
+      TukInteractor cursor;
+      StripRecordingRC rc;
+      InteractorVisualizer::s_pERC = &rc;
+      cursor.Draw(visualizer);
+      InteractorVisualizer::s_pERC = nullptr;
+      EXPECT_EQ(bob->GetLights().dir[0].colour, parms.colour);
+      if (!c.drawn) {
+        EXPECT_TRUE(rc.lightSets.empty());
+        continue;
+      }
+      ASSERT_EQ(rc.lightSets.size(), 2u) << "its shadow pass, then its model";
+      for (const ELights& lights : rc.lightSets) {
+        EXPECT_EQ(lights.dir[0].colour, parms.colour);
+        EXPECT_EQ(lights.ambient.colour, parms.colour * parms.ambientFactor);
+      }
+    }
+    tuk->SetData(34, 0);
+    PlumbBob::ShutdownAll();
+  });
+  EXPECT_EQ(status, 0);
 }
 
 }  // namespace

@@ -12,7 +12,10 @@
 #include "game/simulator/objects/GameFlowService.h"
 #include "game/simulator/persons/cXPerson.h"
 #include "game/simulator/routing/RouteTestBits.h"
+#include "game/simulator/routing/Room.h"
 #include "game/simulator/routing/RoutingManager.h"
+#include "game/simulator/routing/TileWorldTestBits.h"
+#include "game/simulator/routing/cFixedWorld.h"
 #include "game/simulator/routing/WayPointTestBits.h"
 
 namespace {
@@ -274,6 +277,37 @@ TEST_F(NPCMgrRouteTest, FewDestinationsTheSwitchOffOrAReservedTukDrawLess) {
     EXPECT_EQ(m_rc.shafts.size(), c.shafts);
     if (c.shafts == 0) {
       EXPECT_TRUE(m_rc.bands.empty());
+    }
+  }
+}
+
+// A Tuk in a room draws its room's partition: one box per rectangle, from the Tuk's floor up one
+// unit; a Tuk whose room the world does not hold (outside every room) draws none.
+TEST_F(NPCMgrRouteTest, APartitionIsDrawnAroundATukInARoomAndNoneOutsideEveryRoom) {
+  AddTestBox(Walls(), 8, 8, 15, 15, 1);
+  ComputeRooms();
+  const int room = RoomAt(12, 12);
+  ASSERT_NE(room, 0);
+  cFixedWorld* world = GetFixedWorld();
+  ASSERT_NE(world, nullptr);
+  Room* inside = world->GetRoomFromPosition(m_tuk->GetLocation(), (unsigned char)room);
+  ASSERT_NE(inside, nullptr);
+  const size_t rects = inside->GetPartition()->size();
+  ASSERT_GT(rects, 0u);
+  const struct {
+    int room;
+    size_t bands;
+  } cases[] = {{room, 2 * rects}, {200, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.room);
+    m_tuk->SetData(29, short(c.room));
+    m_rc.bands.clear();
+    NPCMgr::DrawPartitionAroundTuk(&m_rc, m_tuk);
+    ASSERT_EQ(m_rc.bands.size(), c.bands);
+    // Each box: its bottom and sides, then its top.
+    for (size_t b = 0; b < c.bands; b += 2) {
+      EXPECT_EQ(m_rc.bands[b][0].z, 0.0f) << b;
+      EXPECT_EQ(m_rc.bands[b + 1][0].z, NPCMgr::kPartitionHeight) << b;
     }
   }
 }

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "game/simulator/needs/CommodityManager.h"
+#include "game/simulator/objects/CameraDirector.h"
+#include "game/simulator/objects/PresentationHooks.h"
 #include "game/simulator/persons/InteractionReport.h"
 #include "game/simulator/persons/cXPersonTreeTestBits.h"
 #include "game/simulator/vm/TreeStack.h"
@@ -139,6 +141,31 @@ TEST_F(PersonRunTest, AFailingMotiveWithNothingToDoLoopsAWaitOnlyTreeToTheStepLi
   commodities->SetCommodity(bladder, -100.0f);
   EXPECT_FALSE(tuk->Simulate(1));
   EXPECT_EQ(tuk->GetTreeError(), kErrTooManyIterations);
+}
+
+// The selected Tuk's tick shows the camera director's letterbox bars while the Tuk is in motive
+// failure and takes them away once it is out of it; another Tuk's tick leaves them as they are.
+TEST_F(PersonRunTest, TheSelectedTuksMotiveFailureLetterboxesTheCamera) {
+  const PresentationHooks savedHooks = cXObject::sPresentationHooks;
+  static CameraDirector* s_director = nullptr;
+  CameraDirector director;
+  s_director = &director;
+  cXObject::sPresentationHooks.cameraDirector = [] { return s_director; };
+  const struct {
+    bool selected, failing, bars;
+  } ticks[] = {{true, true, true}, {false, false, true}, {true, false, false}, {false, true, false}};
+  int now = 1;
+  for (const auto& t : ticks) {
+    SCOPED_TRACE(testing::Message() << "selected " << t.selected << ", failing " << t.failing);
+    tuk->SetHilite(t.selected ? 2 : 0);
+    record.SetNeighborPersonData(PersistentData::kFlags, t.failing ? 16 : 0);
+    ASSERT_EQ(record.IsInMotiveFailure(), t.failing);
+    ASSERT_TRUE(tuk->Simulate(now++)) << tuk->GetTreeError();
+    EXPECT_EQ(director.GetLetterBox(), t.bars);
+  }
+  tuk->SetHilite(0);
+  record.SetNeighborPersonData(PersistentData::kFlags, 0);
+  cXObject::sPresentationHooks = savedHooks;
 }
 
 }  // namespace
