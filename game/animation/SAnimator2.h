@@ -785,6 +785,12 @@ class SAnimator2 : public SAnimator {
   virtual void EnterKiteSurfingMode();
   virtual void LeaveKiteSurfingMode();
   virtual void UpdateKiteSurfingLoop();
+  // The kite board's slot on the person and its entries: leaving the water, and the loop every
+  // five game minutes.
+  static constexpr int kKiteBoardSlot = 2;
+  static constexpr short kKiteBoardLeaveEntry = 4;
+  static constexpr short kKiteBoardLoopEntry = 5;
+  void QueueKiteBoardInteraction(int entryIndex, const short* stackVars);
   virtual void updateKiteSurfOrientation();
   virtual void updateKiteSurfPosition();
   virtual void handleKiteSurfAnimation();
