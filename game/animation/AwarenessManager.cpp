@@ -13,6 +13,9 @@
 #include "engine/resource/EAnimManager.h"
 #include "game/animation/SAnimator2.h"
 #include "game/animation/TukAnimators.h"
+#include "game/simulator/needs/MoodletManager.h"
+#include "game/simulator/needs/Skills.h"
+#include "game/simulator/persons/GameTime.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/cSimulator.h"
@@ -92,6 +95,7 @@ void AwarenessManager::Init(SAnimator2* animator, EAnimController* controller) {
   m_passiveTimer = 0.0f;
   SetFlag(kFlagKilled, false);
   m_lastCheckTick = 0;
+  m_lastCheckTaken = false;
 }
 
 void AwarenessManager::Reset() {
@@ -126,7 +130,10 @@ void AwarenessManager::AwarenessCheck(int animState) {
     }
     UpdateAwarenessAngle(animState);
   }
-  if (simulator != nullptr) m_lastCheckTick = simulator->GetTicks();
+  if (simulator != nullptr) {
+    m_lastCheckTick = simulator->GetTicks();
+    m_lastCheckTaken = true;
+  }
 }
 
 void AwarenessManager::UpdateAwarenessAngle(int animState) {
@@ -339,12 +346,34 @@ void AwarenessManager::PassiveInfluenceAwarenessCheck(int animState) {
   const FTilePt& at = person->GetLocation();
   PassiveInfluenceItem* item = system->NotifySimulator(person, at.x.Integer(), at.y.Integer(),
                                                        moodlets, topics, skills);
-  if (!topics.empty())
-    if (Neighbor* record = person->GetNeighbor())
+  if (Neighbor* record = person->GetNeighbor()) {
+    // The moodlets go over even when there are none: leaving an influence takes its moodlets away.
+    if (Simulation::Moodlets::MoodletManager* moodletManager = record->GetMoodletManager()) {
+      std::vector<Simulation::Moodlets::MoodletWithOrigin> given;
+      given.reserve(moodlets.size());
+      for (const InfluenceMoodlet& m : moodlets)
+        given.push_back({static_cast<Simulation::Moodlets::MoodletNames>(m.name),
+                         static_cast<Simulation::Moodlets::Origin>(m.origin)});
+      moodletManager->HandlePassiveMoodlets(given);
+    }
+    if (!topics.empty())
       if (Simulation::Socializing::SocialManager* social = record->GetSocialManager())
         social->HandlePassiveActiveTopics(std::vector<int>(topics.begin(), topics.end()));
-  // PENDING(MoodletManager): the moodlets and skill increments go to the person's managers once
-  // the influence records and theirs share one form.
+    // Skill points grow with the game hours since the last check. A person's first check has
+    // none behind it: counted from tick 0, a Tuk made late in the game (a visitor) would take
+    // every hour since the simulator started at once.
+    if (Simulation::Skills::SkillManager* skillManager = record->GetSkillManager();
+        skillManager != nullptr && !skills.empty() && m_lastCheckTaken) {
+      std::vector<Simulation::Skills::SkillIncrement> given;
+      given.reserve(skills.size());
+      for (const InfluenceSkillIncrement& inc : skills)
+        given.push_back({static_cast<Simulation::Skills::SkillNames>(inc.skill),
+                         static_cast<uint16_t>(inc.amount)});
+      const float hours =
+          2.0f * static_cast<float>(simulator->GetTicks() - m_lastCheckTick) / GameTime::SecondsInAnHour;
+      skillManager->HandlePassiveSkillIncrements(given, hours);
+    }
+  }
   if (animState == SAnimator2::kAnimAwarenessMove) return;
   auto* source = dynamic_cast<PassiveInfluencePerson*>(item);
   if (source == nullptr) {

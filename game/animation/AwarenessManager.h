@@ -141,6 +141,8 @@ class AwarenessManager {
   float m_passiveTimer = 0.0f;
   AnimRef m_passiveAnim;
   int32_t m_lastCheckTick = 0;
+  // Whether a check has run since Init: before it, no game time has passed for the skills.
+  bool m_lastCheckTaken = false;
   uint32_t m_handle = 0;
   int m_checks = 0;
   int m_resets = 0;

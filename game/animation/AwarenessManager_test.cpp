@@ -4,8 +4,20 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "base/file/ENgcFile.h"
+#include "engine/resource/ERQuickdata.h"
 #include "game/animation/SAnimator2.h"
+#include "game/simulator/needs/MoodletManager.h"
+#include "game/simulator/needs/Skills.h"
+#include "game/simulator/persons/Neighbor.h"
+#include "game/simulator/routing/PassiveInfluenceMap.h"
+#include "game/simulator/routing/PassiveInfluenceSystem.h"
+#include "platform/dvd/DVDTestDisc.h"
+#include "tools/quickdata/QuickdataImageBuilder.h"
+#include "tools/resindex/ByteWriter.h"
 #include "game/simulator/persons/SimulatorTestBits.h"
 #include "game/simulator/persons/cSimulator.h"
 #include "game/simulator/persons/cXPerson.h"
@@ -154,6 +166,111 @@ TEST_F(AwarenessTest, TheAnimatorForwardsItsObjectAndControlToItsManager) {
   EXPECT_EQ(animator.GetAwareOfObject(), nullptr);
   animator.SetPlayerControl(true);
   EXPECT_TRUE(animator.GetAwarenessManager()->AwarenessAutoRunCheck(4.0f));
+}
+
+// The influence tuning of the test: entry 7 gives one moodlet and cooking points, with the
+// reaction of an ordinary passive animation.
+class AwarenessInfluenceTuning : public PassiveInfluenceServices {
+ public:
+  AwarenessInfluenceTuning() : m_previous(PassiveInfluenceSystem::GetServices()) {
+    PassiveInfluenceSystem::SetServices(this);
+  }
+  ~AwarenessInfluenceTuning() override { PassiveInfluenceSystem::SetServices(m_previous); }
+  bool GetTemplateEffect(uint16_t entry, uint32_t, InfluenceEffect* effect) const override {
+    if (entry != 7) return false;
+    effect->animation = 2;
+    effect->moodlets = {InfluenceMoodlet{kMoodlet, 4}};
+    effect->skill = InfluenceSkillIncrement{Simulation::Skills::kCooking, 5};
+    return true;
+  }
+  uint32_t GetRandomTrait(cXObject*) override { return 0; }
+  bool IsTukSpawned(const cXObject*) const override { return true; }
+  bool InfluencesDisabled() const override { return false; }
+  static constexpr int32_t kMoodlet = 12;
+
+ private:
+  PassiveInfluenceServices* m_previous;
+};
+
+// The skills table of the test: cooking, three levels, for every age.
+class CookingSkillTable {
+ public:
+  CookingSkillTable() {
+    ByteWriter w;
+    w.U8(uint8_t(Simulation::Skills::kCooking));
+    for (int i = 0; i < 7; ++i) w.U8(0);
+    for (int i = 0; i < 7; ++i) w.U8(i == 0 ? 1 : 0);
+    w.U8(0).U8(3).U8(3).U8(0).U8(0);
+    for (int i = 0; i < 10; ++i) w.U32(i < 3 ? uint32_t(100 * (i + 1)) : 0u);
+    for (int i = 0; i < 5; ++i) w.U8(1);
+    w.U8(0).U8(0).U8(0).U32(0).U32(0).U32(0);
+    QuickdataImageBuilder b;
+    b.AddTable("SkillsData", 80, {{"s100", w.take(), {}}});
+    m_disc.Write("skills.bin", b.Build());
+    m_file = ENgcFile::Creator(nullptr, "skills.bin", "r", EFile::kDeviceDisc, EFile::kAccessAny, 0, 0);
+    m_loaded = m_file != nullptr && m_db.Load(m_file, 0);
+    if (m_loaded) Simulation::Skills::SkillManager::CreateSkillTable(&m_db);
+  }
+  ~CookingSkillTable() {
+    if (m_loaded) Simulation::Skills::SkillManager::DestroySkillTable();
+    if (m_file != nullptr) m_file->Destroy();
+  }
+  bool Loaded() const { return m_loaded; }
+
+ private:
+  DVDTestDisc m_disc;
+  EFile* m_file = nullptr;
+  ERQuickdata m_db;
+  bool m_loaded = false;
+};
+
+// A Tuk near another Tuk that radiates an influence gets its moodlets, and skill points for the
+// game hours since the last check (two per 3600 ticks; none at the first check, which has no
+// check behind it); the source becomes the object it looks at. Once the influence is gone, its
+// moodlets go and the look at the source ends.
+TEST_F(AwarenessTest, APassiveInfluenceGivesItsMoodletsAndSkillAndIsLookedAt) {
+  AwarenessInfluenceTuning tuning;
+  CookingSkillTable skillTable;
+  ASSERT_TRUE(skillTable.Loaded());
+  PassiveInfluenceMap map(64, 64);
+  Neighbor record;
+  tuk->SetNeighbor(&record);
+  PassiveInfluenceSystem* system = world.simulator.GetPassiveInfluenceSystem();
+  ASSERT_NE(system, nullptr);
+  ASSERT_TRUE(system->AddObjectToMap(other.get(), 0, 3, 7, PassiveInfluencePerson::kNoLimitation));
+  const auto cooking = [&] {
+    return record.GetSkillManager()->GetSkill(Simulation::Skills::kCooking)->GetCurrentPoints();
+  };
+  world.simulator.ReleasePause();
+  for (int i = 0; i < 500; ++i) world.simulator.SimulateOneTick();
+  ASSERT_EQ(world.simulator.GetTicks(), 500);
+  awareness.PassiveInfluenceAwarenessCheck(SAnimator2::kAnimIdle);
+  EXPECT_EQ(cooking(), 0.0f) << "the 500 ticks before the first check count for nothing";
+  const auto& passive = record.GetMoodletManager()->PassiveMoodlets();
+  ASSERT_EQ(passive.size(), 1u);
+  EXPECT_EQ(passive[0].name, AwarenessInfluenceTuning::kMoodlet);
+  EXPECT_EQ(passive[0].origin, 4);
+
+  // The frame's check stamps its tick (the person is not in the world: no influence is felt).
+  ASSERT_FALSE(tuk->IsBaby());
+  ASSERT_FALSE(record.IsTukBuddy());
+  const int checks = awareness.GetCheckCount();
+  awareness.AwarenessCheck(SAnimator2::kAnimIdle);
+  ASSERT_EQ(awareness.GetCheckCount(), checks + 1);
+  for (int i = 0; i < 36; ++i) world.simulator.SimulateOneTick();
+  awareness.PassiveInfluenceAwarenessCheck(SAnimator2::kAnimIdle);
+  // 5 points x 2 x 36 ticks / 3600.
+  EXPECT_NEAR(cooking(), 0.1f, 1e-5f);
+  EXPECT_EQ(awareness.GetAwareOfObject(), other.get());
+  EXPECT_EQ(awareness.GetAction(), 1);
+  EXPECT_NE(awareness.GetFlags() & AwarenessManager::kFlagSetByInfluence, 0u);
+
+  system->RemoveObjectFromMap(other.get());
+  awareness.PassiveInfluenceAwarenessCheck(SAnimator2::kAnimIdle);
+  EXPECT_TRUE(record.GetMoodletManager()->PassiveMoodlets().empty()) << "out of the influence";
+  EXPECT_EQ(awareness.GetAwareOfObject(), nullptr);
+  EXPECT_NE(awareness.GetFlags() & AwarenessManager::kFlagEnd, 0u) << "the look turns back";
+  tuk->SetNeighbor(nullptr);
 }
 
 }  // namespace

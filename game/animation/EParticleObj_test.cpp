@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/anim/AnimControllerTestSupport.h"
 #include "engine/anim/EAnimController.h"
+#include "engine/effects/EffectsManager.h"
+#include "engine/effects/FastParticleEmitter.h"
 #include "engine/resource/EResourceLoader.h"
 #include "engine/resource/EffectsAttachmentManager.h"
 #include "engine/resource/EffectsEmitterManager.h"
 #include "engine/resource/REffectsAttachment.h"
 #include "engine/resource/ResourceArchiveTestDisc.h"
 #include "engine/resource/ResourceTestSupport.h"
+#include "tools/particles/ParticleEmitterWriter.h"
 #include "tools/soundfx/EffectsWriter.h"
 
 namespace {
@@ -108,6 +112,97 @@ TEST_F(ParticleObjTest, InTheBackgroundNothingIsMadeUntilTheResourceHasLoaded) {
     _pResLoader->FlushCommandQueue();
   });
   EXPECT_EQ(status, 0);
+}
+
+// Effects whose emitter is there: each runs from the frame its attachment arrives and is moved
+// every frame, to its bone on the four-node skeleton, to the model for bone -1, to the identity
+// for a bone past the skeleton's nodes. A controller without a skeleton moves only the effect
+// that follows the model.
+class RunningParticleTest : public animtest::AnimControllerTest {
+ protected:
+  void SetUp() override { AddAnim(animtest::AnimBuilder("STAND", 30).PlayMode(kAnimPlayLoop)); }
+  void AddOtherTypes(ResourceArchiveTestDisc& disc) override {
+    EffectsAttachmentFile smoke{"SMOKE_ON_BONES", 3, {}, {}};
+    smoke.nodes = {{1, 2, 0, ParticleId("PUFF")}, {1, 0xFF, 0, ParticleId("PUFF")}, {1, 40, 0, ParticleId("PUFF")}};
+    disc.AddType("effectsAttachments", {{"SMOKE_ON_BONES", WriteEffectsAttachmentFile(smoke)}});
+    disc.AddType("effectsEmitters",
+                 {{"PUFF", WriteParticleEmitterFile("PUFF", ParticleRecordValues(), EmitterRecordValues())}});
+  }
+  static EVec3 At(const Effects::EParticleEffect* effect) {
+    const EMat4& m = effect->GetEffect()->GetParentTransform();
+    return EVec3(m[3].x, m[3].y, m[3].z);
+  }
+};
+
+TEST_F(RunningParticleTest, EachEffectFollowsItsBoneOrTheModelFromTheFrameItsAttachmentLoads) {
+  const float savedDt = _dt;
+  Run([&] {
+    Effects::FastParticleEmitter::InitModule();
+    Effects::InitializeEffectsSystem();
+    {
+      restest::ManagerScope attachments(g_effectsAttachmentMan, "effectsAttachments");
+      restest::ManagerScope emitters(g_effectsEmitterMan, "effectsEmitters");
+      EResource* puff = g_effectsEmitterMan.AddRef("PUFF", nullptr, 0);
+      ASSERT_NE(puff, nullptr);
+      int owner = 0;
+      EAnimController bones;
+      bones.Init(&owner, animtest::Id("RIG4"), kAnimatedObject, 0);
+      ASSERT_NE(bones.SetTrackAnim(kTrackFlagDefault, animtest::Id("STAND"), kTrackBlendDefault, -1.0f, nullptr),
+                nullptr);
+      Advance(bones, 0.0f);
+      EMat4 model;
+      model.Id();
+      model[3] = EVec4(5.0f, 6.0f, 7.0f, 1.0f);
+      bones.Compute(model);
+      EMat4 hand;
+      bones.CalcNodeOrient(2, hand);
+      const EVec3 handAt(hand[3].x, hand[3].y, hand[3].z);
+      ASSERT_GT(handAt.x, 5.0f) << "the hand stands off the model's origin";
+      {
+        Effects::EParticleObj particles;
+        EMat4 start;
+        start.Id();
+        ASSERT_TRUE(particles.CreateEffects(start, 0.0f, ParticleId("SMOKE_ON_BONES"), true));
+        if (g_effectsAttachmentMan.GetRef(ParticleId("SMOKE_ON_BONES")) == nullptr) {
+          particles.UpdateEffectPosAndAlphaFade(bones, 0.0f, model, nullptr, 0.5f);
+          EXPECT_TRUE(particles.GetEffects().empty()) << "nothing before the attachment is there";
+        }
+        _pResLoader->FlushCommandQueue();
+        particles.UpdateEffectPosAndAlphaFade(bones, 0.0f, model, nullptr, 0.5f);
+        ASSERT_EQ(particles.GetEffects().size(), 3u);
+        const EVec3 expected[] = {handAt, EVec3(5.0f, 6.0f, 7.0f), EVec3(0.0f, 0.0f, 0.0f)};
+        for (int i = 0; i < 3; ++i) {
+          SCOPED_TRACE(i);
+          const Effects::EParticleEffect* effect = particles.GetEffects()[size_t(i)];
+          ASSERT_NE(effect->GetEffect(), nullptr) << "placed in the frame its attachment arrived";
+          EXPECT_NEAR(At(effect).x, expected[i].x, 1e-5f);
+          EXPECT_NEAR(At(effect).y, expected[i].y, 1e-5f);
+          EXPECT_NEAR(At(effect).z, expected[i].z, 1e-5f);
+          EXPECT_FLOAT_EQ(effect->GetAlpha(), 0.5f);
+        }
+
+        EAnimController noSkeleton;
+        EMat4 moved = model;
+        moved[3] = EVec4(9.0f, 8.0f, 1.0f, 1.0f);
+        particles.UpdateEffectPosAndAlphaFade(noSkeleton, 0.0f, moved, nullptr, 0.25f);
+        const EVec3 after[] = {handAt, EVec3(9.0f, 8.0f, 1.0f), EVec3(0.0f, 0.0f, 0.0f)};
+        const float alpha[] = {0.5f, 0.25f, 0.5f};
+        for (int i = 0; i < 3; ++i) {
+          SCOPED_TRACE(i);
+          const Effects::EParticleEffect* effect = particles.GetEffects()[size_t(i)];
+          EXPECT_NEAR(At(effect).x, after[i].x, 1e-5f);
+          EXPECT_NEAR(At(effect).y, after[i].y, 1e-5f);
+          EXPECT_NEAR(At(effect).z, after[i].z, 1e-5f);
+          EXPECT_FLOAT_EQ(effect->GetAlpha(), alpha[i]);
+        }
+      }
+      g_effectsEmitterMan.DelRef(puff, EResourceManager::kDelRefNormal);
+      Effects::EffectsManager* manager = Effects::EffectsManager::GetSingleton();
+      manager->DeleteAll();
+      for (int i = 0; i < 4; ++i) manager->Update(0.0f);
+    }
+  });
+  _dt = savedDt;
 }
 
 }  // namespace

@@ -725,10 +725,12 @@ class SAnimator2 : public SAnimator {
   int GetSkillEventCount() const { return m_skillEventCount; }
   int GetSkillEventsHandled() const { return m_skillEventsHandled; }
   uint32_t GetFlags() const { return m_flags; }
-  // The named effects of the burning and smelly moodlets. PENDING(EffectsAttachmentManager): the
-  // effect attachments by name; until they come the animator keeps the names of the running ones.
+  // The named effects of the burning and smelly moodlets: every node of the effects attachment of
+  // the name is attached on (or detached from) its bone. The animator also keeps the names of the
+  // running ones.
   void SpawnParticleEffect(const char* name);
   void EndParticleEffect(const char* name);
+  void WalkNamedEffect(const char* name, bool attach);
   const std::vector<std::string>& GetParticleEffects() const { return m_particleEffects; }
   // The sounds and footsteps played (name, offset), for the person's own record of its notes.
   int GetFootstepCount() const { return m_footsteps; }
@@ -785,6 +787,12 @@ class SAnimator2 : public SAnimator {
   virtual void EnterKiteSurfingMode();
   virtual void LeaveKiteSurfingMode();
   virtual void UpdateKiteSurfingLoop();
+  // The kite board's slot on the person and its entries: leaving the water, and the loop every
+  // five game minutes.
+  static constexpr int kKiteBoardSlot = 2;
+  static constexpr short kKiteBoardLeaveEntry = 4;
+  static constexpr short kKiteBoardLoopEntry = 5;
+  void QueueKiteBoardInteraction(int entryIndex, const short* stackVars);
   virtual void updateKiteSurfOrientation();
   virtual void updateKiteSurfPosition();
   virtual void handleKiteSurfAnimation();

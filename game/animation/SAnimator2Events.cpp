@@ -425,13 +425,36 @@ void SAnimator2::cleanupParticlesImmediate(ParticleMap& map) {
 }
 
 void SAnimator2::SpawnParticleEffect(const char* name) {
-  if (name != nullptr) m_particleEffects.emplace_back(name);
+  if (name == nullptr) return;
+  m_particleEffects.emplace_back(name);
+  WalkNamedEffect(name, true);
 }
 
 void SAnimator2::EndParticleEffect(const char* name) {
+  if (name == nullptr) return;
   for (auto it = m_particleEffects.begin(); it != m_particleEffects.end(); ++it)
-    if (name != nullptr && *it == name) {
+    if (*it == name) {
       m_particleEffects.erase(it);
-      return;
+      break;
     }
+  WalkNamedEffect(name, false);
+}
+
+// Each node of the named effects attachment is attached (or detached) on its bone, with its
+// emitter and its flag byte; the attachment is held only while it is walked. A node without a
+// bone goes under bone 0, and is looked for there again when the effect ends (else it would run
+// on for ever).
+void SAnimator2::WalkNamedEffect(const char* name, bool attach) {
+  if (!g_effectsAttachmentMan.IsEnabled()) return;
+  auto* attachment = static_cast<REffectsAttachment*>(g_effectsAttachmentMan.AddRef(name, nullptr, 0));
+  if (attachment == nullptr) return;
+  for (int i = 0; i < attachment->GetNodes().GetSize(); ++i) {
+    const AttachmentNode& node = attachment->GetNodes()[i];
+    const int bone = static_cast<int8_t>(node.n1) < 0 ? 0 : static_cast<int8_t>(node.n1);
+    if (attach)
+      AttachParticleEffect(static_cast<unsigned>(bone), node.n3, node.n0);
+    else
+      DetachParticleEffect(static_cast<unsigned>(bone), node.n3, node.n0);
+  }
+  g_effectsAttachmentMan.DelRef(attachment, EResourceManager::kDelRefNormal);
 }

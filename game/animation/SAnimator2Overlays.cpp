@@ -8,6 +8,8 @@
 #include "engine/resource/EAnimManager.h"
 #include "game/animation/SAnimator2.h"
 #include "game/simulator/needs/CommodityManager.h"
+#include "game/simulator/objects/TreeTable.h"
+#include "game/simulator/persons/Interaction.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/cSimulator.h"
 #include "game/simulator/persons/Globs.h"
@@ -182,8 +184,26 @@ void SAnimator2::EnterKiteSurfingMode() {
   m_kiteSurfState = simulator != nullptr ? simulator->GetTicks() : 0;
 }
 
+// The kite board is the person's containment slot 2. Its interaction of the entry is queued on
+// the person when the person passes the entry's check tree (an entry without one is open).
+void SAnimator2::QueueKiteBoardInteraction(int entryIndex, const short* stackVars) {
+  cXPerson* person = m_pPerson;
+  cXObject* board = person != nullptr ? person->GetContainedObject(kKiteBoardSlot) : nullptr;
+  if (board == nullptr) return;
+  ITreeTable* table = board->GetTreeTab();
+  ITreeTableEntry* entry = table != nullptr ? table->GetEntryByIndex(entryIndex) : nullptr;
+  if (entry == nullptr) return;
+  const short check = entry->GetCheckTreeID();
+  if (check != 0 && !person->RunCheckTree(board->GetBehavior(), board->GetObjectID(), check, nullptr))
+    return;
+  Interaction action(person, board, entryIndex, 2);
+  action.SetStackVars(stackVars);
+  person->AddAction(&action, false);
+}
+
 void SAnimator2::LeaveKiteSurfingMode() {
-  // PENDING(TreeTableQuickData): the board's leaving interaction (entry 4) is queued here.
+  const short leaving[4] = {0, 0, 0, 0};
+  QueueKiteBoardInteraction(kKiteBoardLeaveEntry, leaving);
 }
 
 void SAnimator2::UpdateKiteSurfingLoop() {
@@ -192,8 +212,8 @@ void SAnimator2::UpdateKiteSurfingLoop() {
   const int period = 5 * cSimulator::TICKS_PER_MINUTE;
   if (simulator->GetTicks() - m_kiteSurfState < period) return;
   m_kiteSurfState += period;
-  // PENDING(TreeTableQuickData): the board's loop interaction (entry 5) is queued here when the
-  // person passes its check tree.
+  const short looping[4] = {kKiteBoardLoopEntry, 0, 0, 0};
+  QueueKiteBoardInteraction(kKiteBoardLoopEntry, looping);
 }
 
 void SAnimator2::updateKiteSurfOrientation() {

@@ -2,7 +2,10 @@
 // kite surfing's drag and trick states, and the swirl of an outfit change.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/anim/AnimControllerTestSupport.h"
@@ -248,6 +251,110 @@ TEST_F(LocomotionIndexTest, AMotiveIdleWithoutItsAnimationIsNoIdle) {
   EXPECT_EQ(out, SAnimator2::kStdDefaultIdle);
   animator.UpdateLocomotionState(SAnimator2::kSwimming);
   EXPECT_FALSE(animator.SelectOptionalIdle(out)) << "no motive idle while swimming";
+}
+
+}  // namespace
+
+#include "game/simulator/objects/LiveObjectTestSupport.h"
+#include "game/simulator/objects/Slot.h"
+#include "game/simulator/persons/Interaction.h"
+
+namespace {
+
+// A kite board with entries 4 (leaving) and 5 (the loop); the loop's check tree answers as the
+// case asks (temp 0 of the person against a literal).
+class KiteBoardTest : public LiveObjectTest {
+ protected:
+  static constexpr int16_t kBoardDef = 5, kTukDef = 6;
+  static constexpr int16_t kYesTree = 4200, kNoTree = 4201;
+  void SetUp() override {
+    LiveObjectTest::SetUp();
+    std::array<uint8_t, 16> same{};
+    same[5] = 2;  // temp 0 == literal
+    same[6] = cXObject::kOwnerTemp;
+    same[7] = cXObject::kOwnerLiteral;
+    std::array<uint8_t, 16> other = same;
+    other[3] = 1;  // temp 0 (0) == 1: false
+    ObjDbTree yes, no;
+    yes.nodes = {ObjDbNode{.code = 2, .trueTarget = 254, .falseTarget = 255, .operands = same}};
+    no.nodes = {ObjDbNode{.code = 2, .trueTarget = 254, .falseTarget = 255, .operands = other}};
+    std::vector<ObjDbTreeTableEntry> entries;
+    for (int16_t index : {4, 5}) {
+      ObjDbTreeTableEntry e;
+      e.index = index;
+      e.actionTree = kYesTree;
+      e.checkTree = index == 5 ? LoopCheckTree() : int16_t(0);
+      entries.push_back(e);
+    }
+    Things()
+        .AddObject(kBoardDef, 0x7105,
+                   LiveDefinition({{ObjDefFields::kObjectType, 1}, {ObjDefFields::kTreeTableID, kBoardDef}}))
+        .AddObject(kTukDef, 0x7106, LiveDefinition({{ObjDefFields::kObjectType, 2}}))
+        .AddTreeTable(kBoardDef, 0, entries)
+        .AddTree(kYesTree, "yes", yes)
+        .AddTree(kNoTree, "no", no);
+    StartThings();
+    tuk = Make<cXPerson>(kTukDef, 100);
+    board = Make(kBoardDef, 101);
+    while (tuk->GetNumObjectSlots() < 3) tuk->AddObjectSlot(ObjectSlot());
+    board->Place(FTilePt(0, 0), 1, tuk, SAnimator2::kKiteBoardSlot);
+    animator = std::make_unique<SAnimator2>();
+    animator->Initialize(tuk);
+  }
+  void TearDown() override {
+    animator.reset();
+    LiveObjectTest::TearDown();
+  }
+  virtual int16_t LoopCheckTree() const { return kYesTree; }
+  // The interactions queued on the Tuk: (entry, first stack variable).
+  std::vector<std::pair<int, int>> Queued() {
+    std::vector<std::pair<int, int>> out;
+    ActionQueue& queue = tuk->GetActionQueue();
+    for (unsigned i = 0; i < queue.Count(); ++i) {
+      const Interaction& a = queue.Peek(i);
+      EXPECT_EQ(a.GetIconObject(), board);
+      out.emplace_back(a.GetTreeTabEntryIndex(), a.GetStackVars()[0]);
+    }
+    return out;
+  }
+  SimulatorTestWorld world;
+  cXPerson* tuk = nullptr;
+  cXObject* board = nullptr;
+  std::unique_ptr<SAnimator2> animator;
+};
+
+class KiteBoardRefusingTest : public KiteBoardTest {
+  int16_t LoopCheckTree() const override { return kNoTree; }
+};
+
+// Every five game minutes on the water the board's loop (entry 5, stack variables 5, 0, 0, 0) is
+// queued, not before; leaving queues entry 4 with zeros.
+TEST_F(KiteBoardTest, TheLoopIsQueuedEveryFiveMinutesAndLeavingQueuesEntryFour) {
+  ASSERT_EQ(tuk->GetContainedObject(SAnimator2::kKiteBoardSlot), board);
+  world.simulator.ReleasePause();
+  animator->EnterKiteSurfingMode();
+  const int period = 5 * cSimulator::TICKS_PER_MINUTE;
+  for (int i = 0; i < period - 1; ++i) world.simulator.SimulateOneTick();
+  animator->UpdateKiteSurfingLoop();
+  EXPECT_TRUE(Queued().empty()) << "a tick short of five minutes";
+  world.simulator.SimulateOneTick();
+  animator->UpdateKiteSurfingLoop();
+  EXPECT_EQ(Queued(), (std::vector<std::pair<int, int>>{{5, 5}}));
+  animator->UpdateKiteSurfingLoop();
+  EXPECT_EQ(Queued().size(), 1u) << "the clock moved on by the period";
+  animator->LeaveKiteSurfingMode();
+  EXPECT_EQ(Queued(), (std::vector<std::pair<int, int>>{{5, 5}, {4, 0}}));
+}
+
+TEST_F(KiteBoardRefusingTest, ALoopWhoseCheckFailsIsNotQueuedAndNoBoardQueuesNothing) {
+  world.simulator.ReleasePause();
+  animator->EnterKiteSurfingMode();
+  for (int i = 0; i < 5 * cSimulator::TICKS_PER_MINUTE; ++i) world.simulator.SimulateOneTick();
+  animator->UpdateKiteSurfingLoop();
+  EXPECT_TRUE(Queued().empty());
+  board->Place(FTilePt(3, 3), 1, nullptr, 0);
+  animator->LeaveKiteSurfingMode();
+  EXPECT_TRUE(Queued().empty()) << "without a board";
 }
 
 }  // namespace

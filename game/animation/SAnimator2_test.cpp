@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/resource/ENoteTracksManager.h"
+#include "engine/resource/EffectsAttachmentManager.h"
 #include "engine/resource/ERNoteTracks.h"
 #include "engine/resource/ResourceArchiveTestDisc.h"
 #include "engine/resource/ResourceTestSupport.h"
@@ -21,6 +22,7 @@
 #include "game/simulator/vm/TreeStack.h"
 #include "game/simulator/vm/TreeTuk.h"
 #include "game/animation/EBoneParticle.h"
+#include "tools/soundfx/EffectsWriter.h"
 #include "tools/soundfx/NoteTrackWriter.h"
 
 namespace {
@@ -368,6 +370,39 @@ TEST_F(AnimatorTest, ATreesParticleEffectIsNotStartedOnThePerson) {
   EXPECT_TRUE(anim.GetParticleEffects().empty());
   EXPECT_TRUE(anim.GetSkillParticles().empty());
   EXPECT_TRUE(anim.GetFxParticles().empty());
+}
+
+// The named effect of a burning or smelly Tuk: each node of its effects attachment is attached on
+// its bone (a node without a bone under bone 0) and detached from there when the effect ends; a
+// name without an attachment attaches nothing.
+TEST(NamedEffectTest, EachNodeOfTheNamedAttachmentIsAttachedOnItsBoneAndEndedThere) {
+  ResourceArchiveTestDisc disc;
+  EffectsAttachmentFile fire{"tuk_fire", 3, {}, {}};
+  fire.nodes = {{1, 3, 0, 0x5151}, {1, 0xFF, 0, 0x5252}};
+  disc.AddType("effectsAttachments", {{"tuk_fire", WriteEffectsAttachmentFile(fire)}});
+  ASSERT_TRUE(disc.WriteIndex());
+  const int status = restest::RunWithLoader([&] {
+    restest::ManagerScope attachments(g_effectsAttachmentMan, "effectsAttachments");
+    SimulatorTestWorld world;
+    cXPerson tuk(nullptr);
+    tuk.SetObjectID(1);
+    SAnimator2 anim;
+    anim.Initialize(&tuk);
+    const auto& map = anim.GetSkillParticles();
+    anim.SpawnParticleEffect("tuk_smoke");
+    EXPECT_TRUE(map.empty()) << "no attachment of that name";
+    anim.SpawnParticleEffect("tuk_fire");
+    ASSERT_EQ(map.count(3), 1u);
+    EXPECT_EQ(map.at(3).count(0x5151), 1u);
+    ASSERT_EQ(map.count(0), 1u);
+    EXPECT_EQ(map.at(0).count(0x5252), 1u);
+    EXPECT_EQ(anim.GetParticleEffects(), (std::vector<std::string>{"tuk_smoke", "tuk_fire"}));
+    anim.EndParticleEffect("tuk_fire");
+    EXPECT_TRUE(map.at(3).empty());
+    EXPECT_TRUE(map.at(0).empty()) << "the node without a bone ends where it was attached";
+    EXPECT_EQ(anim.GetParticleEffects(), (std::vector<std::string>{"tuk_smoke"}));
+  });
+  EXPECT_EQ(status, 0);
 }
 
 TEST_F(AnimatorTest, ResetKeepsPlayerControlAndEmptiesTheQueue) {
