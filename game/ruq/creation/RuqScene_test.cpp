@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -277,6 +279,43 @@ TEST_F(RuqSceneRemoteTest, TheCommandBlendsAtTwiceTheFrameTimeAndAReleaseKeepsTh
   // A new move starts from the main view again.
   m_scene.RepositionCamera(7, 1.0f, 0.0f);
   EXPECT_EQ(m_scene.GetAltBlend(), 0.0f);
+}
+
+// Held, the command reaches the alternative view after exactly half a second (not a frame sooner)
+// and stays there; command 72 held as long brings the camera back to the main view. The commands
+// are on the buttons the game gives them: Z with the nunchuk stick up (71) or down (72), all held.
+TEST_F(RuqSceneRemoteTest, TheAlternativeViewIsReachedInHalfASecondAndLeftAsFast) {
+  static EBtnToCmdAssoc gameCommands[] = {{71, 0x10400}, {72, 0x40400}};
+  m_controllers->MapControllerCommands(gameCommands, 2);
+  m_controllers->MapPlayerToController(0, 0);
+  std::string error;
+  ASSERT_TRUE(WPADHostLoadScript("1 remote0 down Z\n1 remote0 stick 0 1\n6 remote0 stick 0 -1\n"
+                                 "11 remote0 up Z\n11 remote0 stick 0 0\n",
+                                 &error))
+      << error;
+  m_scene.RepositionCamera(6, 1.0f, 0.0f);
+  m_scene.UpdateCamera(1.0f);
+  ASSERT_FALSE(m_scene.IsCameraMoving());
+  const EVec3 start = m_scene.GetCameraPosition();
+  const EVec3 alternative(0.61f, -1.83f, 1.83f);
+  const float kStep = 0.125f;
+  // 71 held for five frames: full at 0.5 s, then kept; then 72 held as long: back at 0.5 s.
+  const float blends[] = {0.25f, 0.5f, 0.75f, 1.0f, 1.0f, 0.75f, 0.5f, 0.25f, 0.0f, 0.0f};
+  for (size_t i = 0; i < std::size(blends); ++i) {
+    Frame(kStep);
+    const int frame = int(i) + 1;
+    EXPECT_EQ(m_scene.GetAltBlend(), blends[i]) << "frame " << frame;
+    const EVec3 at = m_scene.GetCameraPosition();
+    if (blends[i] == 1.0f) ExpectNear(at, alternative);
+    if (blends[i] == 0.0f) ExpectNear(at, start);
+    if (frame == 3 || frame == 6) {
+      const auto apart = [&](const EVec3& v) {
+        return std::fabs(at.x - v.x) + std::fabs(at.y - v.y) + std::fabs(at.z - v.z);
+      };
+      EXPECT_GT(apart(alternative), 0.01f) << "frame " << frame;
+      EXPECT_GT(apart(start), 0.01f) << "frame " << frame;
+    }
+  }
 }
 
 }  // namespace
