@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <iterator>
@@ -12,11 +13,15 @@
 #include <string>
 
 #include "engine/core/EEngine.h"
+#include "engine/core/ELights.h"
+#include "engine/graphics/ERC.h"
 #include "engine/ngc/EController.h"
 #include "engine/ngc/ENgcController.h"
 #include "engine/ngc/EWiiController.h"
 #include "engine/ngc/EWiiControllerManager.h"
 #include "engine/resource/EResourceManager.h"
+#include "game/level/ERLevel.h"
+#include "game/level/WorldLighting.h"
 #include "game/ruq/RuqEvent.h"
 #include "game/ruq/RuqMediator.h"
 #include "game/ruq/RuqServices.h"
@@ -206,6 +211,68 @@ TEST_F(RuqSceneTest, PositionsOfTheDefaultAndTheSixFamilySlots) {
   EVec3 corners[4];
   ASSERT_TRUE(m_scene.GetMirrorCorners(corners));
   ExpectNear(corners[2], EVec3(0.829f, -0.053f, 2.105f));
+}
+
+// Keeps the last light set a context was given.
+class LightsRecordingRC : public ERC {
+ public:
+  void Lights(ELights* lights) override {
+    last = *lights;
+    ++given;
+  }
+  ELights last;
+  int given = 0;
+};
+
+// The lights of the room: the studio lights when fixed; otherwise room 0 of the current level's
+// light grid (its ambient and directional lights, here the morning sun's) with the point lights
+// near the position; nothing at all without a current level.
+TEST_F(RuqSceneTest, TheRoomIsLitByTheStudioOrByRoomZeroOfTheLevelsLightGrid) {
+  EEngine engine;
+  EEngine* const saved = _pEngine;
+  _pEngine = &engine;
+  LightsRecordingRC rc;
+  m_scene.ApplyLighting(&rc, EVec3(0.0f, 0.0f, 0.0f), false);
+  EXPECT_EQ(rc.given, 0);  // no level
+
+  ERLevel level;
+  WorldLighting lighting;
+  // The outdoor lights of nine in the morning, from a table of one zero entry and the default skies.
+  alignas(8) uint8_t table[16 + 116] = {};
+  table[15] = 1;
+  auto* row = reinterpret_cast<Level::LightingSequence*>(table);
+  row->entries.SetData(reinterpret_cast<const Level::LightingEntry*>(table + 16));
+  lighting.SetDayNightLightTable(row);
+  level.SetWorldLighting(&lighting);
+  level.SetRoomCount(1);
+  engine.SetCurrentLevel(&level);
+  Level::CreatedLightingEntry entry;
+  lighting.OutsideLightsInit(9.0f, entry);
+  lighting.ResetLightLocations();
+  lighting.InitializeLightingGrid();
+  lighting.UpdateLightingEtc(1);
+  const ELightGrid::RoomData& room = lighting.GetLightGrid().GetRoomData(0);
+  ASSERT_NE(room.ambient.light, nullptr);
+  ASSERT_GT(room.dirCount, 0);
+
+  m_scene.ApplyLighting(&rc, EVec3(0.0f, 0.0f, 0.0f), false);
+  ASSERT_EQ(rc.given, 1);
+  ExpectNear(rc.last.ambient.colour, room.ambient.colour);
+  EXPECT_EQ(rc.last.numDirLights, std::min(room.dirCount, ELights::kMaxDirLights));
+  ExpectNear(rc.last.dir[0].colour, room.dirLights[0].colour);
+  ExpectNear(rc.last.dir[0].direction, room.dirLights[0].position);
+  EXPECT_EQ(rc.last.numPointLights, 0);
+
+  m_scene.ApplyLighting(&rc, EVec3(0.0f, 0.0f, 0.0f), true);
+  ASSERT_EQ(rc.given, 2);
+  ExpectNear(rc.last.ambient.colour, EVec3(0.2f, 0.2f, 0.2f));
+  EXPECT_EQ(rc.last.numDirLights, 4);
+  ExpectNear(rc.last.dir[0].colour, EVec3(0.45f, 0.45f, 0.45f));
+  ExpectNear(rc.last.dir[2].direction, EVec3(0.894427f, -0.447214f, 0.0f));
+
+  engine.SetCurrentLevel(nullptr);
+  level.SetWorldLighting(nullptr);
+  _pEngine = saved;
 }
 
 TEST_F(RuqSceneTest, ViewsAboveTheTableAreIgnored) {
