@@ -464,8 +464,8 @@ void RuqSceneDefault::DrawRoom(ERC* rc, const EMat4& matrix) {
 
 void RuqSceneDefault::DoFirstUpdate() {
   if (WeatherManager* weather = GetWeatherManager()) {
-    weather->Resume();
+    weather->Resume(m_sceneTime.GetSecondsSinceEpoch());
     weather->SetForceRain(true);
-    // PENDING(WeatherManager::SetToDefaultWeather): the default weather at the scene time.
+    weather->SetToDefaultWeather();
   }
 }
