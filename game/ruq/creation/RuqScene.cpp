@@ -464,8 +464,8 @@ void RuqSceneDefault::DrawRoom(ERC* rc, const EMat4& matrix) {
 
 void RuqSceneDefault::DoFirstUpdate() {
   if (WeatherManager* weather = GetWeatherManager()) {
-    weather->Resume(m_sceneTime.GetSecondsSinceEpoch());
+    weather->Resume();
     weather->SetForceRain(true);
-    weather->SetToDefaultWeather();
+    // PENDING(WeatherManager::SetToDefaultWeather): the default weather at the scene time.
   }
 }

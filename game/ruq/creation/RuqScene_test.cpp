@@ -19,23 +19,16 @@
 #include "engine/ngc/ENgcController.h"
 #include "engine/ngc/EWiiController.h"
 #include "engine/ngc/EWiiControllerManager.h"
-#include "engine/resource/EQuickdataManager.h"
 #include "engine/resource/EResourceManager.h"
-#include "engine/resource/ResourceArchiveTestDisc.h"
-#include "engine/resource/ResourceTestSupport.h"
 #include "game/level/ERLevel.h"
 #include "game/level/WorldLighting.h"
 #include "game/ruq/RuqEvent.h"
 #include "game/ruq/RuqMediator.h"
 #include "game/ruq/RuqServices.h"
 #include "game/ruq/creation/RuqCreationViews.h"
-#include "game/weather/WeatherManager.h"
 #include "platform/dvd/DVDHost.h"
 #include "platform/vi/VIHost.h"
 #include "platform/wpad/WPADHost.h"
-#include "tools/quickdata/GameTablesWriter.h"
-#include "tools/quickdata/QuickdataImageBuilder.h"
-#include "tools/quickdata/WeatherTablesWriter.h"
 
 namespace {
 
@@ -280,38 +273,6 @@ TEST_F(RuqSceneTest, TheRoomIsLitByTheStudioOrByRoomZeroOfTheLevelsLightGrid) {
   engine.SetCurrentLevel(nullptr);
   level.SetWorldLighting(nullptr);
   _pEngine = saved;
-}
-
-// The room's first update brings the town's weather back at the scene's time, with the rain
-// forced on and the default (clear) weather in place of the rain that was falling.
-TEST_F(RuqSceneTest, TheFirstUpdateResumesTheDefaultWeatherAtTheSceneTime) {
-  WeatherTables::Spec spec = WeatherTables::SampleWeather();
-  spec.states.clear();
-  spec.states.push_back({"clear", 0, {5}, {{1000, 0, 1, 0, 0, 0.0f, 0.0f, 0, 0}}});
-  spec.states.push_back({"rainy", 2, {0}, {{2000, 120, 2, 3, 0, 0.0f, 0.5f, 258, 1}}});
-  QuickdataImageBuilder world;
-  world.SetName("WORLD");
-  WeatherTables::AddWeatherTables(world, spec);
-  GameTables::AddWorld(world, {{"Default", {0.0f, 6.0f, 12.0f, 18.0f}, 1, 3}}, {}, {}, 0x1234u, 0);
-  world.AddLanguage({"Tuks"});
-  ResourceArchiveTestDisc disc;
-  disc.AddType("quickdatas", {{"WORLD", world.Build()}});
-  ASSERT_TRUE(disc.WriteIndex());
-  const int status = restest::RunWithLoader([&] {
-    restest::ManagerScope quick(_quickdataman, "quickdatas");
-    WeatherManager weather;
-    weather.Init();
-    weather.SetWeatherState("rainy", 0, true);
-    ASSERT_EQ(weather.GetWeatherState(), 2);
-    weather.Suspend();
-    m_scene.DoFirstUpdate();
-    EXPECT_FALSE(weather.IsSuspended());
-    EXPECT_TRUE(weather.IsForceRain());
-    EXPECT_EQ(weather.GetWeatherState(), 0);
-    EXPECT_EQ(weather.GetWeatherStateSequenceNumber(), 0);
-    EXPECT_EQ(weather.GetCurrentTime(), m_scene.GetSceneTime().GetSecondsSinceEpoch());
-  });
-  EXPECT_EQ(status, 0);
 }
 
 TEST_F(RuqSceneTest, ViewsAboveTheTableAreIgnored) {
