@@ -466,6 +466,8 @@ void RuqSceneDefault::DoFirstUpdate() {
   if (WeatherManager* weather = GetWeatherManager()) {
     weather->Resume();
     weather->SetForceRain(true);
-    // PENDING(WeatherManager::SetToDefaultWeather): the default weather at the scene time.
+    // PENDING(creation default weather road): resumed at the scene's time with the default weather
+    // set; that changes the weather's course for the whole game, so the whole road's later frames
+    // are to be retaken with it.
   }
 }
