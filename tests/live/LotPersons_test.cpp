@@ -589,14 +589,15 @@ TEST_F(LotTukPickTest, ATukIsPickedWhereItsBodyShowsAndTheFridgeBehindItBesideTh
 class LotTukPortraitTest : public LotPersonsTest {};
 
 // What a Tuk's portrait holds: its opaque pixels, those of them left in the magenta key colour or
-// black, those of a skin's hue (red above green above blue), the lowest row with an opaque pixel,
-// and whether its four corners (background in every pose) are transparent.
+// black, those of a skin's hue (red above green above blue), the first stored row with an opaque
+// pixel (a picture holds its bottom row first), and whether its four corners (background in every
+// pose) are transparent.
 struct PortraitCount {
   int opaque = 0;
   int key = 0;
   int black = 0;
   int skin = 0;
-  int lowestRow = -1;
+  int bottomRow = -1;
   bool cornersClear = true;
 };
 
@@ -619,7 +620,7 @@ PortraitCount CountPortrait(ETexture* picture) {
         count.key += c[0] > 200 && c[1] < 60 && c[2] > 200;
         count.black += c[0] < 16 && c[1] < 16 && c[2] < 16;
         count.skin += c[0] > c[1] + 12 && c[1] > c[2] + 12;
-        count.lowestRow = y;
+        if (count.bottomRow < 0) count.bottomRow = y;
         if ((x == 0 || x == kSize - 1) && (y == 0 || y == kSize - 1)) count.cornersClear = false;
       }
   }
@@ -709,9 +710,11 @@ TEST_F(LotTukPortraitTest, APortraitAskedForDuringALiveFrameShowsTheTukOnAClearB
       EXPECT_GT(count.opaque, 400);
       EXPECT_LT(count.black, count.opaque / 4);
       // The whole head, not only the hair: the face is drawn down to the picture's bottom rows
-      // (no depth left by the lot's frame hides it).
+      // (no depth left by the lot's frame hides it); the first stored row is the bottom one,
+      // and at 8 bits it is transparent.
       EXPECT_GT(count.skin, 400);
-      EXPECT_GE(count.lowestRow, 60);
+      EXPECT_GE(count.bottomRow, 1);
+      EXPECT_LE(count.bottomRow, 3);
       EXPECT_TRUE(gxgolden::MatchesGolden(gxgolden::GoldenDirBeside(__FILE__), "lot_live_portrait",
                                           frame, kPersonsWidth, kPersonsHeight));
       portrait->DelRef();

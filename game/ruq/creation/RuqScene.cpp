@@ -78,6 +78,8 @@ namespace {
 const EVec3 kAmbColor(0.2f, 0.2f, 0.2f);
 const EVec3 kStudioColour[4] = {EVec3(0.45f, 0.45f, 0.45f), EVec3(0.2f, 0.2f, 0.2f),
                                 EVec3(0.4f, 0.3f, 0.3f), EVec3(0.35f, 0.3f, 0.3f)};
+// How far from the lit position the room's point lights still count.
+constexpr float kRoomLightReach = 20.0f;
 const EVec3 kStudioDir[4] = {EVec3(0.0f, 1.0f, 0.0f), EVec3(0.0f, 0.447214f, 0.894427f),
                              EVec3(0.894427f, -0.447214f, 0.0f), EVec3(-0.894427f, 0.447214f, 0.0f)};
 
@@ -266,11 +268,18 @@ void RuqScene::ApplyLighting(ERC* rc, const EVec3& position, bool fixed) {
       lights.dir[i].direction = Normalised(kStudioDir[i]);
     }
     lights.numDirLights = 4;
-  } else {
-    // PENDING(WorldLighting::GetLightsAtLocation): room 0 of the level's light grid and the lights
-    // within 20 of the position; until then the room's lights are the studio ambient alone.
-    (void)position;
-    lights.ambient.colour = kAmbColor;
+  } else if (WorldLighting* world = _pEngine->GetCurrentLevel()->GetWorldLighting()) {
+    // Room 0 of the level's light grid (its ambient, black when the room has none, and its
+    // directional lights), then the point lights that reach within 20 of the position.
+    const ELightGrid::RoomData& room = world->GetLightGrid().GetRoomData(0);
+    lights.ambient.colour = room.ambient.light != nullptr ? room.ambient.colour : EVec3(0.0f);
+    lights.numDirLights = 0;
+    for (int i = 0; i < room.dirCount && i < ELights::kMaxDirLights; ++i) {
+      lights.dir[i].colour = room.dirLights[i].colour;
+      lights.dir[i].direction = room.dirLights[i].position;
+      ++lights.numDirLights;
+    }
+    world->GetLightsAtLocation(position, kRoomLightReach, 0, lights);
   }
   rc->Lights(&lights);
 }
@@ -457,6 +466,8 @@ void RuqSceneDefault::DoFirstUpdate() {
   if (WeatherManager* weather = GetWeatherManager()) {
     weather->Resume();
     weather->SetForceRain(true);
-    // PENDING(WeatherManager::SetToDefaultWeather): the default weather at the scene time.
+    // PENDING(creation default weather road): resumed at the scene's time with the default weather
+    // set; that changes the weather's course for the whole game, so the whole road's later frames
+    // are to be retaken with it.
   }
 }

@@ -5,16 +5,23 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <string>
 
 #include "engine/core/EEngine.h"
+#include "engine/core/ELights.h"
+#include "engine/graphics/ERC.h"
 #include "engine/ngc/EController.h"
 #include "engine/ngc/ENgcController.h"
 #include "engine/ngc/EWiiController.h"
 #include "engine/ngc/EWiiControllerManager.h"
 #include "engine/resource/EResourceManager.h"
+#include "game/level/ERLevel.h"
+#include "game/level/WorldLighting.h"
 #include "game/ruq/RuqEvent.h"
 #include "game/ruq/RuqMediator.h"
 #include "game/ruq/RuqServices.h"
@@ -206,6 +213,68 @@ TEST_F(RuqSceneTest, PositionsOfTheDefaultAndTheSixFamilySlots) {
   ExpectNear(corners[2], EVec3(0.829f, -0.053f, 2.105f));
 }
 
+// Keeps the last light set a context was given.
+class LightsRecordingRC : public ERC {
+ public:
+  void Lights(ELights* lights) override {
+    last = *lights;
+    ++given;
+  }
+  ELights last;
+  int given = 0;
+};
+
+// The lights of the room: the studio lights when fixed; otherwise room 0 of the current level's
+// light grid (its ambient and directional lights, here the morning sun's) with the point lights
+// near the position; nothing at all without a current level.
+TEST_F(RuqSceneTest, TheRoomIsLitByTheStudioOrByRoomZeroOfTheLevelsLightGrid) {
+  EEngine engine;
+  EEngine* const saved = _pEngine;
+  _pEngine = &engine;
+  LightsRecordingRC rc;
+  m_scene.ApplyLighting(&rc, EVec3(0.0f, 0.0f, 0.0f), false);
+  EXPECT_EQ(rc.given, 0);  // no level
+
+  ERLevel level;
+  WorldLighting lighting;
+  // The outdoor lights of nine in the morning, from a table of one zero entry and the default skies.
+  alignas(8) uint8_t table[16 + 116] = {};
+  table[15] = 1;
+  auto* row = reinterpret_cast<Level::LightingSequence*>(table);
+  row->entries.SetData(reinterpret_cast<const Level::LightingEntry*>(table + 16));
+  lighting.SetDayNightLightTable(row);
+  level.SetWorldLighting(&lighting);
+  level.SetRoomCount(1);
+  engine.SetCurrentLevel(&level);
+  Level::CreatedLightingEntry entry;
+  lighting.OutsideLightsInit(9.0f, entry);
+  lighting.ResetLightLocations();
+  lighting.InitializeLightingGrid();
+  lighting.UpdateLightingEtc(1);
+  const ELightGrid::RoomData& room = lighting.GetLightGrid().GetRoomData(0);
+  ASSERT_NE(room.ambient.light, nullptr);
+  ASSERT_GT(room.dirCount, 0);
+
+  m_scene.ApplyLighting(&rc, EVec3(0.0f, 0.0f, 0.0f), false);
+  ASSERT_EQ(rc.given, 1);
+  ExpectNear(rc.last.ambient.colour, room.ambient.colour);
+  EXPECT_EQ(rc.last.numDirLights, std::min(room.dirCount, ELights::kMaxDirLights));
+  ExpectNear(rc.last.dir[0].colour, room.dirLights[0].colour);
+  ExpectNear(rc.last.dir[0].direction, room.dirLights[0].position);
+  EXPECT_EQ(rc.last.numPointLights, 0);
+
+  m_scene.ApplyLighting(&rc, EVec3(0.0f, 0.0f, 0.0f), true);
+  ASSERT_EQ(rc.given, 2);
+  ExpectNear(rc.last.ambient.colour, EVec3(0.2f, 0.2f, 0.2f));
+  EXPECT_EQ(rc.last.numDirLights, 4);
+  ExpectNear(rc.last.dir[0].colour, EVec3(0.45f, 0.45f, 0.45f));
+  ExpectNear(rc.last.dir[2].direction, EVec3(0.894427f, -0.447214f, 0.0f));
+
+  engine.SetCurrentLevel(nullptr);
+  level.SetWorldLighting(nullptr);
+  _pEngine = saved;
+}
+
 TEST_F(RuqSceneTest, ViewsAboveTheTableAreIgnored) {
   m_scene.InitCamera(27);
   EXPECT_EQ(m_scene.GetCameraView(), 0u);
@@ -277,6 +346,43 @@ TEST_F(RuqSceneRemoteTest, TheCommandBlendsAtTwiceTheFrameTimeAndAReleaseKeepsTh
   // A new move starts from the main view again.
   m_scene.RepositionCamera(7, 1.0f, 0.0f);
   EXPECT_EQ(m_scene.GetAltBlend(), 0.0f);
+}
+
+// Held, the command reaches the alternative view after exactly half a second (not a frame sooner)
+// and stays there; command 72 held as long brings the camera back to the main view. The commands
+// are on the buttons the game gives them: Z with the nunchuk stick up (71) or down (72), all held.
+TEST_F(RuqSceneRemoteTest, TheAlternativeViewIsReachedInHalfASecondAndLeftAsFast) {
+  static EBtnToCmdAssoc gameCommands[] = {{71, 0x10400}, {72, 0x40400}};
+  m_controllers->MapControllerCommands(gameCommands, 2);
+  m_controllers->MapPlayerToController(0, 0);
+  std::string error;
+  ASSERT_TRUE(WPADHostLoadScript("1 remote0 down Z\n1 remote0 stick 0 1\n6 remote0 stick 0 -1\n"
+                                 "11 remote0 up Z\n11 remote0 stick 0 0\n",
+                                 &error))
+      << error;
+  m_scene.RepositionCamera(6, 1.0f, 0.0f);
+  m_scene.UpdateCamera(1.0f);
+  ASSERT_FALSE(m_scene.IsCameraMoving());
+  const EVec3 start = m_scene.GetCameraPosition();
+  const EVec3 alternative(0.61f, -1.83f, 1.83f);
+  const float kStep = 0.125f;
+  // 71 held for five frames: full at 0.5 s, then kept; then 72 held as long: back at 0.5 s.
+  const float blends[] = {0.25f, 0.5f, 0.75f, 1.0f, 1.0f, 0.75f, 0.5f, 0.25f, 0.0f, 0.0f};
+  for (size_t i = 0; i < std::size(blends); ++i) {
+    Frame(kStep);
+    const int frame = int(i) + 1;
+    EXPECT_EQ(m_scene.GetAltBlend(), blends[i]) << "frame " << frame;
+    const EVec3 at = m_scene.GetCameraPosition();
+    if (blends[i] == 1.0f) ExpectNear(at, alternative);
+    if (blends[i] == 0.0f) ExpectNear(at, start);
+    if (frame == 3 || frame == 6) {
+      const auto apart = [&](const EVec3& v) {
+        return std::fabs(at.x - v.x) + std::fabs(at.y - v.y) + std::fabs(at.z - v.z);
+      };
+      EXPECT_GT(apart(alternative), 0.01f) << "frame " << frame;
+      EXPECT_GT(apart(start), 0.01f) << "frame " << frame;
+    }
+  }
 }
 
 }  // namespace

@@ -517,7 +517,9 @@ void RuqTukRenderer::Draw(ERC* rc) {
     TukRenderer::Render(rc, m_model, m_controller, nullptr, matrices, unsigned(m_controller.GetNodeCount()),
                         true, true);
   }
-  // PENDING(RuqScene::GetPropBoneForTuk): the creation room gives no prop to draw at a bone.
+  // PENDING(creation prop instance): a prop instance is drawn at its bone's orientation once
+  // something gives a creation person one; nothing does (none on construction, the room's prop
+  // bone is 0).
 }
 
 // ---- Sound notes ----------------------------------------------------------------------------------------

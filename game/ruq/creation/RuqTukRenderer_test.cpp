@@ -274,6 +274,16 @@ TEST_F(RuqTukRendererTest, EditsChooseTheNextStandingAnimation) {
       }
     }
 
+    // Kind 0x11000013 right after a trait that asked for its animation takes the request back:
+    // the next standing animation is a regular idle, not the trait's.
+    m_mediator.PostEvent(RuqEventPlayAnim(Simulation::CommodityKind(0x11000012)));
+    ASSERT_TRUE(r.GetFlag(RuqTukRenderer::kPersonalityNext));
+    m_mediator.PostEvent(RuqEventPlayAnim(Simulation::CommodityKind(0x11000013)));
+    EXPECT_FALSE(r.GetFlag(RuqTukRenderer::kPersonalityNext));
+    r.SelectNextStandingAnimation();
+    const uint32_t regular = r.GetBaseAnimation();
+    EXPECT_TRUE(regular == table[0] || regular == table[1] || regular == table[2]);
+
     struct Shape {
       int region;
       float value;

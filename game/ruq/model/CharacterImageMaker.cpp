@@ -215,8 +215,10 @@ ETexture* CharacterImageMaker::CreateImage(bool flag) {
     if (temporary != nullptr) _pGfx->Destroy(temporary);
     return nullptr;
   }
-  // The render surface's copy already holds the top row first (the console's copy came out
-  // bottom row first and was flipped here), so the picture is not flipped.
+  // The surface's copy holds the picture's top row first, while the game's textures hold their
+  // bottom row first (a screen's rectangle puts a texture's first row at its lower edge): the
+  // picture is turned over so that the screens show it upright.
+  TextureUtils::VerticalFlip(temporary);
   if (m_sepia) TextureUtils::MakeTextureSepiaTone(temporary);
   ETexture* final = CopyToFinalImage(temporary);
   _pGfx->Destroy(temporary);

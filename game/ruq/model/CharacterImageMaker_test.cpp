@@ -10,10 +10,13 @@
 #include <vector>
 
 #include "engine/graphics/EGraphics.h"
+#include "engine/graphics/ERTexture.h"
 #include "engine/graphics/ETexture.h"
+#include "engine/graphics/ETextureManager.h"
 #include "engine/ngc/ENgcRenderer.h"
 #include "engine/resource/EResourceManager.h"
 #include "engine/utility/TextureUtils.h"
+#include "game/ruq/CharacterTestSupport.h"
 #include "platform/gx/GXHost.h"
 
 namespace imagemakertest {
@@ -206,6 +209,51 @@ TEST_F(CharacterImageMakerTest, A32By32ImageIsRenderedAt64AndHalved) {
   WithLevel(image, 1, [](uint8_t* p, int pitch, uint8_t*) {
     for (int y = 0; y < 32; y += 7)
       for (int x = 0; x < 32; x += 7) EXPECT_EQ(p[y * pitch + 4 * x + 3], 0) << x << "," << y;
+  });
+}
+
+// A background is held by one reference of the image maker; OverrideBackground(0) gives that
+// reference back and leaves no background, and a second removal changes nothing. A new background
+// replaces the old one's reference with its own.
+TEST(CharacterImageMakerBackgroundTest, OverrideBackgroundZeroRemovesTheBackground) {
+  chartest::CharacterWorld world;
+  ASSERT_TRUE(world.Loaded());
+  const uint32_t backdrop = EResourceManager::CalcId("TUK_PICTURE_BACKDROP", true);
+  const uint32_t other = EResourceManager::CalcId("TUK_PICTURE_BACKDROP_2", true);
+  world.AddTexture(backdrop, chartest::SolidTexture(0x40A060FFu, 4, 4));
+  world.AddTexture(other, chartest::SolidTexture(0x2040C0FFu, 4, 4));
+  world.Run([&] {
+    // The test's own references keep both textures resident to count on.
+    auto* kept = static_cast<ERTexture*>(_textureman.AddRef(backdrop, nullptr, 0));
+    auto* keptOther = static_cast<ERTexture*>(_textureman.AddRef(other, nullptr, 0));
+    ASSERT_NE(kept, nullptr);
+    ASSERT_NE(keptOther, nullptr);
+    {
+      TukImageMaker maker(nullptr);
+      maker.OverrideBackground(backdrop);
+      EXPECT_EQ(maker.GetBackground(), kept);
+      EXPECT_EQ(kept->GetNumRefs(), 2);
+      maker.OverrideBackground(other);
+      EXPECT_EQ(maker.GetBackground(), keptOther);
+      EXPECT_EQ(kept->GetNumRefs(), 1);
+      EXPECT_EQ(keptOther->GetNumRefs(), 2);
+      maker.OverrideBackground(0);
+      EXPECT_EQ(maker.GetBackground(), nullptr);
+      EXPECT_EQ(keptOther->GetNumRefs(), 1);
+      maker.OverrideBackground(0);
+      EXPECT_EQ(keptOther->GetNumRefs(), 1);
+      // Init keeps a background, Reset and the destructor give it back.
+      maker.OverrideBackground(backdrop);
+      maker.Init();
+      EXPECT_EQ(maker.GetBackground(), kept);
+      maker.Reset();
+      EXPECT_EQ(maker.GetBackground(), nullptr);
+      EXPECT_EQ(kept->GetNumRefs(), 1);
+      maker.OverrideBackground(backdrop);
+    }
+    EXPECT_EQ(kept->GetNumRefs(), 1);
+    _textureman.DelRef(kept, EResourceManager::kDelRefNormal);
+    _textureman.DelRef(keptOther, EResourceManager::kDelRefNormal);
   });
 }
 
