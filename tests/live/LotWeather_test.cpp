@@ -134,7 +134,10 @@ TEST_F(LotWeatherTest, ARainySpellShowsRainOnTheLot) {
 
 // The game's own links: while the selected Tuk stands in a room the rain updates but is not drawn;
 // back outdoors it falls in front of the camera again.
-TEST_F(LotWeatherTest, TheRainIsNotDrawnWhileTheSelectedTukIsIndoors) {
+// Each live case runs the game's host in a process of its own: a suite of its own.
+class LotIndoorRainTest : public LotWeatherTest {};
+
+TEST_F(LotIndoorRainTest, TheRainIsNotDrawnWhileTheSelectedTukIsIndoors) {
   Run([this] {
     ASSERT_TRUE(_resLoader.Init());
     {
