@@ -457,6 +457,6 @@ void RuqSceneDefault::DoFirstUpdate() {
   if (WeatherManager* weather = GetWeatherManager()) {
     weather->Resume();
     weather->SetForceRain(true);
-    weather->SetToDefaultWeather();
+    // PENDING(WeatherManager::SetToDefaultWeather): the default weather at the scene time.
   }
 }

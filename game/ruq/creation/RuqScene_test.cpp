@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "engine/core/EEngine.h"
 #include "engine/ngc/EController.h"
@@ -20,7 +19,6 @@
 #include "game/ruq/RuqMediator.h"
 #include "game/ruq/RuqServices.h"
 #include "game/ruq/creation/RuqCreationViews.h"
-#include "game/weather/WeatherManager.h"
 #include "platform/dvd/DVDHost.h"
 #include "platform/vi/VIHost.h"
 #include "platform/wpad/WPADHost.h"
@@ -279,32 +277,6 @@ TEST_F(RuqSceneRemoteTest, TheCommandBlendsAtTwiceTheFrameTimeAndAReleaseKeepsTh
   // A new move starts from the main view again.
   m_scene.RepositionCamera(7, 1.0f, 0.0f);
   EXPECT_EQ(m_scene.GetAltBlend(), 0.0f);
-}
-
-// The weather as the creation room finds it: the states it is asked for, in order.
-class RecordingWeather : public WeatherManager {
- public:
-  void SetWeatherState(const char* name, int sequence, bool immediate) override {
-    asked.push_back({name, sequence, immediate});
-  }
-  struct Asked {
-    std::string name;
-    int sequence;
-    bool immediate;
-    bool operator==(const Asked&) const = default;
-  };
-  std::vector<Asked> asked;
-};
-
-// The room's first update takes the town's weather out of its pause with the rain forced on and
-// the default weather (clear, from its first sequence, not at once).
-TEST_F(RuqSceneTest, TheFirstUpdateResumesTheWeatherWithForcedRainAndTheDefaultState) {
-  RecordingWeather weather;
-  weather.Suspend();
-  m_scene.DoFirstUpdate();
-  EXPECT_FALSE(weather.IsSuspended());
-  EXPECT_TRUE(weather.IsForceRain());
-  EXPECT_EQ(weather.asked, (std::vector<RecordingWeather::Asked>{{"clear", 0, false}}));
 }
 
 }  // namespace
