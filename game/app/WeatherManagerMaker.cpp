@@ -1,6 +1,8 @@
 #include "game/app/WeatherManagerMaker.h"
 
 #include "game/app/EGlobal.h"
+#include "game/level/RainEffect.h"
+#include "game/simulator/persons/cXPerson.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/cSimulator.h"
 #include "game/weather/WeatherManager.h"
@@ -10,6 +12,8 @@ namespace {
 
 constexpr short kWeatherGlobal = 44;
 constexpr short kEarthquakeBit = 0x2;
+
+}  // namespace
 
 void InstallWeatherLinks() {
   WeatherLinks& links = GetWeatherLinks();
@@ -36,9 +40,12 @@ void InstallWeatherLinks() {
     simulator->ApplyGlobalDamage(event);
     return true;
   };
+  // The rain is not drawn while the selected Tuk stands in a room (room 0 is outdoors).
+  SetRainIndoorsQuery([] {
+    const cXPerson* tuk = _globals.GetSelectedPerson();
+    return tuk != nullptr && tuk->GetRoom() != 0;
+  });
 }
-
-}  // namespace
 
 void InstallWeatherManagerMaker() {
   InstallWeatherLinks();

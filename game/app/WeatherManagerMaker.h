@@ -5,3 +5,6 @@
 // Installs the weather manager's maker and deleter into the game singletons' makers; what others
 // installed there stays.
 void InstallWeatherManagerMaker();
+// What the weather and its rain ask of the game (the world's and the lot's data, the simulator,
+// whether the selected Tuk is indoors); part of InstallWeatherManagerMaker.
+void InstallWeatherLinks();

@@ -3,6 +3,7 @@
 // its row, damage by the hour and the fog of the day blended across midnight.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <set>
@@ -16,6 +17,8 @@
 #include "game/level/LevelTables.h"
 #include "game/level/RainEffect.h"
 #include "game/simulator/files/ReconBuffer.h"
+#include "game/simulator/persons/Globs.h"
+#include "game/simulator/persons/SaveTownTestBits.h"
 #include "game/simulator/persons/GameTime.h"
 #include "game/weather/WeatherManager.h"
 #include "platform/libc/libc.h"
@@ -181,6 +184,47 @@ TEST_F(WeatherTest, TheLogKeepsChangesOnceAndItsLastHundred) {
   });
 }
 
+// An earthquake logs its own event (levels 0) and then the weather as it stands, both at the
+// clock; the lot's flag 10 or a game without a simulator keeps the ground still.
+TEST_F(WeatherTest, AnEarthquakeLogsItselfAndThenTheWeather) {
+  static bool s_simulator = false;
+  static int s_shaken = 0;
+  s_shaken = 0;
+  GetWeatherLinks().startEarthquake = [] {
+    if (s_simulator) ++s_shaken;
+    return s_simulator;
+  };
+  Run([](WeatherManager& weather) {
+    weather.SetCurrentTime(500);
+    weather.SetWeatherState("rainy", 0, true);  // wind 2, rain 3
+    const struct {
+      bool simulator;
+      uint32_t lotFlags;
+      int added;
+    } cases[] = {{true, WeatherManager::kLotNoEarthquakes, 0}, {false, 0, 0}, {true, 0, 2}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.added);
+      s_simulator = c.simulator;
+      weather.SetLotWeatherFlags(c.lotFlags);
+      const int before = weather.GetLogCount();
+      weather.TriggerEarthquakeEffect();
+      ASSERT_EQ(weather.GetLogCount(), before + c.added);
+    }
+    EXPECT_EQ(s_shaken, 1);
+    const int n = weather.GetLogCount();
+    const WeatherEvent quake = weather.GetLogEvent(n - 2);
+    const WeatherEvent after = weather.GetLogEvent(n - 1);
+    EXPECT_EQ(quake.kind, WeatherEvent::kEarthquake);
+    EXPECT_EQ(quake.time, 500);
+    EXPECT_EQ(quake.windLevel, 0);
+    EXPECT_EQ(quake.rainLevel, 0);
+    EXPECT_EQ(after.kind, WeatherEvent::kChangeNewWind);
+    EXPECT_EQ(after.time, 500);
+    EXPECT_EQ(after.windLevel, 2);
+    EXPECT_EQ(after.rainLevel, 3);
+  });
+}
+
 TEST_F(WeatherTest, TheLogSurvivesSaveAndLoadWithoutItsPadding) {
   Run([](WeatherManager& weather) {
     weather.SetWeatherState("rainy", 1, true);
@@ -198,6 +242,33 @@ TEST_F(WeatherTest, TheLogSurvivesSaveAndLoadWithoutItsPadding) {
     EXPECT_EQ(loaded.GetLogEvent(count - 1).time, 102);
     EXPECT_EQ(loaded.GetWeatherState(), 2);
     EXPECT_EQ(loaded.GetWeatherStateSequenceNumber(), 1);
+  });
+}
+
+// The town's own save carries the weather's record: a game saved in a rainy spell loads back with
+// its log, its state and its damage in progress, after the weather was set back to a new game's.
+TEST_F(WeatherTest, TheTownsSaveKeepsTheWeatherLog) {
+  Run([](WeatherManager& weather) {
+    weather.SetCurrentTime(0);
+    weather.SetWeatherState("rainy", 1, true);
+    for (int i = 0; i < 3; ++i) weather.AddEvent({100 + i, 1, uint8_t(i), 2});
+    SaveTestTown save;
+    const int count = weather.GetLogCount();
+    std::vector<WeatherEvent> before;
+    for (int i = 0; i < count; ++i) before.push_back(weather.GetLogEvent(i));
+    ASSERT_EQ(save.town.Save(&save.file, GetSaveFileVersion()), 0);
+    weather.Reset();
+    ASSERT_EQ(weather.GetWeatherState(), 0);
+    ASSERT_EQ(save.town.Load(&save.file), 0);
+    ASSERT_EQ(weather.GetLogCount(), count);
+    for (int i = 0; i < count; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(weather.GetLogEvent(i).time, before[size_t(i)].time);
+      EXPECT_EQ(weather.GetLogEvent(i).kind, before[size_t(i)].kind);
+      EXPECT_EQ(weather.GetLogEvent(i).windLevel, before[size_t(i)].windLevel);
+      EXPECT_EQ(weather.GetLogEvent(i).rainLevel, before[size_t(i)].rainLevel);
+    }
+    EXPECT_EQ(weather.GetWeatherState(), 2);
   });
 }
 
@@ -235,6 +306,90 @@ TEST_F(WeatherTest, ThreeMonthsFollowTheirWeights) {
     EXPECT_TRUE(statesByMonth[1].count(2)) << "February weighs only the rainy state";
     EXPECT_EQ(statesByMonth[2], std::set<int>{2}) << "March weighs nothing: the state is kept";
     EXPECT_GT(weather.GetLogCount(), 1);
+  });
+}
+
+// The damage step runs once for every whole hour the clock stands past the damage time, and at
+// least once: 0.3 of kind 0 a step (the hurricane's rain) shows how many ran.
+TEST_F(WeatherTest, DamageStepsCountTheWholeHoursPastTheirTime) {
+  static int s_handed = 0;
+  GetWeatherLinks().applyGlobalDamage = [](const Weather::DamageEvent& event) {
+    s_handed += event[0];
+    return true;
+  };
+  Run([](WeatherManager& weather) {
+    const struct {
+      int32_t past;
+      int steps;
+    } cases[] = {{0, 1}, {3599, 1}, {7199, 1}, {7200, 2}, {10799, 2}, {10800, 3}, {14400, 4}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.past);
+      s_handed = 0;
+      weather.SetCurrentTime(0);  // the next damage time is 3,600
+      weather.SetWeatherState("hurricane", 0, true);
+      weather.ResetDamageAccumulation();
+      weather.Update(3600 + c.past);
+      const float total = 0.3f * float(c.steps);
+      EXPECT_EQ(s_handed, int(total)) << "whole points go to the simulator";
+      EXPECT_NEAR(weather.GetDamageAccumulation()[0], total - float(int(total)), 1e-4f);
+    }
+  });
+}
+
+// Three game months from a seeded generator: January weighs only the clear state, February only
+// the rainy one (the clear spell running at the month's start ends first), March nothing (the
+// state is kept). At every sample the rain blend is what the sequence and its transition give;
+// the log of those months then goes through the save and comes back event by event.
+TEST_F(WeatherTest, ThreeSeededMonthsGiveTheirStatesAndRainAndTheLogSurvivesTheSave) {
+  Run([](WeatherManager& weather) {
+    weather.Reset();
+    int firstRainy = -1;
+    for (int32_t t = 0; t < 3 * kMonth; t += 600) {
+      weather.Update(t);
+      const int month = t / kMonth;
+      const int state = weather.GetWeatherState();
+      const int sequence = weather.GetWeatherStateSequenceNumber();
+      const bool starting = weather.GetSequenceStart() == t;
+      SCOPED_TRACE(testing::Message() << "t " << t << " state " << state << " sequence " << sequence);
+      if (state == 2 && firstRainy < 0) firstRainy = t;
+      if (month == 0) {
+        EXPECT_EQ(state, 0);
+      }
+      if (firstRainy >= 0) {
+        EXPECT_EQ(state, 2) << "once chosen, the rainy state is all that weighs";
+      }
+      // Clear: no rain. Rainy, first sequence: the rain starts (0) and is full once its two
+      // minutes are over. Second sequence: it starts stopping (1) and is gone after two minutes.
+      float expected = 0.0f;
+      if (state == 2 && sequence == 0) expected = starting ? 0.0f : 1.0f;
+      if (state == 2 && sequence == 1) expected = starting ? 1.0f : 0.0f;
+      EXPECT_FLOAT_EQ(weather.GetRainBlend(), expected);
+      EXPECT_EQ(weather.GetRainEffect() != nullptr, state == 2 && (sequence == 0 || starting));
+    }
+    EXPECT_GE(firstRainy, kMonth) << "February's first choice";
+    EXPECT_LT(firstRainy, kMonth + 1800) << "made when January's clear spell ends";
+    ASSERT_EQ(weather.GetLogCount(), WeatherManager::kLogSize) << "two months of changes fill it";
+
+    std::vector<uint8_t> bytes(2000);
+    ReconBuffer out(bytes.data(), int(bytes.size()), ReconBuffer::kWrite);
+    weather.DoStream(&out, 130);
+    WeatherManager loaded;
+    loaded.Init();
+    ReconBuffer in(bytes.data(), out.GetPosition(), ReconBuffer::kRead);
+    loaded.DoStream(&in, 130);
+    EXPECT_EQ(in.GetPosition(), out.GetPosition());
+    ASSERT_EQ(loaded.GetLogCount(), weather.GetLogCount());
+    for (int i = 0; i < weather.GetLogCount(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(loaded.GetLogEvent(i).time, weather.GetLogEvent(i).time);
+      EXPECT_EQ(loaded.GetLogEvent(i).kind, weather.GetLogEvent(i).kind);
+      EXPECT_EQ(loaded.GetLogEvent(i).windLevel, weather.GetLogEvent(i).windLevel);
+      EXPECT_EQ(loaded.GetLogEvent(i).rainLevel, weather.GetLogEvent(i).rainLevel);
+    }
+    EXPECT_LT(loaded.GetLogEvent(0).time, loaded.GetLogEvent(99).time) << "oldest first";
+    EXPECT_EQ(loaded.GetWeatherState(), 2);
+    for (int k = 0; k < 4; ++k)
+      EXPECT_FLOAT_EQ(loaded.GetDamageAccumulation()[k], weather.GetDamageAccumulation()[k]);
   });
 }
 
@@ -326,6 +481,39 @@ TEST(RainEffectTest, TheWindTiltsTheFall) {
   const EVec3 storm = RainEffect::FallDirection(wind, 100.0f);
   EXPECT_FLOAT_EQ(storm.z, 0.0f);
   EXPECT_FLOAT_EQ(storm.x, -1.0f) << "opposite to the wind";
+}
+
+// The rain's fall transform follows the weather's wind: its z axis points back up the fall, so no
+// wind stands it upright and a wind of 100 lays it in the ground plane, against the wind.
+TEST(RainEffectTest, TheWeathersWindTurnsTheFallTransform) {
+  WeatherManager weather;
+  ASSERT_EQ(GetWeatherManager(), &weather);
+  RainEffect rain(0, 0, 0);
+  const float h = std::sqrt(0.5f);
+  const struct {
+    EVec3 direction;
+    float speed;
+    EVec3 up;
+  } cases[] = {{EVec3(1.0f, 0.0f, 0.0f), 0.0f, EVec3(0.0f, 0.0f, 1.0f)},
+               {EVec3(1.0f, 0.0f, 0.0f), 100.0f, EVec3(1.0f, 0.0f, 0.0f)},
+               {EVec3(0.0f, 1.0f, 0.0f), 50.0f, EVec3(0.0f, h, h)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.speed);
+    weather.SetWindDirection(c.direction);
+    weather.SetWindSpeed(c.speed);
+    rain.SetWindAcceleration();
+    const EMat4& m = rain.GetFallTransform();
+    EXPECT_NEAR(m[2].x, c.up.x, 1e-5f);
+    EXPECT_NEAR(m[2].y, c.up.y, 1e-5f);
+    EXPECT_NEAR(m[2].z, c.up.z, 1e-5f);
+    for (int r = 0; r < 3; ++r) {
+      const EVec4& row = m[r];
+      EXPECT_NEAR(row.x * row.x + row.y * row.y + row.z * row.z, 1.0f, 1e-5f) << "row " << r;
+      EXPECT_FLOAT_EQ(row.w, 0.0f);
+    }
+    EXPECT_NEAR(m[0].x * m[2].x + m[0].y * m[2].y + m[0].z * m[2].z, 0.0f, 1e-5f);
+    EXPECT_EQ(m[3], EVec4(0.0f, 0.0f, 0.0f, 1.0f));
+  }
 }
 
 TEST(RainEffectTest, RepeatedOrZeroAnimationsChangeNothing) {

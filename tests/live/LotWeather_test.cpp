@@ -15,12 +15,15 @@
 #include "engine/resource/EResourceLoader.h"
 #include "engine/resource/ResourceTestSupport.h"
 #include "game/app/EGlobal.h"
+#include "game/app/WeatherManagerMaker.h"
+#include "game/level/EMidLotInstance.h"
 #include "game/level/ELevelManager.h"
 #include "game/level/ERLevel.h"
 #include "game/level/LevelTables.h"
 #include "game/level/RainEffect.h"
 #include "game/level/WorldLighting.h"
 #include "game/simulator/persons/cSimulator.h"
+#include "game/simulator/persons/cXPerson.h"
 #include "game/statemachine/ELiveMode.h"
 #include "game/weather/WeatherManager.h"
 #include "game/world/EHouse.h"
@@ -69,6 +72,7 @@ class LotWeatherTest : public LiveHouseholdTest {
   }
   void TearDown() override {
     GetWeatherLinks() = WeatherLinks();
+    SetRainIndoorsQuery(nullptr);
     LiveHouseholdTest::TearDown();
   }
   ngctest::ConsoleResourceGraphics m_gfx;
@@ -121,6 +125,74 @@ TEST_F(LotWeatherTest, ARainySpellShowsRainOnTheLot) {
         weather.Update(weather.GetCurrentTime() + 601);
         EXPECT_EQ(weather.GetRainEffect(), nullptr);
         EXPECT_FLOAT_EQ(house->GetCurrentERLevel()->GetRainBlend(), 0.0f);
+      }
+      _globals.ClearCurHouse();
+    }
+    _resLoader.Shutdown();
+  });
+}
+
+// The game's own links: while the selected Tuk stands in a room the rain updates but is not drawn;
+// back outdoors it falls in front of the camera again.
+// Each live case runs the game's host in a process of its own: a suite of its own.
+class LotIndoorRainTest : public LotWeatherTest {};
+
+TEST_F(LotIndoorRainTest, TheRainIsNotDrawnWhileTheSelectedTukIsIndoors) {
+  Run([this] {
+    ASSERT_TRUE(_resLoader.Init());
+    {
+      restest::ManagerScope textures(_textureman, "textures");
+      restest::ManagerScope shaders(_shaderman, "shaders");
+      restest::ManagerScope models(_modelman, "models");
+      restest::ManagerScope levels(_levelman, "levels");
+      restest::ManagerScope quick(_quickdataman, "quickdatas");
+      std::string error;
+      ASSERT_TRUE(m_home.EnterLiveMode(&error)) << error;
+      EHouse* house = _globals.GetCurHouse();
+      ASSERT_NE(house, nullptr);
+      UseSampleSkies(house);
+      InstallWeatherLinks();
+      GetWeatherLinks().worldData = &SampleWorldData;
+      cXPerson* tuk = _globals.GetSelectedPerson();
+      ASSERT_NE(tuk, nullptr);
+      {
+        WeatherManager weather;
+        weather.Init();
+        GetSimulator()->SetGameTime(GameTime::GameStartYear, GameTime::GameStartMonth,
+                                    GameTime::GameStartDay, 8, 0, 0);
+        weather.SetCurrentTime(GameTime::Now().GetSecondsSinceEpoch());
+        weather.SetWeatherState("rainy", 0, true);
+        const uint32_t rainId = EResourceManager::CalcId("RAIN");
+        for (int i = 0; i < 300 && _modelman.GetRef(rainId) == nullptr; ++i) {
+          OSSleepMilliseconds(16);
+          Frame();
+        }
+        Frame();
+        auto* effect = static_cast<RainEffect*>(weather.GetRainEffect());
+        ASSERT_NE(effect, nullptr);
+        ASSERT_TRUE(effect->UpdateAssetLoad()) << "the rain's instance is made once all is there";
+        lotframe::PlaceCamera(EVec3(8.0f, 20.0f, 4.0f), EVec3(14.0f, 13.5f, 0.0f));
+        // Each draw of the rain moves its instance in front of the camera: a marker matrix left in
+        // place shows that it was not drawn.
+        EMat4 marker;
+        marker.Id();
+        const struct {
+          int room;
+          bool drawn;
+        } cases[] = {{0, true}, {1, false}, {0, true}};
+        std::vector<std::vector<uint8_t>> frames;
+        for (const auto& c : cases) {
+          SCOPED_TRACE(c.room);
+          tuk->SetData(29, short(c.room));
+          ASSERT_EQ(tuk->GetRoom(), c.room);
+          ASSERT_NE(effect->GetInstance(), nullptr);
+          effect->GetInstance()->SetDrawMatrix(marker);
+          frames.push_back(lotframe::DrawLot(m_home.Live(), 2));
+          EXPECT_TRUE(weather.IsRaining()) << "it rains on whether the Tuk sees it or not";
+          const EVec4 last = effect->GetInstance()->GetDrawMatrix()[3];
+          EXPECT_EQ(last.x != 0.0f || last.y != 0.0f || last.z != 0.0f, c.drawn);
+        }
+        EXPECT_TRUE(frames[0] != frames[1]) << "the rain shows only outdoors";
       }
       _globals.ClearCurHouse();
     }
