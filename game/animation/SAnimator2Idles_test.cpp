@@ -1,7 +1,7 @@
 // The idles of a person with nothing to do: the default idle counted to the long idle, which is
 // drawn, loaded and then played; the man carrying something never draws the first long idle; the
 // impatience idle of idle state 3 after three seconds; the idles of idle states 1 and 2 each time
-// the current one completes; the blend out of a turn.
+// the current one completes, and the swimmer's; the blend out of a turn.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -199,15 +199,19 @@ TEST_F(IdleTest, IdleStateThreeTurnsImpatientAfterThreeSecondsWhateverPlays) {
   });
 }
 
-TEST_F(IdleTest, IdleStatesOneAndTwoRestartTheirIdleEachTimeItCompletes) {
+// Idle state 5 is the swimmer's: a Tuk in the water counts as state 5 whatever its behaviour set.
+TEST_F(IdleTest, IdleStatesOneTwoAndFiveRestartTheirIdleEachTimeItCompletes) {
   const struct {
-    int state;
+    int state;     // the behaviour's idle state
+    bool swims;    // the Tuk is in the water
     const char* anim;
-  } cases[] = {{1, "A_STATE_ONE"}, {2, "A_STATE_TWO"}};
+  } cases[] = {{1, false, "A_STATE_ONE"}, {2, false, "A_STATE_TWO"}, {0, true, "A_SWIM"}};
   for (const auto& k : cases) {
-    SCOPED_TRACE(k.state);
+    SCOPED_TRACE(k.anim);
     WithTuk([&](cXPerson& tuk, IdleAnimator& a, EAnimController& c) {
       tuk.SetPersonData(cXPerson::kIdleState, static_cast<short>(k.state));
+      tuk.SetPersonData(cXPerson::kWaterState, k.swims ? 1 : 0);
+      ASSERT_EQ(tuk.GetIdleState(), k.swims ? 5 : k.state);
       // Half-second idles over two seconds: each completion starts the state's idle afresh.
       int restarts = 0;
       for (int f = 0; f < 60; ++f) {
@@ -217,6 +221,9 @@ TEST_F(IdleTest, IdleStatesOneAndTwoRestartTheirIdleEachTimeItCompletes) {
         if (complete) {
           ++restarts;
           EXPECT_FALSE(c.IsTrackAnimComplete(kTrackFlagExecuting));
+          // These states keep neither the wait for a trait idle nor the impatience.
+          EXPECT_EQ(a.GetIdleWaitTimer(), 0.0f);
+          EXPECT_EQ(a.GetImpatienceTimer(), 0.0f);
         }
         animtest::AnimControllerTest::Advance(c, 1.0f / 30.0f);
       }
@@ -225,19 +232,44 @@ TEST_F(IdleTest, IdleStatesOneAndTwoRestartTheirIdleEachTimeItCompletes) {
   }
 }
 
+// Out of a standing or a moving turn the idle blends in over 0.3 s and the turn that blends out
+// becomes the monitored track; out of a finished idle the default 0.2 s applies and nothing is
+// monitored.
 TEST_F(IdleTest, AfterATurnTheIdleBlendsInAndTheTurnBecomesTheMonitoredTrack) {
-  WithTuk([](cXPerson&, IdleAnimator& a, EAnimController& c) {
-    EACTrack* turn = c.SetTrackAnim(kTrackFlagStandTurn, animtest::Id("A_TURN"), kTrackBlendDefault, -1.0f, nullptr);
-    ASSERT_NE(turn, nullptr);
-    turn->m_animDef.playMode = kAnimPlayHold;
-    for (int f = 0; f < 40 && !c.IsTrackAnimComplete(kTrackFlagExecuting); ++f)
-      animtest::AnimControllerTest::Advance(c, 1.0f / 30.0f);
-    ASSERT_TRUE(c.IsTrackAnimComplete(kTrackFlagExecuting));
-    a.handleIdleAnimation();
-    EXPECT_EQ(Playing(c), animtest::Id("A_DEFAULT"));
-    ASSERT_NE(a.Monitored(), nullptr);
-    EXPECT_TRUE(a.Monitored()->HasFlag(kTrackFlagStandTurn));
-  });
+  const struct {
+    const char* what;
+    eTrackFlags before;
+    float blend;
+    bool monitored;
+  } cases[] = {{"standing turn", kTrackFlagStandTurn, SAnimator2::kTurnToIdleBlendTime, true},
+               {"moving turn", kTrackFlagMoveTurn, SAnimator2::kTurnToIdleBlendTime, true},
+               {"finished idle", kTrackFlagDefault, kEACDefaultBlendTime, false}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    WithTuk([&](cXPerson&, IdleAnimator& a, EAnimController& c) {
+      EACTrack* turn = c.SetTrackAnim(k.before, animtest::Id("A_TURN"), kTrackBlendDefault, -1.0f, nullptr);
+      ASSERT_NE(turn, nullptr);
+      turn->m_animDef.playMode = kAnimPlayHold;
+      for (int f = 0; f < 40 && !c.IsTrackAnimComplete(kTrackFlagExecuting); ++f)
+        animtest::AnimControllerTest::Advance(c, 1.0f / 30.0f);
+      ASSERT_TRUE(c.IsTrackAnimComplete(kTrackFlagExecuting));
+      a.handleIdleAnimation();
+      EXPECT_EQ(Playing(c), animtest::Id("A_DEFAULT"));
+      // The track blending out is the one that played before, fading over the blend time.
+      EACTrack* outgoing = c.GetFirstOutgoingTrack();
+      ASSERT_NE(outgoing, nullptr);
+      EXPECT_EQ(outgoing->m_animId, animtest::Id("A_TURN"));
+      EXPECT_EQ(outgoing->m_blend.target, 0.0f);
+      EXPECT_FLOAT_EQ(outgoing->m_blend.duration, k.blend);
+      if (k.monitored) {
+        ASSERT_NE(a.Monitored(), nullptr);
+        EXPECT_EQ(a.Monitored(), outgoing);
+        EXPECT_TRUE(a.Monitored()->HasFlag(k.before));
+      } else {
+        EXPECT_EQ(a.Monitored(), nullptr);
+      }
+    });
+  }
 }
 
 // Trait 3 of the sample's traits has an idle for species 0 only. A Tuk that holds it, with a
