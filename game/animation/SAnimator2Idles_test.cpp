@@ -30,7 +30,7 @@ namespace {
 const std::map<int, const char*> kIdleAnims = {
     {1, "A_STATE_ONE"},   {2, "A_STATE_TWO"},   {66, "A_IMPATIENCE"}, {67, "A_LONG_ONE"},
     {68, "A_LONG_TWO"},   {69, "A_LONG_THREE"}, {70, "A_DEFAULT"},    {83, "A_SWIM"},
-    {14, "A_TURN"}};
+    {14, "A_TURN"},       {65, "A_IMPATIENT"}};
 
 class IndexAnimTable : public AnimTable {
  public:
@@ -52,6 +52,7 @@ class IdleAnimator : public SAnimator2 {
   bool IsAnimHeld(uint32_t id) const override { return held.count(id) != 0; }
   void SetFlags(uint32_t bits) { m_flags |= bits; }
   void SetCarry(int state) { m_carryState = static_cast<int16_t>(state); }
+  void Swim(bool on) { m_locomotionState = on ? kSwimming : kOnGround; }
   EACTrack* Monitored() const { return m_pMonitoredTrack; }
   bool TraitIdleDue() const { return m_traitIdlePending != 0 || m_traitIdleLoading != 0; }
   std::set<uint32_t> held;
@@ -268,6 +269,41 @@ TEST_F(IdleTest, AfterATurnTheIdleBlendsInAndTheTurnBecomesTheMonitoredTrack) {
       } else {
         EXPECT_EQ(a.Monitored(), nullptr);
       }
+    });
+  }
+}
+
+// Under direct control the impatient idle is asked for and waited for while the current idle
+// plays on; once loaded it starts from its beginning, once. A swimmer's is the swimming idle.
+TEST_F(IdleTest, TheImpatientIdleWaitsForItsAnimationAndASwimmerTreadsWater) {
+  const struct {
+    bool swims;
+    const char* anim;
+  } cases[] = {{false, "A_IMPATIENT"}, {true, "A_SWIM"}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.anim);
+    WithTuk([&](cXPerson&, IdleAnimator& a, EAnimController& c) {
+      a.Swim(k.swims);
+      ASSERT_NE(c.SetTrackAnim(kTrackFlagDefault, animtest::Id("A_DEFAULT"), kTrackBlendDefault, -1.0f, nullptr), nullptr);
+      Advance(c, 1.0f / 30.0f);
+      const uint32_t id = animtest::Id(k.anim);
+      for (int f = 0; f < 3; ++f) {
+        a.handleImpatientIdleAnimation();
+        Advance(c, 1.0f / 30.0f);
+        EXPECT_EQ(Playing(c), animtest::Id("A_DEFAULT")) << "not loaded yet";
+        EXPECT_NE(a.GetFlags() & SAnimator2::kFlagImpatientIdle, 0u);
+        EXPECT_EQ(a.GetFlags() & SAnimator2::kFlagImpatientStarted, 0u);
+      }
+      a.held.insert(id);
+      a.handleImpatientIdleAnimation();
+      EXPECT_EQ(Playing(c), id);
+      EXPECT_EQ(c.GetTrackPos(kTrackFlagExecuting), 0.0f);
+      EXPECT_NE(a.GetFlags() & SAnimator2::kFlagImpatientStarted, 0u);
+      EXPECT_EQ(a.GetFlags() & SAnimator2::kFlagImpatientIdle, 0u);
+      Advance(c, 1.0f / 30.0f);
+      const float position = c.GetTrackPos(kTrackFlagExecuting);
+      a.handleImpatientIdleAnimation();
+      EXPECT_EQ(c.GetTrackPos(kTrackFlagExecuting), position) << "started once";
     });
   }
 }
