@@ -346,17 +346,29 @@ TEST_F(IdleTest, ATraitIdleIsDueOnlyAfterTenSecondsAndNeverReadsPastTheTraitsEig
       if (described) tuk.SetTukDescription(&description);
       const uint32_t traitIdle = animtest::Id("A_TRAIT_IDLE");
       a.held.insert(traitIdle);
-      // Held from the start, a trait idle is drawn, started and done with in the same frame.
-      int first = -1;
+      // Held from the start, a trait idle falls due at an idle start, where the default idle
+      // still plays, and plays at the next idle start.
+      int first = -1, due = -1, dueStarts = 0;
       for (int f = 0; f < 240 * 30; ++f) {
+        const uint32_t before = Playing(c);
+        const bool restarted = c.IsTrackAnimComplete(static_cast<eTrackFlags>(kTrackFlagDefault | kTrackFlagSkillIdle));
         Frame(a, c);
-        if (first < 0 && Playing(c) == traitIdle) first = f;
+        if (due < 0 && a.TraitIdleDue()) {
+          due = f;
+          EXPECT_EQ(Playing(c), animtest::Id("A_DEFAULT")) << "the default idle plays while it is asked for";
+        }
+        if (due >= 0 && first < 0 && restarted && f > due) ++dueStarts;
+        if (first < 0 && Playing(c) == traitIdle && before != traitIdle) first = f;
       }
       EXPECT_FALSE(a.TraitIdleDue());
       if (described) {
         EXPECT_GT(first, 10 * 30) << "not before ten seconds of idling";
+        EXPECT_GT(due, 10 * 30);
+        EXPECT_GT(first, due);
+        EXPECT_EQ(dueStarts, 1) << "it plays at the first idle start after it fell due";
       } else {
         EXPECT_EQ(first, -1) << "no trait idle for a species outside the eight";
+        EXPECT_EQ(due, -1);
       }
     });
   }
