@@ -10,6 +10,7 @@
 #include "engine/anim/AnimControllerTestSupport.h"
 #include "engine/resource/DataResourceTestFile.h"
 #include "engine/resource/ERQuickdata.h"
+#include "game/animation/AnimParams.h"
 #include "game/animation/IBaseETuk.h"
 #include "game/ruq/RuqTukDescription.h"
 #include "game/simulator/goals/TraitManager.h"
@@ -306,6 +307,41 @@ TEST_F(IdleTest, TheImpatientIdleWaitsForItsAnimationAndASwimmerTreadsWater) {
       EXPECT_EQ(c.GetTrackPos(kTrackFlagExecuting), position) << "started once";
     });
   }
+}
+
+// The background idle: index 0 only lets the idle take the person's facing again; any other waits
+// for the playing animation to end and then plays the chosen idle, looping at the Tuk's pace.
+TEST_F(IdleTest, ABackgroundIdleWaitsForThePlayingAnimationThenPlaysTheChosenIdle) {
+  WithTuk([](cXPerson&, IdleAnimator& a, EAnimController& c) {
+    EResource* held = _animman.AddRef("A_DEFAULT", nullptr, 0);
+    ASSERT_NE(held, nullptr);
+    AnimateNewParam param;
+    AnimRef anim;
+    ASSERT_NE(c.SetTrackAnim(kTrackFlagDefault, animtest::Id("A_LONG_IDLE_HOLDER"), kTrackBlendDefault, -1.0f, nullptr), nullptr);
+    Advance(c, 1.0f / 30.0f);
+    a.SetIdleInitialized(true);
+    EXPECT_EQ(a.BackgroundBehavior(&param, 0, anim), 1);
+    EXPECT_FALSE(a.GetIdleInitialized());
+    EXPECT_EQ(Playing(c), animtest::Id("A_LONG_IDLE_HOLDER"));
+    // Still playing: nothing is chosen.
+    EXPECT_EQ(a.BackgroundBehavior(&param, 1, anim), 1);
+    EXPECT_EQ(Playing(c), animtest::Id("A_LONG_IDLE_HOLDER"));
+    EXPECT_EQ(a.GetIdleCount(), 0);
+    // Once it has ended, the default idle is chosen (and counted) and plays.
+    EACTrack* last = c.SetTrackAnim(kTrackFlagDefault, animtest::Id("A_TURN"), kTrackBlendDefault, -1.0f, nullptr);
+    ASSERT_NE(last, nullptr);
+    last->m_animDef.playMode = kAnimPlayHold;
+    for (int f = 0; f < 40 && !c.IsTrackAnimComplete(kTrackFlagExecuting); ++f) Advance(c, 1.0f / 30.0f);
+    ASSERT_TRUE(c.IsTrackAnimComplete(kTrackFlagExecuting));
+    a.SetTimeMultiplier(0.5f);
+    EXPECT_EQ(a.BackgroundBehavior(&param, 1, anim), 1);
+    EXPECT_EQ(anim.id, animtest::Id("A_DEFAULT"));
+    EXPECT_EQ(Playing(c), animtest::Id("A_DEFAULT"));
+    EXPECT_EQ(a.GetIdleCount(), 1);
+    EXPECT_EQ(c.GetExecutingTrack()->m_animDef.playMode, kAnimPlayLoop);
+    EXPECT_EQ(c.GetTrackSpeed(kTrackFlagExecuting), 0.5f);
+    _animman.DelRef(held, EResourceManager::kDelRefNormal);
+  });
 }
 
 // Trait 3 of the sample's traits has an idle for species 0 only. A Tuk that holds it, with a
