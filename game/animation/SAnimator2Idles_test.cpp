@@ -52,8 +52,10 @@ class IdleAnimator : public SAnimator2 {
  public:
   bool IsAnimHeld(uint32_t id) const override { return held.count(id) != 0; }
   void SetFlags(uint32_t bits) { m_flags |= bits; }
+  void ClearFlags(uint32_t bits) { m_flags &= ~bits; }
   void SetCarry(int state) { m_carryState = static_cast<int16_t>(state); }
   void Swim(bool on) { m_locomotionState = on ? kSwimming : kOnGround; }
+  void SetOptionalIdle(int index) { m_optionalIdleIndex = static_cast<uint8_t>(index); }
   EACTrack* Monitored() const { return m_pMonitoredTrack; }
   bool TraitIdleDue() const { return m_traitIdlePending != 0 || m_traitIdleLoading != 0; }
   std::set<uint32_t> held;
@@ -341,6 +343,33 @@ TEST_F(IdleTest, ABackgroundIdleWaitsForThePlayingAnimationThenPlaysTheChosenIdl
     EXPECT_EQ(c.GetExecutingTrack()->m_animDef.playMode, kAnimPlayLoop);
     EXPECT_EQ(c.GetTrackSpeed(kTrackFlagExecuting), 0.5f);
     _animman.DelRef(held, EResourceManager::kDelRefNormal);
+  });
+}
+
+// While an idle primitive plays on the skill-idle track, a waiting optional idle takes that track
+// once it is loaded, as a one-shot; an idle primitive that keeps the executing idle is left alone.
+TEST_F(IdleTest, AWaitingOptionalIdleTakesTheSkillIdleTrackOnceLoaded) {
+  WithTuk([](cXPerson& tuk, IdleAnimator& a, EAnimController& c) {
+    ASSERT_NE(c.SetTrackAnim(kTrackFlagSkillIdle, animtest::Id("A_LONG_IDLE_HOLDER"), kTrackBlendDefault, -1.0f, nullptr), nullptr);
+    Advance(c, 1.0f / 30.0f);
+    a.SetOptionalIdle(1);
+    AnimRef optional;
+    GetStdAnimRef(&tuk, 1, optional);
+    ASSERT_EQ(optional.id, animtest::Id("A_STATE_ONE"));
+    a.SetPendingOptionalAnim(optional);
+    a.handleSkillIdleAnimation();
+    EXPECT_EQ(Playing(c), animtest::Id("A_LONG_IDLE_HOLDER")) << "not loaded yet";
+    EXPECT_NE(a.GetFlags() & SAnimator2::kFlagOptionalAnimPending, 0u);
+    a.held.insert(optional.id);
+    a.SetFlags(SAnimator2::kFlagKeepExecutingIdle);
+    a.handleSkillIdleAnimation();
+    EXPECT_EQ(Playing(c), animtest::Id("A_LONG_IDLE_HOLDER")) << "the primitive keeps its idle";
+    a.ClearFlags(SAnimator2::kFlagKeepExecutingIdle);
+    a.handleSkillIdleAnimation();
+    EXPECT_EQ(Playing(c), optional.id);
+    EXPECT_TRUE(c.GetExecutingTrack()->HasFlag(kTrackFlagSkillIdle));
+    EXPECT_NE(a.GetFlags() & SAnimator2::kFlagIdleOneShot, 0u);
+    EXPECT_EQ(a.GetFlags() & SAnimator2::kFlagOptionalAnimPending, 0u);
   });
 }
 
