@@ -814,6 +814,9 @@ class SAnimator2 : public SAnimator {
   int BackgroundBehavior(const AnimateNewParam* param, short index, AnimRef& anim);
   int FXAnimationBehavior(const AnimateNewParam* param, short index, AnimRef& anim,
                           StackElem* frame);
+  // A primitive that overrides the carry fades the carry overlay out, over twice the blend-out
+  // time of the track its animation replaced (at once when none blends out).
+  void ProcessOverrideCarry(bool override);
   int TurnOffAnim();
   void UpdateAnimationValidity();
   bool GetSkillRunning() const { return m_skillRunning != 0; }

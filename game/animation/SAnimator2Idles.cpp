@@ -290,18 +290,22 @@ void SAnimator2::handleIdleAnimation() {
   if (afterTurn) {
     track = start(anim.id, kTurnToIdleBlendTime);
   } else if (m_traitIdlePending != 0) {
-    if (m_traitIdleLoading == 0) {
-      m_traitIdleAnim = TraitIdleAnim();
-      AnimRef trait;
-      trait.id = m_traitIdleAnim;
-      PreloadAnim(trait);
-      m_traitIdleLoading = 1;
-    }
-    if (m_traitIdleAnim == 0) {
-      // No idle for this person's traits (or its species): the default idle plays.
+    if (m_traitIdleLoading == 0) m_traitIdleAnim = TraitIdleAnim();
+    if (m_traitIdleLoading == 0 && (m_traitIdleAnim == 0 || !_animman.IsEnabled() ||
+                                    !_animman.IsValid(m_traitIdleAnim))) {
+      // No idle for this person's traits (or its species), or one the disc does not have: the
+      // default idle plays.
       m_traitIdleLoading = m_traitIdlePending = 0;
       track = start(anim.id, -1.0f);
-    } else if (!IsAnimHeld(m_traitIdleAnim)) {
+    } else if (m_traitIdleLoading == 0 || !IsAnimHeld(m_traitIdleAnim)) {
+      // The trait idle is asked for when it falls due and plays at the first idle start after it
+      // is loaded; the default idles play on meanwhile, each counted once more.
+      if (m_traitIdleLoading == 0) {
+        AnimRef trait;
+        trait.id = m_traitIdleAnim;
+        PreloadAnim(trait);
+        m_traitIdleLoading = 1;
+      }
       selectRandomIdle();
       SetIdleAnimPlaybackParameters(start(anim.id, kBlendToDefaultIdle));
       return;

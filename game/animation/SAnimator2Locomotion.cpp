@@ -633,23 +633,36 @@ void SAnimator2::handleRunStopAnimation() {
 
 void SAnimator2::handleImpatientIdleAnimation() {
   if ((m_flags & kFlagImpatientStarted) != 0) return;
+  // The kind's own impatient idle: a swimmer treads water.
   AnimRef anim;
-  if (m_pPerson != nullptr) GetStdAnimRef(m_pPerson, kStdImpatientIdle, anim);
+  if (m_pPerson != nullptr) GetStdAnimRef(m_pPerson, GetLocomotionAnimIndex(kStdImpatientIdle), anim);
   EAnimController* controller = Controller();
+  const bool tracks = controller != nullptr && controller->HasTracks();
+  // Not loaded yet: asked for once, and the person keeps what it plays meanwhile. One the disc
+  // does not have is not waited for.
+  if (anim.id != 0 && !IsAnimHeld(anim.id) && _animman.IsEnabled() && _animman.IsValid(anim.id)) {
+    if ((m_flags & kFlagImpatientIdle) == 0) {
+      PreloadAnim(anim);
+      SetFlag(kFlagImpatientIdle, true);
+    }
+    ClearOptionalPendingAnim();
+    return;
+  }
   EACTrack* track = nullptr;
-  if (anim.id != 0 && controller != nullptr && controller->HasTracks())
-    track = controller->SetTrackAnim(kTrackFlagDefault, anim.id, kTrackBlendSmooth,
-                                     kDefaultBlendTime, nullptr);
+  if (anim.id != 0 && tracks)
+    track = controller->SetTrackAnim(kTrackFlagDefault, anim.id, kTrackBlendDefault, kDefaultBlendTime, nullptr);
   if (track == nullptr) {
     // Nothing to play: the wait is over at once.
     m_desiredAnimState = m_animState = kAnimFreeIdle;
     SetFlag(kFlagImpatientIdle, false);
     if (m_pPerson != nullptr) m_pPerson->SetIdlePlayerTukAutonomous();
+    ClearOptionalPendingAnim();
     return;
   }
   controller->SetTrackPos(track, 0.0f, true);
   SetFlag(kFlagImpatientStarted, true);
   SetFlag(kFlagImpatientIdle, false);
+  ClearOptionalPendingAnim();
 }
 
 void SAnimator2::SetNextStateFromCompletedTurn() {

@@ -8,11 +8,18 @@
 #include <vector>
 
 #include "game/animation/IBaseETuk.h"
+#include "game/level/lots/LotsLayout.h"
+#include "game/level/lots/WorldLayout.h"
+#include "game/ruq/RuqTestTables.h"
+#include "game/ruq/RuqTukDescription.h"
+#include "game/ruq/TukBodyPart.h"
 #include "game/animation/SAnimator2.h"
 #include "game/simulator/objects/CCollisionGrid.h"
 #include "game/simulator/persons/SimulatorTestBits.h"
 #include "game/simulator/persons/cXPerson.h"
+#include "game/simulator/routing/TileDataSet.h"
 #include "game/simulator/routing/TileWorldServices.h"
+#include "game/simulator/routing/cFixedWorld.h"
 
 namespace {
 
@@ -291,6 +298,71 @@ TEST_F(LocomotionTest, FootstepsSoundForTheSelectedTukByFloorAndShoeAndNeverOver
   feet.footstepEvent("step");
   EXPECT_TRUE(feet.played.empty());
   EXPECT_EQ(feet.GetFootstepCount(), 9);
+}
+
+// The same sounds with the Tuk's own floor and shoes: the floor under it (by the low four bits of
+// its floor byte) and its shoe part, bare when worn at its nude clothing set.
+class HeardFeet : public SAnimator2 {
+ public:
+  void PlayBySource(const char* name, short, int, bool) override { played.push_back(name); }
+  std::vector<std::string> played;
+};
+
+TEST_F(LocomotionTest, AFootstepNamesTheFloorUnderTheTukAndItsShoesAtTheirNudeSetAsBare) {
+  RuqTestTables tables;
+  ASSERT_TRUE(tables.Loaded());
+  RuqTukDescription description;
+  TukBodyPart* shoes = description.GetBodyPart(Character::kShoes);
+  ASSERT_NE(shoes, nullptr);
+  const int nude = shoes->GetNudeClothingSetIndex(description.GetSpecies());
+  ASSERT_NE(nude, 0) << "the shoes' nude set is not their first";
+  // A lot of 8 x 8 tiles at world tile (4, 4).
+  WorldLayout::GetInstance()->SetWorldSize(32, 32);
+  LotsLayout* layout = LotsLayout::GetInstance();
+  cFixedWorld::CreateTheWorld();
+  layout->AddLogicalLot(nullptr, 4, 4, 8, 8)->InitTileDataSet(1);
+  HeardFeet feet;
+  feet.Initialize(&tuk);
+  IBaseETuk instance;
+  tuk.SetTukInstance(&instance);
+  tuk.SetTukDescription(&description);
+  tuk.SetHilite(2);
+  const struct {
+    unsigned char floor;  // the floor byte of the Tuk's tile
+    int shoeSet;          // the shoes' clothing set, -1 for the nude one
+    const char* heard;
+  } cases[] = {
+      {0, -1, "foot_step_grass_bare"},   // no floor: outdoors
+      {2, -1, "foot_step_cpet_bare"},
+      {2, 0, "foot_step_cpet_slip"},     // shod
+      {1, -1, "foot_step_cment_bare"},  {4, -1, "foot_step_gravel_bare"},
+      {5, -1, "foot_step_lino_bare"},   {6, -1, "foot_step_marble_bare"},
+      {7, -1, "foot_step_metal_bare"},  {8, -1, "foot_step_puddle_bare"},
+      {11, -1, "foot_step_puddle_bare"}, {13, -1, "foot_step_puddle_bare"},
+      {9, -1, "foot_step_sand_bare"},   {10, -1, "foot_step_wood_bare"},
+      {3, -1, "foot_step_grass_bare"},  {14, -1, "foot_step_grass_bare"},
+      {0x12, -1, "foot_step_cpet_bare"},  // only the low four bits count
+  };
+  const CTilePt tile(6, 7, 1);
+  ASSERT_NE(GetFixedWorld(), nullptr);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.heard);
+    GetFixedWorld()->SetFloor(tile, c.floor);
+    description.SetClothingSetIndex(Character::kShoes, static_cast<unsigned char>(c.shoeSet < 0 ? nude : c.shoeSet));
+    tuk.SetLocation(FTilePt(6, 7), 1);
+    feet.played.clear();
+    feet.footstepEvent("slide");
+    EXPECT_EQ(feet.played, std::vector<std::string>{c.heard});
+  }
+  // Without a description the shoe cannot be told: nothing.
+  tuk.SetTukDescription(nullptr);
+  feet.played.clear();
+  feet.footstepEvent("step");
+  EXPECT_TRUE(feet.played.empty());
+  tuk.SetHilite(0);
+  tuk.SetTukInstance(nullptr);
+  cFixedWorld::DestroyTheWorld();
+  layout->ClearLogicalLots();
 }
 
 }  // namespace

@@ -285,20 +285,26 @@ bool SAnimator2::ProcessAnimatePrimitiveNotEntered(int& out, const AnimateNewPar
   } else {
     startSkill(anim, param->GetBackwards(), kTrackFlagSkill, startTime, mirrored);
   }
-  // A primitive that overrides the carry fades the carry overlay out until it ends.
-  if (overrideCarry && (m_flags & kFlagOverrideCarry) == 0) {
-    SetFlag(kFlagOverrideCarry, true);
-    EAnimController* controller = Controller();
-    if (controller != nullptr && controller->HasTracks())
-      if (EACTrack* carry = controller->GetTrackFromFlag(eTrackFlags(kCarryTrack)))
-        if (carry->IsActive()) controller->SetTrackBlendSmooth(carry, 0.0001f, kDefaultBlendTime, 0.01f);
-  }
+  ProcessOverrideCarry(overrideCarry);
   m_skillRunning = 1;
   if (fresh) {
     m_skillEventCount = NoteCount(anim);
     m_skillEventsHandled = 0;
   }
   return false;
+}
+
+void SAnimator2::ProcessOverrideCarry(bool override) {
+  if (!override) return;
+  SetFlag(kFlagOverrideCarry, true);
+  EAnimController* controller = Controller();
+  if (controller == nullptr || !controller->HasTracks()) return;
+  // The carry fades while the animation before it blends out, and then as long again; the
+  // frame's carry update suspends the carry once it is down to the override's intensity.
+  const EACTrack* outgoing = controller->GetFirstOutgoingTrack();
+  const float fade = outgoing != nullptr ? 2.0f * outgoing->m_blend.duration : 0.0f;
+  if (EACTrack* carry = controller->GetTrackFromFlag(eTrackFlags(kCarryTrack)))
+    controller->SetTrackBlendSmooth(carry, 0.0001f, fade, 0.01f);
 }
 
 int SAnimator2::TurnOffAnim() {
@@ -363,6 +369,8 @@ int SAnimator2::FXAnimationBehavior(const AnimateNewParam* param, short index, A
     EACTrack* track = controller->SetTrackAnim(kPrimFxTrack, anim.id, kTrackBlendCut, -1.0f, nullptr);
     if (track != nullptr) {
       controller->SetTrackIntensity(track, 1.0f, true);
+      // The adult kinds keep the effect to its own nodes over the main animation.
+      SetFXNodeArrayBlendFactor(track);
       controller->SetTrackSpeed(track, backwards ? -m_timeMultiplier : m_timeMultiplier);
       if (backwards) controller->SetTrackPos(track, 1.0f, true);
     }

@@ -725,4 +725,34 @@ TEST_F(AnimatorTest, WithoutARenderInstanceTheAnimateClockRunsOnTheNotes) {
   spawner.UnregisterTuk(tuk.get());
 }
 
+// Started backwards without a render instance, the clock counts down from the last note's time:
+// the notes come last first, and the primitive ends once the clock passes 0. With no skill
+// animation there is nothing to be done with.
+TEST_F(AnimatorTest, WithoutARenderInstanceABackwardSkillCountsDownFromItsLastNote) {
+  EXPECT_FALSE(anim.isAnimationDone()) << "no skill animation";
+  const AnimRef ref = Notes("A_NO_INSTANCE_BACK", {{10, 6, "4"}, {60, 6, "6"}, {90, 0, "end"}});
+  _dt = 0.05f;
+  SpawnerManager spawner;
+  spawner.SpawnInPlaceForTest(tuk.get());
+  world.simulator.ReleasePause();
+  world.simulator.SetSpeed(cSimulator::kSpeedNormal);
+  anim.Update();
+  ASSERT_GT(anim.GetTimeMultiplier(), 0.0f);
+  anim.SetSkillName(ref);
+  ASSERT_TRUE(anim.startSkill(ref, true, 0x10, 0.0f, false));
+  EXPECT_NE(anim.GetFlags() & SAnimator2::kFlagSkillNoteOption, 0u);
+  StackElem frame;
+  ASSERT_TRUE(frame.AllocArrays(0, 1));
+  AnimateNewParam p = Animate(1);
+  // From 90 ms a frame of 50 ms down holds the note at 60, the next one the note at 10.
+  EXPECT_EQ(anim.ProcessNoDequeueEvent(&p, 0, &frame), 2);
+  EXPECT_EQ(frame.GetParam(0), 6);
+  EXPECT_FALSE(anim.isAnimationDone());
+  EXPECT_EQ(anim.ProcessNoDequeueEvent(&p, 0, &frame), 2);
+  EXPECT_EQ(frame.GetParam(0), 4);
+  EXPECT_TRUE(anim.isAnimationDone()) << "the clock is below 0";
+  frame.ReleaseArrays();
+  spawner.UnregisterTuk(tuk.get());
+}
+
 }  // namespace

@@ -149,8 +149,10 @@ bool EFloorShdTblNode::CheckForObjectsInCeiling(const TileDataSet& tiles, const 
        !it.finished(); ++it) {
     cXObject* object = *it;
     if (object == nullptr || (object->GetType() != 13 && object->GetType() != 14)) continue;
-    // PENDING(cXMTObject): a multi-tile staircase's level is its lead tile's.
-    if (object->GetLevel() == local.GetLevel()) return true;
+    // A multi-tile staircase stands at the level of its lead tile, whatever story its part on
+    // this tile climbs to.
+    const cXObject* lead = object->GetLeadObject();
+    if ((lead != nullptr ? lead : object)->GetLevel() == local.GetLevel()) return true;
   }
   return false;
 }

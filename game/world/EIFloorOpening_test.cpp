@@ -6,6 +6,7 @@
 #include "game/level/lots/LogicalLot.h"
 #include "game/simulator/objects/HierarchySite.h"
 #include "game/simulator/objects/ObjDefinitionFields.h"
+#include "game/simulator/objects/cXMTObject.h"
 #include "game/simulator/routing/RouteTestBits.h"
 #include "game/world/EIFloor.h"
 
@@ -14,7 +15,7 @@ namespace {
 class EIFloorOpeningTest : public RouteLotTest {
  protected:
   static constexpr int16_t kStairsDef = 20, kUpperStairsDef = 21, kOpeningDef = 22,
-                           kHoleDef = 23, kPlainDef = 24;
+                           kHoleDef = 23, kPlainDef = 24, kFlightLeadDef = 25, kFlightPartDef = 26;
 
   void AddDefinitions() override {
     Things()
@@ -25,7 +26,14 @@ class EIFloorOpeningTest : public RouteLotTest {
         .AddObject(kHoleDef, 0x5304,
                    LiveDefinition({{ObjDefFields::kObjectType, 1}, {ObjDefFields::kDefFlags, 0x4}}))
         .AddObject(kPlainDef, 0x5305,
-                   LiveDefinition({{ObjDefFields::kObjectType, 1}, {ObjDefFields::kDefFlags, 0x8}}));
+                   LiveDefinition({{ObjDefFields::kObjectType, 1}, {ObjDefFields::kDefFlags, 0x8}}))
+        // A two-tile staircase: its lead at the foot, its second part one tile along.
+        .AddObject(kFlightLeadDef, 0x5306,
+                   LiveDefinition({{ObjDefFields::kObjectType, 13}, {ObjDefFields::kMultiTileGroup, 4}}))
+        .AddObject(kFlightPartDef, 0x5307,
+                   LiveDefinition({{ObjDefFields::kObjectType, 13},
+                                   {ObjDefFields::kMultiTileGroup, 4},
+                                   {ObjDefFields::kSubIndex, 0x0100}}));
   }
   void SetUp() override {
     RouteLotTest::SetUp();
@@ -43,6 +51,18 @@ class EIFloorOpeningTest : public RouteLotTest {
     } else {
       m_objects->SetTileObjectID(CTilePt(3 + kLotX, 3 + kLotY, level), id);
     }
+    return o;
+  }
+  // A part of a multi-tile object on local tile (x, 3) of the story, following the lead.
+  cXMTObject* PutPart(int16_t definition, short id, int x, int level, cXMTObject* lead) {
+    auto* o = new cXMTObject(Selector(definition), lead);
+    o->SetObjectID(id);
+    o->Initialize();
+    m_made.push_back(o);
+    m_objects->AddObject(o);
+    o->SetData(8, 0);
+    o->SetLocation(Centre(x, 3), level);
+    m_objects->SetTileObjectID(CTilePt(x + kLotX, 3 + kLotY, level), id);
     return o;
   }
   bool Open() {
@@ -71,6 +91,32 @@ TEST_F(EIFloorOpeningTest, AnUpperTileOpensOnlyOverAStaircaseWithAnOpeningObject
     m_objects->SetTileObjectID(CTilePt(3 + kLotX, 3 + kLotY, 1), 0);
     cXObject* lower = c.lower != 0 ? Put(c.lower, id++, 1, nullptr) : nullptr;
     if (c.upper != 0) Put(c.upper, id++, 2, lower);
+    EXPECT_EQ(Open(), c.open);
+  }
+}
+
+TEST_F(EIFloorOpeningTest, AMultiTileStaircaseCountsAtTheStoryOfItsLeadTile) {
+  // The staircase's second part stands under the upper tile (3, 3) in story 1's tile map; the
+  // part's own level may differ from its lead's (the lead stands on (2, 3)).
+  struct Case {
+    const char* name;
+    int leadLevel;
+    int partLevel;
+    bool open;
+  } cases[] = {
+      {"a part climbing to story 2 of a flight led from story 1", 1, 2, true},
+      {"a part on story 1 of a flight led from story 0", 0, 1, false},
+      {"a part and lead both on story 1", 1, 1, true},
+  };
+  short id = 50;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_objects->SetTileObjectID(CTilePt(3 + kLotX, 3 + kLotY, 1), 0);
+    cXMTObject* lead = PutPart(kFlightLeadDef, id++, 2, c.leadLevel, nullptr);
+    cXMTObject* part = PutPart(kFlightPartDef, id++, 3, 1, lead);
+    part->SetLocation(Centre(3, 3), c.partLevel);
+    ASSERT_EQ(part->GetLeadObject(), lead);
+    Put(kOpeningDef, id++, 2, part);
     EXPECT_EQ(Open(), c.open);
   }
 }

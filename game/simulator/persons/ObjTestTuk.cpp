@@ -167,7 +167,9 @@ int ObjTestTuk::RunMenuCheckTree(InteractionList& list, Interaction& interaction
 
 void ObjTestTuk::AppendInteractionsForMenu(InteractionList& list, int maxItems, bool nearOnly) {
   if (m_stackObject == nullptr || m_person == nullptr) return;
-  // PENDING(cXMTObject): a part other than the lead of a multi-tile object offers nothing.
+  // A part other than the lead of a multi-tile object offers nothing: the stack object is already
+  // the group's interaction leader, so this is a part whose group has no leader to hand over to.
+  if (!m_stackObject->IsInteractionLeader()) return;
   ITreeTable* table = m_stackObject->GetTreeTab();
   if (table == nullptr) return;
   bool prefixFailed = false;

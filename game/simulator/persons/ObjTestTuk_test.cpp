@@ -8,6 +8,7 @@
 #include "game/simulator/objects/GameFlowService.h"
 #include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/objects/ObjectDataTestSupport.h"
+#include "game/simulator/objects/cXMTObject.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/SimulatorTestBits.h"
@@ -165,6 +166,44 @@ TEST_F(ObjTestTukTest, TheMenuStateHidesDisablesAndColours) {
     EXPECT_EQ(probe.GetHidden(), s.hidden) << s.state;
     EXPECT_EQ(probe.GetDisabled(), s.disabled) << s.state;
     EXPECT_EQ(probe.GetTextColor(), s.color) << s.state;
+  }
+}
+
+TEST_F(ObjTestTukTest, OnlyTheInteractionLeaderOfAMultiTileGroupOffersTheMenu) {
+  // A two-part bench (group 7): the head part leads the interactions (-1), the foot part hands
+  // them over to it (1). A stray foot part of group 8 has no head to hand over to; a part whose
+  // number is 0 leads by itself; a single-tile object's number means nothing.
+  m_db.Namespace("stove")
+      .AddObject(3, 0x4003, ObjDbDefinitionRecord({{18, 1}, {14, 5}, {20, 7}, {16, -1}}))
+      .AddObject(4, 0x4004, ObjDbDefinitionRecord({{18, 1}, {14, 5}, {20, 7}, {16, 1}, {22, 1}}))
+      .AddObject(5, 0x4005, ObjDbDefinitionRecord({{18, 1}, {14, 5}, {20, 8}, {16, 1}}))
+      .AddObject(6, 0x4006, ObjDbDefinitionRecord({{18, 1}, {14, 5}, {20, 9}, {16, 0}}))
+      .AddObject(7, 0x4007, ObjDbDefinitionRecord({{18, 1}, {14, 5}, {16, 1}}));
+  StartMenu({MenuEntry(1, 0, kMenuPass)});
+  auto* head = Add(new cXMTObject(m_folder->GetSelectorByGUID(0x4003), nullptr), 30);
+  auto* foot = Add(new cXMTObject(m_folder->GetSelectorByGUID(0x4004), head), 31);
+  auto* stray = Add(new cXMTObject(m_folder->GetSelectorByGUID(0x4005), nullptr), 32);
+  auto* alone = Add(new cXMTObject(m_folder->GetSelectorByGUID(0x4006), nullptr), 33);
+  auto* single = Add(new cXObject(m_folder->GetSelectorByGUID(0x4007)), 34);
+  const struct {
+    const char* name;
+    cXObject* pointed;
+    std::vector<int> menu;
+  } cases[] = {
+      {"the head part", head, {1}},
+      {"the foot part, through its head", foot, {1}},
+      {"a foot part without a head", stray, {}},
+      {"a part numbered 0", alone, {1}},
+      {"a single-tile object numbered 1", single, {1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    InteractionList list;
+    ObjTestTuk tester(m_person, c.pointed);
+    tester.AppendInteractionsForMenu(list, 10, false);
+    std::vector<int> indexes;
+    for (auto it = list.begin(); it != list.end(); it++) indexes.push_back(it->GetTreeTabEntryIndex());
+    EXPECT_EQ(indexes, c.menu);
   }
 }
 
