@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "game/app/ETuksApp.h"
+#include "game/level/streaming/ViewableRegionMgr.h"
 #include "game/simulator/needs/CommodityManager.h"
 #include "ui/targets/personmenu/PersonMenuTestBits.h"
 
@@ -139,6 +141,23 @@ TEST_F(TukMenuTest, TheArbiterOpensAndClosesTheMenu) {
   for (int frame = 0; frame < 4; ++frame) m_arbiter->Update();
   EXPECT_EQ(Menu(), nullptr);
   EXPECT_EQ(Ask("SM1_exists"), "(null)");
+}
+
+// While the menu is open the world streams in a shrunk radius that does not grow back; closing the
+// menu lets it grow again.
+TEST_F(TukMenuTest, TheStreamingRadiusIsShrunkAndLockedWhileTheMenuIsOpen) {
+  ViewableRegionMgr region;
+  _app.SetViewableRegionMgr(&region);
+  region.SetDefaultMemoryStep();
+  ASSERT_FALSE(region.IsStreamingRadiusLocked());
+  ASSERT_TRUE(m_arbiter->CreateTukMenuTarget(0, 0));
+  EXPECT_FLOAT_EQ(region.GetRadiusScale(), ViewableRegionMgr::kShrunkRadiusScale);
+  EXPECT_TRUE(region.IsStreamingRadiusLocked());
+  EXPECT_EQ(region.GetRadiusStep(), 0.0f);
+  m_arbiter->DestoryTarget(InGameTarget::kTukMenu);
+  EXPECT_FALSE(region.IsStreamingRadiusLocked());
+  EXPECT_GT(region.GetRadiusStep(), 0.0f);
+  _app.SetViewableRegionMgr(nullptr);
 }
 
 // The live-mode panel's shortcuts open the menu on their entries: a moodlet on the moodlets, a
