@@ -117,20 +117,23 @@ TEST_F(PhoneTargetTest, SkillOneHundredTestsTheSkillOfCodeZero) {
   learner->GetSkillManager()->AddSkillPoints(SkillNames(0), 1.0f, false, false);
   ASSERT_EQ(skilled->GetSkillManager()->GetCurrentLevel(SkillNames(0)), 2);
   ASSERT_EQ(learner->GetSkillManager()->GetCurrentLevel(SkillNames(0)), 1);
-  const std::vector<Neighbor*> everyoneElse = {
-      m_records[kAdultMember], m_records[kElderMember], m_records[kTeenMember],
-      m_records[kChildMember], m_records[kNeighbour],  skilled,
-      learner};
+  const std::vector<Neighbor*> everyoneElse = {m_records[kAdultMember],
+                                               m_records[kElderMember],
+                                               m_records[kTeenMember],
+                                               m_records[kChildMember],
+                                               m_records[kNeighbour],
+                                               skilled,
+                                               learner};
   struct Case {
     int minimum, skill;
     std::vector<Neighbor*> listed;
   };
   const Case cases[] = {
-      {2, 100, {skilled}},
-      {1, 100, {skilled, learner}},
-      {3, 100, {}},
-      {1, 7, {}},
-      {0, 7, everyoneElse},
+      {2, 100, {skilled}},           // the minimum reached exactly
+      {1, 100, {skilled, learner}},  // both at or above it
+      {3, 100, {}},                  // one above the best
+      {1, 7, {}},                    // a skill without a row
+      {0, 7, everyoneElse},          // no minimum
   };
   for (const Case& c : cases) {
     UI::PhoneTarget picker(UI::kTukFilterSkillLevel, c.minimum, c.skill, false);

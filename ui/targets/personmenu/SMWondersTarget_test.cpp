@@ -167,9 +167,8 @@ TEST_F(SMWondersTargetTest, NoPowerWhileThePowerToolRuns) {
 class RecordingTool : public RunningPowerTool {
  public:
   void OnStart(const InteractorParams* params) override {
-    if (const auto* power =
-            dynamic_cast<const InteractorModule::KarmaPowerManipulator::KarmaPowerManipulatorParams*>(
-                params))
+    if (const auto* power = dynamic_cast<
+            const InteractorModule::KarmaPowerManipulator::KarmaPowerManipulatorParams*>(params))
       started = *power;
   }
   static InteractorModule::KarmaPowerManipulator::KarmaPowerManipulatorParams started;
