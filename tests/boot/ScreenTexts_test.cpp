@@ -87,7 +87,8 @@ const TextsFrame kTownViewFrames[] = {{640, "town_view"}};
 constexpr int kTownViewEnd = 641;
 
 // The remote's 1 in live mode opens the selected Tuk's person menu on its needs; the stick down
-// moves to the moodlets, and four more times to the relationships.
+// moves to the moodlets, and four more times to the relationships. B on the categories closes the
+// menu, and the household lives on under the HUD.
 const char* const kTukMenuRoad =
     "400 remote0 down A\n402 remote0 up A\n"
     "440 remote0 stick 0 -1\n444 remote0 stick 0 0\n"
@@ -98,10 +99,13 @@ const char* const kTukMenuRoad =
     "710 remote0 stick 0 -1\n714 remote0 stick 0 0\n"
     "720 remote0 stick 0 -1\n724 remote0 stick 0 0\n"
     "730 remote0 stick 0 -1\n734 remote0 stick 0 0\n"
-    "740 remote0 stick 0 -1\n744 remote0 stick 0 0\n";
-const TextsFrame kTukMenuFrames[] = {
-    {660, "person_menu_needs"}, {700, "person_menu_moodlets"}, {780, "person_menu_relationships"}};
-constexpr int kTukMenuEnd = 781;
+    "740 remote0 stick 0 -1\n744 remote0 stick 0 0\n"
+    "790 remote0 down B\n792 remote0 up B\n";
+const TextsFrame kTukMenuFrames[] = {{660, "person_menu_needs"},
+                                     {700, "person_menu_moodlets"},
+                                     {780, "person_menu_relationships"},
+                                     {900, "person_menu_closed"}};
+constexpr int kTukMenuEnd = 901;
 
 const TextsFrame* g_textsFrames = nullptr;
 size_t g_textsFrameCount = 0;
