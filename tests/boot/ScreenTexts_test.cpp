@@ -7,7 +7,8 @@
 // A console language the sample set has no texts for shows every missing text as its key: the
 // main menu in German reads its keys. Live mode left to itself shows the panel with the selected
 // Tuk's moodlets and, once the second Tuk is at work, its notification; the remote's 1 opens the
-// town view over the sample town with its flags. Each run happens in a process of its own.
+// town view over the sample town with its flags; the sample bookshelf's "Buy Books" opens the
+// bookstore over the sample books. Each run happens in a process of its own.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -87,7 +88,8 @@ const TextsFrame kTownViewFrames[] = {{640, "town_view"}};
 constexpr int kTownViewEnd = 641;
 
 // The remote's 1 in live mode opens the selected Tuk's person menu on its needs; the stick down
-// moves to the moodlets, and four more times to the relationships.
+// moves to the moodlets, and four more times to the relationships. B on the categories closes the
+// menu, and the household lives on under the HUD.
 const char* const kTukMenuRoad =
     "400 remote0 down A\n402 remote0 up A\n"
     "440 remote0 stick 0 -1\n444 remote0 stick 0 0\n"
@@ -98,10 +100,34 @@ const char* const kTukMenuRoad =
     "710 remote0 stick 0 -1\n714 remote0 stick 0 0\n"
     "720 remote0 stick 0 -1\n724 remote0 stick 0 0\n"
     "730 remote0 stick 0 -1\n734 remote0 stick 0 0\n"
-    "740 remote0 stick 0 -1\n744 remote0 stick 0 0\n";
-const TextsFrame kTukMenuFrames[] = {
-    {660, "person_menu_needs"}, {700, "person_menu_moodlets"}, {780, "person_menu_relationships"}};
-constexpr int kTukMenuEnd = 781;
+    "740 remote0 stick 0 -1\n744 remote0 stick 0 0\n"
+    "790 remote0 down B\n792 remote0 up B\n";
+const TextsFrame kTukMenuFrames[] = {{660, "person_menu_needs"},
+                                     {700, "person_menu_moodlets"},
+                                     {780, "person_menu_relationships"},
+                                     {900, "person_menu_closed"}};
+constexpr int kTukMenuEnd = 901;
+
+// The bookstore from the sample bookshelf: Z held with the stick down zooms the camera out over
+// the lot (the household lives on at the fastest speed meanwhile); the stick left walks the
+// selected Tuk behind the row of furniture past the bed, the stick down to the bookshelf's side,
+// A opens the pie menu of the pieces next to it (the bookshelf's one entry, "Buy Books") and A
+// picks it: the Tuk walks round to the shelf and the shopping screen opens on the bookstore's
+// stock, the sample books with their prices, the household's funds and the cart's total. A on the
+// first book puts one in the cart.
+const char* const kBookstoreRoad =
+    "400 remote0 down A\n402 remote0 up A\n"
+    "440 remote0 stick 0 -1\n444 remote0 stick 0 0\n"
+    "460 remote0 down A\n462 remote0 up A\n"
+    "500 remote0 down A\n502 remote0 up A\n"
+    "600 remote0 down Z\n602 remote0 stick 0 -1\n672 remote0 stick 0 0\n674 remote0 up Z\n"
+    "680 remote0 stick -1 0\n745 remote0 stick 0 0\n"
+    "755 remote0 stick 0 -1\n778 remote0 stick 0 0\n"
+    "800 remote0 down A\n802 remote0 up A\n"
+    "840 remote0 down A\n842 remote0 up A\n"
+    "1010 remote0 down A\n1012 remote0 up A\n";
+const TextsFrame kBookstoreFrames[] = {{1000, "bookstore_books"}, {1035, "bookstore_cart"}};
+constexpr int kBookstoreEnd = 1036;
 
 const TextsFrame* g_textsFrames = nullptr;
 size_t g_textsFrameCount = 0;
@@ -217,6 +243,17 @@ TEST(ScreenTextsDeathTest, ThePersonMenuShowsTheSelectedTuksNeeds) {
   EXPECT_EXIT(TextsRun("en", kTukMenuFrames, std::size(kTukMenuFrames), kTukMenuEnd, kTukMenuRoad),
               testing::ExitedWithCode(0),
               TextsExpected("en", kTukMenuFrames, std::size(kTukMenuFrames)));
+}
+
+// "Buy Books" from the sample bookshelf's pie menu in the running game: the bookstore's screen
+// lists the sample books under their names and prices, with the funds and the cart's total, and
+// the first book chosen shows in the total.
+TEST(ScreenTextsDeathTest, TheBookshelfOpensTheBookstoreWithTheSampleBooks) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(TextsRun("en", kBookstoreFrames, std::size(kBookstoreFrames), kBookstoreEnd,
+                       kBookstoreRoad),
+              testing::ExitedWithCode(0),
+              TextsExpected("en", kBookstoreFrames, std::size(kBookstoreFrames)));
 }
 
 TEST(ScreenTextsDeathTest, ALanguageWithoutTextsShowsEachMissingTextAsItsKey) {

@@ -172,10 +172,8 @@ std::string SampleShoppingMovieSource() {
                                     SampleGetExtern("SHP_total") + "StringAdd\n");
   for (int i = 0; i < kShopRows; ++i) {
     const std::string cell = ShopVar("base") + ShopInt(i) + "Add2\n";
-    s += SampleShowText("row" + std::to_string(i),
-                        ShopNamed("getloc:SHP_itemName_", cell) + ShopText("  ") + "StringAdd\n" +
-                            ShopText("SHP_leftQuantity_") + cell + "ToString\nStringAdd\n" +
-                            "GetVariable\nStringAdd\n");
+    // A "getloc:" content must be the name alone: the text object asks the grid for it.
+    s += SampleShowText("row" + std::to_string(i), ShopNamed("getloc:SHP_itemName_", cell));
   }
   s += SampleCall("shopMark") + "EndFunction\n";
   for (const char* f : {"Engine_updateShoppingListProperties_Flash", "Engine_updateAmounts_Flash",

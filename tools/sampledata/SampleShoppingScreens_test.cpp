@@ -54,6 +54,26 @@ TEST_F(SampleShoppingScreensTest, BLeavesThePickerAndTheKickOutScreen) {
   cXObject::overrideDialogReturnCode = kTreeHalt;
 }
 
+// The shop's rows show the grid's item texts: each row's content is the name the text object asks
+// the grid for, alone (a row that added more to it showed the name itself instead of the item);
+// the title is the grid's too.
+TEST_F(SampleShoppingScreensTest, TheRowsShowTheGridsItemTexts) {
+  cXObject::sbModalDialogDisplayed = true;
+  {
+    UI::ShoppingTarget shop(0, 0);
+    ASSERT_TRUE(WaitReady(shop)) << "the shop never showed";
+    Frames(2);
+    EXPECT_EQ(UIRootMovieVariable("SHP.title.text"), "getloc:SHP_shopping_title");
+    for (int row = 0; row < 5; ++row)
+      EXPECT_EQ(UIRootMovieVariable("SHP.row" + std::to_string(row) + ".text"),
+                "getloc:SHP_itemName_" + std::to_string(row))
+          << row;
+  }
+  Frames(5);
+  cXObject::sbModalDialogDisplayed = false;
+  cXObject::overrideDialogReturnCode = kTreeHalt;
+}
+
 // In a shop, right twice reaches the done action and A validates: the screen ends with 1.
 TEST_F(SampleShoppingScreensTest, TheDoneActionValidatesTheVisit) {
   cXObject::sbModalDialogDisplayed = true;

@@ -142,6 +142,19 @@ const std::vector<SampleText> kSampleTexts = {
     {"catalog_bookshelf", false, "Bookshelf", "Bibliothèque"},
     {"catalog_phone", false, "Phone", "Téléphone"},
     {"catalog_book", false, "Book", "Livre"},
+    // The bookstore's shopping screen: its title's parts (the stock, the action, the filter; a
+    // filter's text shows with its spaces made underscores, so each is one word) and the quit
+    // question.
+    {"SHP_shopping", true, "Shopping", "Achats"},
+    {"SHP_buy", true, "Buy", "Acheter"},
+    {"SHP_sell", true, "Sell", "Vendre"},
+    {"SHP_all", true, "All", "Tout"},
+    {"SHP_fiction", true, "Fiction", "Romans"},
+    {"SHP_non_fiction", true, "Non-fiction", "Documents"},
+    {"SHP_semi_fiction", true, "Semi-fiction", "Récits"},
+    {"SHP_skills", true, "Skills", "Compétences"},
+    {"SHP_cooking_recipe", true, "Recipes", "Recettes"},
+    {"SHP_quit", true, "Leave the shop without buying?", "Quitter la boutique sans rien acheter ?"},
     // The pie menu's slot that opens the full menu of direct control.
     {"more", true, "More...", "Plus..."},
     // The weekdays the in-game screens show, Monday first.

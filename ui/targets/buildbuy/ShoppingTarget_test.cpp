@@ -222,6 +222,60 @@ TEST_F(ShoppingTest, CheckOutSettlesTheItemOfTheCartsKey) {
   EXPECT_EQ(m_family->GetFunds(), kFunds - 60);
 }
 
+// A cart entry whose first move came from the longer list keeps an index past the end of the
+// other list; check-out still settles the item of the entry's key in the list it settles. Bought
+// first at the stock's third place and sold twice (the Tuk's one copy and the one just bought),
+// the inventory's only book 2 goes; sold first at the inventory's fourth place (after three copies
+// of book 0 bought at three prices) and bought twice, one more book 2 comes.
+TEST_F(ShoppingTest, CheckOutFindsTheItemWhenTheCartsIndexIsPastTheOtherList) {
+  struct Move {
+    const char* action;  // the level-0 entry: "lvl0_0" buys, "lvl0_1" sells
+    const char* cell;
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::pair<short, int>> owned;  // book id and the price it was bought at
+    std::vector<Move> moves;
+    unsigned listIndex;
+    std::vector<int> booksAfter;
+    int fundsAfter;
+  };
+  const Case cases[] = {
+      {"bought at 2, sold twice",
+       {{2, 60}},
+       {{"lvl0_0", "shopping_2"}, {"lvl0_1", "shopping_0"}, {"lvl0_1", "shopping_0"}},
+       2,
+       {},
+       kFunds + 60},
+      {"sold at 3, bought twice",
+       {{0, 40}, {0, 10}, {0, 20}, {2, 60}},
+       {{"lvl0_1", "shopping_3"}, {"lvl0_0", "shopping_2"}, {"lvl0_0", "shopping_2"}},
+       3,
+       {0, 0, 0, 2, 2},
+       kFunds - 60},
+  };
+  for (const Case& c : cases) {
+    Inventory().Clear();
+    m_family->SetFunds(kFunds, nullptr);
+    for (const auto& [id, price] : c.owned)
+      ASSERT_TRUE(m_record->BuyBook(GetBookDataFromID(id), price));
+    auto screen = Open(ShoppingGrid::kBookstore);
+    ShoppingGrid& grid = screen->GetLayout().GetGrid();
+    ASSERT_EQ(grid.GetLeftList().Size(), 3) << c.name;
+    ASSERT_EQ(grid.GetRightList().Size(), int(c.owned.size())) << c.name;
+    for (const Move& move : c.moves) {
+      Set("SHP_Highlight", move.action);
+      Choose(move.cell);
+    }
+    ASSERT_EQ(grid.GetCart().size(), 1u) << c.name;
+    EXPECT_EQ(grid.GetCart()[0].listIndex, c.listIndex) << c.name;
+    Set("SHP_Highlight", "lvl0_2");
+    Choose("validate");
+    EXPECT_EQ(BookIds(), c.booksAfter) << c.name;
+    EXPECT_EQ(m_family->GetFunds(), c.fundsAfter) << c.name;
+  }
+}
+
 // A filter index above 5 selects filter 5; both filter answers agree.
 TEST_F(ShoppingTest, AFilterAbove5SelectsFilter5) {
   auto screen = Open(ShoppingGrid::kBookstore);

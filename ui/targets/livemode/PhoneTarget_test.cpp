@@ -2,10 +2,19 @@
 // pages, and what a choice or a command leaves for the waiting behaviour.
 #include "ui/targets/livemode/PhoneTarget.h"
 
+#include "engine/resource/DataResourceTestFile.h"
+#include "engine/resource/ERQuickdata.h"
+#include "game/simulator/needs/EventManager.h"
+#include "game/simulator/needs/Skills.h"
+#include "game/simulator/persons/InventoryTestBits.h"
+#include "tools/quickdata/QuickdataImageBuilder.h"
 #include "ui/targets/buildbuy/ShoppingTarget.h"
 #include "ui/targets/livemode/PickerTestBits.h"
 
 namespace {
+
+using Simulation::Skills::SkillManager;
+using Simulation::Skills::SkillNames;
 
 class PhoneTargetTest : public PickerTest {
  protected:
@@ -70,6 +79,65 @@ TEST_F(PhoneTargetTest, FilterAndSkillAreNormalised) {
     UI::PhoneTarget picker(c.filter, 0, c.skill, false);
     EXPECT_EQ(picker.GetFilter(), c.storedFilter) << c.filter;
     EXPECT_EQ(picker.GetSkill(), c.storedSkill) << c.skill;
+  }
+}
+
+// The skill filter with the skill argument 100 asks about the skill of code 0: a Tuk with level 2
+// of it passes a minimum of 2, one with level 1 only a minimum of 1; a skill code no row has
+// lists nobody, and a minimum of 0 lists everyone.
+TEST_F(PhoneTargetTest, SkillOneHundredTestsTheSkillOfCodeZero) {
+  QuickdataImageBuilder builder;
+  builder.AddTable("SkillsData", 80, {{"s0", InvTest::SkillRow(0), {}}});
+  const std::vector<uint8_t> image = builder.Build();
+  DataResourceTestFiles files;
+  ERQuickdata skills;
+  ASSERT_TRUE(skills.Load(files.Open(image), 0, unsigned(image.size())));
+  Simulation::Events::EventManager events;
+  // The skill table and the event bus, for this case only.
+  struct InUse {
+    InUse(ERQuickdata* table, Simulation::Events::EventManager* bus) {
+      Globs::pEventManager = bus;
+      SkillManager::DestroySkillTable();
+      SkillManager::CreateSkillTable(table);
+    }
+    ~InUse() {
+      SkillManager::DestroySkillTable();
+      Globs::pEventManager = nullptr;
+    }
+  } inUse(&skills, &events);
+  // Two adults of the town made with the table, so their skills know their rows.
+  ObjSelector skilledSelector, learnerSelector;
+  Neighbor* skilled = m_town.AddNewNeighbor(&skilledSelector);
+  Neighbor* learner = m_town.AddNewNeighbor(&learnerSelector);
+  for (Neighbor* record : {skilled, learner}) {
+    record->InitializeManagers();
+    SetAge(record, Neighbor::kAdult);
+  }
+  skilled->GetSkillManager()->AddSkillPoints(SkillNames(0), 2.0f, false, false);
+  learner->GetSkillManager()->AddSkillPoints(SkillNames(0), 1.0f, false, false);
+  ASSERT_EQ(skilled->GetSkillManager()->GetCurrentLevel(SkillNames(0)), 2);
+  ASSERT_EQ(learner->GetSkillManager()->GetCurrentLevel(SkillNames(0)), 1);
+  const std::vector<Neighbor*> everyoneElse = {m_records[kAdultMember],
+                                               m_records[kElderMember],
+                                               m_records[kTeenMember],
+                                               m_records[kChildMember],
+                                               m_records[kNeighbour],
+                                               skilled,
+                                               learner};
+  struct Case {
+    int minimum, skill;
+    std::vector<Neighbor*> listed;
+  };
+  const Case cases[] = {
+      {2, 100, {skilled}},           // the minimum reached exactly
+      {1, 100, {skilled, learner}},  // both at or above it
+      {3, 100, {}},                  // one above the best
+      {1, 7, {}},                    // a skill without a row
+      {0, 7, everyoneElse},          // no minimum
+  };
+  for (const Case& c : cases) {
+    UI::PhoneTarget picker(UI::kTukFilterSkillLevel, c.minimum, c.skill, false);
+    EXPECT_EQ(picker.GetContacts(), c.listed) << c.minimum << " of skill " << c.skill;
   }
 }
 

@@ -4,13 +4,18 @@
 #include <string>
 #include <vector>
 
+#include "engine/resource/DataResourceTestFile.h"
+#include "engine/resource/ERQuickdata.h"
 #include "engine/resource/EResourceManager.h"
+#include "engine/utility/Localization.h"
 #include "game/simulator/goals/CareerManager.h"
 #include "game/simulator/goals/CareerTestBits.h"
-#include "engine/utility/Localization.h"
-#include "tools/locfiles/LanguageFileWriter.h"
+#include "game/simulator/goals/TraitManager.h"
 #include "game/simulator/social/InformationLearnedAboutTuk.h"
 #include "game/simulator/social/RelationshipManager.h"
+#include "tools/locfiles/LanguageFileWriter.h"
+#include "tools/wishdata/TraitDataWriter.h"
+#include "ui/core/UI2D.h"
 #include "ui/targets/personmenu/PersonMenuTestBits.h"
 #include "ui/targets/personmenu/RelationshipUtil.h"
 
@@ -35,6 +40,7 @@ class SMRelationshipTargetTest : public PersonMenuTest {
   }
   void TearDown() override {
     m_panel.reset();
+    Simulation::TraitManager::DestroyData();  // the traits a case loaded
     UI::RelationshipUtil::DestroySingleton();
     PersonMenuTest::TearDown();
   }
@@ -105,8 +111,14 @@ TEST_F(SMRelationshipTargetTest, TheCellsTextsComeFromWhatIsKnown) {
 }
 
 // Asking the third trait of a Tuk of whom two traits are known gives an empty name and a blank
-// image in the third trait place.
+// image in the third trait place; the second place shows the second known trait's icon.
 TEST_F(SMRelationshipTargetTest, ATraitPlaceBeyondTheKnownTraitsIsEmpty) {
+  const std::vector<uint8_t> traitImage = TraitDataImage(SampleTraits());
+  DataResourceTestFiles files;
+  ERQuickdata traits;
+  ASSERT_TRUE(traits.Load(files.Open(traitImage), 0, unsigned(traitImage.size())));
+  Simulation::TraitManager::DestroyData();
+  Simulation::TraitManager::InitData(&traits);
   Relationship* relationship = m_relationships.GetRelationship(m_record, m_friend, false);
   ASSERT_NE(relationship, nullptr);
   Simulation::Socializing::InformationLearnedAboutTuk* info =
@@ -115,7 +127,16 @@ TEST_F(SMRelationshipTargetTest, ATraitPlaceBeyondTheKnownTraitsIsEmpty) {
   info->LearnTrait(0x11000001u, true, false);
   info->LearnTrait(0x11000002u, true, false);
   Open(19);
+  const auto icon = [](const char* name) {
+    UI2D::UI2DRecord* entry = UI2D::Instance()->FindEntry(name);
+    return entry != nullptr ? entry->shaderId : 0u;
+  };
+  AskText("SM1_grid1RelationshipTrait2_0");
+  const uint32_t secondIcon = Simulation::TraitManager::GetTraitIcon(0x11000002u);
+  ASSERT_NE(secondIcon, 0u);
+  EXPECT_EQ(icon("relationship_1"), secondIcon);
   EXPECT_EQ(AskText("SM1_grid1RelationshipTrait3_0"), "");
+  EXPECT_EQ(icon("relationship_2"), UIObjectBase::get_blank_shader_id());
   EXPECT_EQ(info->GetTraitsKnown().size(), 2u);
 }
 

@@ -4,6 +4,7 @@
 
 #include "game/interactor/InteractorManager.h"
 #include "game/interactor/KarmaPowerManipulator.h"
+#include "game/simulator/files/UnlockManager.h"
 #include "game/simulator/goals/LifetimeRewardManager.h"
 #include "ui/targets/personmenu/PersonMenuTestBits.h"
 #include "ui/targets/personmenu/SMRewardTarget.h"
@@ -53,6 +54,23 @@ TEST_F(SMWondersTargetTest, PowersArePaidWithLifetimePoints) {
   cast.state = InteractorModule::Interactor::ClientNotificationState(1);
   SMWondersTarget::static_KarmaPowerCallback(&cast);
   EXPECT_FLOAT_EQ(m_record->GetLifetimeHappinessScore(), 1999.0f) << "only a cast is charged";
+}
+
+// With "LuckyKarma" unlocked the eighth power, the love potion, shows on the second page.
+TEST_F(SMWondersTargetTest, LuckyKarmaAddsTheEighthPower) {
+  UnlockManager* unlocks = UnlockManager::GetInstance();
+  ASSERT_NE(unlocks, nullptr);
+  ASSERT_TRUE(unlocks->UnlockFeature(UnlockManager::gUnlockLuckyKarma, false));
+  m_record->SetLifetimeHappinessScore(2000.0f);
+  SMWondersTarget panel;
+  Open(panel);
+  EXPECT_EQ(Ask("SM1_grid1_totalNumber"), "8");
+  Set("SM1_grid1_ScrollNext");
+  ASSERT_EQ(panel.GetIndexInPages(2), 7u);
+  EXPECT_EQ(AskText("SM1_grid1Price_2"), Money(2000));
+  EXPECT_TRUE(panel.CanUseWonder(7));
+  unlocks->RegisterFeature(UnlockManager::gUnlockLuckyKarma);  // locked again
+  EXPECT_EQ(panel.GetTotalInPages(), 7u);
 }
 
 // A ghost uses no power.
@@ -143,6 +161,80 @@ TEST_F(SMWondersTargetTest, NoPowerWhileThePowerToolRuns) {
   EXPECT_TRUE(panel.CanUseWonder(6));
   tools.Shutdown();
   InteractorManager::SetInteractorFactory(saved);
+}
+
+// A tool that keeps what it was started with.
+class RecordingTool : public RunningPowerTool {
+ public:
+  void OnStart(const InteractorParams* params) override {
+    if (const auto* power = dynamic_cast<
+            const InteractorModule::KarmaPowerManipulator::KarmaPowerManipulatorParams*>(params))
+      started = *power;
+  }
+  static InteractorModule::KarmaPowerManipulator::KarmaPowerManipulatorParams started;
+};
+InteractorModule::KarmaPowerManipulator::KarmaPowerManipulatorParams RecordingTool::started;
+
+// Choosing the rain power (row 6) closes the menu and switches player 0 to the power tool, started
+// for that power where the pointer stood; the tool's report that the power was cast charges its
+// price through the panel's callback.
+TEST_F(SMWondersTargetTest, ChoosingAPowerStartsThePowerToolWhereThePointerIs) {
+  using InteractorModule::InteractorManager;
+  using InteractorModule::KarmaPowerManipulator;
+  m_record->SetLifetimeHappinessScore(600.0f);
+  RecordingTool::started = {};
+  // Player 0's tools, made as recording tools, for this case only.
+  struct Tools {
+    Tools() : saved(InteractorManager::GetInteractorFactory()) {
+      InteractorManager::SetInteractorFactory(
+          [](InteractorModule::InteractorType, int) -> InteractorModule::Interactor* {
+            return new RecordingTool();
+          });
+      InteractorManager::InteractorParams players;
+      players.numPlayers = 1;
+      players.maxPlayers = 1;
+      InteractorManager::GetSingleton().Initialize(players);
+    }
+    ~Tools() {
+      InteractorManager::GetSingleton().Shutdown();
+      InteractorManager::SetInteractorFactory(saved);
+    }
+    InteractorManager::InteractorFactory saved;
+  } inUse;
+  InteractorManager& tools = InteractorManager::GetSingleton();
+  // Live mode's pointer: the direct-control tool, standing somewhere on the lot.
+  InteractorModule::Interactor::InteractorParams pointer;
+  pointer.type = InteractorModule::kDirectInteractor;
+  pointer.playerId = 0;
+  ASSERT_TRUE(tools.ChangeActiveInteractor(pointer));
+  tools.Update(1.0f / 30.0f);
+  InteractorModule::Interactor* direct =
+      tools.GetPlayerInteractor(0, InteractorModule::kDirectInteractor);
+  ASSERT_NE(direct, nullptr);
+  direct->GetPos() = EVec3{3.0f, 0.5f, 4.0f};
+
+  ASSERT_TRUE(m_arbiter->CreateTukMenuTarget(7, 1));
+  Set("pvn7_main_tuk_menu_ready");
+  Set("SM1_0_ready");
+  Set("SM1_Choice", "grid1_6");
+  EXPECT_EQ(m_arbiter->GetTarget(InGameTarget::kTukMenu), nullptr);
+  tools.Update(1.0f / 30.0f);
+  EXPECT_EQ(tools.GetPlayerInteractorType(0), InteractorModule::kKarmaPowerManipulator);
+  const KarmaPowerManipulator::KarmaPowerManipulatorParams& started = RecordingTool::started;
+  EXPECT_EQ(started.playerId, 0);
+  EXPECT_EQ(started.kind, KarmaPowerManipulator::kMakeItRain);
+  EXPECT_TRUE(started.usePosition);
+  EXPECT_FLOAT_EQ(started.startPosition.x, 3.0f);
+  EXPECT_FLOAT_EQ(started.startPosition.z, 4.0f);
+  ASSERT_NE(started.notifyCallback, nullptr);
+
+  // The menu is gone; the tool reports the cast to the callback it was given.
+  KarmaPowerManipulator::CallbackData cast;
+  cast.clientData = started.clientData;
+  cast.kind = started.kind;
+  cast.neighbor = m_record;
+  started.notifyCallback(&cast);
+  EXPECT_FLOAT_EQ(m_record->GetLifetimeHappinessScore(), 100.0f);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "game/app/ETuksApp.h"
+#include "game/level/streaming/ViewableRegionMgr.h"
 #include "game/simulator/needs/CommodityManager.h"
 #include "ui/targets/personmenu/PersonMenuTestBits.h"
 
@@ -125,10 +127,13 @@ TEST_F(TukMenuTest, TheRowsKindAndSubTypeChooseThePanel) {
 }
 
 // The arbiter's movie opens the needs; no second menu opens over the first; choosing "no item"
-// on the categories closes the menu on the arbiter's next round.
+// on the categories (the movie's B) closes the menu on the arbiter's next round. The game pauses
+// while the menu is open and goes on once it has closed.
 TEST_F(TukMenuTest, TheArbiterOpensAndClosesTheMenu) {
+  const uint32_t pausesBefore = m_world.simulator.GetPauseCount();
   Set("IGO_TukMenu");
   ASSERT_NE(Menu(), nullptr);
+  EXPECT_EQ(m_world.simulator.GetPauseCount(), pausesBefore + 1);
   UI::TukMenu* first = Menu();
   EXPECT_EQ(first->GetFirst(), 0);
   EXPECT_FALSE(m_arbiter->CreateTukMenuTarget(1, 0));
@@ -139,6 +144,24 @@ TEST_F(TukMenuTest, TheArbiterOpensAndClosesTheMenu) {
   for (int frame = 0; frame < 4; ++frame) m_arbiter->Update();
   EXPECT_EQ(Menu(), nullptr);
   EXPECT_EQ(Ask("SM1_exists"), "(null)");
+  EXPECT_EQ(m_world.simulator.GetPauseCount(), pausesBefore);
+}
+
+// While the menu is open the world streams in a shrunk radius that does not grow back; closing the
+// menu lets it grow again.
+TEST_F(TukMenuTest, TheStreamingRadiusIsShrunkAndLockedWhileTheMenuIsOpen) {
+  ViewableRegionMgr region;
+  _app.SetViewableRegionMgr(&region);
+  region.SetDefaultMemoryStep();
+  ASSERT_FALSE(region.IsStreamingRadiusLocked());
+  ASSERT_TRUE(m_arbiter->CreateTukMenuTarget(0, 0));
+  EXPECT_FLOAT_EQ(region.GetRadiusScale(), ViewableRegionMgr::kShrunkRadiusScale);
+  EXPECT_TRUE(region.IsStreamingRadiusLocked());
+  EXPECT_EQ(region.GetRadiusStep(), 0.0f);
+  m_arbiter->DestoryTarget(InGameTarget::kTukMenu);
+  EXPECT_FALSE(region.IsStreamingRadiusLocked());
+  EXPECT_GT(region.GetRadiusStep(), 0.0f);
+  _app.SetViewableRegionMgr(nullptr);
 }
 
 // The live-mode panel's shortcuts open the menu on their entries: a moodlet on the moodlets, a
