@@ -124,8 +124,9 @@ class ObjectModule {
   std::vector<cXObject*>& GetPersonList() { return m_persons; }
   std::vector<cXObject*>& GetVehicleList() { return m_vehicles; }
   std::vector<cXObject*>& GetPortalList() { return m_portals; }
-  // PENDING(ViewableRegionMgr): the streamed-in objects the tick steps; until the streaming
-  // system keeps them, every object that is not a person.
+  // PENDING(streamed set in a repeatable order): the streamed-in objects the tick steps; until
+  // the streaming system keeps them in an order every run repeats, every object that is not a
+  // person.
   std::vector<cXObject*>& GetOutOfWorldList() { return m_outOfWorld; }
 
   // --- Creation.

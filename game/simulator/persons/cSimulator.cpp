@@ -336,8 +336,8 @@ bool cSimulator::TickAllObjects() {
     const std::vector<cXObject*> persons = objects->GetPersonList();
     for (cXObject* o : persons)
       if (!SimulateObject(o, pausedRun)) result = false;
-    // PENDING(ViewableRegionManager): the streamed-in objects that are not persons, in the set's
-    // order.
+    // PENDING(streamed set in a repeatable order): the streamed-in objects that are not persons,
+    // in the set's order.
     const std::vector<cXObject*> outOfWorld = objects->GetOutOfWorldList();
     for (cXObject* o : outOfWorld)
       if (!SimulateObject(o, pausedRun)) result = false;

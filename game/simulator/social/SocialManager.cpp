@@ -293,10 +293,10 @@ bool SocialManager::CanSocializeWith(const Neighbor* target, bool autonomous) co
   }
   // 10. The target's person.
   if (other != nullptr) {
-    // A target whose render person is hidden is not talked to. PENDING(ViewableRegionMgr): nor
-    // one without a render person; until the streaming gives Tuks who arrive after the lot's
-    // start-up (visitors, and every Tuk of a lot built without a level) their render person, that
-    // would keep them from ever being talked to.
+    // A target whose render person is hidden is not talked to.
+    // PENDING(render persons for late arrivals): nor one without a render person; until the
+    // streaming gives Tuks who arrive after the lot's start-up (visitors, and every Tuk of a lot
+    // built without a level) their render person, that would keep them from ever being talked to.
     const IBaseETuk* shown = other->GetTukInstance();
     if (shown != nullptr && shown->GetTukIsHidden()) return false;
     if (IsMovingOffTheGround(other)) return false;

@@ -616,7 +616,7 @@ bool SocialManager::GenerateActionMenus(Neighbor* target) {
 bool SocialManager::ShouldDisplayUnavailability(const Neighbor* target) const {
   const cXPerson* other = target != nullptr ? target->GetLivePerson() : nullptr;
   if (other == nullptr || other->IsBurning()) return false;
-  // A target whose render person is hidden shows no unavailability. PENDING(ViewableRegionMgr):
+  // A target whose render person is hidden shows no unavailability. PENDING(render persons for late arrivals):
   // nor one without a render person (see CanSocializeWith).
   const IBaseETuk* shown = other->GetTukInstance();
   if (shown != nullptr && shown->GetTukIsHidden()) return false;
