@@ -39,6 +39,16 @@ void ELightGrid::RoomData::EvaluateAmbientAndDirectionalLights() {
   }
 }
 
+void ELightGrid::RoomData::CopyAmbientAndDirectionalLights(ELights& lights) const {
+  lights.ambient.colour = ambient.light != nullptr ? ambient.colour : EVec3(0.0f);
+  lights.numDirLights = 0;
+  for (int i = 0; i < dirCount && i < ELights::kMaxDirLights; ++i) {
+    lights.dir[i].colour = dirLights[i].colour;
+    lights.dir[i].direction = dirLights[i].position;
+    ++lights.numDirLights;
+  }
+}
+
 int ELightGrid::RoomData::GetStrongestDirectionalLightIndex() const {
   int best = -1;
   float strongest = -10.0f;

@@ -60,6 +60,9 @@ class ELightGrid {
     void EvaluateAmbientAndDirectionalLights();
     // The filed directional light of greatest intensity (the first of equals); -1 when none.
     int GetStrongestDirectionalLightIndex() const;
+    // Its ambient (black without an ambient light) and its directional lights, as many as the set
+    // holds, in place of the set's own; the set's point lights are left as they are.
+    void CopyAmbientAndDirectionalLights(ELights& lights) const;
     // Keeps in `weights` (count entries, falling weight) the nearest lights first .. end - 1 by
     // range^2 / d^2 in the ground plane (d^2 of 0 counts as 0.0001).
     static void FindClosestLights(const EVec3& pos, int first, int end, const LightData* lights,

@@ -38,14 +38,7 @@ bool EInstance::CalcLights(const EVec3& point, ELights& lights, bool otherSide, 
     GetLocationId(room, group);
   }
   if (group < 0) group = 0;
-  const ELightGrid::RoomData& data = lighting->GetLightGrid().GetRoomData(group);
-  lights.ambient.colour = data.ambient.light != nullptr ? data.ambient.colour : EVec3(0.0f);
-  lights.numDirLights = 0;
-  for (int i = 0; i < data.dirCount && i < ELights::kMaxDirLights; ++i) {
-    lights.dir[i].colour = data.dirLights[i].colour;
-    lights.dir[i].direction = data.dirLights[i].position;
-    ++lights.numDirLights;
-  }
+  lighting->GetLightGrid().GetRoomData(group).CopyAmbientAndDirectionalLights(lights);
   float radius = 0.0f;
   if (InstanceData* render = GetInstanceData()) radius = render->sphere.radius;
   lighting->GetLightsAtLocation(point, radius, group, lights);

@@ -271,14 +271,7 @@ void RuqScene::ApplyLighting(ERC* rc, const EVec3& position, bool fixed) {
   } else if (WorldLighting* world = _pEngine->GetCurrentLevel()->GetWorldLighting()) {
     // Room 0 of the level's light grid (its ambient, black when the room has none, and its
     // directional lights), then the point lights that reach within 20 of the position.
-    const ELightGrid::RoomData& room = world->GetLightGrid().GetRoomData(0);
-    lights.ambient.colour = room.ambient.light != nullptr ? room.ambient.colour : EVec3(0.0f);
-    lights.numDirLights = 0;
-    for (int i = 0; i < room.dirCount && i < ELights::kMaxDirLights; ++i) {
-      lights.dir[i].colour = room.dirLights[i].colour;
-      lights.dir[i].direction = room.dirLights[i].position;
-      ++lights.numDirLights;
-    }
+    world->GetLightGrid().GetRoomData(0).CopyAmbientAndDirectionalLights(lights);
     world->GetLightsAtLocation(position, kRoomLightReach, 0, lights);
   }
   rc->Lights(&lights);
