@@ -23,6 +23,7 @@
 #include "game/interactor/CursorGeometry.h"
 #include "game/interactor/CursorUi.h"
 #include "game/interactor/PickTestScene.h"
+#include "game/interactor/VisualizerTestBits.h"
 #include "game/level/lots/LotsTestTown.h"
 #include "game/level/lots/WorldLayout.h"
 #include "game/simulator/objects/ObjDefinitionFields.h"
@@ -438,13 +439,7 @@ TEST_F(DirectInteractorTest, ThePlumbBobStandsOverTheTukAndItsExtentsAreTheInter
     EVec3 tukAt(0.0f);
     GetPersonPosition(&tukAt, tuk.get(), false, true);
     EXPECT_EQ(bob->PhysicsGetPos(), tukAt);
-    EVec2 expected(0.0f, 0.0f);
-    bob->GetExtents(expected);
-    EXPECT_GT(expected.x, 0.0f);
-    EXPECT_GT(expected.y, 0.0f);
-    InteractorInfo info;
-    m_direct.GetInteractorInfo(info);
-    EXPECT_EQ(info.extents, expected);
+    ExpectThePlumbBobsExtents(m_direct);
     PlumbBob::ShutdownAll();
   });
   EXPECT_EQ(status, 0);

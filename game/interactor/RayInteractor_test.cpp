@@ -28,6 +28,7 @@
 #include "game/interactor/CursorUi.h"
 #include "game/interactor/InteractorManager.h"
 #include "game/interactor/PickTestScene.h"
+#include "game/interactor/VisualizerTestBits.h"
 #include "game/level/lots/LotsTestTown.h"
 #include "game/simulator/persons/cXPersonTestBits.h"
 #include "game/simulator/routing/cFixedWorld.h"
@@ -302,13 +303,7 @@ TEST_F(RayInteractorTest, ThePointerPlacesThePlumbBobOverTheTukAndTakesItsExtent
     EVec3 tukAt(0.0f);
     GetPersonPosition(&tukAt, tuk.get(), false, true);
     EXPECT_EQ(bob->PhysicsGetPos(), tukAt);
-    EVec2 expected(0.0f, 0.0f);
-    bob->GetExtents(expected);
-    EXPECT_GT(expected.x, 0.0f);
-    EXPECT_GT(expected.y, 0.0f);
-    InteractorInfo info;
-    m_pointer.GetInteractorInfo(info);
-    EXPECT_EQ(info.extents, expected);
+    ExpectThePlumbBobsExtents(m_pointer);
     m_pointer.OnStop();
     PlumbBob::ShutdownAll();
   });

@@ -258,13 +258,7 @@ TEST_F(TukInteractorTest, TheCursorsExtentsAreThePlumbBobs) {
     TukInteractor cursor;
     cursor.OnStart(nullptr);
     cursor.Update(0.0f);
-    EVec2 expected(0.0f, 0.0f);
-    bob->GetExtents(expected);
-    EXPECT_GT(expected.x, 0.0f);
-    EXPECT_GT(expected.y, 0.0f);
-    InteractorInfo info;
-    cursor.GetInteractorInfo(info);
-    EXPECT_EQ(info.extents, expected);
+    ExpectThePlumbBobsExtents(cursor);
     cursor.OnStop();
     PlumbBob::ShutdownAll();
   });

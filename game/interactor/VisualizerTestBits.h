@@ -21,6 +21,7 @@
 #include "game/interactor/BluePrintGrid.h"
 #include "game/interactor/InteractorVisualizer.h"
 #include "game/interactor/RayManipulator.h"
+#include "game/world/PlumbBob.h"
 #include "platform/gx/GXHost.h"
 #include "tools/gfxres/ModelWriter.h"
 #include "tools/gfxres/ShaderWriter.h"
@@ -130,5 +131,19 @@ class VisualizerResourceTest : public ::testing::Test {
   ResourceArchiveTestDisc m_disc;
   ngctest::ConsoleResourceGraphics m_gfx;
 };
+
+// The interactor's extents (the size the game reads of it) are the plumb bob's, which are not
+// empty.
+inline void ExpectThePlumbBobsExtents(Interactor& interactor) {
+  PlumbBob* bob = PlumbBob::GetPlumbob();
+  ASSERT_NE(bob, nullptr);
+  EVec2 expected(0.0f, 0.0f);
+  bob->GetExtents(expected);
+  EXPECT_GT(expected.x, 0.0f);
+  EXPECT_GT(expected.y, 0.0f);
+  InteractorInfo info;
+  interactor.GetInteractorInfo(info);
+  EXPECT_EQ(info.extents, expected);
+}
 
 }  // namespace InteractorModule
