@@ -10,8 +10,9 @@
 // rows beside the lot's own furniture up to 60 objects, and the household's Tuks are joined by
 // Tuks made from copies of their descriptions, in a row in view, up to the argument (8).
 //
-//   build/bench/bench/housedraw/bench_housedraw_lot --benchmark_repetitions=3
-//   --benchmark_report_aggregates_only
+//   for run in 1 2 3; do build/bench/bench/housedraw/bench_housedraw_lot; done
+// (one case a process: the household's flow starts once per process, so a repetition in the same
+// process reports "the run failed")
 #include <benchmark/benchmark.h>
 
 #include <map>
