@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "game/animation/SAnimator2.h"
 #include "game/level/lots/AbstractLot.h"
 #include "game/level/lots/LotsLayout.h"
 #include "game/simulator/routing/cFixedWorld.h"
@@ -153,6 +154,36 @@ TEST_F(PrimitiveLinksPersonTest, TheOtherPersonHooksReachThePerson) {
   hooks.setCurrentActionText(tuk, BString2(shine));
   Interaction current = tuk->GetCurrentAction();
   EXPECT_TRUE(current.GetName(false) == BString2(shine));
+}
+
+// A person whose reset dresses it in its everyday clothes.
+class RedressingTuk : public cXPerson {
+ public:
+  using cXPerson::cXPerson;
+  void Cleanup(cXObject* obj) override {
+    cXPerson::Cleanup(obj);
+    ++cleanups;
+    if (SAnimator2* animator = GetSAnimator()) animator->SetLastCostume(0);
+  }
+  int cleanups = 0;
+};
+
+// A person about to burn is reset through the game's hook and keeps the costume it wears.
+TEST_F(PrimitiveLinksPersonTest, APersonAboutToBurnIsResetKeepingItsCostume) {
+  auto* person = new RedressingTuk(m_folder->GetSelectorByGUID(PersonTreeWorld::kTukGuid));
+  person->SetObjectID(3);
+  person->Initialize();
+  person->SetLocation(FTilePt(5, 4), 1);
+  m_world->objects.AddObject(person);
+  person->Reset(false);
+  ASSERT_NE(person->GetSAnimator(), nullptr);
+  person->GetSAnimator()->SetLastCostume(7);
+  ASSERT_NE(cXObject::sPrimitiveHooks.cleanupKeepingCostume, nullptr);
+  cXObject::sPrimitiveHooks.cleanupKeepingCostume(person);
+  EXPECT_EQ(person->cleanups, 1);
+  EXPECT_EQ(person->GetSAnimator()->GetLastCostume(), 7);
+  m_world->objects.RemoveObject(person);
+  person->DestroyObject();
 }
 
 // The lot hooks answer from the world's town layout: IDs count its logical lots from 1, the lot
