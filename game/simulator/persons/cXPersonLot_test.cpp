@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "base/file/ENgcFile.h"
 #include "engine/resource/ERQuickdata.h"
 #include "engine/resource/EResourceManager.h"
@@ -13,6 +16,10 @@
 #include "game/simulator/persons/FamilyImpl.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/HouseholdServices.h"
+#include "game/simulator/persons/LifeEventScreens.h"
+#include "game/simulator/objects/GameFlowService.h"
+#include "game/simulator/objects/ObjSelector.h"
+#include "game/simulator/objects/Slot.h"
 #include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/persons/cXPersonTestBits.h"
 #include "platform/dvd/DVDTestDisc.h"
@@ -192,6 +199,57 @@ TEST_F(PersonLotTest, EnteringALotMarksBeingAwayEmptiesTheLotCommodityAndGivesTh
   Globs::pEventManager = nullptr;
   MoodletManager::DestroyMoodletTable();
   file->Destroy();
+}
+
+// The selected Tuk carrying a Tuk is told so and sent home when it reaches another real lot from a
+// real lot; coming home, coming from no lot, empty-handed or not selected, nothing happens.
+TEST_F(PersonLotTest, TheSelectedTukCarryingATukIsSentHomeFromAnotherLot) {
+  struct Flow : GameFlowService {
+    cXObject* GetSelectedPerson() override { return selected; }
+    cXObject* selected = nullptr;
+  } flow;
+  GameFlowService* previousFlow = SetGameFlowService(&flow);
+  static std::vector<std::string> s_windows;
+  s_windows.clear();
+  LifeEventScreens screens;
+  screens.showTutorialWindow = [](const char* text, void (*)(int)) { s_windows.push_back(text); };
+  SetLifeEventScreens(&screens);
+  ObjSelector babySelector;
+  cXPerson baby(&babySelector);
+  baby.SetObjectID(5);
+  world.objects.AddObject(&baby);
+  while (tuk->CountObjectSlots() < 1) tuk->AddObjectSlot(ObjectSlot());
+  tuk->SetHomeLot(&home);
+  struct Case {
+    const char* name;
+    bool selected, carrying;
+    AbstractLot* from;
+    AbstractLot* to;
+    bool sentHome;
+  };
+  const Case cases[] = {
+      {"to the park from home", true, true, &home, &park, true},
+      {"to the neighbours' from the park", true, true, &park, &neighbours, true},
+      {"home from the park", true, true, &park, &home, false},
+      {"from no lot", true, true, nullptr, &park, false},
+      {"empty-handed", true, false, &home, &park, false},
+      {"not selected", false, true, &home, &park, false},
+  };
+  for (const Case& c : cases) {
+    s_windows.clear();
+    flow.selected = c.selected ? tuk.get() : nullptr;
+    tuk->GetObjectSlot(0)->SetObjectID(c.carrying ? 5 : 0);
+    ASSERT_EQ(tuk->GetContainedObject(0), c.carrying ? &baby : nullptr) << c.name;
+    tuk->ChangeCurrentLot(c.to, c.from);
+    EXPECT_EQ(s_windows, c.sentHome ? std::vector<std::string>{"TNS_Baby_Lot_Lock"}
+                                    : std::vector<std::string>{})
+        << c.name;
+    for (AbstractLot* lot : {&home, &park, &neighbours}) lot->UnregisterTuk(tuk.get());
+  }
+  tuk->GetObjectSlot(0)->SetObjectID(0);
+  world.objects.RemoveObject(&baby);
+  SetLifeEventScreens(nullptr);
+  SetGameFlowService(previousFlow);
 }
 
 // A family's house lot as the town's layout holds it: the home lot of its members, and the lot
