@@ -186,6 +186,62 @@ TEST_F(PrimitiveLinksPersonTest, APersonAboutToBurnIsResetKeepingItsCostume) {
   person->DestroyObject();
 }
 
+// A pregnant Tuk whose time has come sets off for the town's hospital building: its entry 0 at
+// priority 100, with stack variables 1, 0, 0, 0; without the building nothing is queued.
+class PregnancyHospitalTest : public PrimitiveLinksPersonTest {
+ protected:
+  static constexpr int32_t kHospitalGuid = static_cast<int32_t>(0x8EE3F956);
+  void SetUp() override {
+    ObjDbTree visit;
+    visit.params = 4;
+    visit.nodes = {PersonTreeWorld::Expression(254, cXObject::kOwnerStackObjAttribute, 0, 3,
+                                               cXObject::kOwnerLiteral, 1)};
+    ObjDbTreeTableEntry entry;
+    entry.index = 0;
+    entry.actionTree = static_cast<int16_t>(PersonTreeWorld::kSwitchTree);
+    m_db.Namespace("hospital")
+        .AddObject(1, kHospitalGuid, ObjDbDefinitionRecord({{18, 1}, {14, 1}}))
+        .AddTreeTable(1, 0, {entry})
+        .AddTree(PersonTreeWorld::kSwitchTree, "visit", visit);
+    PrimitiveLinksPersonTest::SetUp();
+  }
+  // The record's pregnancy reaches its hospital hour.
+  void HospitalTime() {
+    record.SetPersonObject(tuk);
+    record.SetNeighborPersonData(PersistentData::kPregnant, 1);
+    record.SetConceptionTime(GameTime::Now().GetSecondsSinceEpoch() - 24 * 3600);
+    record.SetPregnancyMarks(24, 24 * 60);
+    record.UpdatePregnancy();
+  }
+};
+
+TEST_F(PregnancyHospitalTest, ThePregnantTuksNextActionIsTheHospital) {
+  auto* hospital = new cXObject(m_folder->GetSelectorByGUID(kHospitalGuid));
+  hospital->SetObjectID(7);
+  hospital->Initialize();
+  hospital->SetFlag(cXObject::kFlagSimulate, false);
+  m_world->objects.AddObject(hospital);
+  HospitalTime();
+  ASSERT_EQ(tuk->GetActionQueue().Count(), 1u);
+  const Interaction& trip = tuk->GetActionQueue().Peek(0);
+  EXPECT_EQ(trip.GetStackObject(), hospital);
+  EXPECT_EQ(trip.GetTreeTabEntryIndex(), 0);
+  EXPECT_EQ(trip.GetPriority(), 100);
+  EXPECT_EQ(std::vector<short>(trip.GetStackVars(), trip.GetStackVars() + 4),
+            (std::vector<short>{1, 0, 0, 0}));
+  EXPECT_EQ(record.GetNeighborPersonData(PersistentData::kGoingToHospital), 1);
+  m_world->objects.RemoveObject(hospital);
+  hospital->DestroyObject();
+  record.SetPersonObject(nullptr);
+}
+
+TEST_F(PregnancyHospitalTest, WithoutTheHospitalBuildingNothingIsQueued) {
+  HospitalTime();
+  EXPECT_EQ(tuk->GetActionQueue().Count(), 0u);
+  EXPECT_EQ(record.GetNeighborPersonData(PersistentData::kGoingToHospital), 1);
+  record.SetPersonObject(nullptr);
+}
+
 // The lot hooks answer from the world's town layout: IDs count its logical lots from 1, the lot
 // under an object, the home lot of a person's family, the objects registered on a lot.
 TEST_F(PrimitiveLinksPersonTest, LotHooksAnswerFromTheTownLayout) {
