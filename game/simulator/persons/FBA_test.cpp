@@ -425,7 +425,6 @@ TEST_F(AutonomyTest, TheLotsObjectsPoolTheNeedAndTheDrawPicksOne) {
   EnterableLot enterable(&lot);
   world.objects.AddObject(toy);
   lot.AddObject(toy);
-  toy->SetData(72, lot.GetLotID());  // the toy stands on the lot
   tuk->SetCurrentLot(&lot);
   sink.table.Add(4, "play")->Advertise(0x01000004, 40);
   sink.table.Add(7, "toy")->Advertise(0x01000004, 10);
@@ -592,7 +591,6 @@ TEST_F(AutonomyTest, TheFindPrimitiveLoadsTheFoundInteractionIntoTheFrame) {
   EnterableLot enterable(&lot);
   world.objects.AddObject(toy);
   lot.AddObject(toy);
-  toy->SetData(72, lot.GetLotID());  // the toy stands on the lot
   tuk->SetCurrentLot(&lot);
   sink.table.Add(4, "play")->Advertise(0x01000004, 40);
   lot.AddObjectToLOM(toy);
@@ -863,7 +861,6 @@ TEST_F(AutonomyTest, AnUnseenPersonFarFromThePlayerTeleportsToItsObject) {
   EnterableLot enterable(&lot);
   world.objects.AddObject(toy);
   lot.AddObject(toy);
-  toy->SetData(72, lot.GetLotID());  // the toy stands on the lot
   tuk->SetCurrentLot(&lot);
   sink.table.Add(4, "play")->Advertise(0x01000004, 40);
   lot.AddObjectToLOM(toy);
