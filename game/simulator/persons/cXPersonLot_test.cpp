@@ -22,6 +22,8 @@
 #include "game/simulator/objects/Slot.h"
 #include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/persons/cXPersonTestBits.h"
+#include "game/simulator/objects/LiveObjectTestSupport.h"
+#include "game/simulator/objects/ObjDefinitionFields.h"
 #include "platform/dvd/DVDTestDisc.h"
 #include "tools/quickdata/MoodletTableWriter.h"
 
@@ -409,6 +411,52 @@ TEST(PersonHouseLotTest, AFamilySentHomeGoesFromItsLotsEntrance) {
     SetHouseholdServices(&saved);
     cXObject::sWorldHooks = savedHooks;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The staircase on a level is looked for among the objects of the logical lot under the person:
+// one elsewhere in the object module does not count, nor does anything for a person off every lot.
+class StaircaseOnLotTest : public LiveObjectTest {
+ protected:
+  void TearDown() override {
+    LotsLayout::GetInstance()->ClearLots();
+    LiveObjectTest::TearDown();
+  }
+};
+
+TEST_F(StaircaseOnLotTest, TheStaircaseOfALevelIsFoundOnTheLogicalLotUnderThePerson) {
+  Things().AddObject(1, 0x5101, LiveDefinition({{ObjDefFields::kObjectType, 13}}));
+  Things().AddObject(2, 0x5102, LiveDefinition({{ObjDefFields::kObjectType, 14}}));
+  Things().AddObject(3, 0x5103, LiveDefinition({{ObjDefFields::kObjectType, 1}}));
+  StartThings();
+  ASSERT_NE(LayOutTestHouseLot(1), nullptr);
+  const auto Stand = [](cXObject* o, int x, int level, bool onLot) {
+    o->SetLocation(FTilePt(x, 5), level);
+    if (onLot) WorldLayout::AddObject(o);
+  };
+  cXObject* low = Make(1, 10);
+  Stand(low, 5, 1, true);
+  cXObject* high = Make(2, 11);
+  Stand(high, 6, 2, true);
+  cXObject* table = Make(3, 12);
+  Stand(table, 7, 3, true);
+  cXObject* unlisted = Make(1, 13);
+  Stand(unlisted, 8, 4, false);
+  cXPerson tuk(nullptr);
+  tuk.SetLocation(FTilePt(3, 3), 1);
+  EXPECT_EQ(tuk.GetStaircaseObjectOnLevel(1), low);
+  EXPECT_EQ(tuk.GetStaircaseObjectOnLevel(2), high);
+  EXPECT_EQ(tuk.GetStaircaseObjectOnLevel(3), nullptr) << "not a staircase";
+  EXPECT_EQ(tuk.GetStaircaseObjectOnLevel(4), nullptr) << "not on the lot's list";
+  std::vector<cXObject*> stairs;
+  EXPECT_EQ(tuk.GetStaircaseList(1, 3, stairs), 2);
+  EXPECT_EQ(stairs, (std::vector<cXObject*>{low, high}));
+  tuk.SetLocation(FTilePt(-20, -20), 1);  // off every lot
+  EXPECT_EQ(tuk.GetStaircaseObjectOnLevel(1), nullptr);
+  for (cXObject* o : {low, high, table}) WorldLayout::RemoveObject(o);
 }
 
 }  // namespace
