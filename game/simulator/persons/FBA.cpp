@@ -141,7 +141,9 @@ int FBA::TestAutonomy(bool& ok) {
   // The selected person runs autonomy only while no one steers it (see cXPerson::IsAutonomous).
   if (!stress && person->IsSelected() && !person->IsAutonomous()) return 0;
   if (!person->IsInWorld()) return 0;
-  // PENDING(LiveMode): while live mode plays its intro camera the primitive waits (2).
+  // PENDING(intro camera in the game-flow service): while live mode plays its intro camera
+  // (ELiveMode::IsRunningIntroCamera, which the game-flow service does not answer yet) the
+  // primitive waits (2).
   if (person->GetPersonData(kAutonomyAllowedField) == 0) return 0;
   const short override = Global(kFreeWillOverrideGlobal);
   if (override == 0) return 0;
