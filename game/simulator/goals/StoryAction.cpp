@@ -8,6 +8,9 @@
 #include "game/simulator/persons/HouseholdServices.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/Neighborhood.h"
+#include "game/simulator/persons/cXPerson.h"
+#include "game/simulator/objects/ObjectModule.h"
+#include "game/simulator/social/SocialCallbacks.h"
 #include "game/simulator/social/RelationshipManager.h"
 #include "platform/libc/libc.h"
 
@@ -90,11 +93,21 @@ int StoryAction::SelectLot(const std::function<bool(int)>& accept) {
 
 void StoryAction::SendTukHome(Neighbor* person) {
   FamilyImpl* household = HouseholdOf(person);
-  if (household == nullptr || LotsLayout::IsLotOutOfTown(household->GetHouseNumber())) return;
-  // PENDING(VisitorLeave): a person on another lot leaves it as a visitor before it goes home;
-  // until then a person with a live object is placed on its household's lot.
-  if (person->GetPersonObject() == nullptr) return;
-  if (Neighborhood* hood = GetNeighborhood()) hood->TeleportFamilyMemberToTheirHomeLot(household);
+  if (household == nullptr) return;
+  const int house = household->GetHouseNumber();
+  // A Tuk of a household in town gets its live Tuk when it has none and leaves the lot it visits
+  // as a visitor going home.
+  if (!LotsLayout::IsLotOutOfTown(house)) {
+    if (person->GetPersonObject() == nullptr)
+      if (ObjectModule* objects = GetObjectModule()) objects->CreateNeighbor(person);
+    Socializing::MakeVisitorGoHome(person);
+  }
+  // Its live Tuk now counts on its household's lot (and no longer on the one it stood on).
+  cXObject* object = person->GetPersonObject();
+  if (object == nullptr || !object->IsPerson()) return;
+  auto* live = static_cast<cXPerson*>(object);
+  live->ChangeCurrentLot(LotsLayout::GetInstance()->GetAbstractLotFromID(house),
+                         live->GetCurrentLot());
 }
 
 bool StoryAction::HasSignificantRelationship(FamilyImpl* household, Neighbor* person) {

@@ -192,6 +192,26 @@ TEST_F(StoryActionTest, AnEmigratingHouseholdLeavesTheTownWithItsMembers) {
   EXPECT_EQ(b->GetFamily(), nullptr);
 }
 
+// A Tuk sent home leaves the lot it visits when its household lives in town; one of a household
+// out of town, or of none, keeps its visit.
+TEST_F(StoryActionTest, ATukSentHomeLeavesItsVisitOnlyForAHouseholdInTown) {
+  struct Case {
+    const char* name;
+    int house;  // 0: no household
+    short restrictedAfter;
+  };
+  int32_t guid = 0;
+  for (const Case& c : {Case{"in town", 2, 0}, Case{"out of town", kOutOfTown, 5},
+                        Case{"no household", 0, 5}}) {
+    Neighbor* visitor = Spawned(++guid);
+    if (c.house != 0) Household(c.house, {visitor});
+    visitor->RestrictToLot(5, 2);
+    ASSERT_EQ(visitor->GetRestrictedLotID(), 5);
+    StoryAction::SendTukHome(visitor);
+    EXPECT_EQ(visitor->GetRestrictedLotID(), c.restrictedAfter) << c.name;
+  }
+}
+
 TEST_F(StoryActionTest, AMoveInZeroesFundsAndMarksTheHouseholdJustMovedIn) {
   SetLotCount(4);
   Household(1, {Spawned(1)});

@@ -756,9 +756,10 @@ bool MoodletManager::AddMoodlet(const MoodletInstance* prototype, MoodletNames n
     }
   }
 
-  // PENDING(OptionsRecon): while the moodlet tutorial is pending and this is the selected
-  // person, show tutorial 22 ("tutorial.moodlet") once tutorial 24 was shown more than 600 game
-  // seconds ago; the flag stays set only when that fails.
+  // PENDING(tutorials in the game-flow service): while the moodlet tutorial is pending and this is
+  // the selected person, show tutorial 22 ("tutorial.moodlet") once tutorial 24 was shown more
+  // than 600 game seconds ago; the flag stays set only when that fails. The options record keeps
+  // the tutorials, but the game-flow service neither reads their stamps nor shows one yet.
 
   if (useDelay && type->DelayTimer() > 0) {
     if (FindTimer(name) != nullptr) return false;

@@ -141,7 +141,9 @@ int FBA::TestAutonomy(bool& ok) {
   // The selected person runs autonomy only while no one steers it (see cXPerson::IsAutonomous).
   if (!stress && person->IsSelected() && !person->IsAutonomous()) return 0;
   if (!person->IsInWorld()) return 0;
-  // PENDING(LiveMode): while live mode plays its intro camera the primitive waits (2).
+  // PENDING(intro camera in the game-flow service): while live mode plays its intro camera
+  // (ELiveMode::IsRunningIntroCamera, which the game-flow service does not answer yet) the
+  // primitive waits (2).
   if (person->GetPersonData(kAutonomyAllowedField) == 0) return 0;
   const short override = Global(kFreeWillOverrideGlobal);
   if (override == 0) return 0;
@@ -302,9 +304,8 @@ bool FBA::StandsOn(cXObject* object, const AbstractLot* lot) const {
   if (lot == nullptr) return false;
   // The objects a lot pools stand on it.
   if (m_pooling.lot != nullptr) return m_pooling.lot == lot;
-  // PENDING(cXObject): the lot an object stands on; until then an object of the lot's list.
-  return std::find(lot->GetObjects().begin(), lot->GetObjects().end(), object) !=
-         lot->GetObjects().end();
+  // Otherwise the lot an object stands on is the one its lot registration noted (object data 72).
+  return object != nullptr && object->GetLogicalLotFromObjData() == lot->GetLotID();
 }
 
 bool FBA::PoolObject(cXObject* object, uint32_t need) {

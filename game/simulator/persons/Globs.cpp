@@ -175,7 +175,8 @@ void Globs::ResetGameSingletons() {
   pEventManager = nullptr;
   delete pTownProgressionManager;
   pTownProgressionManager = nullptr;
-  // PENDING(CommunityEventManager): deleted here when present; the game singletons make none.
+  // The game singletons make no community-event manager: its pointer is only cleared.
+  pCommunityEventManager = nullptr;
   if (sSingletonMakers.deleteWeatherManager != nullptr) sSingletonMakers.deleteWeatherManager();
   delete GetSpawnerManager();
   delete pSocialRuleManager;

@@ -153,6 +153,9 @@ TEST(GlobsTest, GameSingletonsAreMadeOnceInOrderAndDestroyedOnce) {
   EXPECT_EQ(GetNeighborhood(), town);
   EXPECT_EQ(sMakerLog.made, 1);
 
+  // A community-event manager pointer left set is cleared with the rest.
+  alignas(8) static unsigned char strayManager[8];
+  Globs::pCommunityEventManager = reinterpret_cast<Simulation::CommunityEventManager*>(strayManager);
   Globs::ResetGameSingletons();
   Globs::ResetGameSingletons();
   EXPECT_EQ(sMakerLog.deleted, 1);

@@ -55,9 +55,9 @@ Neighbor::Neighbor(short id, ObjSelector* selector) : m_id(id), m_selector(selec
     m_shortFileName = buffer.c_str();
   }
   // The person kind: the description's own when the selector has one, else an adult.
-  // PENDING(Tuk::NPC): a service person's selector gives its service row's kind (0 to 6) first;
-  // the row's layout holds no kind yet (a name key, a portrait and a model), so the description
-  // decides.
+  // PENDING(service row kind): a service person's selector gives its service row's kind (0 to 6)
+  // first; the row's layout holds no kind yet (a name key, a portrait and a model), so the
+  // description decides.
   const RuqTukDescription* description =
       selector != nullptr ? selector->GetTukDescription() : nullptr;
   SetTukType(description != nullptr ? description->GetTukType() : kAdult);

@@ -451,7 +451,7 @@ class Neighbor {
   // The bounds from the behaviour constants of the global namespace's table 306 (at least 20
   // values): level L from 1 to 9 has min = value 2(L-1) and max = value 2(L-1)+1, the crush and
   // lover memory thresholds are values 18 and 19, and the bounds of levels 7 and 8 are swapped.
-  // PENDING(ObjectDataBehaviorConstants): the first classification reads table 306 itself.
+  // The first classification gathers them from the global namespace's table 306.
   static void GatherRelationshipLevelValues(const short* constants, int count);
   float GetLifetimeHappiness() const { return m_lifetimeHappiness; }
   void AddLifetimeHappiness(float amount) { m_lifetimeHappiness += amount; }

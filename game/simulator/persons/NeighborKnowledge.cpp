@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/utility/Localization.h"
 #include "game/level/lots/AbstractLot.h"
 #include "game/level/lots/LogicalLot.h"
 #include "game/level/lots/LotsLayout.h"
@@ -23,7 +24,9 @@
 #include "game/simulator/persons/InventoryItems.h"
 #include "game/simulator/persons/InventoryTables.h"
 #include "game/simulator/persons/LifeEventScreens.h"
+#include "game/simulator/persons/LiveModeHUD.h"
 #include "game/simulator/persons/Neighbor.h"
+#include "game/simulator/persons/stTNSParams.h"
 #include "game/simulator/persons/RandomUtil.h"
 #include "game/simulator/persons/TokenItem.h"
 #include "game/simulator/persons/cSimulator.h"
@@ -359,8 +362,16 @@ void Neighbor::ApplyCurfew() {
   if (m_personData[kKnowCurfewFirstCheck] == 0) {
     m_personData[kKnowCurfewFirstCheck] = static_cast<short>(now);
     m_personData[kKnowCurfewLastCheck] = static_cast<short>(now);
-    // PENDING(UI::NewTrcTarget): the in-game notice of kind 22 with
-    // "CS1_Curfew_Message_Child_Description" or "CS1_Curfew_Message_Teen_Description".
+    // The player hears of it through an in-game notice, when the live-mode screens take one.
+    if (LiveModeHUD* hud = GetLiveModeHUD()) {
+      const char* key = IsChild() ? "CS1_Curfew_Message_Child_Description"
+                                  : "CS1_Curfew_Message_Teen_Description";
+      UI::stTNSParams notice;
+      notice.kind = UI::kTNSCurfew;
+      notice.text.SetPtrKey(key);
+      notice.text.SetPtr(localization::GetLocalizedUIString(key));
+      hud->AddNotification(notice);
+    }
     return;
   }
   if (KnowMinutesBetween(m_personData[kKnowCurfewLastCheck], now) < kKnowCurfewRollGap) return;

@@ -13,8 +13,10 @@
 #include "game/simulator/persons/Interests.h"
 #include "game/simulator/persons/InventoryTestBits.h"
 #include "game/simulator/persons/LifeEventScreens.h"
+#include "game/simulator/persons/LiveModeHUD.h"
 #include "game/simulator/persons/TokenItem.h"
 #include "game/simulator/persons/cXPersonTestBits.h"
+#include "game/simulator/persons/stTNSParams.h"
 #include "platform/libc/libc.h"
 
 namespace {
@@ -289,6 +291,51 @@ TEST_F(CurfewTest, ViolatingMeansAwayFromHomeInTheHours) {
   EXPECT_FALSE(record.IsViolatingCurfew(&home));
   At(22, 50);
   EXPECT_FALSE(record.IsViolatingCurfew(nullptr));
+}
+
+// The live-mode screens' notices, recorded.
+struct CurfewNotices : LiveModeHUD {
+  void NotifySimulatorSpeedChanged(uint32_t) override {}
+  bool CanShowMoodlets() override { return false; }
+  bool AddMoodlet(uint32_t, uint32_t, int, uint32_t, const unsigned short*, bool) override {
+    return false;
+  }
+  void DeleteMoodlet(uint32_t) override {}
+  void UpdateMoodlet(uint32_t, uint32_t) override {}
+  void AddNotification(const UI::stTNSParams& params) override {
+    kinds.push_back(params.kind);
+    keys.emplace_back(params.text.GetKey() != nullptr ? params.text.GetKey() : "");
+  }
+  std::vector<int> kinds;
+  std::vector<std::string> keys;
+};
+
+// The first time a child or teen is found away from home in its hours, the player gets the
+// curfew notice of its age; later checks of the same evening give none.
+TEST_F(CurfewTest, TheFirstDetectionGivesTheCurfewNoticeOfTheAge) {
+  struct Case {
+    int kind;
+    int hour;
+    const char* key;
+  };
+  for (const Case& c : {Case{Neighbor::kTeen, 23, "CS1_Curfew_Message_Teen_Description"},
+                        Case{Neighbor::kChild, 22, "CS1_Curfew_Message_Child_Description"}}) {
+    CurfewNotices notices;
+    SetLiveModeHUD(&notices);
+    record.SetTukType(c.kind);
+    record.SetNeighborPersonData(105, 0);
+    record.SetNeighborPersonData(106, 0);
+    At(c.hour - 1, 30);
+    record.ApplyCurfew();  // not in the hours yet
+    EXPECT_TRUE(notices.kinds.empty()) << c.key;
+    At(c.hour, 0);
+    record.ApplyCurfew();
+    At(c.hour, 10);
+    record.ApplyCurfew();
+    SetLiveModeHUD(nullptr);
+    EXPECT_EQ(notices.kinds, std::vector<int>{UI::kTNSCurfew}) << c.key;
+    EXPECT_EQ(notices.keys, std::vector<std::string>{c.key});
+  }
 }
 
 TEST_F(CurfewTest, CaughtAfterThirtyMinutesWithTheMinutesOverSixHundredAsTheChance) {

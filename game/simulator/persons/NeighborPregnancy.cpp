@@ -5,9 +5,11 @@
 #include "game/ruq/RuqServices.h"
 #include "game/ruq/RuqTukDescription.h"
 #include "game/simulator/objects/ObjSelector.h"
+#include "game/simulator/objects/ObjectModule.h"
 #include "game/ruq/TukBodyPart.h"
 #include "game/simulator/files/NghResFile.h"
 #include "game/simulator/goals/CareerManager.h"
+#include "game/simulator/goals/Opportunity.h"
 #include "game/simulator/goals/SpawnerManager.h"
 #include "game/simulator/goals/WishesManager.h"
 #include "game/simulator/needs/CommodityManager.h"
@@ -15,6 +17,7 @@
 #include "game/simulator/persons/Family.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/HouseholdServices.h"
+#include "game/simulator/persons/Interaction.h"
 #include "game/simulator/persons/LifeEventScreens.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/Neighborhood.h"
@@ -39,6 +42,8 @@ constexpr uint32_t kPregnancyNoticeMother = 20923, kPregnancyNoticeFather = 977;
 constexpr int kPregnancyHospitalHour = 24, kPregnancyShowingHour = 8, kPregnancyNauseaHour = 3,
               kPregnancyFasterDecayHours = 3, kPregnancyWalkHours = 11;
 constexpr int kPregnancyMaternityLeaveHours = 40;
+// The hospital: rabbit hole 8 (entry 7 of the rabbit holes' GUIDs); the trip's priority.
+constexpr int kPregnancyHospitalRabbitHole = 8, kPregnancyHospitalPriority = 100;
 constexpr int kPregnancyBellyStart = 8 * GameTime::SecondsInAnHour;  // 28,800
 constexpr int kPregnancyBellySpan = 12 * GameTime::SecondsInAnHour;  // 43,200
 constexpr float kPregnancyWalkBackacheChance = 0.2f, kPregnancyNauseaChance = 0.1f;
@@ -125,10 +130,22 @@ void Neighbor::UpdatePregnancy() {
       (person == nullptr || !person->IsInVehicle())) {
     PregnancyAddMoodlet(this, kPregnancyHospitalMoodlet);
     m_personData[PersistentData::kGoingToHospital] = 1;
-    if (person != nullptr) person->CancelAllActions();
-    // PENDING(RabbitHole): the interaction with the hospital (the object of entry 7 of
-    // Simulation::sRabbitholeIdToGuidConversion; entry 0, priority 100, stack variables 1, 0, 0, 0)
-    // is added to the person's actions.
+    if (person != nullptr) {
+      person->CancelAllActions();
+      // The Tuk sets off for the town's hospital building (rabbit hole 8): its entry 0, at
+      // priority 100.
+      ObjectModule* objects = GetObjectModule();
+      cXObject* hospital = objects != nullptr
+                               ? objects->GetObjectByGUID(static_cast<int32_t>(
+                                     Simulation::Opportunities::RabbitHoleGuid(kPregnancyHospitalRabbitHole)))
+                               : nullptr;
+      if (hospital != nullptr) {
+        Interaction trip(person, hospital, 0, kPregnancyHospitalPriority);
+        const short stack[4] = {1, 0, 0, 0};
+        trip.SetStackVars(stack);
+        person->AddAction(&trip, true);
+      }
+    }
     Neighbor* selected = PregnancySelected();
     const bool home = LivesInSameHome(selected);
     const LifeEventScreens& screens = GetLifeEventScreens();

@@ -6,7 +6,10 @@
 #include "game/simulator/files/NghResFile.h"
 #include "game/simulator/goals/WishesManager.h"
 #include "game/simulator/needs/MoodletManager.h"
+#include "game/simulator/objects/NamespaceSelector.h"
 #include "game/simulator/objects/ObjSelector.h"
+#include "game/simulator/objects/ObjectDataBehaviorConstants.h"
+#include "game/simulator/objects/ObjectFolder.h"
 #include "game/simulator/persons/Family.h"
 #include "game/simulator/persons/FamilyImpl.h"
 #include "game/simulator/persons/Globs.h"
@@ -348,9 +351,30 @@ void Neighbor::GatherRelationshipLevelValues(const short* constants, int count) 
   sRelationshipLevelsGathered = true;
 }
 
+namespace {
+
+constexpr short kRelationshipLevelConstants = 306;
+
+// The level bounds come from the global namespace's behaviour constants; without them every bound
+// is 0.
+void GatherRelationshipLevelValuesFromGlobals() {
+  std::vector<short> values;
+  ObjectFolder* folder = GetObjectFolder();
+  NamespaceSelector* global =
+      folder != nullptr ? folder->GetNamespaceSelector(ObjectFolder::GetGlobNamespaceID()) : nullptr;
+  if (ObjectDataBehaviorConstants* constants =
+          global != nullptr ? global->GetBehaviorConstants(kRelationshipLevelConstants) : nullptr) {
+    for (int i = 0; i < constants->CountValues(); ++i) values.push_back(constants->GetValue(i));
+  }
+  Neighbor::GatherRelationshipLevelValues(values.empty() ? nullptr : values.data(),
+                                          static_cast<int>(values.size()));
+}
+
+}  // namespace
+
 int Neighbor::CalculateRelationshipLevel(int value, int memory) {
   (void)memory;
-  if (!sRelationshipLevelsGathered) GatherRelationshipLevelValues(nullptr, 0);
+  if (!sRelationshipLevelsGathered) GatherRelationshipLevelValuesFromGlobals();
   auto within = [value](int level) {
     return sRelationshipLevelMin[level] <= value && value <= sRelationshipLevelMax[level];
   };

@@ -6,6 +6,7 @@
 #include "game/ruq/RuqTukDescription.h"
 #include "game/simulator/files/NghResFile.h"
 #include "game/simulator/files/ReconBuffer.h"
+#include "game/simulator/objects/ObjectDataTestSupport.h"
 #include "game/simulator/persons/LifeEventsTestBits.h"
 #include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/persons/Neighbor.h"
@@ -259,6 +260,42 @@ TEST_F(NeighborTiesTest, RelationshipLevelsAndCounts) {
   EXPECT_EQ(loaded.GetFriendCount(), 2) << "until the counts are stale again";
   Neighbor::GatherRelationshipLevelValues(nullptr, 0);
   Neighbor::sRelationshipLevelsGathered = false;
+}
+
+// The first classification reads the bounds from the global namespace's table 306; without the
+// table every bound and threshold is 0, so only a value of 0 has a level of its own (the first
+// checked, 9) and every other value is neutral.
+class RelationshipLevelTableTest : public ObjectDataTest {
+ protected:
+  void TearDown() override {
+    Neighbor::GatherRelationshipLevelValues(nullptr, 0);
+    Neighbor::sRelationshipLevelsGathered = false;
+    ObjectDataTest::TearDown();
+  }
+};
+
+TEST_F(RelationshipLevelTableTest, TheFirstClassificationReadsTheGlobalTable) {
+  struct Case {
+    int value, withTable, withoutTable;
+  };
+  const Case cases[] = {{-61, 4, 4}, {-60, 2, 4}, {-21, 2, 4}, {-20, 3, 4}, {0, 3, 9},
+                        {20, 3, 4},  {21, 4, 4},  {41, 6, 4},  {60, 6, 4},  {81, 7, 4},
+                        {100, 7, 4}, {101, 4, 4}};
+  for (const bool table : {true, false}) {
+    ObjectDatabaseWriter db;
+    AddRequiredNamespaces(db);
+    if (table)
+      db.Namespace("global").AddConstants(306, {-100, -61, -60, -21, -20, 20, 0, 0, 21, 40, 41,
+                                                60, 61, 80, 81, 100, 90, 100, 1, 1});
+    ASSERT_TRUE(Start(db));
+    Neighbor::sRelationshipLevelsGathered = false;
+    for (const Case& c : cases)
+      EXPECT_EQ(Neighbor::CalculateRelationshipLevel(c.value, 0),
+                table ? c.withTable : c.withoutTable)
+          << c.value << (table ? " with the table" : " without it");
+    EXPECT_TRUE(Neighbor::sRelationshipLevelsGathered);
+    ObjectDataTest::TearDown();
+  }
 }
 
 }  // namespace neighbor_relationships_test

@@ -152,8 +152,8 @@ void Neighbor::DoStream(ReconBuffer* buffer, int version) {
     int reserved = 0;
     buffer->Recon32(&reserved);
   }
-  // PENDING(Tuk::NPC): a service person's selector gives its person kind from its service row,
-  // whose layout holds no kind yet (a name key, a portrait and a model); the stored kind stays.
+  // PENDING(service row kind): a service person's selector gives its person kind from its service
+  // row, whose layout holds no kind yet (a name key, a portrait and a model); the stored kind stays.
   if (version >= kNbrStreamMoodlets) m_moodlets->DoStream(buffer, version);
   if (version >= kNbrStreamOldJobsFirst && version <= kNbrStreamOldJobsLast) {
     std::map<short, NbrStreamOldJobHistory*> oldJobs;

@@ -934,7 +934,18 @@ PrimitiveLinks::PrimitiveLinks()
                ? static_cast<cXPerson*>(person)->GetCurrentSurfaceType()
                : 0;
   };
-  // PENDING(RuqTukDescription): cleanupKeepingCostume (the costume kept through a cleanup).
+  // A person about to burn is reset keeping the costume it wears: the animator's last costume is
+  // put back after the reset.
+  hooks.cleanupKeepingCostume = [](cXObject* object) {
+    if (object == nullptr) return;
+    SAnimator2* before =
+        object->IsPerson() ? static_cast<cXPerson*>(object)->GetSAnimator() : nullptr;
+    const int costume = before != nullptr ? before->GetLastCostume() : 0;
+    object->Cleanup(nullptr);
+    SAnimator2* after =
+        object->IsPerson() ? static_cast<cXPerson*>(object)->GetSAnimator() : nullptr;
+    if (before != nullptr && after != nullptr) after->SetLastCostume(costume);
+  };
   hooks.isVisitor = &PrimitivePersonIsVisitor;
   // A visitor the spawner brought onto the lot: its record visits a lot (the household's own
   // persons are spawned too, but are residents).

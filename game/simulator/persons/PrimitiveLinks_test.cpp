@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "game/animation/SAnimator2.h"
 #include "game/level/lots/AbstractLot.h"
 #include "game/level/lots/LotsLayout.h"
 #include "game/simulator/routing/cFixedWorld.h"
@@ -153,6 +154,92 @@ TEST_F(PrimitiveLinksPersonTest, TheOtherPersonHooksReachThePerson) {
   hooks.setCurrentActionText(tuk, BString2(shine));
   Interaction current = tuk->GetCurrentAction();
   EXPECT_TRUE(current.GetName(false) == BString2(shine));
+}
+
+// A person whose reset dresses it in its everyday clothes.
+class RedressingTuk : public cXPerson {
+ public:
+  using cXPerson::cXPerson;
+  void Cleanup(cXObject* obj) override {
+    cXPerson::Cleanup(obj);
+    ++cleanups;
+    if (SAnimator2* animator = GetSAnimator()) animator->SetLastCostume(0);
+  }
+  int cleanups = 0;
+};
+
+// A person about to burn is reset through the game's hook and keeps the costume it wears.
+TEST_F(PrimitiveLinksPersonTest, APersonAboutToBurnIsResetKeepingItsCostume) {
+  auto* person = new RedressingTuk(m_folder->GetSelectorByGUID(PersonTreeWorld::kTukGuid));
+  person->SetObjectID(3);
+  person->Initialize();
+  person->SetLocation(FTilePt(5, 4), 1);
+  m_world->objects.AddObject(person);
+  person->Reset(false);
+  ASSERT_NE(person->GetSAnimator(), nullptr);
+  person->GetSAnimator()->SetLastCostume(7);
+  ASSERT_NE(cXObject::sPrimitiveHooks.cleanupKeepingCostume, nullptr);
+  cXObject::sPrimitiveHooks.cleanupKeepingCostume(person);
+  EXPECT_EQ(person->cleanups, 1);
+  EXPECT_EQ(person->GetSAnimator()->GetLastCostume(), 7);
+  m_world->objects.RemoveObject(person);
+  person->DestroyObject();
+}
+
+// A pregnant Tuk whose time has come sets off for the town's hospital building: its entry 0 at
+// priority 100, with stack variables 1, 0, 0, 0; without the building nothing is queued.
+class PregnancyHospitalTest : public PrimitiveLinksPersonTest {
+ protected:
+  static constexpr int32_t kHospitalGuid = static_cast<int32_t>(0x8EE3F956);
+  void SetUp() override {
+    ObjDbTree visit;
+    visit.params = 4;
+    visit.nodes = {PersonTreeWorld::Expression(254, cXObject::kOwnerStackObjAttribute, 0, 3,
+                                               cXObject::kOwnerLiteral, 1)};
+    ObjDbTreeTableEntry entry;
+    entry.index = 0;
+    entry.actionTree = static_cast<int16_t>(PersonTreeWorld::kSwitchTree);
+    m_db.Namespace("hospital")
+        .AddObject(1, kHospitalGuid, ObjDbDefinitionRecord({{18, 1}, {14, 1}}))
+        .AddTreeTable(1, 0, {entry})
+        .AddTree(PersonTreeWorld::kSwitchTree, "visit", visit);
+    PrimitiveLinksPersonTest::SetUp();
+  }
+  // The record's pregnancy reaches its hospital hour.
+  void HospitalTime() {
+    record.SetPersonObject(tuk);
+    record.SetNeighborPersonData(PersistentData::kPregnant, 1);
+    record.SetConceptionTime(GameTime::Now().GetSecondsSinceEpoch() - 24 * 3600);
+    record.SetPregnancyMarks(24, 24 * 60);
+    record.UpdatePregnancy();
+  }
+};
+
+TEST_F(PregnancyHospitalTest, ThePregnantTuksNextActionIsTheHospital) {
+  auto* hospital = new cXObject(m_folder->GetSelectorByGUID(kHospitalGuid));
+  hospital->SetObjectID(7);
+  hospital->Initialize();
+  hospital->SetFlag(cXObject::kFlagSimulate, false);
+  m_world->objects.AddObject(hospital);
+  HospitalTime();
+  ASSERT_EQ(tuk->GetActionQueue().Count(), 1u);
+  const Interaction& trip = tuk->GetActionQueue().Peek(0);
+  EXPECT_EQ(trip.GetStackObject(), hospital);
+  EXPECT_EQ(trip.GetTreeTabEntryIndex(), 0);
+  EXPECT_EQ(trip.GetPriority(), 100);
+  EXPECT_EQ(std::vector<short>(trip.GetStackVars(), trip.GetStackVars() + 4),
+            (std::vector<short>{1, 0, 0, 0}));
+  EXPECT_EQ(record.GetNeighborPersonData(PersistentData::kGoingToHospital), 1);
+  m_world->objects.RemoveObject(hospital);
+  hospital->DestroyObject();
+  record.SetPersonObject(nullptr);
+}
+
+TEST_F(PregnancyHospitalTest, WithoutTheHospitalBuildingNothingIsQueued) {
+  HospitalTime();
+  EXPECT_EQ(tuk->GetActionQueue().Count(), 0u);
+  EXPECT_EQ(record.GetNeighborPersonData(PersistentData::kGoingToHospital), 1);
+  record.SetPersonObject(nullptr);
 }
 
 // The lot hooks answer from the world's town layout: IDs count its logical lots from 1, the lot

@@ -230,8 +230,8 @@ class cXPerson : public cXObject, public WaypointMemory {
   // 255) reaches the description's clothes and skin; a changed look rebuilds the model.
   void ApplyDamage(const Weather::DamageEvent& event, short level) override;
   virtual void CreateSAnimator();
-  // PENDING(ITukInstance): the render instance is made only when the house, its object manager
-  // and its current level exist; SetInstance stores it.
+  // The render instance is made by the house's object manager (EIObjectMan::AllocTukInstance),
+  // only when the house and its current level exist; SetInstance stores it.
   void SetInstance(IBaseETuk* instance) { m_instance = instance; }
 
   // The person's record inside the live-object data ('PERS'). Reading fails the stream for a queue

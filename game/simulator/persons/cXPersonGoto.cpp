@@ -231,7 +231,8 @@ int cXPerson::TryLookTowards(StackElem* frame, const uint8_t* operands) {
     const FTilePt p = GetLocation();
     FTilePt t = p;
     if (mode == 1) {
-      // PENDING(ZEMGlobals): the camera's rotation angle; until then 0 degrees.
+      // PENDING(camera rotation in the game-flow service): the camera's rotation angle, which the
+      // camera manager copies into the game-wide state on each update; until then 0 degrees.
       const float a = (45.0f + 0.0f) * 3.14159265f / 180.0f;
       t +=
           FTilePt(static_cast<int>(-100.0f * std::sin(a)), static_cast<int>(-100.0f * std::cos(a)));

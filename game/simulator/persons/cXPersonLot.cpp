@@ -14,6 +14,7 @@
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/House.h"
 #include "game/simulator/persons/HouseholdServices.h"
+#include "game/simulator/persons/LifeEventScreens.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/cXPerson.h"
 
@@ -25,6 +26,8 @@ constexpr int kAwayFromHome = 13;
 // The commodity a lot change empties (to -100), and the moodlet of some lot kinds.
 constexpr uint32_t kLotChangeCommodity = 0x0100000F;
 constexpr int kLotMoodlet = 15, kLotMoodletOrigin = 10;
+// The dialog kind whose yes answer teleports the person home.
+constexpr int kDialogGoHome = 1;
 
 AbstractLot* LotAtPosition(const EVec3& position) {
   return LotsLayout::GetInstance()->GetLotAt(position.x, position.y);
@@ -56,9 +59,23 @@ void cXPerson::ChangeCurrentLot(AbstractLot* to, AbstractLot* from) {
     SetData(kEnteredLotSlot, to != nullptr ? to->GetLotID() : short(0));
   }
   m_currentLot = to;
-  // PENDING(UI::NewTrcTarget): the selected person who reaches a real lot other than its home
-  // from a real lot is sent home (carrying a person: the "TNS_Baby_Lot_Lock" tutorial window and
-  // a teleport; a toddler depending on it: the "Dialog - Don't leave the baby alone" tree).
+  // The selected person who reaches a real lot other than its home from a real lot may not leave
+  // a small one behind: carrying a person it is told so and sent home at once; with a toddler
+  // depending on it, the dialog asks whether it goes home (a yes teleports it there, see
+  // ProcessDialogValue).
+  if (to != nullptr && from != nullptr && to->GetLotID() != 0 && from->GetLotID() != 0 &&
+      to != GetHomeLot() && GetGameFlowService()->GetSelectedPerson() == this) {
+    const cXObject* held = GetContainedObject(0);
+    if (held != nullptr && held->IsPerson()) {
+      if (GetLifeEventScreens().showTutorialWindow != nullptr)
+        GetLifeEventScreens().showTutorialWindow("TNS_Baby_Lot_Lock", nullptr);
+      Teleport(GetLocationVec(), true, false, true, true, GetHomeLot(), true);
+    } else if (m_neighbor != nullptr && m_neighbor->IsToddlerDependingOnMe(true, false)) {
+      SetDialogType(kDialogGoHome);
+      short args[4] = {};
+      RunTree(GetBehavior(), 0, "Dialog - Don't leave the baby alone", args);
+    }
+  }
   // Lots of kinds 1, 2 and 15 give the lot moodlet; any other takes it away.
   if (auto* moodlets = m_neighbor != nullptr ? m_neighbor->GetMoodletManager() : nullptr) {
     const int kind = to != nullptr ? to->GetLotKind() : -1;

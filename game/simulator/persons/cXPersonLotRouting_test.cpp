@@ -236,6 +236,28 @@ TEST_F(PersonLotRoutingTest, ReachesAnotherRoomThroughTheDoorOfItsRoom) {
   EXPECT_EQ(cXPortal::kNoScore, doorB->GetRouteScore(key));
 }
 
+// A reset in the middle of a walk through a door forgets the person's attempts on every door; a
+// person without a routing key leaves the scores alone.
+TEST_F(PersonLotRoutingTest, AResetForgetsTheDoorAttemptsOfThePersonsRoutingKey) {
+  int state = 0;
+  ASSERT_EQ(RunUntilDone(state), kTreeContinue);
+  const short key = tuk->GetData(6);
+  ASSERT_NE(0, key);
+  doorA->SetRouteScore(key + 1, 1001.0f);  // another person's attempt
+  ASSERT_EQ(1001.0f, doorA->GetRouteScore(key));
+  ASSERT_EQ(1001.0f, doorB->GetRouteScore(key));
+  tuk->Cleanup(nullptr);
+  EXPECT_EQ(cXPortal::kNoScore, doorA->GetRouteScore(key));
+  EXPECT_EQ(cXPortal::kNoScore, doorB->GetRouteScore(key));
+  EXPECT_EQ(1001.0f, doorA->GetRouteScore(key + 1)) << "only the person's own key";
+
+  doorA->SetRouteScore(0, 1001.0f);
+  tuk->SetData(6, 0);
+  tuk->Cleanup(nullptr);
+  EXPECT_EQ(1001.0f, doorA->GetRouteScore(0)) << "no key, nothing forgotten";
+  EXPECT_EQ(1001.0f, doorA->GetRouteScore(key + 1));
+}
+
 TEST_F(PersonLotRoutingTest, ADoorThatKeepsFailingIsGivenUpAndTheRouteFails) {
   tuk->lastResult = false;  // the walk-through tree never gets the person across
   int state = 0;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "base/file/ENgcFile.h"
 #include "engine/resource/ERQuickdata.h"
 #include "engine/resource/EResourceManager.h"
@@ -13,8 +16,14 @@
 #include "game/simulator/persons/FamilyImpl.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/HouseholdServices.h"
+#include "game/simulator/persons/LifeEventScreens.h"
+#include "game/simulator/objects/GameFlowService.h"
+#include "game/simulator/objects/ObjSelector.h"
+#include "game/simulator/objects/Slot.h"
 #include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/persons/cXPersonTestBits.h"
+#include "game/simulator/objects/LiveObjectTestSupport.h"
+#include "game/simulator/objects/ObjDefinitionFields.h"
 #include "platform/dvd/DVDTestDisc.h"
 #include "tools/quickdata/MoodletTableWriter.h"
 
@@ -194,6 +203,57 @@ TEST_F(PersonLotTest, EnteringALotMarksBeingAwayEmptiesTheLotCommodityAndGivesTh
   file->Destroy();
 }
 
+// The selected Tuk carrying a Tuk is told so and sent home when it reaches another real lot from a
+// real lot; coming home, coming from no lot, empty-handed or not selected, nothing happens.
+TEST_F(PersonLotTest, TheSelectedTukCarryingATukIsSentHomeFromAnotherLot) {
+  struct Flow : GameFlowService {
+    cXObject* GetSelectedPerson() override { return selected; }
+    cXObject* selected = nullptr;
+  } flow;
+  GameFlowService* previousFlow = SetGameFlowService(&flow);
+  static std::vector<std::string> s_windows;
+  s_windows.clear();
+  LifeEventScreens screens;
+  screens.showTutorialWindow = [](const char* text, void (*)(int)) { s_windows.push_back(text); };
+  SetLifeEventScreens(&screens);
+  ObjSelector babySelector;
+  cXPerson baby(&babySelector);
+  baby.SetObjectID(5);
+  world.objects.AddObject(&baby);
+  while (tuk->CountObjectSlots() < 1) tuk->AddObjectSlot(ObjectSlot());
+  tuk->SetHomeLot(&home);
+  struct Case {
+    const char* name;
+    bool selected, carrying;
+    AbstractLot* from;
+    AbstractLot* to;
+    bool sentHome;
+  };
+  const Case cases[] = {
+      {"to the park from home", true, true, &home, &park, true},
+      {"to the neighbours' from the park", true, true, &park, &neighbours, true},
+      {"home from the park", true, true, &park, &home, false},
+      {"from no lot", true, true, nullptr, &park, false},
+      {"empty-handed", true, false, &home, &park, false},
+      {"not selected", false, true, &home, &park, false},
+  };
+  for (const Case& c : cases) {
+    s_windows.clear();
+    flow.selected = c.selected ? tuk.get() : nullptr;
+    tuk->GetObjectSlot(0)->SetObjectID(c.carrying ? 5 : 0);
+    ASSERT_EQ(tuk->GetContainedObject(0), c.carrying ? &baby : nullptr) << c.name;
+    tuk->ChangeCurrentLot(c.to, c.from);
+    EXPECT_EQ(s_windows, c.sentHome ? std::vector<std::string>{"TNS_Baby_Lot_Lock"}
+                                    : std::vector<std::string>{})
+        << c.name;
+    for (AbstractLot* lot : {&home, &park, &neighbours}) lot->UnregisterTuk(tuk.get());
+  }
+  tuk->GetObjectSlot(0)->SetObjectID(0);
+  world.objects.RemoveObject(&baby);
+  SetLifeEventScreens(nullptr);
+  SetGameFlowService(previousFlow);
+}
+
 // A family's house lot as the town's layout holds it: the home lot of its members, and the lot
 // whose middle a member of the player's selected family is moved to (others only note the lot).
 // A person whose placement the world accepts anywhere (the test has no tile world).
@@ -351,6 +411,52 @@ TEST(PersonHouseLotTest, AFamilySentHomeGoesFromItsLotsEntrance) {
     SetHouseholdServices(&saved);
     cXObject::sWorldHooks = savedHooks;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The staircase on a level is looked for among the objects of the logical lot under the person:
+// one elsewhere in the object module does not count, nor does anything for a person off every lot.
+class StaircaseOnLotTest : public LiveObjectTest {
+ protected:
+  void TearDown() override {
+    LotsLayout::GetInstance()->ClearLots();
+    LiveObjectTest::TearDown();
+  }
+};
+
+TEST_F(StaircaseOnLotTest, TheStaircaseOfALevelIsFoundOnTheLogicalLotUnderThePerson) {
+  Things().AddObject(1, 0x5101, LiveDefinition({{ObjDefFields::kObjectType, 13}}));
+  Things().AddObject(2, 0x5102, LiveDefinition({{ObjDefFields::kObjectType, 14}}));
+  Things().AddObject(3, 0x5103, LiveDefinition({{ObjDefFields::kObjectType, 1}}));
+  StartThings();
+  ASSERT_NE(LayOutTestHouseLot(1), nullptr);
+  const auto Stand = [](cXObject* o, int x, int level, bool onLot) {
+    o->SetLocation(FTilePt(x, 5), level);
+    if (onLot) WorldLayout::AddObject(o);
+  };
+  cXObject* low = Make(1, 10);
+  Stand(low, 5, 1, true);
+  cXObject* high = Make(2, 11);
+  Stand(high, 6, 2, true);
+  cXObject* table = Make(3, 12);
+  Stand(table, 7, 3, true);
+  cXObject* unlisted = Make(1, 13);
+  Stand(unlisted, 8, 4, false);
+  cXPerson tuk(nullptr);
+  tuk.SetLocation(FTilePt(3, 3), 1);
+  EXPECT_EQ(tuk.GetStaircaseObjectOnLevel(1), low);
+  EXPECT_EQ(tuk.GetStaircaseObjectOnLevel(2), high);
+  EXPECT_EQ(tuk.GetStaircaseObjectOnLevel(3), nullptr) << "not a staircase";
+  EXPECT_EQ(tuk.GetStaircaseObjectOnLevel(4), nullptr) << "not on the lot's list";
+  std::vector<cXObject*> stairs;
+  EXPECT_EQ(tuk.GetStaircaseList(1, 3, stairs), 2);
+  EXPECT_EQ(stairs, (std::vector<cXObject*>{low, high}));
+  tuk.SetLocation(FTilePt(-20, -20), 1);  // off every lot
+  EXPECT_EQ(tuk.GetStaircaseObjectOnLevel(1), nullptr);
+  for (cXObject* o : {low, high, table}) WorldLayout::RemoveObject(o);
 }
 
 }  // namespace

@@ -2,9 +2,13 @@
 // facing point after the path, and routing through a room's portal.
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
+#include "base/EVec2.h"
+#include "base/EVec3.h"
 #include "game/animation/SAnimator2.h"
 #include "game/level/lots/LogicalLot.h"
+#include "game/level/lots/LotsLayout.h"
 #include "game/simulator/objects/ObjectModule.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/cXPerson.h"
@@ -180,11 +184,14 @@ bool cXPerson::TryRoomRouting(const std::shared_ptr<XRoute>& leg) {
 }
 
 cXObject* cXPerson::GetStaircaseObjectOnLevel(int level) {
-  // PENDING(LogicalLot): the objects of the logical lot at the person's position (through the
-  // town layout); until then the object module's objects, and a person off every lot finds none.
-  ObjectModule* objects = GetObjectModule();
-  if (objects == nullptr) return nullptr;
-  for (cXObject* o : objects->GetObjects()) {
+  // The objects of the logical lot at the person's position, in the town layout; a person off
+  // every lot finds none.
+  const EVec3 at = GetLocationVec();
+  const LogicalLot* lot = LotsLayout::GetInstance()->GetLogicalLotPtrFromPosition(EVec2(at.x, at.y));
+  if (lot == nullptr) return nullptr;
+  std::vector<cXObject*> objects;
+  lot->GetObjects(objects);
+  for (cXObject* o : objects) {
     if (o == nullptr || o->IsPerson()) continue;
     const short type = o->GetType();
     if ((type == kStairType || type == kStairType2) && o->GetLevel() == level) return o;

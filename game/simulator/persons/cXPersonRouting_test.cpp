@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/animation/SAnimator2.h"
+#include "game/level/lots/LotsTestTown.h"
 #include "game/simulator/objects/GameFlowService.h"
 #include "game/simulator/goals/SpawnerManager.h"
 #include "game/simulator/persons/cXPersonTreeTestBits.h"
@@ -582,15 +583,35 @@ TEST_F(PersonRoutingTest, AChairGoalWithoutASitTreeFailsWithResultFive) {
   EXPECT_EQ(tuk->GetPersonData(18), 6) << "the goal's exit direction";
 }
 
+// The person's lot, laid out for the case: a staircase counts when it stands on it (in its
+// chunks' object lists).
+class StaircaseLot {
+ public:
+  StaircaseLot() { EXPECT_NE(LayOutTestHouseLot(1), nullptr); }
+  ~StaircaseLot() {
+    for (cXObject* o : m_stairs) WorldLayout::RemoveObject(o);
+    LotsLayout::GetInstance()->ClearLots();
+  }
+  void Stand(cXObject* stair, short level) {
+    stair->SetLocation(FTilePt(2, 2), level);
+    WorldLayout::AddObject(stair);
+    m_stairs.push_back(stair);
+  }
+
+ private:
+  std::vector<cXObject*> m_stairs;
+};
+
 TEST_F(PersonRoutingTest, StaircasesAreQueuedOnlyWhenEveryFloorCrossedHasOne) {
   ObjectModule& objects = m_world->objects;
+  StaircaseLot lot;
   std::vector<cXObject*> stairs;
   for (short level : {1, 0}) {
     const short id =
         objects.MakeNewOutOfWorldObject(m_folder->GetSelectorByGUID(kStairGuid), nullptr);
     ASSERT_NE(id, 0);
     cXObject* s = objects.Lookup(id);
-    s->SetLevel(level);
+    lot.Stand(s, level);
     stairs.push_back(s);
   }
   // Down from floor 2 to 0: floors 1 and 0 are looked at, floor 1's staircase first.
@@ -612,7 +633,8 @@ TEST_F(PersonRoutingTest, AnActionOnAnotherFloorQueuesTheStaircasesBeforeIt) {
   const short id = objects.MakeNewOutOfWorldObject(m_folder->GetSelectorByGUID(kStairGuid), nullptr);
   ASSERT_NE(id, 0);
   cXObject* stair = objects.Lookup(id);
-  stair->SetLevel(1);
+  StaircaseLot lot;
+  lot.Stand(stair, 1);
   tuk->SetLevel(1);
   // The lamp one floor up: the staircase of floor 1 goes first.
   lamp->SetLevel(2);

@@ -18,6 +18,7 @@
 #include "game/simulator/persons/cSimulator.h"
 #include "game/simulator/persons/cXPerson.h"
 #include "game/simulator/routing/XRoute.h"
+#include "game/simulator/routing/cXPortal.h"
 #include "game/simulator/social/SocialManager.h"
 #include "game/simulator/objects/CameraDirector.h"
 
@@ -625,8 +626,9 @@ void cXPerson::Cleanup(cXObject* obj) {
       if (route != nullptr && route->GetDest() == obj) involved = true;
   }
   if (involved) {
-    // PENDING(cXPortal): a portal number in object data field 6 clears its route scores.
-    (void)kDataPortal;
+    // The portals forget the attempts scored under the person's routing key.
+    if (const short key = GetData(kDataPortal); key != 0)
+      cXPortal::ClearRouteScores(GetObjectModule(), key);
     while (!m_objectRecords.empty()) {
       const ObjectRecord top = m_objectRecords.back();
       const size_t before = m_objectRecords.size();

@@ -11,6 +11,7 @@
 #include "game/simulator/needs/EventManager.h"
 #include "game/simulator/needs/MoodletManager.h"
 #include "game/simulator/needs/QuickdataBounds.h"
+#include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/objects/ObjectFolder.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/persons/FamilyImpl.h"
@@ -72,6 +73,12 @@ void RelWish(Neighbor* person, uint32_t wish, const Neighbor* about) {
   WishesManager* wishes = person != nullptr ? person->GetWishesManager() : nullptr;
   if (wishes != nullptr && about != nullptr)
     wishes->Notify(Wishes::Notification{wish, about->GetID(), 0});
+}
+
+// A person the player can be told about: its selector's user name is not empty.
+bool RelHasName(const Neighbor* person) {
+  const ObjSelector* selector = person != nullptr ? person->GetSelector() : nullptr;
+  return selector != nullptr && !selector->GetUserName().empty();
 }
 
 SocialManager* RelSocialOf(Neighbor* person) {
@@ -387,10 +394,10 @@ void LongTermRelationship::ChangeState(LTR::Names state) {
         row != nullptr && row->keepsFlag8000 != 0 && (row->isRomantic != 0 || row->stateKind == 3);
     if (!keeps) RemoveInteractionFlag(kFlagBestFriendMark);
   }
-  // The player hears of the change through A's notice tree.
-  // PENDING(RuqTukDescription): and only when both persons have names.
+  // The player hears of the change through A's notice tree, when both persons have names.
   cXObject* object = a != nullptr ? a->GetPersonObject() : nullptr;
-  if (noticeDue && b != nullptr && object != nullptr && a->IsInPlayerHousehold()) {
+  if (noticeDue && b != nullptr && object != nullptr && a->IsInPlayerHousehold() &&
+      RelHasName(a) && RelHasName(b)) {
     short args[4] = {short(state), b->GetID(), 0, 0};
     object->RunTree(object->GetBehavior(), 0, RelationshipManager::smLTRChangeTNSTreeName, args);
   }

@@ -2,6 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "game/simulator/files/BString2.h"
+#include "game/simulator/objects/Behavior.h"
+#include "game/simulator/objects/ObjSelector.h"
+#include "game/simulator/objects/cXObject.h"
+#include "game/simulator/persons/Family.h"
+#include "game/simulator/persons/HouseholdServices.h"
 #include "game/simulator/persons/Neighbor.h"
 
 namespace {
@@ -116,6 +125,66 @@ class RelationshipTownTest : public SocialTestBase {
     return !reader.Failed();
   }
 };
+
+// A behaviour without trees that records the trees asked for by name.
+class NoticeBehavior : public Behavior {
+ public:
+  bool QueryInterface(uint32_t, void**) override { return false; }
+  uint32_t AddRef() override { return 1; }
+  uint32_t Release() override { return 1; }
+  int CountTrees(short) override { return 0; }
+  bool GetTreeByIndex(int, short, ObjectDataBehaviorTree**) override { return false; }
+  short GetTreeIDByName(const char* name) override {
+    asked.emplace_back(name);
+    return 0;
+  }
+  std::vector<std::string> asked;
+};
+
+// A change of a relationship's long-term state is told to the player through the notice tree of
+// the person of the player's household, only when both persons have names.
+TEST_F(RelationshipTownTest, TheRelationshipNoticeNeedsBothPersonsNamed) {
+  static int s_family = -1;
+  HouseholdServices services;
+  services.selectedFamilyNumber = [] { return s_family; };
+  SetHouseholdServices(&services);
+  NoticeBehavior behavior;
+  ObjSelector own;
+  own.SetBehavior(&behavior, nullptr);
+  cXObject body(&own);
+  Neighbor* a = Person(100);
+  a->SetSelector(&own);
+  a->SetPersonObject(&body);
+  Family* household = town.MakeNewFamily();
+  ASSERT_EQ(town.AddToFamily(a, household), 0);
+  s_family = household->GetNumber();
+  const unsigned short ada[] = {'A', 'd', 'a', 0}, bo[] = {'B', 'o', 0}, none[] = {0};
+  struct Case {
+    const char* name;
+    const unsigned short* aName;
+    const unsigned short* bName;
+    bool told;
+  };
+  int32_t guid = 200;
+  for (const Case& c : {Case{"both named", ada, bo, true}, Case{"A unnamed", none, bo, false},
+                        Case{"B unnamed", ada, none, false}}) {
+    ObjSelector other;
+    Neighbor* b = Person(guid++);
+    b->SetSelector(&other);
+    own.SetUserName(BString2(c.aName));
+    other.SetUserName(BString2(c.bName));
+    LongTermRelationship* ltr = relationships.GetRelationship(a, b, true)->GetLTR();
+    ltr->ChangeState(LTR::kAcquaintance);  // from none: no notice
+    behavior.asked.clear();
+    ltr->ChangeState(LTR::kFriend);
+    EXPECT_EQ(!behavior.asked.empty(), c.told) << c.name;
+    for (const std::string& tree : behavior.asked) EXPECT_EQ(tree, "TNS Relationship Change");
+    b->SetSelector(nullptr);
+  }
+  a->SetPersonObject(nullptr);
+  a->SetSelector(nullptr);
+  SetHouseholdServices(nullptr);
+}
 
 TEST_F(RelationshipTownTest, QuestionsScanAPersonsRelationshipsByGuid) {
   Neighbor* a = Person(100);

@@ -29,13 +29,16 @@
 #include "game/simulator/objects/cXObject.h"
 #include "platform/gx/GXHost.h"
 #include "game/level/EIStaticModel.h"
+#include "game/level/ERLevel.h"
 #include "game/level/EInstance.h"
 #include "game/level/ELevelDrawData.h"
 #include "game/simulator/persons/cXPersonTestBits.h"
 #include "game/ruq/RuqTukDescription.h"
 #include "game/ruq/RuqUtils.h"
 #include "game/simulator/social/SocialManager.h"
+#include "game/world/EHouse.h"
 #include "game/world/camera/CameraServices.h"
+#include "game/world/instances/EIObjectMan.h"
 #include "game/world/instances/ETukShadow.h"
 #include "game/world/instances/ETuks3DHead.h"
 #include "game/world/instances/ITuksObjectModel.h"
@@ -97,6 +100,24 @@ class ETukTest : public PersonTestBase {
   ETuk::Services saved;
   std::unique_ptr<cXPerson> other;
 };
+
+// A person's render instance is made by the house's object manager, only when the house and its
+// current level exist; the person stores the one it is given.
+TEST_F(ETukTest, APersonsRenderInstanceIsMadeOnlyWithTheHouseAndItsCurrentLevel) {
+  EXPECT_EQ(EIObjectMan(nullptr).AllocTukInstance(tuk.get()), nullptr) << "no house";
+  EHouse house;
+  EIObjectMan manager(&house);
+  EXPECT_EQ(manager.AllocTukInstance(tuk.get()), nullptr) << "no current level";
+  ERLevel* level = new ERLevel();
+  house.SetCurrentERLevel(level);
+  EXPECT_EQ(manager.AllocTukInstance(nullptr), nullptr) << "no person";
+  ETuk* made = manager.AllocTukInstance(tuk.get());
+  ASSERT_NE(made, nullptr);
+  EXPECT_TRUE(made->GetIsModelLoaded());
+  made->SafeDelete();
+  house.SetCurrentERLevel(nullptr);
+  level->SafeDelete();
+}
 
 TEST_F(ETukTest, TheFirstBuildLeavesTheInstanceLoadedJustBuiltAndWaitingForItsFirstUpdate) {
   ETuk instance(tuk.get());
