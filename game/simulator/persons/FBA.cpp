@@ -304,8 +304,9 @@ bool FBA::StandsOn(cXObject* object, const AbstractLot* lot) const {
   if (lot == nullptr) return false;
   // The objects a lot pools stand on it.
   if (m_pooling.lot != nullptr) return m_pooling.lot == lot;
-  // Otherwise the lot an object stands on is the one its lot registration noted (object data 72).
-  return object != nullptr && object->GetLogicalLotFromObjData() == lot->GetLotID();
+  // PENDING(cXObject): the lot an object stands on; until then an object of the lot's list.
+  return std::find(lot->GetObjects().begin(), lot->GetObjects().end(), object) !=
+         lot->GetObjects().end();
 }
 
 bool FBA::PoolObject(cXObject* object, uint32_t need) {
