@@ -86,9 +86,12 @@ void* QvHeap::FromChain(uint32_t reportSize, Attempt attempt) {
 void* QvHeap::MallocWrapper(uint32_t size, int flags) {
   EnsureHeapLayout();
   if (size == 0) return nullptr;
-  // A request the pools may not serve goes to the allocator without the pools' call.
+  // The pools are asked in place (no call of FromPools, whose checks this repeats): the commonest
+  // request of all. One the pools may not serve goes to the allocator without asking them.
   if (size <= kMaxPoolRequest && !(flags & kFlagSkipPools)) {
-    if (void* block = FromPools(size, 8, flags)) return block;
+    if (AllocPoolManager<ProtectedAllocPool>* pools = s_protectedPoolManager) {
+      if (void* block = pools->AttemptPoolAlloc(size, 8)) return block;
+    }
   }
   return Malloc(size, flags);
 }

@@ -7,14 +7,20 @@
 //
 // Compare the time per step of BM_MainHeap (pools first, then the allocator) and BM_MainHeapNoPools
 // (flag 16: the general allocator alone) with BM_HostMalloc; the goal is BM_MainHeap within 1.5
-// times BM_HostMalloc. Each benchmark also runs outside an emulated run (the _Outside names).
+// times BM_HostMalloc. Each benchmark also runs outside an emulated run (the _Outside names). At
+// the end the program prints both ratios (medians of the repetitions) beside the goal.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "base/memory/AllocPoolManager.h"
 #include "base/memory/FastAllocPool.h"
@@ -208,11 +214,45 @@ const HeapBenchmarkEntry kHeapBenchmarks[] = {
     HEAP_BENCHMARK(BM_EMutexAcquireRelease),
 };
 
+// The console's report, keeping each benchmark's real time a step of every repetition.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  explicit RatioReporter(OutputOptions options) : ConsoleReporter(options) {}
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.error_occurred) continue;
+      if (run.run_type == Run::RT_Iteration)
+        m_times[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
+      else if (run.aggregate_name == "median")  // only the aggregates are reported
+        m_medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  // The median of a benchmark's repetitions; 0 when it did not run.
+  double Median(const std::string& name) const {
+    if (auto median = m_medians.find(name); median != m_medians.end()) return median->second;
+    auto it = m_times.find(name);
+    if (it == m_times.end() || it->second.empty()) return 0.0;
+    std::vector<double> times = it->second;
+    std::sort(times.begin(), times.end());
+    const size_t n = times.size();
+    return n % 2 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2.0;
+  }
+
+ private:
+  std::map<std::string, std::vector<double>> m_times;
+  std::map<std::string, double> m_medians;
+};
+
 }  // namespace
 
 // TUKS_HEAP_BENCH_STEPS=N runs every benchmark for exactly N steps (for instruction counts under
 // callgrind, where timing decides nothing).
 int main(int argc, char** argv) {
+  // Another output format (a script's CSV) is left to the library, without the figures.
+  bool console = true;
+  for (int i = 1; i < argc; ++i)
+    if (std::string(argv[i]).rfind("--benchmark_format", 0) == 0) console = false;
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   const char* steps = std::getenv("TUKS_HEAP_BENCH_STEPS");
@@ -225,7 +265,27 @@ int main(int argc, char** argv) {
       if (fixed > 0) b->Iterations(fixed);
     }
   }
-  benchmark::RunSpecifiedBenchmarks();
+  RatioReporter reporter(isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_Color
+                                                : benchmark::ConsoleReporter::OO_None);
+  if (!console) {
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+  }
+  benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
+  // The named heap beside the host's malloc, in a run and outside one.
+  bool printed = false;
+  for (const char* suffix : {"", "_Outside"}) {
+    const double heap = reporter.Median(std::string("BM_MainHeap") + suffix);
+    const double host = reporter.Median(std::string("BM_HostMalloc") + suffix);
+    if (heap <= 0.0 || host <= 0.0) continue;
+    if (!printed) std::printf("\nFigures and their goals:\n");
+    printed = true;
+    const double ratio = heap / host;
+    std::printf("  main heap / host malloc, %s: %.2f of the time (goal: at most 1.5) %s\n",
+                *suffix ? "outside a run" : "in an emulated run", ratio,
+                ratio <= 1.5 ? "met" : "NOT MET");
+  }
   return 0;
 }

@@ -63,10 +63,27 @@ void Rec(const char* name, A... args) {
   const uint8_t b[4] = {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
   G().Append(b);
 }
-[[gnu::always_inline]] inline void PutF(float f) {
-  uint32_t v;
-  std::memcpy(&v, &f, 4);
-  Put32(v);
+// A vertex component of several values in one append (the same bytes as one Put a value).
+template <typename... V>
+[[gnu::always_inline]] inline void Put8s(V... v) {
+  const uint8_t b[sizeof...(V)] = {uint8_t(v)...};
+  G().Append(b);
+}
+template <typename... F>
+[[gnu::always_inline]] inline void PutFs(F... f) {
+  uint8_t b[4 * sizeof...(F)];
+  int at = 0;
+  auto put = [&](float x) {
+    uint32_t v;
+    std::memcpy(&v, &x, 4);
+    b[at] = uint8_t(v >> 24);
+    b[at + 1] = uint8_t(v >> 16);
+    b[at + 2] = uint8_t(v >> 8);
+    b[at + 3] = uint8_t(v);
+    at += 4;
+  };
+  (put(f), ...);
+  G().Append(b);
 }
 
 GXTev::Stage* Stage(int stage) {
@@ -304,14 +321,11 @@ void GXEnd() {
 }
 void GXPosition3f32(float x, float y, float z) {
   Rec("GXPosition3f32", x, y, z);
-  PutF(x);
-  PutF(y);
-  PutF(z);
+  PutFs(x, y, z);
 }
 void GXPosition2f32(float x, float y) {
   Rec("GXPosition2f32", x, y);
-  PutF(x);
-  PutF(y);
+  PutFs(x, y);
 }
 void GXPosition3s16(int16_t x, int16_t y, int16_t z) {
   Rec("GXPosition3s16", x, y, z);
@@ -334,15 +348,11 @@ void GXPosition1x16(uint16_t index) {
 }
 void GXNormal3f32(float x, float y, float z) {
   Rec("GXNormal3f32", x, y, z);
-  PutF(x);
-  PutF(y);
-  PutF(z);
+  PutFs(x, y, z);
 }
 void GXNormal3s8(int8_t x, int8_t y, int8_t z) {
   Rec("GXNormal3s8", x, y, z);
-  Put8(uint8_t(x));
-  Put8(uint8_t(y));
-  Put8(uint8_t(z));
+  Put8s(x, y, z);
 }
 void GXNormal1x8(uint8_t index) {
   Rec("GXNormal1x8", index);
@@ -354,16 +364,11 @@ void GXNormal1x16(uint16_t index) {
 }
 void GXColor4u8(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
   Rec("GXColor4u8", r, g, b, a);
-  Put8(r);
-  Put8(g);
-  Put8(b);
-  Put8(a);
+  Put8s(r, g, b, a);
 }
 void GXColor3u8(uint8_t r, uint8_t g, uint8_t b) {
   Rec("GXColor3u8", r, g, b);
-  Put8(r);
-  Put8(g);
-  Put8(b);
+  Put8s(r, g, b);
 }
 void GXColor1u32(uint32_t rgba) {
   Rec("GXColor1u32", rgba);
@@ -379,8 +384,7 @@ void GXColor1x16(uint16_t index) {
 }
 void GXTexCoord2f32(float s, float t) {
   Rec("GXTexCoord2f32", s, t);
-  PutF(s);
-  PutF(t);
+  PutFs(s, t);
 }
 void GXTexCoord2s16(int16_t s, int16_t t) {
   Rec("GXTexCoord2s16", s, t);

@@ -746,37 +746,40 @@ GX_VECTOR_CLONES TUKS_UNCHECKED_KERNEL void MixRun(uint32_t* __restrict colors, 
   const bool rgb565 = fmt == GX_PF_RGB565_Z16;
   // The last group of fewer than eight pixels is read and written under a mask.
   const __m256i laneIndex = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  // Eight pixels blended from their destination d.
+  auto blend8 = [&](const __m256i d) __attribute__((target("avx2"), always_inline)) {
+    const __m256i sumLo =
+        _mm256_add_epi16(addv, _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), mulv));
+    const __m256i sumHi =
+        _mm256_add_epi16(addv, _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), mulv));
+    __m256i o = _mm256_packus_epi16(_mm256_srli_epi16(_mm256_mulhi_epu16(sumLo, reciprocal), 7),
+                                    _mm256_srli_epi16(_mm256_mulhi_epu16(sumHi, reciprocal), 7));
+    o = _mm256_or_si256(_mm256_and_si256(o, alphaMask), dstAlpha);
+    o = _mm256_or_si256(_mm256_andnot_si256(keep, o), _mm256_and_si256(d, keep));
+    if (rgb565) {
+      o = _mm256_or_si256(
+          _mm256_or_si256(_mm256_and_si256(o, _mm256_set1_epi32(0x00F8FCF8)),
+                          _mm256_and_si256(_mm256_srli_epi32(o, 5), _mm256_set1_epi32(0x00070007))),
+          _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(o, 6), _mm256_set1_epi32(0x00000300)),
+                          _mm256_set1_epi32(int(0xFF000000u))));
+    } else {
+      o = _mm256_or_si256(_mm256_and_si256(o, _mm256_set1_epi32(int(0xFCFCFCFCu))),
+                          _mm256_and_si256(_mm256_srli_epi32(o, 6), _mm256_set1_epi32(0x03030303)));
+    }
+    return o;
+  };
   for (int run = 0; run < runs; ++run) {
     uint32_t* const colors = base + idx0[run];
     const int n = count[run];
-    for (int i = 0; i < n; i += 8) {
-      const bool whole = n - i >= 8;
+    int i = 0;
+    for (; n - i >= 8; i += 8) {
+      __m256i* const at = reinterpret_cast<__m256i*>(colors + i);
+      _mm256_storeu_si256(at, blend8(_mm256_loadu_si256(at)));
+    }
+    if (i < n) {
       const __m256i lanesIn = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), laneIndex);
       int* const at = reinterpret_cast<int*>(colors + i);
-      const __m256i d = whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at))
-                              : _mm256_maskload_epi32(at, lanesIn);
-      const __m256i sumLo =
-          _mm256_add_epi16(addv, _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), mulv));
-      const __m256i sumHi =
-          _mm256_add_epi16(addv, _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), mulv));
-      __m256i o = _mm256_packus_epi16(_mm256_srli_epi16(_mm256_mulhi_epu16(sumLo, reciprocal), 7),
-                                      _mm256_srli_epi16(_mm256_mulhi_epu16(sumHi, reciprocal), 7));
-      o = _mm256_or_si256(_mm256_and_si256(o, alphaMask), dstAlpha);
-      o = _mm256_or_si256(_mm256_andnot_si256(keep, o), _mm256_and_si256(d, keep));
-      if (rgb565) {
-        o = _mm256_or_si256(
-            _mm256_or_si256(_mm256_and_si256(o, _mm256_set1_epi32(0x00F8FCF8)),
-                            _mm256_and_si256(_mm256_srli_epi32(o, 5), _mm256_set1_epi32(0x00070007))),
-            _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(o, 6), _mm256_set1_epi32(0x00000300)),
-                            _mm256_set1_epi32(int(0xFF000000u))));
-      } else {
-        o = _mm256_or_si256(_mm256_and_si256(o, _mm256_set1_epi32(int(0xFCFCFCFCu))),
-                            _mm256_and_si256(_mm256_srli_epi32(o, 6), _mm256_set1_epi32(0x03030303)));
-      }
-      if (whole)
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), o);
-      else
-        _mm256_maskstore_epi32(at, lanesIn, o);
+      _mm256_maskstore_epi32(at, lanesIn, blend8(_mm256_maskload_epi32(at, lanesIn)));
     }
   }
 }

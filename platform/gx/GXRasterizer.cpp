@@ -782,7 +782,8 @@ void GXRasterizer::Commit() {
   t.state = m_states.back().get();
   // The bands of the EFB rows the triangle covers.
   const int offY = t.state->pe.offsetY;
-  int b0 = (t.minY - offY) / kBandRows, b1 = (t.maxY - offY) / kBandRows;
+  const int bandRows = 1 << m_bandShift;
+  int b0 = (t.minY - offY) / bandRows, b1 = (t.maxY - offY) / bandRows;
   if (b0 < 0) b0 = 0;
   if (b1 >= kBands) b1 = kBands - 1;
   for (int b = b0; b <= b1; ++b) {
@@ -834,8 +835,8 @@ void GXRasterizer::DrawHandedOver(Context& ctx) {
     for (int i = band.drawn.load(std::memory_order_relaxed); i < end; ++i) {
       const GXSetupTriangle& t = Queued(band.bin[i]);
       const GXDrawState& st = *t.state;
-      const int y0 = b * kBandRows + st.pe.offsetY;
-      n += DrawTriangle(t, st, y0, y0 + kBandRows - 1, ctx);
+      const int y0 = (b << m_bandShift) + st.pe.offsetY;
+      n += DrawTriangle(t, st, y0, y0 + (1 << m_bandShift) - 1, ctx);
     }
     ShadeChunk(ctx, m_pe);
     band.pixels += n;
@@ -867,6 +868,7 @@ void GXRasterizer::SetThreads(int n) {
     m_quit = false;
   }
   m_threads = n;
+  m_bandShift = n == 1 ? kSoloBandShift : kBandShift;
   // A new worker starts at the current generation: jobs run before it existed are not its own.
   for (int i = 1; i < n; ++i) {
     m_workerStarts[i] = WorkerStart{this, i, m_generation};

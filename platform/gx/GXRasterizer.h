@@ -80,11 +80,17 @@ class GXRasterizer {
   // coarse depth test skips) since construction.
   uint64_t Pixels() const { return m_pixels; }
 
-  // Rows of a band. Each triangle is set up again for every band it crosses (its edges, what its
-  // state reads), which for the small triangles of a furnished room costs more than the pixels;
-  // 32 rows still give two threads 17 bands to share.
-  static constexpr int kBandRows = 32;
+  // Rows of a band (2^kBandShift). Each triangle is set up again for every band it crosses (its
+  // edges, what its state reads), which for the small triangles of a furnished room costs more
+  // than the pixels; 32 rows still give two threads 17 bands to share. A single thread has nobody
+  // to share with: it draws the EFB as one band (2^kSoloBandShift rows, every row), each triangle
+  // set up once. Every pixel still sees the triangles that cover it in the order they were
+  // queued, so the picture is the same for any band height.
+  static constexpr int kBandShift = 5;
+  static constexpr int kBandRows = 1 << kBandShift;
   static constexpr int kBands = (GXPixelEngine::kHeight + kBandRows - 1) / kBandRows;
+  static constexpr int kSoloBandShift = 10;
+  static_assert((1 << kSoloBandShift) >= GXPixelEngine::kHeight);
   // Triangles queued at most; the queue is drawn when it is full.
   static constexpr int kMaxQueued = 65536;
 
@@ -131,6 +137,7 @@ class GXRasterizer {
   HostUniquePtr<Context> m_contexts[kMaxThreads];
 
   int m_threads = 1;
+  int m_bandShift = kSoloBandShift;  // the band height's, as SetThreads picks it
   // Plain host threads: std::thread would allocate its state with global new.
   struct WorkerStart {
     GXRasterizer* self;

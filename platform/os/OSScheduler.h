@@ -128,8 +128,9 @@ class OSScheduler {
   // makes every thread pass a full barrier (membarrier) after its own announcement and then waits
   // for the announcement to go, so one of the two always sees the other. False (use atomic steps)
   // while the timer thread delivers, or where the host offers no such barrier.
-  bool EnterAlone() {
-    if (SingleHost()) return true;
+  bool EnterAlone() { return SingleHost() || EnterAloneShared(); }
+  // EnterAlone for a caller that has found SingleHost false.
+  bool EnterAloneShared() {
     if (!m_asymmetric) return false;
     m_coreAlone.store(true, std::memory_order_relaxed);
     std::atomic_signal_fence(std::memory_order_seq_cst);

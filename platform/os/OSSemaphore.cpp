@@ -46,6 +46,17 @@ int32_t TakeUnitAlone(OSSemaphore* sem) {
   return previous;
 }
 
+// TakeUnitFast for a caller known to hold the core (OSScheduler::ForFastPath). Where only one host
+// thread is ever active (virtual time, outside a run) nothing announces the plain steps: EnterAlone
+// would answer yes without announcing, and the announcement LeaveAlone withdraws was never made.
+[[gnu::always_inline]] inline int32_t TakeUnitCoreHolder(OSScheduler& s, OSSemaphore* sem) {
+  if (s.SingleHost()) return TakeUnitAlone(sem);
+  if (!s.EnterAloneShared()) return TakeUnit(sem);
+  const int32_t previous = TakeUnitAlone(sem);
+  s.LeaveAlone();
+  return previous;
+}
+
 }  // namespace
 
 void OSInitSemaphore(OSSemaphore* sem, int32_t count) {
@@ -96,7 +107,7 @@ namespace {
 // over.)
 int32_t OSWaitSemaphore(OSSemaphore* sem) {
   if (OSScheduler* s = OSScheduler::ForFastPath()) {
-    const int32_t previous = TakeUnitFast(*s, sem);
+    const int32_t previous = TakeUnitCoreHolder(*s, sem);
     if (previous > 0) return previous;
   }
   return WaitSemaphoreWhole(sem);
@@ -111,7 +122,12 @@ int32_t OSTryWaitSemaphore(OSSemaphore* sem) {
 int32_t OSSignalSemaphore(OSSemaphore* sem) {
   if (OSScheduler* s = OSScheduler::ForFastPath(); s != nullptr && !HasWaiters(sem)) {
     auto count = Count(sem);
-    if (!s->EnterAlone()) return count.fetch_add(1, std::memory_order_release);
+    if (s->SingleHost()) {  // as in TakeUnitCoreHolder
+      const int32_t previous = count.load(std::memory_order_relaxed);
+      count.store(previous + 1, std::memory_order_relaxed);
+      return previous;
+    }
+    if (!s->EnterAloneShared()) return count.fetch_add(1, std::memory_order_release);
     const int32_t previous = count.load(std::memory_order_relaxed);
     count.store(previous + 1, std::memory_order_relaxed);
     s->LeaveAlone();
