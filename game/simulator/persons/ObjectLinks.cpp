@@ -179,6 +179,7 @@ class SimulatorObjectLink : public ObjectSimLink {
     cSimulator* simulator = GetSimulator();
     return simulator != nullptr ? simulator->GetTicks() : 0;
   }
+  bool IsHandlingPlacementObject() override { return Globs::s_handlingPlacementObject; }
   CCollisionGrid* GetRouteCollisionGrid() override { return cXPerson::GetStaticCollisionGrid(); }
   void SetIgnoringObject(cXObject* person, cXObject* object) override {
     if (person != nullptr && person->IsPerson())
