@@ -130,7 +130,8 @@ struct ObjectWorldHooks {
   // GetRaycastSurfaceType (3 water, 2 wet sand); -1 (the default) when nothing is hit. The game
   // installs the current house's level.
   int (*outerLotSurfaceDown)(const EVec3& from, float range) = nullptr;
-  // PENDING(TileWalls): whether the wall on the tile's segment has a door style; default none.
+  // Whether the wall on the tile's segment has a door style (IsDoorStyle); default none. The tile
+  // world installs its answer.
   bool (*wallHasDoorStyle)(const CTilePt& tile, int segment) = nullptr;
   // The fixed world's room manager at a world position (GetRoomManagerFromPosition); default none.
   RoomManager* (*roomManagerAt)(const EVec3& position) = nullptr;
