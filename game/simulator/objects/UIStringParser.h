@@ -43,7 +43,9 @@ struct UIStringHooks {
   // The work-day flags of a job (one byte a day) in days[0..*count); false also for a job index
   // not below the career's job count.
   bool (*jobDays)(short career, short job, uint8_t* days, int capacity, int* count) = nullptr;
-  // PENDING(BookData), PENDING(SkillManager), PENDING(TraitManager), PENDING(RelMatrix): names.
+  // The names of a book (the books table), a skill (the skills table), a trait (the trait table)
+  // and a long-term relationship state (masculine or feminine, the relationship table); false
+  // when the row does not exist or its name has no text.
   bool (*bookName)(short book, BString2* out) = nullptr;
   bool (*skillName)(short skill, BString2* out) = nullptr;
   bool (*traitName)(uint32_t trait, BString2* out) = nullptr;
