@@ -12,8 +12,10 @@
 // it was loaded, changed or destroyed (command 137) and that a selector goes (149), and it answers
 // every command as handled, so GlobalDispatch reports true while a catalogue exists.
 //
-// PENDING(ObjectFolder): the skill lookup, the save-file numbering, and the background data loads
-// of selectors (EGlobal::LoadSelectorData).
+// The global skill animation lookup, which the catalogue's start-up and shut-down build and free,
+// is made and freed by the game singletons around it (Globs), which hold the persons' tables.
+// PENDING(deterministic selector preload): the background data loads of selectors
+// (EGlobal::LoadSelectorData), see forceDataPreload.
 #pragma once
 
 #include <cstdint>

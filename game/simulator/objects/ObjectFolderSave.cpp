@@ -300,10 +300,10 @@ int ObjectFolder::SaveUserData(iResFile* file) {
                                        kObjectSaveVersionForUsers);
     if (made != nullptr) descriptions.destroy(made);
     if (result != 0) return result;
-    // PENDING(RuqTukDescription): a description with a thumbnail ID (not -1) has the person's
-    // picture written as 'thmb' (ThumbnailLoader) under GetResIDFromThumbID(ID), and on success
-    // StoreThumbGUID(ID, GUID) records the slot's GUID in the save file; the description's record
-    // holds no thumbnail ID yet, so no picture is written.
+    // PENDING(description thumbnail ID): a description with a thumbnail ID (not -1) has the
+    // person's picture written as 'thmb' (ThumbnailLoader) under GetResIDFromThumbID(ID), and on
+    // success StoreThumbGUID(ID, GUID) records the slot's GUID in the save file. The person
+    // description and its stream keep no thumbnail ID, so no picture is written.
   }
   return 0;
 }
