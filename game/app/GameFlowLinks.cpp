@@ -493,6 +493,9 @@ void InstallGameFlowLinks() {
   cSimulator::s_playerCheats = [] { return _globals.GetPlayerCheats(); };
   // The lot's statistics tell the objects an eviction deletes from the others.
   ObjSelector::sDeletedByEvict = &HoodManager::ShouldObjectBeDeletedOnEvict;
+  // The objects whose GUID the neighbourhood keeps out of value counts are worth nothing and do
+  // not go to a household's inventory.
+  cSimulator::s_guidIsOk = &HoodManager::GuidIsOk;
   // The image makers draw their key colour with the game-wide plain shader.
   CharacterImageMaker::s_keyShader = [] { return _globals.GetWhiteLineShader(); };
   // A person's selector asks its live person for a picture: babies share one by sex, the others

@@ -8,6 +8,7 @@
 #include "game/app/EGlobal.h"
 #include "game/app/GameData.h"
 #include "game/app/GameUi.h"
+#include "game/simulator/objects/ObjectSimLink.h"
 #include "game/simulator/objects/PresentationHooks.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/persons/Interaction.h"
@@ -173,6 +174,23 @@ TEST(GameFlowLinksTest, TheTreesReadThePlayersCheats) {
   _globals.ClearPlayerCheats();
   for (int n = 0; n < 32; ++n)
     if ((saved & (1u << n)) != 0) _globals.TogglePlayerCheat(n);
+  SetGameFlowService(before);
+}
+
+// The game's simulator answers the objects' value question with the neighbourhood's list of GUIDs
+// left out of value counts: the first and last of the list count for nothing, their neighbours
+// and GUID 0 count.
+TEST(GameFlowLinksTest, TheObjectsAskTheNeighbourhoodWhichGuidsCountForValue) {
+  GameFlowService* before = GetGameFlowService();
+  InstallGameFlowLinks();
+  cSimulator simulator;
+  ObjectSimLink* link = GetObjectSimLink();
+  const struct {
+    uint32_t guid;
+    bool counts;
+  } cases[] = {{197287855u, false}, {3986908873u, false}, {1895207042u, false},
+               {197287854u, true},  {197287856u, true},   {3986908874u, true}, {0u, true}};
+  for (const auto& c : cases) EXPECT_EQ(c.counts, link->GuidIsOk(int(c.guid))) << c.guid;
   SetGameFlowService(before);
 }
 
