@@ -8,6 +8,8 @@
 #include "game/app/EGlobal.h"
 #include "game/app/GameData.h"
 #include "game/app/GameUi.h"
+#include "game/app/OptionsRecon.h"
+#include "game/simulator/files/SharedOptionsManager.h"
 #include "game/simulator/objects/ObjectSimLink.h"
 #include "game/simulator/objects/PresentationHooks.h"
 #include "game/simulator/objects/cXObject.h"
@@ -191,6 +193,30 @@ TEST(GameFlowLinksTest, TheObjectsAskTheNeighbourhoodWhichGuidsCountForValue) {
   } cases[] = {{197287855u, false}, {3986908873u, false}, {1895207042u, false},
                {197287854u, true},  {197287856u, true},   {3986908874u, true}, {0u, true}};
   for (const auto& c : cases) EXPECT_EQ(c.counts, link->GuidIsOk(int(c.guid))) << c.guid;
+  SetGameFlowService(before);
+}
+
+// The shared options file writes the volumes of the game's options record once the game has one;
+// before that, the volumes stored with the file's manager.
+TEST(GameFlowLinksTest, TheSharedOptionsFileWritesTheOptionsRecordsVolumes) {
+  GameFlowService* before = GetGameFlowService();
+  InstallGameFlowLinks();
+  SharedOptionsManager* shared = SharedOptionsManager::GetInstance();
+  shared->SetVolumes(11, 12);
+  ASSERT_EQ(_globals.GetOptions(), nullptr);
+  EXPECT_EQ(shared->GetSFXVolume(), 11);
+  EXPECT_EQ(shared->GetMusicVolume(), 12);
+  _globals.LoadIntroRequirements();
+  OptionsRecon* options = _globals.GetOptions();
+  ASSERT_NE(options, nullptr);
+  options->SetEffectsVolume(100);
+  options->SetMusicVolume(0);
+  shared->UpdateDictionary();
+  const std::string text = shared->BuildSavedString();
+  EXPECT_NE(text.find("SFXVolume=1.000\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("MusicVolume=0.000\n"), std::string::npos) << text;
+  options->SetMusicVolume(35);
+  EXPECT_EQ(shared->GetMusicVolume(), 35);
   SetGameFlowService(before);
 }
 
