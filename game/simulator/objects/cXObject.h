@@ -684,8 +684,8 @@ class cXObject : public TreeTuk, public StreamFlaggedObject {
   // Flag 2 follows TukIndependent and flag 8 CanChooseAutonomously, on the object and in the
   // live-object manager's status word.
   void UpdateTukFlags();
-  // PENDING(ITukInstance): the render side may hold the object back.
-  bool CanDestroy() const { return true; }
+  // True without a render instance; otherwise the render side may hold the object back.
+  bool CanDestroy() const;
   // Deletes the attached render instance (its destructor takes it out of the level and the
   // house's object manager); nothing without one.
   virtual void DestroyInstance();

@@ -274,6 +274,9 @@ void InstallObjectInstanceHooks() {
   cXObject::sWorldHooks.instanceIsMultiTilePart = [](void* instance) {
     return instance != nullptr && static_cast<ITukInstance*>(instance)->IsMultiTilePart();
   };
+  cXObject::sWorldHooks.instanceCanDestroy = [](void* instance) {
+    return instance == nullptr || static_cast<ITukInstance*>(instance)->CanDestroy();
+  };
   cXObject::sWorldHooks.instanceSetCursFlags = [](void* instance, uint16_t flags) {
     if (instance != nullptr) static_cast<ITukInstance*>(instance)->SetCursFlags(flags);
   };
