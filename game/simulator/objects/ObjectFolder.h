@@ -227,6 +227,10 @@ class ObjectFolder : public Commander, public BehaviorFinder {
   // first failing write's code. Loading makes their selectors again (0, or -1 for a bad record).
   int SaveUserData(iResFile* file);
   int LoadUserData(iResFile* file);
+  // Reads every 'User' record of the file through its own stream (with a person description of
+  // its own when the description service exists) and drops it again, as the neighbourhood's
+  // pristine reset does; the number of records read whole.
+  static int ReadAndDropUserData(iResFile* file);
 
   // The entries of the build file (none before loading).
   const ResFile* GetEntries() const { return m_entries; }

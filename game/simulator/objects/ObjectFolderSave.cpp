@@ -308,6 +308,24 @@ int ObjectFolder::SaveUserData(iResFile* file) {
   return 0;
 }
 
+int ObjectFolder::ReadAndDropUserData(iResFile* file) {
+  if (file == nullptr) return 0;
+  const PersonDescriptionService& descriptions = GetPersonDescriptionService();
+  const bool withDescription = HasPersonDescriptionService();
+  int read = 0;
+  const short count = file->Count(kUserTag);
+  for (short i = 1; i <= count; ++i) {
+    Memory::HandleNode* handle = file->GetByIndex(kUserTag, i, nullptr);
+    if (handle == nullptr) continue;
+    UserDataSaveLoad record;
+    record.description = withDescription ? descriptions.create(0) : nullptr;
+    int version = 0;
+    if (ReconLoadObject(&record, handle, kUserTag, &version)) ++read;
+    if (record.description != nullptr) descriptions.destroy(record.description);
+  }
+  return read;
+}
+
 int ObjectFolder::LoadUserData(iResFile* file) {
   m_highestUserID = 0;
   const short count = file->Count(kUserTag);
