@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/level/EInstance.h"
+#include "game/simulator/objects/TransportHooks.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/world/instances/ITukInstance.h"
 
@@ -34,4 +36,22 @@ TEST(ObjectInstanceHooksTest, AnObjectMayGoOnlyWhenItsRenderInstanceLetsIt) {
     EXPECT_TRUE(object.CanDestroy());
   }
   cXObject::sWorldHooks = saved;
+}
+
+// A vehicle asks its render instance's visibility flags before it probes the ground: the hook
+// answers the instance's flags as they stand, and 0 without an instance.
+TEST(ObjectInstanceHooksTest, TheVehiclesReadTheirInstancesVisibilityFlags) {
+  const TransportHooks saved = GetTransportHooks();
+  InstallObjectInstanceHooks();
+  const auto flags = GetTransportHooks().instanceVisFlags;
+  ASSERT_NE(flags, nullptr);
+  BusyInstance instance;
+  void* asObject = static_cast<ITukInstance*>(&instance);
+  for (uint8_t set : {uint8_t(0), EInstance::kVisOutside, EInstance::kVisFaded,
+                      uint8_t(EInstance::kVisOutside | EInstance::kVisCrossesNearPlane)}) {
+    instance.SetVisFlags(set);
+    EXPECT_EQ(flags(asObject), uint32_t(set)) << int(set);
+  }
+  EXPECT_EQ(flags(nullptr), 0u);
+  GetTransportHooks() = saved;
 }
