@@ -33,9 +33,8 @@ struct UIStringHooks {
   bool (*uiText)(const char* key, BString2* out) = nullptr;
   bool (*genderText)(const char* key, bool male, BString2* out) = nullptr;
   bool (*pdaText)(const char* key, BString2* out) = nullptr;
-  // Career answers; each is false when the career does not exist. The work days come from the
-  // career data (installed with the primitives' links).
-  // PENDING(CareerScreens): the career and job texts, which the career screens' tables hold.
+  // Career answers; each is false when the career does not exist. The texts and the work days
+  // come from the career data (installed with the primitives' links).
   // The job title and description of a job of the career (feminine or masculine title).
   bool (*jobTitle)(short career, short job, bool feminine, BString2* out) = nullptr;
   bool (*jobDesc)(short career, short job, BString2* out) = nullptr;

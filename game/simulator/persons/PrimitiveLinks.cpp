@@ -922,6 +922,41 @@ bool PrimitiveJobDays(short careerId, short level, uint8_t* days, int capacity, 
   return true;
 }
 
+// A key's text into `out`, or an empty text for key 0 or a key without text.
+void UIStringKeyTextOrEmpty(uint32_t key, BString2* out) {
+  if (!UIStringKeyText(key, out)) *out = BString2();
+}
+
+// The title of a career's job (the feminine one when asked and the job has one); false for an
+// unknown career or a level the career lacks.
+bool UIStringJobTitle(short careerId, short level, bool feminine, BString2* out) {
+  const Simulation::Careers::CareerDataManager* careers = GetCareerDataManager();
+  const Simulation::Careers::Job* job =
+      careers != nullptr ? careers->GetJob(careerId, level) : nullptr;
+  if (job == nullptr) return false;
+  const uint32_t female = job->femaleNameKey.Get();
+  UIStringKeyTextOrEmpty(feminine && female != 0 ? female : job->nameKey.Get(), out);
+  return true;
+}
+
+bool UIStringJobDesc(short careerId, short level, BString2* out) {
+  const Simulation::Careers::CareerDataManager* careers = GetCareerDataManager();
+  const Simulation::Careers::Job* job =
+      careers != nullptr ? careers->GetJob(careerId, level) : nullptr;
+  if (job == nullptr) return false;
+  UIStringKeyTextOrEmpty(job->descriptionKey.Get(), out);
+  return true;
+}
+
+bool UIStringCareerName(short careerId, BString2* out) {
+  const Simulation::Careers::CareerDataManager* careers = GetCareerDataManager();
+  const Simulation::Careers::Career* career =
+      careers != nullptr ? careers->GetCareerByID(careerId) : nullptr;
+  if (career == nullptr) return false;
+  UIStringKeyTextOrEmpty(career->nameKey[0].Get(), out);
+  return true;
+}
+
 }  // namespace
 
 PrimitiveLinks::PrimitiveLinks()
@@ -938,6 +973,9 @@ PrimitiveLinks::PrimitiveLinks()
   gUIStringHooks.selectedPersonIsMale = &UIStringSelectedPersonIsMale;
   gUIStringHooks.jobDays = &PrimitiveJobDays;
   gUIStringHooks.localizedText = &UIStringLocalizedText;
+  gUIStringHooks.jobTitle = &UIStringJobTitle;
+  gUIStringHooks.jobDesc = &UIStringJobDesc;
+  gUIStringHooks.careerName = &UIStringCareerName;
   gUIStringHooks.bookName = &UIStringBookName;
   gUIStringHooks.skillName = &UIStringSkillName;
   gUIStringHooks.traitName = &UIStringTraitName;
@@ -1035,6 +1073,9 @@ PrimitiveLinks::~PrimitiveLinks() {
   gUIStringHooks.selectedPersonIsMale = m_previousUIStrings.selectedPersonIsMale;
   gUIStringHooks.jobDays = m_previousUIStrings.jobDays;
   gUIStringHooks.localizedText = m_previousUIStrings.localizedText;
+  gUIStringHooks.jobTitle = m_previousUIStrings.jobTitle;
+  gUIStringHooks.jobDesc = m_previousUIStrings.jobDesc;
+  gUIStringHooks.careerName = m_previousUIStrings.careerName;
   gUIStringHooks.bookName = m_previousUIStrings.bookName;
   gUIStringHooks.skillName = m_previousUIStrings.skillName;
   gUIStringHooks.traitName = m_previousUIStrings.traitName;
