@@ -199,9 +199,6 @@ TEST_F(InventoryTest, TheTextsNameABookByItsRowsNameKey) {
   EXPECT_FALSE(hooks.bookName(1, &name)) << "a name key without text";
   EXPECT_FALSE(hooks.bookName(3, &name)) << "past the table";
   EXPECT_FALSE(hooks.bookName(-1, &name));
-  ASSERT_NE(hooks.localizedText, nullptr);
-  EXPECT_TRUE(hooks.localizedText(kBookNameKey + 2, &name));
-  EXPECT_FALSE(hooks.localizedText(0, &name));
   ASSERT_NE(hooks.skillName, nullptr);
   ASSERT_NE(hooks.traitName, nullptr);
   ASSERT_NE(hooks.relationshipName, nullptr);

@@ -615,8 +615,6 @@ bool UIStringKeyText(uint32_t key, BString2* out) {
   return true;
 }
 
-bool UIStringLocalizedText(uint32_t key, BString2* out) { return UIStringKeyText(key, out); }
-
 // The name of the book of the books table with the ID.
 bool UIStringBookName(short book, BString2* out) {
   const BooksData* row = GetBookDataFromID(book);
@@ -972,7 +970,6 @@ PrimitiveLinks::PrimitiveLinks()
   gUIStringHooks.personIsMale = &UIStringPersonIsMale;
   gUIStringHooks.selectedPersonIsMale = &UIStringSelectedPersonIsMale;
   gUIStringHooks.jobDays = &PrimitiveJobDays;
-  gUIStringHooks.localizedText = &UIStringLocalizedText;
   gUIStringHooks.jobTitle = &UIStringJobTitle;
   gUIStringHooks.jobDesc = &UIStringJobDesc;
   gUIStringHooks.careerName = &UIStringCareerName;
@@ -1072,7 +1069,6 @@ PrimitiveLinks::~PrimitiveLinks() {
   gUIStringHooks.personIsMale = m_previousUIStrings.personIsMale;
   gUIStringHooks.selectedPersonIsMale = m_previousUIStrings.selectedPersonIsMale;
   gUIStringHooks.jobDays = m_previousUIStrings.jobDays;
-  gUIStringHooks.localizedText = m_previousUIStrings.localizedText;
   gUIStringHooks.jobTitle = m_previousUIStrings.jobTitle;
   gUIStringHooks.jobDesc = m_previousUIStrings.jobDesc;
   gUIStringHooks.careerName = m_previousUIStrings.careerName;
