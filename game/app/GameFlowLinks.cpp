@@ -24,6 +24,7 @@
 #include "game/app/HoodManager.h"
 #include "game/app/OptionsRecon.h"
 #include "game/simulator/files/NghResFile.h"
+#include "game/simulator/files/SharedOptionsManager.h"
 #include "game/simulator/files/StringBuffer2.h"
 #include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/files/UnlockManager.h"
@@ -493,6 +494,18 @@ void InstallGameFlowLinks() {
   cSimulator::s_playerCheats = [] { return _globals.GetPlayerCheats(); };
   // The lot's statistics tell the objects an eviction deletes from the others.
   ObjSelector::sDeletedByEvict = &HoodManager::ShouldObjectBeDeletedOnEvict;
+  // The objects whose GUID the neighbourhood keeps out of value counts are worth nothing and do
+  // not go to a household's inventory.
+  cSimulator::s_guidIsOk = &HoodManager::GuidIsOk;
+  // The shared options file writes the volumes of the game's options record, and a sting gives
+  // the music back its volume from there.
+  SharedOptionsManager::s_optionsVolumes = [](int8_t* sfx, int8_t* music) {
+    const OptionsRecon* options = _globals.GetOptions();
+    if (options == nullptr) return false;
+    *sfx = options->GetEffectsVolume();
+    *music = options->GetMusicVolume();
+    return true;
+  };
   // The image makers draw their key colour with the game-wide plain shader.
   CharacterImageMaker::s_keyShader = [] { return _globals.GetWhiteLineShader(); };
   // A person's selector asks its live person for a picture: babies share one by sex, the others

@@ -8,6 +8,9 @@
 #include "game/app/EGlobal.h"
 #include "game/app/GameData.h"
 #include "game/app/GameUi.h"
+#include "game/app/OptionsRecon.h"
+#include "game/simulator/files/SharedOptionsManager.h"
+#include "game/simulator/objects/ObjectSimLink.h"
 #include "game/simulator/objects/PresentationHooks.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/persons/Interaction.h"
@@ -173,6 +176,47 @@ TEST(GameFlowLinksTest, TheTreesReadThePlayersCheats) {
   _globals.ClearPlayerCheats();
   for (int n = 0; n < 32; ++n)
     if ((saved & (1u << n)) != 0) _globals.TogglePlayerCheat(n);
+  SetGameFlowService(before);
+}
+
+// The game's simulator answers the objects' value question with the neighbourhood's list of GUIDs
+// left out of value counts: the first and last of the list count for nothing, their neighbours
+// and GUID 0 count.
+TEST(GameFlowLinksTest, TheObjectsAskTheNeighbourhoodWhichGuidsCountForValue) {
+  GameFlowService* before = GetGameFlowService();
+  InstallGameFlowLinks();
+  cSimulator simulator;
+  ObjectSimLink* link = GetObjectSimLink();
+  const struct {
+    uint32_t guid;
+    bool counts;
+  } cases[] = {{197287855u, false}, {3986908873u, false}, {1895207042u, false},
+               {197287854u, true},  {197287856u, true},   {3986908874u, true}, {0u, true}};
+  for (const auto& c : cases) EXPECT_EQ(c.counts, link->GuidIsOk(int(c.guid))) << c.guid;
+  SetGameFlowService(before);
+}
+
+// The shared options file writes the volumes of the game's options record once the game has one;
+// before that, the volumes stored with the file's manager.
+TEST(GameFlowLinksTest, TheSharedOptionsFileWritesTheOptionsRecordsVolumes) {
+  GameFlowService* before = GetGameFlowService();
+  InstallGameFlowLinks();
+  SharedOptionsManager* shared = SharedOptionsManager::GetInstance();
+  shared->SetVolumes(11, 12);
+  ASSERT_EQ(_globals.GetOptions(), nullptr);
+  EXPECT_EQ(shared->GetSFXVolume(), 11);
+  EXPECT_EQ(shared->GetMusicVolume(), 12);
+  _globals.LoadIntroRequirements();
+  OptionsRecon* options = _globals.GetOptions();
+  ASSERT_NE(options, nullptr);
+  options->SetEffectsVolume(100);
+  options->SetMusicVolume(0);
+  shared->UpdateDictionary();
+  const std::string text = shared->BuildSavedString();
+  EXPECT_NE(text.find("SFXVolume=1.000\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("MusicVolume=0.000\n"), std::string::npos) << text;
+  options->SetMusicVolume(35);
+  EXPECT_EQ(shared->GetMusicVolume(), 35);
   SetGameFlowService(before);
 }
 

@@ -14,6 +14,7 @@
 #include "game/simulator/files/StackString2.h"
 #include "game/simulator/objects/ObjDefinitionFields.h"
 #include "game/simulator/objects/ObjSelector.h"
+#include "game/simulator/objects/ObjectFolder.h"
 #include "game/simulator/objects/ObjectModule.h"
 #include "game/simulator/objects/ResFile.h"
 #include "game/simulator/objects/cXObject.h"
@@ -30,7 +31,6 @@
 namespace {
 
 constexpr uint32_t kHoodManagerNeighborsType = MakeReconTag('N', 'B', 'R', 'S');
-constexpr uint32_t kHoodManagerUserType = MakeReconTag('U', 's', 'e', 'r');
 constexpr short kHoodManagerNeighborsID = 1;
 // Object data slots the pristine reset carries over.
 constexpr int kHoodManagerKeptSlot = 0;
@@ -280,8 +280,8 @@ bool HoodManager::ResetToPristine() {
   }
   if (!familiesSaved) return false;
   if (!ResetNeighbors()) return false;
-  // PENDING(UserDataSaveLoad): each 'User' record is loaded through its own stream and destroyed.
-  (void)kHoodManagerUserType;
+  // Each person the player made is read through its own record's stream and dropped again.
+  ObjectFolder::ReadAndDropUserData(file);
   return true;
 }
 

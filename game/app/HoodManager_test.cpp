@@ -25,6 +25,7 @@
 #include "game/simulator/objects/ObjDefinitionFields.h"
 #include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/objects/ObjectFolder.h"
+#include "game/simulator/objects/PersonDescriptionService.h"
 #include "game/simulator/objects/ResFile.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/persons/FamilyImpl.h"
@@ -405,6 +406,59 @@ TEST_F(HoodPristineTest, TheKillLoopEndsWhenAKillLeavesItsObject) {
   EXPECT_TRUE(kept.GetWasPlacedByPlayer());
   world.objects.RemoveObject(&stuck);
   world.objects.RemoveObject(&kept);
+}
+
+// A person the player made, as its 'User' record lies in the save file: GUID, baby flag, the
+// description's identifier and a description of one number (what the test's description service
+// streams).
+struct HoodUserRecord {
+  int guid = 0;
+  bool baby = false;
+  short described = 0;
+  void DoStream(ReconBuffer* buffer, int version) {
+    buffer->Recon32(&guid);
+    if (version > 211) buffer->ReconBool(&baby);
+    short identifier = short(0xFEED);
+    buffer->Recon16(&identifier);
+    buffer->Recon16(&described);
+  }
+};
+
+struct HoodDescriptions {
+  static inline int made = 0, dropped = 0;
+  static inline std::vector<short> read;
+  static inline short body[4] = {};
+};
+
+// The pristine reset reads each person the player made through its record's own stream, with a
+// description of its own that it drops again; a record cut short does not fail the reset, and no
+// selector is made from the records.
+TEST_F(HoodPristineTest, ThePlayersPersonsAreReadThroughTheirRecordsAndDropped) {
+  PersonDescriptionService service;
+  service.create = [](int) {
+    return reinterpret_cast<RuqTukDescription*>(&HoodDescriptions::body[HoodDescriptions::made++]);
+  };
+  service.destroy = [](RuqTukDescription*) { ++HoodDescriptions::dropped; };
+  service.stream = [](RuqTukDescription*, ReconBuffer* buffer, int) {
+    short value = 0;
+    buffer->Recon16(&value);
+    HoodDescriptions::read.push_back(value);
+  };
+  service.firstName = [](const RuqTukDescription*) -> const unsigned short* { return nullptr; };
+  service.lastName = service.firstName;
+  SetPersonDescriptionService(service);
+  HoodUserRecord first{7001, false, 11}, second{7002, true, 22};
+  ASSERT_EQ(ReconSaveObject(&first, &m_file, MakeReconTag('U', 's', 'e', 'r'), 1, 226), 0);
+  ASSERT_EQ(ReconSaveObject(&second, &m_file, MakeReconTag('U', 's', 'e', 'r'), 2, 226), 0);
+  PutRaw(MakeReconTag('U', 's', 'e', 'r'), 3, {0, 0});
+  StoreNoPersons();
+  EXPECT_TRUE(HoodManager::ResetToPristine());
+  EXPECT_EQ(HoodDescriptions::read, (std::vector<short>{11, 22}));
+  EXPECT_EQ(HoodDescriptions::made, 3);
+  EXPECT_EQ(HoodDescriptions::dropped, 3) << "every description made is dropped";
+  EXPECT_EQ(m_folder.GetSelectorByGUID(7001), nullptr);
+  EXPECT_EQ(m_folder.GetSelectorByGUID(7002), nullptr);
+  SetPersonDescriptionService({});
 }
 
 }  // namespace

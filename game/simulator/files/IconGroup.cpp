@@ -1,5 +1,7 @@
 #include "game/simulator/files/IconGroup.h"
 
+#include "game/simulator/files/QuickStringSet.h"
+
 const IconGroup::IDMap IconGroup::sIDMaps[15] = {
     {0, -1},  {1, 100}, {2, 400},  {3, 200},   {4, 300},   {5, 500},   {6, 600}, {7, -1},
     {8, 700}, {9, 800}, {10, 900}, {11, 1000}, {12, 1100}, {13, 1200}, {14, -1},
@@ -14,6 +16,8 @@ IconGroup::IconGroup(int group) : m_group(0), m_map(nullptr) {
     m_map = &sIDMaps[group];
   }
 }
+
+IconGroup::~IconGroup() = default;
 
 int IconGroup::GetSpriteID(int index) const {
   if (m_map != nullptr && m_map->firstSpriteID != -1) {

@@ -2,6 +2,10 @@
 // sprite ID; group 0 (and any unknown group) uses the old-style table of 19 sprites.
 #pragma once
 
+#include "game/simulator/objects/IConsoleUnknown.h"
+
+class StringSet;
+
 class IconGroup {
  public:
   enum BalloonType { kBalloonType0 = 0, kBalloonType1 = 1, kBalloonType2 = 2 };
@@ -17,8 +21,11 @@ class IconGroup {
 
   // A group from 0 to 14 keeps its row; anything else becomes group 0 without a row.
   explicit IconGroup(int group);
-  // PENDING(StringSet): the group's string-set reference, which stays empty and is released on
-  // destruction.
+  ~IconGroup();
+  IconGroup(const IconGroup&) = delete;
+  IconGroup& operator=(const IconGroup&) = delete;
+  // The group's string-set reference: it stays empty and is released on destruction.
+  StringSet* GetStringSet() const { return m_stringSet.get(); }
 
   int GetGroup() const { return m_group; }
   // With a row that has sprites, its first sprite ID + index for an index within the group's
@@ -29,5 +36,6 @@ class IconGroup {
 
  private:
   int m_group;
+  ConsoleAutoRefCount<StringSet> m_stringSet;
   const IDMap* m_map;
 };

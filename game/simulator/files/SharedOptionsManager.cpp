@@ -58,6 +58,18 @@ SharedOptionsManager* SharedOptionsManager::GetInstance() {
   return s_instance;
 }
 
+bool (*SharedOptionsManager::s_optionsVolumes)(int8_t* sfx, int8_t* music) = nullptr;
+
+int8_t SharedOptionsManager::GetSFXVolume() const {
+  int8_t sfx = 0, music = 0;
+  return s_optionsVolumes != nullptr && s_optionsVolumes(&sfx, &music) ? sfx : m_sfxVolume;
+}
+
+int8_t SharedOptionsManager::GetMusicVolume() const {
+  int8_t sfx = 0, music = 0;
+  return s_optionsVolumes != nullptr && s_optionsVolumes(&sfx, &music) ? music : m_musicVolume;
+}
+
 void SharedOptionsManager::UpdateDictionary() {
   m_dictionary["Options"]["SFXVolume"] = FormatVolume(GetSFXVolume());
   m_dictionary["Options"]["MusicVolume"] = FormatVolume(GetMusicVolume());

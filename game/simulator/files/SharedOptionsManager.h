@@ -29,11 +29,14 @@ class SharedOptionsManager {
   SharedOptionsManager();
   static SharedOptionsManager* GetInstance();
 
-  // The options record's volumes (signed 8-bit, 0 to 100).
-  // PENDING(OptionsRecord): read from the game's options record once it exists; until then the
-  // owner of the volumes stores them with SetVolumes.
-  int8_t GetSFXVolume() const { return m_sfxVolume; }
-  int8_t GetMusicVolume() const { return m_musicVolume; }
+  // The game's options record, which lies above this library: its sound-effects and music
+  // volumes (signed 8-bit, 0 to 100); false while the game has no options record. The game
+  // installs it at start-up.
+  static bool (*s_optionsVolumes)(int8_t* sfx, int8_t* music);
+
+  // The options record's volumes; without an options record the volumes stored with SetVolumes.
+  int8_t GetSFXVolume() const;
+  int8_t GetMusicVolume() const;
   void SetVolumes(int8_t sfx, int8_t music) {
     m_sfxVolume = sfx;
     m_musicVolume = music;

@@ -149,6 +149,8 @@ TEST(SimUtils, IconGroups) {
   EXPECT_EQ(0, IconGroup(14).GetSpriteID(0));
   EXPECT_EQ(102, IconGroup::GetBalloonSpriteID(IconGroup::kBalloonType2));
   EXPECT_EQ(0, IconGroup::GetBalloonSpriteID(IconGroup::BalloonType(3)));
+  // No group holds a string set.
+  for (int group : {0, 1, 7, 14, 15}) EXPECT_EQ(nullptr, IconGroup(group).GetStringSet()) << group;
 }
 
 }  // namespace

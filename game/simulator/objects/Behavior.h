@@ -16,12 +16,19 @@ class ObjectDataBehaviorConstants;
 class ObjectDataBehaviorTree;
 struct BehaviorNode;
 
-// The behaviour language: names and properties of the primitives.
-// PENDING(Language): the primitive names, node texts and swizzler come with the interpreter.
+// The behaviour language: the names and properties of the primitives that the behaviour editor
+// asks for. The game's language (XObjLang) keeps the base's answers: every text is left as it is,
+// no primitive is counted, none is single-exit or yielding, and there is no swizzler.
 class Language {
  public:
   virtual ~Language() = default;
+  virtual void GetTreeTypeName(short treeClass, char* text) {}
+  virtual void GetNodeText(const BehaviorNode* node, char* text) {}
+  virtual void GetNodeTitle(const BehaviorNode* node, char* text) {}
+  virtual void GetPrimName(int primitive, char* text) {}
+  virtual int CountPrimitives() { return 0; }
   virtual bool IsSingleExit(int primitive) { return false; }
+  virtual bool IsYielding(const BehaviorNode* node) { return false; }
   virtual void* GetSwizzler() { return nullptr; }
 };
 

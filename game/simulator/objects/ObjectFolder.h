@@ -12,8 +12,10 @@
 // it was loaded, changed or destroyed (command 137) and that a selector goes (149), and it answers
 // every command as handled, so GlobalDispatch reports true while a catalogue exists.
 //
-// PENDING(ObjectFolder): the skill lookup, the save-file numbering, and the background data loads
-// of selectors (EGlobal::LoadSelectorData).
+// The global skill animation lookup, which the catalogue's start-up and shut-down build and free,
+// is made and freed by the game singletons around it (Globs), which hold the persons' tables.
+// PENDING(deterministic selector preload): the background data loads of selectors
+// (EGlobal::LoadSelectorData), see forceDataPreload.
 #pragma once
 
 #include <cstdint>
@@ -225,6 +227,10 @@ class ObjectFolder : public Commander, public BehaviorFinder {
   // first failing write's code. Loading makes their selectors again (0, or -1 for a bad record).
   int SaveUserData(iResFile* file);
   int LoadUserData(iResFile* file);
+  // Reads every 'User' record of the file through its own stream (with a person description of
+  // its own when the description service exists) and drops it again, as the neighbourhood's
+  // pristine reset does; the number of records read whole.
+  static int ReadAndDropUserData(iResFile* file);
 
   // The entries of the build file (none before loading).
   const ResFile* GetEntries() const { return m_entries; }

@@ -300,12 +300,30 @@ int ObjectFolder::SaveUserData(iResFile* file) {
                                        kObjectSaveVersionForUsers);
     if (made != nullptr) descriptions.destroy(made);
     if (result != 0) return result;
-    // PENDING(RuqTukDescription): a description with a thumbnail ID (not -1) has the person's
-    // picture written as 'thmb' (ThumbnailLoader) under GetResIDFromThumbID(ID), and on success
-    // StoreThumbGUID(ID, GUID) records the slot's GUID in the save file; the description's record
-    // holds no thumbnail ID yet, so no picture is written.
+    // PENDING(description thumbnail ID): a description with a thumbnail ID (not -1) has the
+    // person's picture written as 'thmb' (ThumbnailLoader) under GetResIDFromThumbID(ID), and on
+    // success StoreThumbGUID(ID, GUID) records the slot's GUID in the save file. The person
+    // description and its stream keep no thumbnail ID, so no picture is written.
   }
   return 0;
+}
+
+int ObjectFolder::ReadAndDropUserData(iResFile* file) {
+  if (file == nullptr) return 0;
+  const PersonDescriptionService& descriptions = GetPersonDescriptionService();
+  const bool withDescription = HasPersonDescriptionService();
+  int read = 0;
+  const short count = file->Count(kUserTag);
+  for (short i = 1; i <= count; ++i) {
+    Memory::HandleNode* handle = file->GetByIndex(kUserTag, i, nullptr);
+    if (handle == nullptr) continue;
+    UserDataSaveLoad record;
+    record.description = withDescription ? descriptions.create(0) : nullptr;
+    int version = 0;
+    if (ReconLoadObject(&record, handle, kUserTag, &version)) ++read;
+    if (record.description != nullptr) descriptions.destroy(record.description);
+  }
+  return read;
 }
 
 int ObjectFolder::LoadUserData(iResFile* file) {

@@ -23,9 +23,12 @@ class ObjectSimLink {
   virtual ObjectModule* GetObjectModule() { return nullptr; }
   // The simulator's tick count (0 without simulator).
   virtual int GetTicks() { return 0; }
-  // PENDING(HoodManager): GuidIsOk; false for a definition GUID the neighbourhood leaves out of
+  // The neighbourhood's GuidIsOk: false for a definition GUID the neighbourhood leaves out of
   // value counts (such an object is worth 0). Default: every GUID counts.
   virtual bool GuidIsOk(int guid) { return true; }
+  // Whether a tool is handling an object placement (Globs::s_handlingPlacementObject): while it
+  // is, the tile world writes no walls. Default: no placement.
+  virtual bool IsHandlingPlacementObject() { return false; }
   // The persons' shared collision grid the route search fills; default none (the search then
   // asks its rectangle lists in turn).
   virtual CCollisionGrid* GetRouteCollisionGrid() { return nullptr; }

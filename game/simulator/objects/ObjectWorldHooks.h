@@ -125,12 +125,16 @@ struct ObjectWorldHooks {
   // IsMultiTilePart of a render instance (default false), and a render
   // instance taking its object's new current flags (default nothing).
   bool (*instanceIsMultiTilePart)(void* instance) = nullptr;
+  // Whether a render instance may go now (ITukInstance::CanDestroy: a person's instance holds
+  // its object back while it builds a change of clothes); default true.
+  bool (*instanceCanDestroy)(void* instance) = nullptr;
   void (*instanceSetCursFlags)(void* instance, uint16_t flags) = nullptr;
   // ERLevel::FindOuterLotIntersectionDown from a world point over a range, classified by
   // GetRaycastSurfaceType (3 water, 2 wet sand); -1 (the default) when nothing is hit. The game
   // installs the current house's level.
   int (*outerLotSurfaceDown)(const EVec3& from, float range) = nullptr;
-  // PENDING(TileWalls): whether the wall on the tile's segment has a door style; default none.
+  // Whether the wall on the tile's segment has a door style (IsDoorStyle); default none. The tile
+  // world installs its answer.
   bool (*wallHasDoorStyle)(const CTilePt& tile, int segment) = nullptr;
   // The fixed world's room manager at a world position (GetRoomManagerFromPosition); default none.
   RoomManager* (*roomManagerAt)(const EVec3& position) = nullptr;

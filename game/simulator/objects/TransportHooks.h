@@ -3,9 +3,10 @@
 // spawner, the sound player, the camera, the render instances, streaming, the screens and the
 // player's input. Each layer installs its own members into GetTransportHooks() at start-up; a
 // member left null means that part is absent and the default noted beside it holds.
-// Installed so far: the simulator's and the persons' members (TransportLinks), the sound player's
-// and the camera's. PENDING(ITukInstance): the render instances' members, the streaming's and the
-// screens' and input's arrive with those layers.
+// Installed so far: the simulator's and the persons' members (TransportLinks), the sound player's,
+// the camera's and the render instances' visibility flags (the object instance manager).
+// PENDING(ITukInstance): the model transform of a vehicle's render instance, the streaming's
+// forced loading and the screens' and input's members arrive with those layers.
 #pragma once
 
 #include <cstdint>

@@ -33,9 +33,8 @@ struct UIStringHooks {
   bool (*uiText)(const char* key, BString2* out) = nullptr;
   bool (*genderText)(const char* key, bool male, BString2* out) = nullptr;
   bool (*pdaText)(const char* key, BString2* out) = nullptr;
-  // Career answers; each is false when the career does not exist. The work days come from the
-  // career data (installed with the primitives' links).
-  // PENDING(CareerScreens): the career and job texts, which the career screens' tables hold.
+  // Career answers; each is false when the career does not exist. The texts and the work days
+  // come from the career data (installed with the primitives' links).
   // The job title and description of a job of the career (feminine or masculine title).
   bool (*jobTitle)(short career, short job, bool feminine, BString2* out) = nullptr;
   bool (*jobDesc)(short career, short job, BString2* out) = nullptr;
@@ -43,7 +42,9 @@ struct UIStringHooks {
   // The work-day flags of a job (one byte a day) in days[0..*count); false also for a job index
   // not below the career's job count.
   bool (*jobDays)(short career, short job, uint8_t* days, int capacity, int* count) = nullptr;
-  // PENDING(BookData), PENDING(SkillManager), PENDING(TraitManager), PENDING(RelMatrix): names.
+  // The names of a book (the books table), a skill (the skills table), a trait (the trait table)
+  // and a long-term relationship state (masculine or feminine, the relationship table); false
+  // when the row does not exist or its name has no text.
   bool (*bookName)(short book, BString2* out) = nullptr;
   bool (*skillName)(short skill, BString2* out) = nullptr;
   bool (*traitName)(uint32_t trait, BString2* out) = nullptr;

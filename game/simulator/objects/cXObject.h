@@ -684,8 +684,8 @@ class cXObject : public TreeTuk, public StreamFlaggedObject {
   // Flag 2 follows TukIndependent and flag 8 CanChooseAutonomously, on the object and in the
   // live-object manager's status word.
   void UpdateTukFlags();
-  // PENDING(ITukInstance): the render side may hold the object back.
-  bool CanDestroy() const { return true; }
+  // True without a render instance; otherwise the render side may hold the object back.
+  bool CanDestroy() const;
   // Deletes the attached render instance (its destructor takes it out of the level and the
   // house's object manager); nothing without one.
   virtual void DestroyInstance();
@@ -746,9 +746,10 @@ class cXObject : public TreeTuk, public StreamFlaggedObject {
   // The lot the find-functional-object record names (null for none).
   LogicalLot* GetLotToWorkOn(const uint8_t* operands);
   // Clears the idle status and calls the tree of the other object's behaviour with the other
-  // object as the new frame's stack object; false when the tree could not be entered.
-  bool GosubObjectTree(cXObject* other, short* args, short treeID, bool changeIcon,
-                       bool entryPoint);
+  // object as the new frame's stack object; false when the tree could not be entered. A person
+  // also remembers the object it entered and, with changeIcon, shows it as its action's icon.
+  virtual bool GosubObjectTree(cXObject* other, short* args, short treeID, bool changeIcon,
+                               bool entryPoint);
   // Runs the tree of that name in the behaviour as a check tree; false when no tree has the name.
   bool RunTree(Behavior* source, short stackObject, const char* treeName, short* args);
   // The object search primitive (opcode 31) and the lot it may be confined to (null for none,

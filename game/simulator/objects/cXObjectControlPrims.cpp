@@ -304,7 +304,7 @@ int cXObject::TryKillObject(StackElem* frame, const uint8_t* operands) {
 bool cXObject::GosubObjectTree(cXObject* other, short* args, short treeID, bool changeIcon,
                                bool entryPoint) {
   ClearIdleStatus();
-  // PENDING(ITukInstance): with changeIcon the person's action icon shows the other object.
+  // The icon is the person's concern (its override); a plain object has no action icon.
   (void)changeIcon;
   if (!Gosub(other->GetBehavior(), args, treeID, entryPoint, 4)) return false;
   GetCurElem()->SetStackObject(other->GetObjectID());

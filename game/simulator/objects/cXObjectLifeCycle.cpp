@@ -113,6 +113,12 @@ void cXObject::DestroyInstance() {
   delete instance;
 }
 
+bool cXObject::CanDestroy() const {
+  void* instance = GetBaseITukInstance();
+  return instance == nullptr || sWorldHooks.instanceCanDestroy == nullptr ||
+         sWorldHooks.instanceCanDestroy(instance);
+}
+
 void cXObject::Destruct() {
   // An object given to the world goes only through DestroyObject.
   if (m_initDone && !m_destructionPermitted) OSPanic("object", 235, "QV_DEBUG_BREAK");

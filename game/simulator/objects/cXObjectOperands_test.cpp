@@ -584,6 +584,23 @@ TEST_F(cXObjectOperandsTest, OpcodesWithoutPrimitiveRaiseUnknownPrimitive) {
   EXPECT_EQ(m_me.GetTemp(0), 4);
 }
 
+// The game's behaviour language answers the editor's questions empty: texts stay as they are, no
+// primitive is counted, none exits singly or yields, and no swizzler is handed to a behaviour.
+TEST(XObjLangTest, TheEditorsQuestionsAreAnsweredEmpty) {
+  XObjLang language;
+  Language& asked = language;
+  char text[8] = "keep";
+  asked.GetTreeTypeName(2, text);
+  asked.GetNodeText(nullptr, text);
+  asked.GetNodeTitle(nullptr, text);
+  asked.GetPrimName(20, text);
+  EXPECT_STREQ(text, "keep");
+  EXPECT_EQ(asked.CountPrimitives(), 0);
+  for (int primitive : {0, 2, 20, 255}) EXPECT_FALSE(asked.IsSingleExit(primitive)) << primitive;
+  EXPECT_FALSE(asked.IsYielding(nullptr));
+  EXPECT_EQ(asked.GetSwizzler(), nullptr);
+}
+
 TEST(XObjLangTest, ConstantReferencesSplitIntoSetAndIndex) {
   const struct {
     uint16_t data;

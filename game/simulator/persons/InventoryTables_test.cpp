@@ -8,7 +8,10 @@
 #include "engine/resource/EResourceManager.h"
 #include "engine/utility/Localization.h"
 #include "game/simulator/persons/InventoryTestBits.h"
+#include "game/simulator/files/BString2.h"
+#include "game/simulator/objects/UIStringParser.h"
 #include "game/simulator/persons/ObjectItem.h"
+#include "game/simulator/persons/PrimitiveLinks.h"
 #include "game/simulator/persons/TokenItem.h"
 #include "tools/locfiles/LanguageFileWriter.h"
 
@@ -172,6 +175,36 @@ TEST_F(InventoryTest, ATokenWithoutDisplayRecordIsNamedByItsObjectsCatalogue) {
   const InventoryTokens* egg = InventoryItems::GetTokenFromID(kEgg);
   EXPECT_EQ(egg->GetCatalogName(), nullptr);
   EXPECT_EQ(egg->GetCatalogDescription(), nullptr);
+  localization::UnloadLanguageStrings();
+}
+
+// The texts trees show name a book by the books table's row and its name key; a row without a
+// text, an ID past the table and a negative one give no name. The skill, trait and relationship
+// names answer from their tables, which this fixture does not load: no name, and no fault.
+TEST_F(InventoryTest, TheTextsNameABookByItsRowsNameKey) {
+  LanguageFileWriter language;
+  language.Add(int32_t(kBookNameKey + 2), "Patience").Add(int32_t(kBookNameKey), "Knots");
+  const auto texts = language.TextBody();
+  const auto keys = language.KeyBody();
+  ASSERT_TRUE(localization::BuildLanguageTable(texts.data(), uint32_t(texts.size()), keys.data(),
+                                               uint32_t(keys.size()), nullptr, 0));
+  PrimitiveLinks links;
+  const UIStringHooks& hooks = gUIStringHooks;
+  ASSERT_NE(hooks.bookName, nullptr);
+  BString2 name;
+  EXPECT_TRUE(hooks.bookName(2, &name));
+  EXPECT_EQ(Ascii(name.c_str()), "Patience");
+  EXPECT_TRUE(hooks.bookName(0, &name));
+  EXPECT_EQ(Ascii(name.c_str()), "Knots");
+  EXPECT_FALSE(hooks.bookName(1, &name)) << "a name key without text";
+  EXPECT_FALSE(hooks.bookName(3, &name)) << "past the table";
+  EXPECT_FALSE(hooks.bookName(-1, &name));
+  ASSERT_NE(hooks.skillName, nullptr);
+  ASSERT_NE(hooks.traitName, nullptr);
+  ASSERT_NE(hooks.relationshipName, nullptr);
+  EXPECT_FALSE(hooks.skillName(3, &name));
+  EXPECT_FALSE(hooks.traitName(0x11000003u, &name));
+  EXPECT_FALSE(hooks.relationshipName(2, true, &name));
   localization::UnloadLanguageStrings();
 }
 

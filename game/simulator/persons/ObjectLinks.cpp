@@ -179,6 +179,10 @@ class SimulatorObjectLink : public ObjectSimLink {
     cSimulator* simulator = GetSimulator();
     return simulator != nullptr ? simulator->GetTicks() : 0;
   }
+  bool GuidIsOk(int guid) override {
+    return cSimulator::s_guidIsOk == nullptr || cSimulator::s_guidIsOk(static_cast<uint32_t>(guid));
+  }
+  bool IsHandlingPlacementObject() override { return Globs::s_handlingPlacementObject; }
   CCollisionGrid* GetRouteCollisionGrid() override { return cXPerson::GetStaticCollisionGrid(); }
   void SetIgnoringObject(cXObject* person, cXObject* object) override {
     if (person != nullptr && person->IsPerson())

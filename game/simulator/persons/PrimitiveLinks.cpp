@@ -7,6 +7,7 @@
 
 #include "base/EVec2.h"
 #include "base/EVec3.h"
+#include "engine/utility/Localization.h"
 #include "game/animation/SAnimator2.h"
 #include "game/level/lots/AbstractLot.h"
 #include "game/level/lots/LogicalLot.h"
@@ -16,9 +17,11 @@
 #include "game/simulator/goals/LifetimeRewardManager.h"
 #include "game/simulator/goals/OpportunityManager.h"
 #include "game/simulator/goals/SpawnerManager.h"
+#include "game/simulator/goals/TraitManager.h"
 #include "game/simulator/goals/WishesDatabase.h"
 #include "game/simulator/goals/WishesManager.h"
 #include "game/simulator/needs/MoodletManager.h"
+#include "game/simulator/needs/Skills.h"
 #include "game/ruq/RuqTukDescription.h"
 #include "game/simulator/objects/FamilyService.h"
 #include "game/simulator/objects/GameFlowService.h"
@@ -604,6 +607,48 @@ bool UIStringDeadNeighborName(short recordID, BString2* out) {
   return true;
 }
 
+// The localized text of a string key into `out`; false for key 0 or a key without text.
+bool UIStringKeyText(uint32_t key, BString2* out) {
+  const unsigned short* text = key != 0 ? localization::GetLocalizedString(int(key)) : nullptr;
+  if (text == nullptr) return false;
+  *out = text;
+  return true;
+}
+
+// The name of the book of the books table with the ID.
+bool UIStringBookName(short book, BString2* out) {
+  const BooksData* row = GetBookDataFromID(book);
+  return row != nullptr && UIStringKeyText(row->nameKey.Get(), out);
+}
+
+// The name of the skill of the skills table with the number.
+bool UIStringSkillName(short skill, BString2* out) {
+  using Simulation::Skills::SkillManager;
+  const Simulation::Skills::SkillsData* row =
+      SkillManager::GetSkillQData(static_cast<Simulation::Skills::SkillNames>(skill));
+  return row != nullptr && UIStringKeyText(row->nameKey.Get(), out);
+}
+
+// The name of the trait of the kind; a kind the trait table lacks has none.
+bool UIStringTraitName(uint32_t kind, BString2* out) {
+  const Simulation::TraitManager::Dictionary& traits = Simulation::TraitManager::GetDictionary();
+  const auto found = traits.find(kind);
+  return found != traits.end() && UIStringKeyText(found->second.GetName(), out);
+}
+
+// The masculine or feminine name of the long-term relationship state.
+bool UIStringRelationshipName(short state, bool male, BString2* out) {
+  using Simulation::Socializing::LongTermRelationshipQuickData;
+  using Simulation::Socializing::SocialLTRData;
+  const auto* manager = GetRelationshipManager();
+  const LongTermRelationshipQuickData* rows =
+      manager != nullptr ? manager->GetLongTermRelationshipQuickData() : nullptr;
+  const SocialLTRData* row =
+      rows != nullptr ? rows->GetLTRData(static_cast<Simulation::Socializing::LTR::Names>(state)) : nullptr;
+  if (row == nullptr) return false;
+  return UIStringKeyText(male ? row->maleNameKey.Get() : row->femaleNameKey.Get(), out);
+}
+
 bool UIStringOpportunityInteractionName(short opportunity, BString2* out) {
   const Simulation::Opportunities::Opportunity* definition =
       Simulation::Opportunities::OpportunityManager::GetOpportunityDefinition(opportunity);
@@ -875,6 +920,41 @@ bool PrimitiveJobDays(short careerId, short level, uint8_t* days, int capacity, 
   return true;
 }
 
+// A key's text into `out`, or an empty text for key 0 or a key without text.
+void UIStringKeyTextOrEmpty(uint32_t key, BString2* out) {
+  if (!UIStringKeyText(key, out)) *out = BString2();
+}
+
+// The title of a career's job (the feminine one when asked and the job has one); false for an
+// unknown career or a level the career lacks.
+bool UIStringJobTitle(short careerId, short level, bool feminine, BString2* out) {
+  const Simulation::Careers::CareerDataManager* careers = GetCareerDataManager();
+  const Simulation::Careers::Job* job =
+      careers != nullptr ? careers->GetJob(careerId, level) : nullptr;
+  if (job == nullptr) return false;
+  const uint32_t female = job->femaleNameKey.Get();
+  UIStringKeyTextOrEmpty(feminine && female != 0 ? female : job->nameKey.Get(), out);
+  return true;
+}
+
+bool UIStringJobDesc(short careerId, short level, BString2* out) {
+  const Simulation::Careers::CareerDataManager* careers = GetCareerDataManager();
+  const Simulation::Careers::Job* job =
+      careers != nullptr ? careers->GetJob(careerId, level) : nullptr;
+  if (job == nullptr) return false;
+  UIStringKeyTextOrEmpty(job->descriptionKey.Get(), out);
+  return true;
+}
+
+bool UIStringCareerName(short careerId, BString2* out) {
+  const Simulation::Careers::CareerDataManager* careers = GetCareerDataManager();
+  const Simulation::Careers::Career* career =
+      careers != nullptr ? careers->GetCareerByID(careerId) : nullptr;
+  if (career == nullptr) return false;
+  UIStringKeyTextOrEmpty(career->nameKey[0].Get(), out);
+  return true;
+}
+
 }  // namespace
 
 PrimitiveLinks::PrimitiveLinks()
@@ -890,6 +970,13 @@ PrimitiveLinks::PrimitiveLinks()
   gUIStringHooks.personIsMale = &UIStringPersonIsMale;
   gUIStringHooks.selectedPersonIsMale = &UIStringSelectedPersonIsMale;
   gUIStringHooks.jobDays = &PrimitiveJobDays;
+  gUIStringHooks.jobTitle = &UIStringJobTitle;
+  gUIStringHooks.jobDesc = &UIStringJobDesc;
+  gUIStringHooks.careerName = &UIStringCareerName;
+  gUIStringHooks.bookName = &UIStringBookName;
+  gUIStringHooks.skillName = &UIStringSkillName;
+  gUIStringHooks.traitName = &UIStringTraitName;
+  gUIStringHooks.relationshipName = &UIStringRelationshipName;
   // (The player's direct interactor is installed by the interactor module.)
   PresentationHooks& presentation = cXObject::sPresentationHooks;
   presentation.isSelectedPerson = &PresentationIsSelectedPerson;
@@ -993,6 +1080,13 @@ PrimitiveLinks::~PrimitiveLinks() {
   gUIStringHooks.personIsMale = m_previousUIStrings.personIsMale;
   gUIStringHooks.selectedPersonIsMale = m_previousUIStrings.selectedPersonIsMale;
   gUIStringHooks.jobDays = m_previousUIStrings.jobDays;
+  gUIStringHooks.jobTitle = m_previousUIStrings.jobTitle;
+  gUIStringHooks.jobDesc = m_previousUIStrings.jobDesc;
+  gUIStringHooks.careerName = m_previousUIStrings.careerName;
+  gUIStringHooks.bookName = m_previousUIStrings.bookName;
+  gUIStringHooks.skillName = m_previousUIStrings.skillName;
+  gUIStringHooks.traitName = m_previousUIStrings.traitName;
+  gUIStringHooks.relationshipName = m_previousUIStrings.relationshipName;
   cXObject::sPrimitiveHooks = m_previousHooks;
   cXObject::sPresentationHooks = m_previousPresentation;
 }

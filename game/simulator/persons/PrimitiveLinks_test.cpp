@@ -314,6 +314,8 @@ TEST_F(PrimitiveLinksPersonTest, AMoodletFromAnObjectReachesThePersonsRecord) {
 #include "game/simulator/goals/WishesDatabase.h"
 #include "game/simulator/goals/WishesManager.h"
 #include "game/simulator/files/BString2.h"
+#include "engine/utility/Localization.h"
+#include "tools/locfiles/LanguageFileWriter.h"
 #include "game/simulator/objects/GameFlowService.h"
 #include "game/simulator/objects/PersonRelations.h"
 #include "game/simulator/objects/ObjectFolder.h"
@@ -510,6 +512,58 @@ TEST_F(PrimitiveLinksManagerTest, CareerOpportunityAndRewardPrimitivesReachTheRe
   record.GetLifetimeRewardManager()->AddLifetimeReward(3);
   EXPECT_EQ(Run(lamp, &cXObject::TryHasLifetimeReward, {0, 3}), kTreeTrue);
   EXPECT_EQ(Run(lamp, &cXObject::TryHasLifetimeReward, {1, 3}), kTreeFalse);
+}
+
+// The texts trees show name a career's jobs and the career from the career data: the feminine
+// title when asked and the job has one (else the masculine one), the description, the career's
+// name; a key without text gives an empty text, an unknown career or a level the career lacks
+// gives none (the token then stays, with every later one of its kind).
+TEST_F(PrimitiveLinksManagerTest, TheTextsNameACareersJobsAndTheCareer) {
+  CareerTest::CareerImageHolder careers([] {
+    CareerImage::CareerSpec career = CareerTest::Career(6, 3);
+    career.nameKey[0] = 900;
+    for (int level = 0; level < 3; ++level) {
+      career.jobs[size_t(level)].nameKey = uint32_t(910 + level);
+      career.jobs[size_t(level)].descriptionKey = uint32_t(930 + level);
+    }
+    career.jobs[1].femaleNameKey = 921;
+    return std::vector<CareerImage::CareerSpec>{career};
+  }());
+  LanguageFileWriter language;
+  language.Add(900, "Science").Add(910, "Lab Hand").Add(911, "Lab Man").Add(921, "Lab Woman");
+  language.Add(930, "Washes the glass");
+  const auto texts = language.TextBody();
+  const auto keys = language.KeyBody();
+  ASSERT_TRUE(localization::BuildLanguageTable(texts.data(), uint32_t(texts.size()), keys.data(),
+                                               uint32_t(keys.size()), nullptr, 0));
+  const UIStringHooks& hooks = gUIStringHooks;
+  ASSERT_NE(hooks.jobTitle, nullptr);
+  ASSERT_NE(hooks.jobDesc, nullptr);
+  ASSERT_NE(hooks.careerName, nullptr);
+  auto ascii = [](const BString2& text) {
+    std::string out;
+    for (const unsigned short* p = text.c_str(); p != nullptr && *p != 0; ++p) out += char(*p);
+    return out;
+  };
+  BString2 text;
+  const struct {
+    short level;
+    bool feminine;
+    const char* title;
+  } titles[] = {{0, false, "Lab Hand"}, {0, true, "Lab Hand"}, {1, false, "Lab Man"},
+                {1, true, "Lab Woman"}, {2, false, ""}};
+  for (const auto& c : titles) {
+    EXPECT_TRUE(hooks.jobTitle(6, c.level, c.feminine, &text)) << c.level;
+    EXPECT_EQ(ascii(text), c.title) << c.level << " " << c.feminine;
+  }
+  EXPECT_TRUE(hooks.jobDesc(6, 0, &text));
+  EXPECT_EQ(ascii(text), "Washes the glass");
+  EXPECT_TRUE(hooks.careerName(6, &text));
+  EXPECT_EQ(ascii(text), "Science");
+  EXPECT_FALSE(hooks.jobTitle(6, 3, false, &text)) << "past the career's levels";
+  EXPECT_FALSE(hooks.jobDesc(7, 0, &text));
+  EXPECT_FALSE(hooks.careerName(7, &text));
+  localization::UnloadLanguageStrings();
 }
 
 // A budget reaches the household's funds through the person or its record; a record without a

@@ -34,6 +34,7 @@ bool cSimulator::bSkipATimeAdvance = false;
 EController* cSimulator::s_listenController = nullptr;
 bool (*cSimulator::s_buildBuyActive)() = nullptr;
 uint32_t (*cSimulator::s_playerCheats)() = nullptr;
+bool (*cSimulator::s_guidIsOk)(uint32_t guid) = nullptr;
 
 namespace {
 

@@ -97,6 +97,10 @@ class cSimulator : public Commander {
   // lies above this library and is installed by the code that makes the game's simulator; null:
   // none active.
   static uint32_t (*s_playerCheats)();
+  // The neighbourhood manager's HoodManager::GuidIsOk, which lies above this library and is
+  // installed by the code that makes the game's simulator: false for an object definition GUID
+  // left out of value counts. Null: every GUID counts.
+  static bool (*s_guidIsOk)(uint32_t guid);
 
   cSimulator();
   ~cSimulator() override;

@@ -269,8 +269,8 @@ class cXPerson : public cXObject, public WaypointMemory {
   void UseCustomQueueIcon(uint32_t id);
   bool ShouldInterrupt();
   int executeInterruptOnIdlePrimitve(StackElem* elem, short* countdown, bool allowInterrupt);
-  virtual bool GosubObjectTree(cXObject* obj, short* params, short treeId, bool setIcon,
-                               bool flag);
+  bool GosubObjectTree(cXObject* obj, short* params, short treeId, bool setIcon,
+                       bool flag) override;
   void StackJustPopped() override;
   void PrePop(StackElem* frame) override;
   void Cleanup(cXObject* obj) override;

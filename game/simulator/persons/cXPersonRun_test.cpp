@@ -66,6 +66,25 @@ TEST_F(PersonRunTest, TheIdlePrimitiveRunsTheQueuedActionAndItLeavesTheQueue) {
   EXPECT_EQ(tuk->GetActionQueue().Count(), 0u);
 }
 
+// The behaviour machine's primitives call another object's tree through the object's call
+// (the functional-tree call, the tree-source call); for a person that call is the person's own,
+// which remembers the object it entered and counts it as a user until the tree returns.
+TEST_F(PersonRunTest, AnObjectsTreeEnteredThroughTheObjectCallIsRememberedByThePerson) {
+  for (int t = 1; t <= 2; ++t) ASSERT_TRUE(tuk->Simulate(t)) << tuk->GetTreeError();
+  cXObject* asObject = tuk;
+  const int depth = tuk->GetStackSize();
+  ASSERT_TRUE(asObject->GosubObjectTree(lamp, nullptr, PersonTreeWorld::kSwitchTree, true, false));
+  ASSERT_EQ(tuk->GetObjectRecords().size(), 1u);
+  EXPECT_EQ(tuk->GetObjectRecords()[0].object, lamp);
+  EXPECT_EQ(tuk->GetObjectRecords()[0].stackLevel, depth + 1);
+  EXPECT_TRUE(tuk->GetObjectRecords()[0].setIcon);
+  EXPECT_EQ(lamp->GetData(62), 1) << "the person uses the lamp";
+  ASSERT_TRUE(tuk->Simulate(3)) << tuk->GetTreeError();
+  EXPECT_EQ(lamp->GetAttr(0), 1) << "the lamp's tree ran";
+  EXPECT_TRUE(tuk->GetObjectRecords().empty());
+  EXPECT_EQ(lamp->GetData(62), 0) << "the lamp's user count is back";
+}
+
 // A queued action (the player's pick) that the idle primitive starts reports its start, as one
 // that autonomy sets does, so that its reported end has a start.
 std::vector<std::string> g_runReportLines;

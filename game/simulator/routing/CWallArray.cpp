@@ -1,5 +1,7 @@
 #include "game/simulator/routing/CWallArray.h"
 
+#include "game/simulator/objects/ObjectSimLink.h"
+
 namespace {
 
 // The stored record of a local tile, or null outside the layer.
@@ -48,8 +50,9 @@ TileWalls CWallArray::GetWallTile(const CTilePt& local) const {
 
 void CWallArray::SetWallTile(const CTilePt& local, TileWalls walls) {
   if (!IsInside(local)) return;
-  // PENDING(Globs): nothing is written while an object placement is being handled
-  // (Globs::s_handlingPlacementObject); no placement sets that flag yet.
+  // A tool moving the object in hand (a door picked up or carried along a wall) leaves the
+  // stored walls as they are.
+  if (GetObjectSimLink()->IsHandlingPlacementObject()) return;
   walls.ConvertToWorldCoords();
   cArray<TileWallStorage>& level = (*this)[local.GetLevel() - 1];
   const int x = local.GetX();

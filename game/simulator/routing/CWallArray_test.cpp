@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "game/simulator/persons/Globs.h"
+#include "game/simulator/persons/ObjectLinks.h"
+
 namespace {
 
 TileWallStorage Record(const CWallArray& layer, int x, int y, int level = 1) {
@@ -133,4 +136,23 @@ TEST(WallLayerTest, TilesOutsideTheLayerReadEmptyAndIgnoreWrites) {
   // World addressing subtracts the layer's position.
   layer.SetWallTile(CTilePt(1, 1, 2), OneWall(kWallYMinus, 1, 1));
   EXPECT_EQ(kWallYMinus, layer.GetValueWorld(CTilePt(11, 21, 2)).bytes[0]);
+}
+
+// While a tool handles the object in hand (a door carried along a wall), the simulation's link
+// tells the layer so and nothing is written, neither the tile nor its neighbours; once the
+// placement ends, writes land again.
+TEST(WallLayerTest, NothingIsWrittenWhileAToolHandlesThePlacedObject) {
+  ObjectLinks links;
+  CWallArray layer(4, 4, 0, 0, 1);
+  layer.SetWallTile(CTilePt(1, 1, 1), OneWall(kWallXMinus, 1, 5));
+  const TileWallStorage before = Record(layer, 1, 1);
+  Globs::s_handlingPlacementObject = true;
+  layer.SetWallTile(CTilePt(1, 1, 1), OneWall(kWallXMinus, 3, 5));  // a door style
+  layer.SetWallTile(CTilePt(2, 2, 1), OneWall(kWallYPlus, 1, 9));
+  layer.SetWallTile(CTilePt(1, 1, 1), TileWalls());  // nor is a wall removed
+  Globs::s_handlingPlacementObject = false;
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(before.bytes[i], Record(layer, 1, 1).bytes[i]) << i;
+  ExpectOnlyTouched(layer, {{1, 1}, {0, 1}});
+  layer.SetWallTile(CTilePt(1, 1, 1), OneWall(kWallXMinus, 3, 5));
+  EXPECT_EQ(3, layer.GetWallTile(CTilePt(1, 1, 1)).GetStyle(kWallXMinus));
 }

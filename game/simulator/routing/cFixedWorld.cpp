@@ -49,6 +49,13 @@ int WorldResolveRoomID(const FTilePt& point, int level) {
 bool WorldHasDiagonalWall(const CTilePt& tile) {
   return GetFixedWorld()->GetWall(tile).HasDiagonal();
 }
+// Whether the wall on the tile's segment has one of the door styles (no wall: none).
+bool WorldWallHasDoorStyle(const CTilePt& tile, int segment) {
+  if (!GetFixedWorld()->GetTileDataSetFromTile(tile)) return false;
+  const TileWalls walls = GetFixedWorld()->GetWall(tile);
+  const TileWallsSegment wall = TileWallsSegment(segment);
+  return walls.HasWall(wall) && IsDoorStyle(walls.GetStyle(wall));
+}
 bool WorldTileWallSegments(const CTilePt& tile, int* segments) {
   if (!GetFixedWorld()->GetTileDataSetFromTile(tile)) return false;
   *segments = int(GetFixedWorld()->GetWall(tile).getTileWallSegments());
@@ -174,6 +181,7 @@ void InstallWorldAnswers() {
   hooks.resolveRoomID = &WorldResolveRoomID;
   hooks.hasDiagonalWall = &WorldHasDiagonalWall;
   hooks.tileWallSegments = &WorldTileWallSegments;
+  hooks.wallHasDoorStyle = &WorldWallHasDoorStyle;
   hooks.roomConnectedToPortal = &WorldRoomConnectedToPortal;
   hooks.rotateWalls = &WorldRotateWalls;
   hooks.wallSegsBetweenTiles = &WorldWallSegsBetweenTiles;
@@ -214,6 +222,7 @@ void RemoveWorldAnswers() {
   hooks.resolveRoomID = s_objectHooksBefore.resolveRoomID;
   hooks.hasDiagonalWall = s_objectHooksBefore.hasDiagonalWall;
   hooks.tileWallSegments = s_objectHooksBefore.tileWallSegments;
+  hooks.wallHasDoorStyle = s_objectHooksBefore.wallHasDoorStyle;
   hooks.roomConnectedToPortal = s_objectHooksBefore.roomConnectedToPortal;
   hooks.rotateWalls = s_objectHooksBefore.rotateWalls;
   hooks.wallSegsBetweenTiles = s_objectHooksBefore.wallSegsBetweenTiles;

@@ -190,6 +190,32 @@ TEST_F(TileWorldTest, TheWorldAnswersTheObjectsTileQuestionsWhileItLasts) {
   cFixedWorld::CreateTheWorld();
 }
 
+// A fire may start in front of an object through a wall only when that wall is a door: the
+// objects ask the world whether the wall on a segment has a door style (3 to 6, 15, 23), which a
+// gate, a window, a plain wall, a missing wall and a tile off the lots do not.
+TEST_F(TileWorldTest, TheObjectsAskWhetherAWallHasADoorStyle) {
+  LogicalLot* lot = AddLot(4, 4, 8, 8);
+  CWallArray& walls = lot->GetTileDataSet()->GetWallLayer();
+  const struct {
+    int style;
+    bool door;
+  } cases[] = {{1, false}, {2, false}, {3, true},   {4, true},   {6, true},  {7, false},
+               {15, true}, {17, false}, {22, false}, {23, true}, {24, false}};
+  const auto hasDoor = cXObject::sWorldHooks.wallHasDoorStyle;
+  ASSERT_NE(nullptr, hasDoor);
+  for (const auto& c : cases) {
+    AddTestWall(walls, 2, 2, 1, kWallYPlus, WallStyle(c.style));
+    EXPECT_EQ(c.door, hasDoor(CTilePt(6, 6, 1), kWallYPlus)) << c.style;
+    // The neighbour across the wall reads the same wall on its own edge.
+    EXPECT_EQ(c.door, hasDoor(CTilePt(6, 7, 1), kWallYMinus)) << c.style;
+    EXPECT_FALSE(hasDoor(CTilePt(6, 6, 1), kWallXPlus)) << c.style;  // no wall there
+  }
+  EXPECT_FALSE(hasDoor(CTilePt(1, 1, 1), kWallYPlus));  // off the lots
+  cFixedWorld::DestroyTheWorld();
+  EXPECT_EQ(nullptr, cXObject::sWorldHooks.wallHasDoorStyle);
+  cFixedWorld::CreateTheWorld();
+}
+
 TEST_F(TileWorldTest, SplitTileGivesTheFirstRoomOfItsPair) {
   LogicalLot* lot = AddLot(0, 0, 8, 8);
   CWallArray& walls = lot->GetTileDataSet()->GetWallLayer();

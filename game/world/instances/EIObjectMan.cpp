@@ -8,6 +8,7 @@
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/objects/cXShell.h"
 #include "game/simulator/objects/ObjectSimLink.h"
+#include "game/simulator/objects/TransportHooks.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/cSimulator.h"
 #include "game/simulator/persons/cXPerson.h"
@@ -273,6 +274,13 @@ void InstallObjectInstanceHooks() {
   };
   cXObject::sWorldHooks.instanceIsMultiTilePart = [](void* instance) {
     return instance != nullptr && static_cast<ITukInstance*>(instance)->IsMultiTilePart();
+  };
+  // A vehicle outside the view does not probe the ground under it.
+  GetTransportHooks().instanceVisFlags = [](void* instance) -> uint32_t {
+    return instance != nullptr ? static_cast<ITukInstance*>(instance)->GetVisFlags() : 0u;
+  };
+  cXObject::sWorldHooks.instanceCanDestroy = [](void* instance) {
+    return instance == nullptr || static_cast<ITukInstance*>(instance)->CanDestroy();
   };
   cXObject::sWorldHooks.instanceSetCursFlags = [](void* instance, uint16_t flags) {
     if (instance != nullptr) static_cast<ITukInstance*>(instance)->SetCursFlags(flags);
