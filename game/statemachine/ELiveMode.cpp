@@ -266,7 +266,8 @@ void ELiveMode::Update() {
   UpdateTutorials();
   if (CameraDirector* current = _globals.GetCameraDirector()) current->Update();
   if (m_introState != kIntroNone) UpdateIntroCamera();
-  // PENDING(RoomManager): the rooms' data update here.
+  // The rooms' scores and lights, computed again when an object or a light changed them.
+  if (RoomManager* rooms = RoomManager::GetRoomManager()) rooms->UpdateRoomsData();
   if (ESpriteRenderMan* sprites = _globals.GetSpriteRenderMan()) sprites->Update(_dt);
   if (_gd.IsLeavingLevel()) return;
   // The game step time.

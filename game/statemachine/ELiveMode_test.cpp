@@ -34,6 +34,7 @@
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/cSimulator.h"
 #include "game/simulator/persons/cXPerson.h"
+#include "game/simulator/routing/RoomManager.h"
 #include "game/statemachine/EGameStateMan.h"
 #include "game/statemachine/LiveModeInitState.h"
 #include "game/statemachine/LoadingScreenStateMachine.h"
@@ -221,6 +222,13 @@ TEST_F(LiveModeTest, TheLotInitialisesThroughStage34AndLiveModeThenRunsItsFrames
     const uint32_t before = m_live->GetReadyFrames();
     for (int i = 0; i < 100; ++i) Frame();
     EXPECT_EQ(m_live->GetReadyFrames() - before, 100u);
+    // A frame computes again the rooms an object or a light changed.
+    RoomManager* rooms = RoomManager::GetRoomManager();
+    ASSERT_NE(rooms, nullptr);
+    rooms->AllRoomsScoreChanged();
+    ASSERT_TRUE(rooms->IsDirty());
+    Frame();
+    EXPECT_FALSE(rooms->IsDirty());
     EXPECT_TRUE(_gd.IsInLiveMode());
     EXPECT_EQ(CameraManager::GetSingleton()->GetCamera(), _gd.GetPlayerCamera());
     EXPECT_EQ(m_flow.GetCurStateId(), TheTuksStateMachine::kInLevelStory);
