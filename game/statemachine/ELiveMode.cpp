@@ -57,6 +57,7 @@
 #include "game/world/ETuksCam.h"
 #include "game/simulator/objects/CameraDirector.h"
 #include "game/world/EPictureInPicture.h"
+#include "ui/player/KelPlayer.h"
 
 namespace {
 
@@ -642,7 +643,8 @@ ERShader* s_levelShaderRefs[2] = {nullptr, nullptr};
 }  // namespace
 
 void ELiveMode::LoadLevelGlobalData() {
-  // PENDING(KelViewer): the UI player's partial garbage collection.
+  // The UI player lets go of the values the last screens left (at the end of its next update).
+  KelPartialGarbageCollection();
   GameSoundFreeUnusedSounds();
   // The level shaders (a shader the disc does not have is skipped). The ceilings' own shader comes
   // and goes with the house's level (EHouse), which draws them.
@@ -666,10 +668,14 @@ void ELiveMode::UnloadLevelGlobalData() {
     shader = nullptr;
   }
   GameSoundFreeUnusedSounds();
-  // PENDING(KelViewer): the persons' collision grid.
+  // The persons' shared collision grid goes; the next lot's first person makes it again.
+  cXPerson::DeleteCollisionGrid();
   SAnimator2::DeallocateStaticAnimationElements();
+  KelPartialGarbageCollection();
   if (cFixedWorld* world = GetFixedWorld()) {
-    // PENDING(cFixedWorld): its arrays deleted and its size 8 x 8.
+    // PENDING(ObjectWorldHooks::worldSize): its arrays deleted and its size 8 x 8. The load above
+    // sizes it from the world layout, which answers 0 until the world size is set, so a world
+    // shrunk here would stay 8 x 8 for the next lot.
     (void)world;
   }
 }

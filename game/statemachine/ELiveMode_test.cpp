@@ -33,6 +33,7 @@
 #include "game/simulator/persons/InteractionTestBits.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/cSimulator.h"
+#include "game/simulator/objects/CCollisionGrid.h"
 #include "game/simulator/persons/cXPerson.h"
 #include "game/simulator/routing/RoomManager.h"
 #include "game/statemachine/EGameStateMan.h"
@@ -45,6 +46,7 @@
 #include "game/world/CameraManager.h"
 #include "game/world/PlumbBob.h"
 #include "game/simulator/objects/CameraDirector.h"
+#include "ui/player/KelPlayer.h"
 
 namespace {
 
@@ -527,6 +529,29 @@ TEST_F(LiveModeTest, QuittingWithSixtyObjectsTakesTwoCalls) {
   EXPECT_FALSE(_gd.IsLeavingLevel());
   EXPECT_EQ(s_sounds, "quiet mode 3 ");
   SetGameSound(savedSound);
+}
+
+// The level's global data asks the UI player for a partial garbage collection when it comes and
+// when it goes; going, it also lets the persons' shared collision grid go, so the next lot's
+// first person starts a new one.
+TEST_F(LiveModeTest, TheLevelsGlobalDataCollectsTheUiPlayersValuesAndUnloadingDropsTheGrid) {
+  struct Case {
+    const char* name;
+    void (*step)();
+    bool gridKept;
+  };
+  const Case cases[] = {{"load", &ELiveMode::LoadLevelGlobalData, true},
+                        {"unload", &ELiveMode::UnloadLevelGlobalData, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gbGarbageCollectThisFrame = false;
+    CCollisionGrid* grid = cXPerson::GetStaticCollisionGrid();
+    if (!grid->IsInitialized()) grid->Initialize(100, 1000);
+    c.step();
+    EXPECT_TRUE(gbGarbageCollectThisFrame);
+    EXPECT_EQ(cXPerson::GetStaticCollisionGrid()->IsInitialized(), c.gridKept);
+  }
+  gbGarbageCollectThisFrame = false;
 }
 
 // Music and effects fade out over 32 when the lot's initialisation starts and when live mode
