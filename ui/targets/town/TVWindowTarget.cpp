@@ -233,7 +233,7 @@ void TVWindowTarget::OnButtonSelect(const char* text) {
     }
     HideWindow();
   } else if (m_status.state >= kTVWSelectTuks && m_status.state <= kTVWSelectionDone) {
-    // PENDING(UI::MultiPageTargetBase): toggling household members; nothing offers any.
+    // PENDING(town view offered persons): toggling household members; nothing offers any.
     if (m_status.index < 0) {
       HideWindow();
       ShowHouseInfoWindow(m_lot.node, kTVWMovingBuy);
