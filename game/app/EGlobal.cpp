@@ -802,9 +802,8 @@ void EGlobal::CollectInteractionsForObject(cXObject* object, InteractionList& li
   const auto* multiTile = dynamic_cast<cXMTObject*>(object);
   const bool dynamicGroup = multiTile != nullptr && multiTile->IsDynamic();
   const uint32_t guid = object->GetDefinitionGUID();
-  // PENDING(ObjectDataSet): the flag byte (the tenth) of the definition's data-set record joins
-  // the test below; it reads as false until the record is reachable.
-  const bool dataSetFlag = false;
+  // The flag byte (the tenth) of the definition's data-set record; false without the record.
+  const bool dataSetFlag = ObjDefFields::GraphicsByteOf(*def, ObjDefFields::kGraphicsFlag) != 0;
   auto testParts = [&](auto takes) {
     object->AnyGroupPart([&](cXObject* part) {
       const ObjDefinition* partDef = part->GetDef();
