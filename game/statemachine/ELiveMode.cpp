@@ -50,6 +50,7 @@
 #include "game/level/lots/LotsLayout.h"
 #include "game/level/lots/WorldLayout.h"
 #include "engine/ngc/NgcGeometryModes.h"
+#include "engine/effects/FrameEffect.h"
 #include "game/world/CameraManager.h"
 #include "game/world/EHouse.h"
 #include "game/world/PlumbBob.h"
@@ -440,11 +441,19 @@ void ELiveMode::DrawMain(ERC* rc) {
   DrawLot(rc);
   if (sprites != nullptr && _globals.GetCurHouse() == nullptr && rc != nullptr)
     sprites->DrawDirectly(rc);
-  // PENDING(InteractorVisualiser): the post-process effects are drawn here. Last come the
-  // director's letterbox bars over the whole screen and the picture-in-picture inset.
+  RenderPostProcessEffects(rc);
+  // Last come the director's letterbox bars over the whole screen and the picture-in-picture inset.
   if (CameraDirector* director = _globals.GetCameraDirector(); director != nullptr && rc != nullptr)
     director->Draw(rc);
   if (EPictureInPicture* pip = _globals.GetPictureInPicture()) pip->Draw(rc);
+}
+
+void ELiveMode::RenderPostProcessEffects(ERC* rc) {
+  CameraDirector* director = _globals.GetCameraDirector();
+  FrameEffectsManager* effects = director != nullptr ? director->GetFrameEffectsManager() : nullptr;
+  if (effects == nullptr) return;
+  if (Bloom* bloom = effects->BloomObject()) bloom->Update(_dt, rc);
+  if (MotionBlur* blur = effects->MotionBlurObject()) blur->Update(_dt, rc);
 }
 
 void ELiveMode::DrawLot(ERC* rc) {

@@ -12,6 +12,7 @@
 #include "engine/core/BackgroundImpl.h"
 #include "engine/core/EEngine.h"
 #include "engine/core/EngineTestSupport.h"
+#include "engine/effects/FrameEffect.h"
 #include "game/app/EGlobal.h"
 #include "game/app/EMemoryMeterWin.h"
 #include "game/app/GameData.h"
@@ -529,6 +530,43 @@ TEST_F(LiveModeTest, QuittingWithSixtyObjectsTakesTwoCalls) {
   EXPECT_FALSE(_gd.IsLeavingLevel());
   EXPECT_EQ(s_sounds, "quiet mode 3 ");
   SetGameSound(savedSound);
+}
+
+// Live mode's post-process step runs the camera director's bloom and motion blur on by the frame
+// time: a motion blur fading in over 0.5 s is on after a frame of 0.5 s and not after one of 0.25 s;
+// without a director nothing happens.
+TEST_F(LiveModeTest, ThePostProcessStepRunsTheDirectorsBloomAndMotionBlurByTheFrameTime) {
+  CameraDirector director;
+  FrameEffectsManager* effects = director.GetFrameEffectsManager();
+  ASSERT_NE(effects, nullptr);
+  MotionBlur* blur = effects->MotionBlurObject();
+  Bloom* bloom = effects->BloomObject();
+  ASSERT_NE(blur, nullptr);
+  ASSERT_NE(bloom, nullptr);
+  struct Case {
+    float dt;
+    bool withDirector;
+    FrameEffect::EffectState blurAfter;
+  };
+  const Case cases[] = {{0.25f, true, FrameEffect::kStateFadingIn},
+                        {0.5f, true, FrameEffect::kStateOn},
+                        {0.5f, false, FrameEffect::kStateFadingIn}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.dt << (c.withDirector ? " with" : " without"));
+    blur->SetEffectState(FrameEffect::kStateOff);
+    blur->SetFadeInTime(0.5f);
+    blur->Enable(true);
+    bloom->SetEffectState(FrameEffect::kStateOff);
+    bloom->SetFadeInTime(1.0f);
+    bloom->Enable(true);
+    const float bloomBefore = bloom->GetElapsed();
+    _globals.SetCameraDirector(c.withDirector ? &director : nullptr);
+    _dt = c.dt;
+    m_live->RenderPostProcessEffects(nullptr);
+    EXPECT_EQ(blur->GetEffectState(), c.blurAfter);
+    EXPECT_EQ(bloom->GetElapsed() - bloomBefore, c.withDirector ? c.dt : 0.0f);
+  }
+  _globals.SetCameraDirector(nullptr);
 }
 
 // The level's global data asks the UI player for a partial garbage collection when it comes and
