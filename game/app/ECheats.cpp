@@ -359,19 +359,19 @@ void ECheats::Init(EGlobal& globals) {
            "Wants and Fears CUI log will automatically capture to a file", false, true);
   Register("motive_delta_logging", kCheatBool, &z.motive_delta_logging,
            "Turns on Set Motive logging for Selected Tuk.", false, true);
-  Register("tree_tuk_prim_profiling_on", kCheatBool, &gZEMClassStatics.sTestingTooLongInPrim,
+  Register("tree_tuk_prim_profiling_on", kCheatBool, &TreeTuk::sTestingTooLongInPrim,
            "Remembers and toggles Tree Tuk primitive profiling on or off.  Can also be set from "
            "the Quelt Testing dialog.",
            false, true);
-  Register("tree_tuk_prim_threshhold", kCheatFloat, &gZEMClassStatics.sTooLongInPrimTime,
+  Register("tree_tuk_prim_threshhold", kCheatFloat, &TreeTuk::sTooLongInPrimTime,
            "Sets the time in ms before a prim Trace is triggered.  Can also be set from the Quelt "
            "Testing dialog.",
            false, true);
-  Register("tree_tuk_tick_threshold", kCheatFloat, &gZEMClassStatics.sTooLongInTickTime,
+  Register("tree_tuk_tick_threshold", kCheatFloat, &TreeTuk::sTooLongInTickTime,
            "Sets the time in ms before a tick Trace is triggered.  Can also be set from the Quelt "
            "Testing dialog.",
            false, true);
-  Register("tree_tuk_prim_trace_only", kCheatBool, &gZEMClassStatics.sTraceOnlyOnPrimBreak,
+  Register("tree_tuk_prim_trace_only", kCheatBool, &TreeTuk::sTraceOnlyOnPrimBreak,
            "Quelt Only: Signals Quelt to trace only, not Treeassert.  Can also be set from the "
            "Quelt Testing dialog.",
            false, true);

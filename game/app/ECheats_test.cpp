@@ -294,6 +294,20 @@ TEST_F(ECheatsTest, MenuItemsShowAndStepTheirValues) {
   EXPECT_EQ(TreeTuk::sMaxIterations, stepLimit - 1);
   TreeTuk::sMaxIterations = stepLimit;
   EXPECT_EQ(item("tree_tuk_prim_threshhold")->GetType(), kCheatFloat);
+  // So are the four primitive profiling options, from their first values.
+  const struct {
+    const char* name;
+    const void* variable;
+  } profiling[] = {{"tree_tuk_prim_profiling_on", &TreeTuk::sTestingTooLongInPrim},
+                   {"tree_tuk_prim_threshhold", &TreeTuk::sTooLongInPrimTime},
+                   {"tree_tuk_tick_threshold", &TreeTuk::sTooLongInTickTime},
+                   {"tree_tuk_prim_trace_only", &TreeTuk::sTraceOnlyOnPrimBreak}};
+  for (const auto& option : profiling)
+    EXPECT_EQ(item(option.name)->GetVariable(), option.variable) << option.name;
+  EXPECT_FALSE(TreeTuk::sTestingTooLongInPrim);
+  EXPECT_EQ(TreeTuk::sTooLongInPrimTime, 20.0f);
+  EXPECT_EQ(TreeTuk::sTooLongInTickTime, 50.0f);
+  EXPECT_TRUE(TreeTuk::sTraceOnlyOnPrimBreak);
   // The scaled interaction choices are the person class's own switch, on until turned off.
   EXPECT_EQ(item("use_scaled_interaction_choices")->GetVariable(),
             &cXPerson::sUseScalingInteractionRange);

@@ -13,6 +13,7 @@
 #include "engine/ngc/DvdErrorMessages.h"
 #include "engine/ngc/EVibrate.h"
 #include "engine/ngc/EWiiMemoryCard.h"
+#include "engine/resource/EDatasetManager.h"
 #include "engine/resource/ENoteTracksManager.h"
 #include "engine/resource/EQuickdataManager.h"
 #include "engine/resource/ERQuickdata.h"
@@ -74,6 +75,9 @@
 
 
 namespace {
+
+// The data set the system load brings in for the intro screens.
+constexpr const char* kIntroLoadDataSet = "introload";
 
 template <size_t N>
 void CopyText(char (&field)[N], const char* text) {
@@ -239,8 +243,11 @@ void EGlobal::SetDefaults() {
 
 void EGlobal::InitSystemLoad() {
   if (GetGameUi().initHomeButton) GetGameUi().initHomeButton();
-  // PENDING(UIButtonImages), PENDING(EDataSetManager): the button images and the "introload" set
-  // come next, in that order.
+  if (GetGameUi().startButtonImages) GetGameUi().startButtonImages();
+  // The intro's data set, loaded at once and kept; a disc without it goes on without it.
+  if (_datasetman.IsEnabled() && _datasetman.IsValid(EResourceManager::CalcId(kIntroLoadDataSet)) &&
+      _datasetman.GetRef(kIntroLoadDataSet) == nullptr)
+    _datasetman.AddRef(kIntroLoadDataSet, nullptr, 0);
   if (m_whiteLine == nullptr)
     m_whiteLine = static_cast<ERShader*>(_shaderman.AddRef("WHITELINE", nullptr, 0));
   if (m_gameFont == nullptr) {
@@ -795,9 +802,8 @@ void EGlobal::CollectInteractionsForObject(cXObject* object, InteractionList& li
   const auto* multiTile = dynamic_cast<cXMTObject*>(object);
   const bool dynamicGroup = multiTile != nullptr && multiTile->IsDynamic();
   const uint32_t guid = object->GetDefinitionGUID();
-  // PENDING(ObjectDataSet): the flag byte (the tenth) of the definition's data-set record joins
-  // the test below; it reads as false until the record is reachable.
-  const bool dataSetFlag = false;
+  // The flag byte (the tenth) of the definition's data-set record; false without the record.
+  const bool dataSetFlag = ObjDefFields::GraphicsByteOf(*def, ObjDefFields::kGraphicsFlag) != 0;
   auto testParts = [&](auto takes) {
     object->AnyGroupPart([&](cXObject* part) {
       const ObjDefinition* partDef = part->GetDef();

@@ -275,9 +275,14 @@ TEST_F(SelectionTest, ReversingWithoutFamiliesChangesNothing) {
 // A part of a multi-tile group with its own definition (group word and GUID) and a menu of two
 // entries a baby may take.
 struct MenuPart {
-  MenuPart(int16_t group, uint32_t guid, short id, cXMTObject* lead) {
+  MenuPart(int16_t group, uint32_t guid, short id, cXMTObject* lead, bool dataSetFlag = false) {
     definition.guid = int32_t(guid);
     definition.words4[(ObjDefFields::kMultiTileGroup - 4) / 2] = group;
+    // A data-set record whose flag byte (the tenth) is set, when asked.
+    if (dataSetFlag) {
+      dataSet[ObjDefFields::kGraphicsFlag] = 1;
+      definition.link.Set(dataSet);
+    }
     selector.GetDefinitionHolder().SetObjDefinition(&definition, false);
     // The household's person is a baby (a new record's age).
     table.Add(1, "sit")->SetAvailableToBabies(true);
@@ -297,6 +302,7 @@ struct MenuPart {
     ITreeTableEntry* GetNthOrderedEntry(int n) override { return GetNthEntry(n); }
   };
   ObjDefinition definition{};
+  unsigned char dataSet[ObjDefFields::kDataSetSize] = {};
   OrderedTable table;
   ObjSelector selector;
   cXMTObject* part = nullptr;
@@ -361,6 +367,17 @@ TEST_F(SelectionTest, AMultiTileGroupIsCollectedPartByPartUntilTheListHasGrownBy
     MenuPart other(-4, 0x5022, 61, lead.part);
     EXPECT_EQ(collect(other.part, 10, 0), (Ids{61, 61}));  // its own group's parts
     EXPECT_EQ(collect(lead.part, 10, 0), (Ids{60, 60}));
+  }
+  {
+    // The flag byte of the definition's data-set record collects as GUID 1079 does: with a
+    // negative group only the parts of that same group, with a positive one the object alone.
+    MenuPart lead(-4, 0x5031, 70, nullptr, true);
+    MenuPart other(-5, 0x5032, 71, lead.part);
+    MenuPart same(-4, 0x5033, 72, lead.part);
+    EXPECT_EQ(collect(lead.part, 10, 0), (Ids{70, 70, 72, 72}));
+    MenuPart positive(4, 0x5041, 80, nullptr, true);
+    MenuPart beside(-4, 0x5042, 81, positive.part);
+    EXPECT_EQ(collect(positive.part, 10, 0), (Ids{80, 80}));
   }
 }
 

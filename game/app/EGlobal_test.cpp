@@ -17,6 +17,7 @@
 #include "engine/graphics/EShaderManager.h"
 #include "engine/resource/DataResourceTestFile.h"
 #include "engine/resource/EBinaryManager.h"
+#include "engine/resource/EDatasetManager.h"
 #include "engine/resource/ENoteTracksManager.h"
 #include "engine/resource/ESocialAnimationSetManager.h"
 #include "engine/resource/EQuickdataManager.h"
@@ -31,6 +32,7 @@
 #include "game/level/lots/WorldLayout.h"
 #include "game/simulator/objects/TileCoordinates.h"
 #include "game/simulator/persons/FamilyImpl.h"
+#include "tools/dataresources/DatasetWriter.h"
 #include "tools/gfxres/FontGenerator.h"
 #include "tools/gfxres/FontWriter.h"
 #include "tools/gfxres/ShaderWriter.h"
@@ -323,6 +325,54 @@ TEST(EGlobalSystemLoadTest, EveryResourceOfThePreloadedTypesIsReferenced) {
 // The current house: a root of its own for the lot. Without the world's lot table the house's lot
 // is laid out alone, with its id, as the player's lot; a new house replaces both, and clearing the
 // house takes them.
+// The system load starts the UI's button images after the HOME-button menu, then loads the intro's
+// data set "introload" at once and keeps it; a second load references it no more. A disc without
+// the set goes on without it.
+TEST(EGlobalSystemLoadTest, TheButtonImagesStartAndTheIntroDataSetIsLoadedAndKept) {
+  for (const bool withSet : {true, false}) {
+    SCOPED_TRACE(withSet);
+    _zemFileSys.Init(EFile::kDeviceAny);
+    DataResourceTestFiles files;
+    std::vector<DataResourceTestFiles::Resource> datasets;
+    if (withSet) datasets.push_back({"introload", DatasetWriter().Write("introload")});
+    files.AddType("datasets", datasets);
+    for (const char* type : {"shaders", "fonts", "quickdatas", "binaries"}) files.AddType(type, {});
+    ASSERT_TRUE(files.WriteIndex());
+    localization::UnloadLanguageStrings();
+    static std::string s_calls;
+    s_calls.clear();
+    const GameUi saved = GetGameUi();
+    GameUi ui = saved;
+    ui.initHomeButton = [] { s_calls += "home, "; };
+    ui.startButtonImages = [] { s_calls += "buttons, "; };
+    SetGameUi(ui);
+    const int status = restest::RunWithLoader([&] {
+      gfxrestest::ResourceGraphics gfx;
+      restest::ManagerScope datasetScope(_datasetman, "datasets");
+      restest::ManagerScope shaderScope(_shaderman, "shaders");
+      restest::ManagerScope fontScope(_fontman, "fonts");
+      restest::ManagerScope quickScope(_quickdataman, "quickdatas");
+      restest::ManagerScope binaryScope(_binaryman, "binaries");
+      {
+        EGlobal globals;
+        globals.InitSystemLoad();
+        EXPECT_EQ(s_calls, "home, buttons, ");
+        EResource* intro = _datasetman.GetRef("introload");
+        EXPECT_EQ(intro != nullptr, withSet);
+        globals.InitSystemLoad();
+        if (intro != nullptr) {
+          EXPECT_EQ(intro->GetNumRefs(), 1);
+          _datasetman.DelRef(intro, EResourceManager::kDelRefNormal);
+        }
+        globals.Reset();
+      }
+      localization::UnloadLanguageStrings();
+    });
+    SetGameUi(saved);
+    EXPECT_EQ(status, 0);
+  }
+}
+
 TEST(EGlobalHouseTest, TheCurrentHouseHasItsRootAndItsLaidOutLot) {
   WorldLayout* world = WorldLayout::GetInstance();
   const int savedX = world->GetWorldSizeX(), savedY = world->GetWorldSizeY();

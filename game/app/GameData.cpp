@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "base/EVec2.h"
 #include "base/EVec3.h"
+#include "base/EVec4.h"
 #include "engine/core/EControllerManager.h"
 #include "engine/graphics/EGraphics.h"
 #include "engine/graphics/ERFont.h"
@@ -314,9 +316,25 @@ bool GameData::SystemPreUpdate() {
 
 bool GameData::SystemPreDraw(ERC*) { return !GameDataIsDiscError(ENgcEngine::NgcDvdGetDriveStatus()); }
 
-void GameData::SystemPostDraw(ERC*) {
-  // PENDING(EPrimitive): the four translucent red margin quads (top to 0.04, bottom from 0.95,
-  // left to 0.035, right from 0.965) drawn with "WHITELINE" while display_text_boundaries is on.
+void GameData::SystemPostDraw(ERC* rc) {
+  // While display_text_boundaries is on, the screen margins that text must not touch are covered
+  // in translucent red: the top and bottom bands across, the left and right bands between them.
+  ERShader* line = _globals.GetWhiteLineShader();
+  if (rc == nullptr || line == nullptr || !_globals.GetCheatRecord().display_text_boundaries) return;
+  constexpr float kTextSafeTop = 0.04f;
+  constexpr float kTextSafeBottom = 0.95f;
+  constexpr float kTextSafeLeft = 0.035f;
+  constexpr float kTextSafeRight = 0.965f;
+  const EVec4 red(1.0f, 0.0f, 0.0f, 0.33f);
+  const EVec2 margins[4][2] = {
+      {EVec2(0.0f, 0.0f), EVec2(1.0f, kTextSafeTop)},
+      {EVec2(0.0f, kTextSafeBottom), EVec2(1.0f, 1.0f)},
+      {EVec2(0.0f, kTextSafeTop), EVec2(kTextSafeLeft, kTextSafeBottom)},
+      {EVec2(kTextSafeRight, kTextSafeTop), EVec2(1.0f, kTextSafeBottom)},
+  };
+  line->Select(rc, 0);
+  for (const auto& margin : margins)
+    rc->Rect(margin[0], margin[1], EVec2(0.0f, 1.0f), EVec2(1.0f, 0.0f), red, 0.0f);
 }
 
 bool GameData::LegalNoticeUpdate(float dt) {

@@ -16,6 +16,7 @@
 #include "engine/graphics/EDL.h"
 #include "engine/graphics/EFontManager.h"
 #include "engine/graphics/ERC.h"
+#include "engine/graphics/ERShader.h"
 #include "engine/graphics/EShaderManager.h"
 #include "engine/graphics/ETextureManager.h"
 #include "engine/graphics/GraphicsResourceTestSupport.h"
@@ -26,6 +27,7 @@
 #include "engine/resource/ResourceTestSupport.h"
 #include "engine/utility/Localization.h"
 #include "game/app/EGlobal.h"
+#include "game/app/ZEMCheats.h"
 #include "game/simulator/persons/SaveTownTestBits.h"
 #include "tools/gfxres/ShaderWriter.h"
 #include "tools/gfxres/TextureWriter.h"
@@ -156,6 +158,61 @@ TEST(LegalNoticeTest, DrawsTheUiTextCentredInBlueBlackWithTheOpacityAsAlpha) {
   });
   localization::UnloadLanguageStrings();
   EXPECT_EQ(status, 0);
+}
+
+// The rectangles a draw asks for, with their colours.
+class MarginRecordingRC : public ERC {
+ public:
+  struct Drawn {
+    EVec2 corner0, corner1;
+    EVec4 colour;
+  };
+  void Rect(const EVec2& corner0, const EVec2& corner1, const EVec2&, const EVec2&,
+            const EVec4& colour, float) override {
+    drawn.push_back({corner0, corner1, colour});
+  }
+  std::vector<Drawn> drawn;
+};
+
+// The text-safe margins: with display_text_boundaries on and the white line shader loaded, four
+// translucent red bands cover the screen outside the text-safe area (the top down to 0.04 and the
+// bottom from 0.95 across, the left up to 0.035 and the right from 0.965 between them); without
+// the option or the shader nothing is drawn.
+TEST(SystemPostDrawTest, TheTextBoundariesOptionCoversTheUnsafeMarginsInTranslucentRed) {
+  ERShader line;
+  ZEMCheats& cheats = _globals.GetCheatRecord();
+  const bool savedOption = cheats.display_text_boundaries;
+  ERShader* const savedLine = _globals.GetWhiteLineShader();
+  struct Case {
+    const char* name;
+    bool option;
+    ERShader* shader;
+    size_t rects;
+  };
+  const Case cases[] = {{"off", false, &line, 0},
+                        {"no shader", true, nullptr, 0},
+                        {"on", true, &line, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cheats.display_text_boundaries = c.option;
+    _globals.SetWhiteLineShader(c.shader);
+    MarginRecordingRC rc;
+    GameData data;
+    data.SystemPostDraw(&rc);
+    ASSERT_EQ(rc.drawn.size(), c.rects);
+    if (c.rects == 0) continue;
+    const EVec2 expected[4][2] = {{EVec2(0.0f, 0.0f), EVec2(1.0f, 0.04f)},
+                                  {EVec2(0.0f, 0.95f), EVec2(1.0f, 1.0f)},
+                                  {EVec2(0.0f, 0.04f), EVec2(0.035f, 0.95f)},
+                                  {EVec2(0.965f, 0.04f), EVec2(1.0f, 0.95f)}};
+    for (size_t i = 0; i < 4; ++i) {
+      EXPECT_EQ(rc.drawn[i].corner0, expected[i][0]) << i;
+      EXPECT_EQ(rc.drawn[i].corner1, expected[i][1]) << i;
+      EXPECT_EQ(rc.drawn[i].colour, EVec4(1.0f, 0.0f, 0.0f, 0.33f)) << i;
+    }
+  }
+  cheats.display_text_boundaries = savedOption;
+  _globals.SetWhiteLineShader(savedLine);
 }
 
 TEST(StageTimingTest, CountIsCappedAndSharesFollowTheWeights) {

@@ -11,7 +11,9 @@
 #include "engine/effects/EffectsManager.h"
 #include "engine/effects/FastParticleEmitter.h"
 #include "engine/graphics/ERC.h"
+#include "game/app/GameFlowLinks.h"
 #include "game/level/ERLevel.h"
+#include "game/world/EHouse.h"
 
 namespace {
 
@@ -135,6 +137,38 @@ TEST(GameEffectsManagerTest, VisibleEmittersBecomeEntriesOfTheLevelsLists) {
   manager->DeleteAll();
   engine.SetCurrentLevel(nullptr);
   _pEngine = saved;
+}
+
+// The game installs the pre-render step as the level draw's game effects: a visible emitter goes
+// into the current level's order table through the house's service.
+TEST(GameEffectsManagerTest, TheGamesSetUpGivesTheLevelDrawItsEffectsStep) {
+  HouseServices& services = GetHouseServices();
+  const HouseServices saved = services;
+  services.prepareGameEffects = nullptr;
+  InstallGameFlowLinks();
+  ASSERT_NE(services.prepareGameEffects, nullptr);
+  Effects::InitializeEffectsSystem();
+  Effects::EffectsManager* manager = Effects::EffectsManager::GetSingleton();
+  EEngine engine;
+  EEngine* const saved_engine = _pEngine;
+  _pEngine = &engine;
+  ERLevel level;
+  engine.SetCurrentLevel(&level);
+  auto* emitter = new FastParticleEmitter;
+  manager->AddEffect(emitter);
+  services.prepareGameEffects();
+  ASSERT_EQ(level.GetOrderTableCount(), 1);
+  EXPECT_EQ(level.GetOrderTable()->userData, reinterpret_cast<uintptr_t>(emitter));
+  ERC rc;
+  rc.Init(kRCDisplayList);
+  level.GetDrawData().Setup(&rc, nullptr);
+  level.DrawOrderTable();
+  rc.Terminate();
+  delete rc.DetachList();
+  manager->DeleteAll();
+  engine.SetCurrentLevel(nullptr);
+  _pEngine = saved_engine;
+  services = saved;
 }
 
 }  // namespace

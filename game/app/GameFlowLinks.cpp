@@ -19,6 +19,7 @@
 #include "game/app/ETuksDataManager.h"
 #include "game/app/EGlobal.h"
 #include "game/app/GameData.h"
+#include "game/app/GameEffectsManager.h"
 #include "game/app/GameSound.h"
 #include "game/app/GameUi.h"
 #include "game/app/HoodManager.h"
@@ -679,6 +680,8 @@ void InstallGameFlowLinks() {
   GetHouseServices().cancelStreaming = [] {
     if (StreamerMgr* streamer = _app.GetStreamerMgr()) streamer->CancelAllLoadingRequest();
   };
+  // The level's draw puts the game's particle emitters into its order table.
+  GetHouseServices().prepareGameEffects = [] { GameEffectsManager::GetSingleton()->PreRender(); };
   // The house update drives the streaming region once a frame.
   GetHouseServices().updateStreamingRegion = [] {
     if (ViewableRegionMgr* region = _app.GetViewableRegionMgr()) region->Update();

@@ -89,8 +89,8 @@ class GameFlowLinks : public GameFlowService {
   void ToggleNpcDrawRouteInfo() override;
   // The trip's destination: the one the town view chose, (0, 0, 0) without an in-game screen.
   EVec3 GetTripDestination() override;
-  // PENDING(PartyEvent): the party guest list keeps the default until then. The pie menu's
-  // harvest count has no effect, so its default stays.
+  // PENDING(InGameTarget party guest list): the in-game screens keep no party guest list, so the
+  // default (no guests) stays. The pie menu's harvest count has no effect, so its default stays.
 };
 
 // Installs the game-wide state's service for the generic calls (once, at start-up).

@@ -64,6 +64,9 @@ struct GameUi {
   void (*homeButtonPostFrameUpdate)(bool pressed) = nullptr;
   // The HOME-button menu's start-up at the system load (YulpHomeButton::Init, then Disable(0, 200)).
   void (*initHomeButton)() = nullptr;
+  // The controller button images shown inside texts, started at the system load
+  // (UIButtonImages::Startup; later calls do nothing).
+  void (*startButtonImages)() = nullptr;
   // The UI's language (LanguageSel::SetLanguage) and the loading screen's resources.
   void (*setLanguage)(int language) = nullptr;
   void (*loadLoadingScreenResources)() = nullptr;

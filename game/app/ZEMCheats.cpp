@@ -25,8 +25,6 @@ float ZEMCheatsStartingLifetimeHappiness() {
 }
 }  // namespace
 
-ZEMClassStatics gZEMClassStatics;
-
 ZEMCheats* GetZEMCheats() { return Globs::pZEMCheats; }
 void SetZEMCheats(ZEMCheats* cheats) {
   Globs::pZEMCheats = cheats;

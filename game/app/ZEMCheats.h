@@ -138,15 +138,7 @@ struct ZEMCheats {
 ZEMCheats* GetZEMCheats();
 void SetZEMCheats(ZEMCheats* cheats);
 
-// Six debug options are class statics of the behaviour machine and of the person class; the step
-// limit is the interpreter's own `TreeTuk::sMaxIterations` and the scaled interaction choices the
-// person's own `cXPerson::sUseScalingInteractionRange`.
-// PENDING(TreeTuk): sTestingTooLongInPrim, sTooLongInPrimTime, sTooLongInTickTime and
-// sTraceOnlyOnPrimBreak become TreeTuk's statics.
-struct ZEMClassStatics {
-  bool sTestingTooLongInPrim = false;
-  float sTooLongInPrimTime = 20.0f;
-  float sTooLongInTickTime = 50.0f;
-  bool sTraceOnlyOnPrimBreak = true;
-};
-extern ZEMClassStatics gZEMClassStatics;
+// Six debug options are class statics of the behaviour machine and of the person class: the
+// interpreter's primitive profiling (`TreeTuk::sTestingTooLongInPrim`, `sTooLongInPrimTime`,
+// `sTooLongInTickTime`, `sTraceOnlyOnPrimBreak`), its step limit `TreeTuk::sMaxIterations` and
+// the person's scaled interaction choices `cXPerson::sUseScalingInteractionRange`.

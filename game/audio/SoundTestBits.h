@@ -1,7 +1,7 @@
 // Test fixture of the game/audio tests: the console's audio device started outside a run with its
 // output captured, the sample, sound-track and sound-event managers holding resources the tests
 // make (samples from tones, tracks from listings, events from their settings), a world with objects
-// at positions the tests set, a camera, and the sound player initialised in the live mode. Frame()
+// at positions the tests set, the player's camera, and the sound player initialised in the live mode. Frame()
 // runs one game frame of the sound side and the audio frames of 33 ms.
 #pragma once
 
@@ -36,6 +36,12 @@
 #include "tools/adpcm/DspAdpcmWriter.h"
 #include "tools/soundfx/SoundResourceWriter.h"
 #include "tools/soundtrack/SoundTrackAsm.h"
+
+// The player's camera, made on first use: the sound side listens through it.
+inline ETuksCam& SoundTestPlayerCamera() {
+  if (_gd.GetPlayerCamera() == nullptr) _gd.GetPlayer().Reset(0);
+  return *_gd.GetPlayerCamera();
+}
 
 // Objects at positions, persons with person data, and a simulator at normal speed published as
 // the game's while the world exists.
@@ -255,7 +261,7 @@ class SoundSceneTest : public ::testing::Test {
   }
 
   SoundTestWorld m_world;
-  ETuksCam m_camera;
+  ETuksCam& m_camera = SoundTestPlayerCamera();
   cSoundPlayer* m_player = nullptr;
   DVDTestDisc m_disc;
   int m_files = 0;

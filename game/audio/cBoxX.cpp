@@ -6,6 +6,7 @@
 #include "base/core/EClock.h"
 #include "engine/ngc/EAudio.h"
 #include "engine/resource/ERSoundEvent.h"
+#include "game/app/GameData.h"
 #include "game/audio/AmbientScorePlayer.h"
 #include "game/audio/cAudioInfo.h"
 #include "game/audio/cHitMan.h"
@@ -13,7 +14,6 @@
 #include "game/audio/cTrack.h"
 #include "game/interactor/Interactor.h"
 #include "game/interactor/InteractorManager.h"
-#include "game/world/CameraManager.h"
 #include "game/world/ETuksCam.h"
 
 cBoxX* g_pBoxX = nullptr;
@@ -29,8 +29,8 @@ constexpr int kMusicGroup = 2;
 int BoxPercentToLevel(intptr_t percent) { return static_cast<int>(percent * 1024 / 100); }
 int BoxLevelToPercent(int level) { return level * 100 / 1024; }
 
-// PENDING(GameData): the player camera (GameData::GetPlayerCamera); for now the camera manager's.
-ETuksCam* BoxPlayerCamera() { return CameraManager::GetSingleton()->GetCamera(); }
+// The listener is the player's camera, whatever camera the camera manager holds at the moment.
+ETuksCam* BoxPlayerCamera() { return _gd.GetPlayerCamera(); }
 
 EVec3 BoxNormalised(const EVec3& v) {
   const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);

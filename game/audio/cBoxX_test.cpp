@@ -90,6 +90,39 @@ TEST_F(BoxTest, PositionalVolumeAndPanFollowTheListener) {
   EXPECT_LE(track->RegisterVal(9), 1);
 }
 
+// The listener is the player's camera: whatever the camera manager holds (nothing, as after the
+// interactors shut down, or another camera far off) changes neither volume nor pan.
+TEST_F(BoxTest, TheListenerIsThePlayersCameraWhateverTheCameraManagerHolds) {
+  const uint32_t tone = AddToneSample("HUM", 500.0);
+  ERSoundEvent* event = AddPositional("FRIDGE", tone);
+  m_world.m_positions[7] = EVec3(3.0f, 8.0f, 0.0f);  // ahead of the listener at (0, 3, 0), right
+  ASSERT_TRUE(m_player->PlayBySource("FRIDGE", 7, cSoundPlayer::kDelayAtOnce, false));
+  Frame(4);
+  cTrack* track = TrackOf(event);
+  ASSERT_NE(track, nullptr);
+  const int volume = track->RegisterVal(9);
+  const int pan = track->RegisterVal(10);
+  ASSERT_GT(volume, 0);
+  ASSERT_GT(pan, 512);
+  ETuksCam elsewhere;
+  elsewhere.SetEye(EVec3(0.0f, -60.0f, 2.0f));
+  elsewhere.SetTarget(EVec3(-10.0f, -60.0f, 2.0f));
+  struct Case {
+    const char* name;
+    ETuksCam* held;
+  };
+  const Case cases[] = {{"no camera", nullptr}, {"another camera far off", &elsewhere}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CameraManager::GetSingleton()->SetCamera(c.held);
+    m_player->NotifyViewChange();
+    Frame(2);
+    EXPECT_EQ(track->RegisterVal(9), volume);
+    EXPECT_EQ(track->RegisterVal(10), pan);
+  }
+  CameraManager::GetSingleton()->SetCamera(&m_camera);
+}
+
 TEST_F(BoxTest, TwoInstancesSumAndQuietingOneOnlyLowersTheTrack) {
   const uint32_t tone = AddToneSample("HUM2", 500.0);
   ERSoundEvent* event = AddPositional("RADIO", tone);

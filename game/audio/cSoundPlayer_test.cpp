@@ -76,6 +76,10 @@ class PlayerRunTest : public ::testing::Test {
       AXHostSetCapture(true);
       if (wavPath != nullptr) AXHostOpenWavDump(wavPath);
       cAudioInfo::SetWorld(&m_world);
+      // The player's camera outlives the test: each scene starts it where a new camera looks.
+      const ETuksCam fresh;
+      m_camera.SetEye(fresh.GetEye());
+      m_camera.SetTarget(fresh.GetTarget());
       CameraManager::GetSingleton()->SetCamera(&m_camera);
       _gd.SetFrameDrawn(true);
       SetSRandSeed(99);
@@ -111,7 +115,7 @@ class PlayerRunTest : public ::testing::Test {
 
   ResourceArchiveTestDisc m_disc;
   SoundTestWorld m_world;
-  ETuksCam m_camera;
+  ETuksCam& m_camera = SoundTestPlayerCamera();
 };
 
 TEST_F(PlayerRunTest, ARequestThatNeverLoadsTimesOutWhileOthersPlay) {

@@ -1,6 +1,7 @@
 #include "game/interactor/Interactor.h"
 
 #include "engine/resource/EResourceManager.h"
+#include "engine/utility/PyramidFade.h"
 #include "game/app/GameUi.h"
 #include "game/interactor/CursorUi.h"
 #include "game/level/lots/LotsLayout.h"
@@ -23,7 +24,8 @@ constexpr int kInteractorPointerYCommand = 30;
 void Interactor::Update(float dt) {
   (void)dt;
   m_prevPosition = m_position;
-  // PENDING(PyramidFade): PyramidFade::SetInterestFade(m_interestFadeType).
+  // The interactor of the moment chooses how the objects in front of the camera fade.
+  g_pyramidFade.SetInterestFade(PyramidFade::InterestFadeType(m_interestFadeType));
 }
 
 void Interactor::GetInteractorInfo(InteractorInfo& info) {

@@ -8,6 +8,7 @@
 #include "base/EMat4.h"
 #include "engine/graphics/EWindow.h"
 #include "engine/resource/EResourceManager.h"
+#include "engine/utility/PyramidFade.h"
 #include "game/app/EGlobal.h"
 #include "game/animation/SAnimator2.h"
 #include "game/interactor/CursorGeometry.h"
@@ -529,9 +530,11 @@ void RayInteractor::RaySceneObjectsIntersectTest(EIObjectMan* objectManager) {
     EVec3 hit(0.0f, 0.0f, 0.0f);
     const bool hits = RayPicker::IntersectRayAABB(eye, m_rayDirection, box, t, hit);
     object->SetHighlight(cXObject::kCurPointedAt, false);
-    // PENDING(PyramidFade): objects above the pyramid fade's exclusion height count only when
-    // they have interactions; the game keeps no pyramid fade to ask yet.
-    const bool counts = !object->HasZeroExtent() || object->HasInteractions();
+    // An object that reaches above the pyramid fade's exclusion height (the part of the scene
+    // that fades in front of the camera) counts only when it has interactions, so that a tall
+    // object of no use never stands in the way of the pick.
+    const bool low = bounds.max.z < g_pyramidFade.GetExcludeFromFadeHeight();
+    const bool counts = (low && !object->HasZeroExtent()) || object->HasInteractions();
     if (hits && t != 0.0f && t > camera->GetNearPlane() && !instance->IsHidden() &&
         instance->GetInstAlpha() > kPointerMinPickAlpha && counts)
       m_candidates.push_back(instance);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,6 +23,7 @@
 #include "engine/resource/EResourceManager.h"
 #include "engine/resource/ResourceArchiveTestDisc.h"
 #include "engine/resource/ResourceTestSupport.h"
+#include "engine/utility/PyramidFade.h"
 #include "game/app/EGlobal.h"
 #include "game/app/GameUi.h"
 #include "game/interactor/CursorGeometry.h"
@@ -109,8 +111,12 @@ class RayInteractorTest : public PersonTestBase {
     _globals.SetSelectedPerson(tuk.get());
     RayInteractor::ResetPickCounter();
     StartPickRenderer();
+    // The exclusion height the interest fade gives outside the camera director's shots.
+    m_savedExclusion = g_pyramidFade.GetExcludeFromFadeHeight();
+    g_pyramidFade.SetExcludeFromFadeHeight(1.75f);
   }
   void TearDown() override {
+    g_pyramidFade.SetExcludeFromFadeHeight(m_savedExclusion);
     _globals.SetSelectedPerson(nullptr);
     _globals.SetWin(nullptr);
     CameraManager::GetSingleton()->SetCamera(nullptr);
@@ -187,6 +193,7 @@ class RayInteractorTest : public PersonTestBase {
 
   int m_savedX = 0;
   int m_savedY = 0;
+  float m_savedExclusion = 0.0f;
   GameUi m_savedUi;
   std::vector<std::string> m_log;
   // The device goes after the pointer, whose picker gives its pick image back.
@@ -245,6 +252,45 @@ TEST_F(RayInteractorTest, APickOfAnObjectWithoutInteractionsClearsThePointingFla
     EXPECT_FALSE(m_pointer.IsPointingAtSelectable());
     world.objects.RemoveObject(&chair);
     world.objects.RemoveObject(&rock);
+  });
+}
+
+// An object whose top reaches the pyramid fade's exclusion height takes part in the pick only when
+// it has interactions: below it any object with extent does.
+TEST_F(RayInteractorTest, ATallObjectTakesPartInThePickOnlyWithInteractions) {
+  Run([&] {
+    struct Case {
+      const char* name;
+      short id;
+      bool interactions;
+      float top;
+      int x;
+      bool candidate;
+    };
+    const Case cases[] = {{"just below, no interactions", 30, false, 1.74f, 8, true},
+                          {"at the height, no interactions", 31, false, 1.75f, 16, false},
+                          {"tall with interactions", 32, true, 2.5f, 24, true}};
+    std::vector<std::unique_ptr<PickTestObject>> objects;
+    std::vector<PickPlacedInstance*> instances;
+    for (const Case& c : cases) {
+      objects.push_back(std::make_unique<PickTestObject>(c.id, c.interactions));
+      Place(*objects.back(), c.x, 16);
+      PickPlacedInstance* instance = static_cast<PickPlacedInstance*>(m_instances.back().get());
+      const EVec3 at = objects.back()->GetLocationVec();
+      instance->StoreBounds(EBound3(at - EVec3(0.5f, 0.5f, 0.0f), at + EVec3(0.5f, 0.5f, c.top)));
+      instances.push_back(instance);
+    }
+    for (size_t i = 0; i < objects.size(); ++i) {
+      const Case& c = cases[i];
+      SCOPED_TRACE(c.name);
+      LookDownAt(objects[i]->GetLocationVec());
+      Pick();
+      const std::vector<ITukInstance*>& candidates = m_pointer.GetPickCandidates();
+      const bool found =
+          std::find(candidates.begin(), candidates.end(), instances[i]) != candidates.end();
+      EXPECT_EQ(found, c.candidate);
+    }
+    for (auto& object : objects) world.objects.RemoveObject(object.get());
   });
 }
 

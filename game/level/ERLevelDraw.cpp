@@ -369,7 +369,8 @@ void ERLevel::Draw(ERC* rc) {
     }
     effects->SetAmbientColor(ambient);
     effects->Update(frameTime);
-    // PENDING(GameEffects): the game effects' pre-render step.
+    // The game's emitters join the order table, to be drawn among the level's objects.
+    if (GetHouseServices().prepareGameEffects != nullptr) GetHouseServices().prepareGameEffects();
   }
   // The end-of-game slide show's models and its fade.
   SequenceManager::GetSingleton()->RenderSequence(rc);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/effects/EffectsManager.h"
 #include "engine/graphics/ERC.h"
 #include "engine/graphics/EWindow.h"
 #include "engine/utility/PyramidFade.h"
@@ -17,6 +18,7 @@
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/cXPerson.h"
 #include "game/world/CameraWallFade.h"
+#include "game/world/EHouse.h"
 
 namespace {
 
@@ -153,6 +155,28 @@ TEST_F(LevelFrameTest, TheDrawRunsInItsOrder) {
   EXPECT_EQ(m_level->GetNumVisibleInstances(), 1u);
   EXPECT_EQ(hidden->GetVisFlags(), EBaseInstance::kVisOutside);
   floor->RemoveFromLevel();
+}
+
+// The game's effects are prepared in the draw after the effects update and before the order table
+// is drawn: what they put into the table is drawn in the same frame.
+ERLevel* g_effectsLevel = nullptr;
+EOrderTableData g_effectRecord;
+
+TEST_F(LevelFrameTest, TheGameEffectsJoinTheOrderTableDrawnInTheSameFrame) {
+  Effects::InitializeEffectsSystem();
+  HouseServices& services = GetHouseServices();
+  const HouseServices saved = services;
+  g_effectsLevel = m_level;
+  g_effectRecord = Record(4, 0x2000, 0);
+  services.prepareGameEffects = [] { g_effectsLevel->InsertInOrderTable(g_effectRecord); };
+  RecordingRC rc(&m_log);
+  m_window.Select(&rc);
+  m_log.clear();
+  m_level->Draw(&rc);
+  services = saved;
+  g_effectsLevel = nullptr;
+  EXPECT_EQ(Only({"record"}), Log{"record e"});
+  EXPECT_EQ(m_level->GetOrderTableCount(), 0);
 }
 
 TEST_F(LevelFrameTest, TheUpdateSkipsTheDelayedTheUnupdatedAndThoseOutOfView) {

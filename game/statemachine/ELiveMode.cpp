@@ -50,6 +50,7 @@
 #include "game/level/lots/LotsLayout.h"
 #include "game/level/lots/WorldLayout.h"
 #include "engine/ngc/NgcGeometryModes.h"
+#include "engine/effects/FrameEffect.h"
 #include "game/world/CameraManager.h"
 #include "game/world/EHouse.h"
 #include "game/world/PlumbBob.h"
@@ -57,6 +58,7 @@
 #include "game/world/ETuksCam.h"
 #include "game/simulator/objects/CameraDirector.h"
 #include "game/world/EPictureInPicture.h"
+#include "ui/player/KelPlayer.h"
 
 namespace {
 
@@ -266,7 +268,8 @@ void ELiveMode::Update() {
   UpdateTutorials();
   if (CameraDirector* current = _globals.GetCameraDirector()) current->Update();
   if (m_introState != kIntroNone) UpdateIntroCamera();
-  // PENDING(RoomManager): the rooms' data update here.
+  // The rooms' scores and lights, computed again when an object or a light changed them.
+  if (RoomManager* rooms = RoomManager::GetRoomManager()) rooms->UpdateRoomsData();
   if (ESpriteRenderMan* sprites = _globals.GetSpriteRenderMan()) sprites->Update(_dt);
   if (_gd.IsLeavingLevel()) return;
   // The game step time.
@@ -438,11 +441,19 @@ void ELiveMode::DrawMain(ERC* rc) {
   DrawLot(rc);
   if (sprites != nullptr && _globals.GetCurHouse() == nullptr && rc != nullptr)
     sprites->DrawDirectly(rc);
-  // PENDING(InteractorVisualiser): the post-process effects are drawn here. Last come the
-  // director's letterbox bars over the whole screen and the picture-in-picture inset.
+  RenderPostProcessEffects(rc);
+  // Last come the director's letterbox bars over the whole screen and the picture-in-picture inset.
   if (CameraDirector* director = _globals.GetCameraDirector(); director != nullptr && rc != nullptr)
     director->Draw(rc);
   if (EPictureInPicture* pip = _globals.GetPictureInPicture()) pip->Draw(rc);
+}
+
+void ELiveMode::RenderPostProcessEffects(ERC* rc) {
+  CameraDirector* director = _globals.GetCameraDirector();
+  FrameEffectsManager* effects = director != nullptr ? director->GetFrameEffectsManager() : nullptr;
+  if (effects == nullptr) return;
+  if (Bloom* bloom = effects->BloomObject()) bloom->Update(_dt, rc);
+  if (MotionBlur* blur = effects->MotionBlurObject()) blur->Update(_dt, rc);
 }
 
 void ELiveMode::DrawLot(ERC* rc) {
@@ -641,7 +652,8 @@ ERShader* s_levelShaderRefs[2] = {nullptr, nullptr};
 }  // namespace
 
 void ELiveMode::LoadLevelGlobalData() {
-  // PENDING(KelViewer): the UI player's partial garbage collection.
+  // The UI player lets go of the values the last screens left (at the end of its next update).
+  KelPartialGarbageCollection();
   GameSoundFreeUnusedSounds();
   // The level shaders (a shader the disc does not have is skipped). The ceilings' own shader comes
   // and goes with the house's level (EHouse), which draws them.
@@ -665,10 +677,14 @@ void ELiveMode::UnloadLevelGlobalData() {
     shader = nullptr;
   }
   GameSoundFreeUnusedSounds();
-  // PENDING(KelViewer): the persons' collision grid.
+  // The persons' shared collision grid goes; the next lot's first person makes it again.
+  cXPerson::DeleteCollisionGrid();
   SAnimator2::DeallocateStaticAnimationElements();
+  KelPartialGarbageCollection();
   if (cFixedWorld* world = GetFixedWorld()) {
-    // PENDING(cFixedWorld): its arrays deleted and its size 8 x 8.
+    // PENDING(ObjectWorldHooks::worldSize): its arrays deleted and its size 8 x 8. The load above
+    // sizes it from the world layout, which answers 0 until the world size is set, so a world
+    // shrunk here would stay 8 x 8 for the next lot.
     (void)world;
   }
 }

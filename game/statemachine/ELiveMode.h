@@ -53,6 +53,8 @@ class ELiveMode : public EGameState {
   // Calls state 20 (the house change) of the game flow.
   void ChangeHouse() const;
   void DrawMain(ERC* rc);
+  // The camera director's bloom, then its motion blur, run their fades by the frame time.
+  void RenderPostProcessEffects(ERC* rc);
   void UpdateTutorials();
 
   void TriggerIntroCamera(CameraDirector* director);

@@ -12,6 +12,7 @@
 #include "engine/core/BackgroundImpl.h"
 #include "engine/core/EEngine.h"
 #include "engine/core/EngineTestSupport.h"
+#include "engine/effects/FrameEffect.h"
 #include "game/app/EGlobal.h"
 #include "game/app/EMemoryMeterWin.h"
 #include "game/app/GameData.h"
@@ -33,7 +34,9 @@
 #include "game/simulator/persons/InteractionTestBits.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/cSimulator.h"
+#include "game/simulator/objects/CCollisionGrid.h"
 #include "game/simulator/persons/cXPerson.h"
+#include "game/simulator/routing/RoomManager.h"
 #include "game/statemachine/EGameStateMan.h"
 #include "game/statemachine/LiveModeInitState.h"
 #include "game/statemachine/LoadingScreenStateMachine.h"
@@ -44,6 +47,7 @@
 #include "game/world/CameraManager.h"
 #include "game/world/PlumbBob.h"
 #include "game/simulator/objects/CameraDirector.h"
+#include "ui/player/KelPlayer.h"
 
 namespace {
 
@@ -221,6 +225,13 @@ TEST_F(LiveModeTest, TheLotInitialisesThroughStage34AndLiveModeThenRunsItsFrames
     const uint32_t before = m_live->GetReadyFrames();
     for (int i = 0; i < 100; ++i) Frame();
     EXPECT_EQ(m_live->GetReadyFrames() - before, 100u);
+    // A frame computes again the rooms an object or a light changed.
+    RoomManager* rooms = RoomManager::GetRoomManager();
+    ASSERT_NE(rooms, nullptr);
+    rooms->AllRoomsScoreChanged();
+    ASSERT_TRUE(rooms->IsDirty());
+    Frame();
+    EXPECT_FALSE(rooms->IsDirty());
     EXPECT_TRUE(_gd.IsInLiveMode());
     EXPECT_EQ(CameraManager::GetSingleton()->GetCamera(), _gd.GetPlayerCamera());
     EXPECT_EQ(m_flow.GetCurStateId(), TheTuksStateMachine::kInLevelStory);
@@ -519,6 +530,66 @@ TEST_F(LiveModeTest, QuittingWithSixtyObjectsTakesTwoCalls) {
   EXPECT_FALSE(_gd.IsLeavingLevel());
   EXPECT_EQ(s_sounds, "quiet mode 3 ");
   SetGameSound(savedSound);
+}
+
+// Live mode's post-process step runs the camera director's bloom and motion blur on by the frame
+// time: a motion blur fading in over 0.5 s is on after a frame of 0.5 s and not after one of 0.25 s;
+// without a director nothing happens.
+TEST_F(LiveModeTest, ThePostProcessStepRunsTheDirectorsBloomAndMotionBlurByTheFrameTime) {
+  CameraDirector director;
+  FrameEffectsManager* effects = director.GetFrameEffectsManager();
+  ASSERT_NE(effects, nullptr);
+  MotionBlur* blur = effects->MotionBlurObject();
+  Bloom* bloom = effects->BloomObject();
+  ASSERT_NE(blur, nullptr);
+  ASSERT_NE(bloom, nullptr);
+  struct Case {
+    float dt;
+    bool withDirector;
+    FrameEffect::EffectState blurAfter;
+  };
+  const Case cases[] = {{0.25f, true, FrameEffect::kStateFadingIn},
+                        {0.5f, true, FrameEffect::kStateOn},
+                        {0.5f, false, FrameEffect::kStateFadingIn}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.dt << (c.withDirector ? " with" : " without"));
+    blur->SetEffectState(FrameEffect::kStateOff);
+    blur->SetFadeInTime(0.5f);
+    blur->Enable(true);
+    bloom->SetEffectState(FrameEffect::kStateOff);
+    bloom->SetFadeInTime(1.0f);
+    bloom->Enable(true);
+    const float bloomBefore = bloom->GetElapsed();
+    _globals.SetCameraDirector(c.withDirector ? &director : nullptr);
+    _dt = c.dt;
+    m_live->RenderPostProcessEffects(nullptr);
+    EXPECT_EQ(blur->GetEffectState(), c.blurAfter);
+    EXPECT_EQ(bloom->GetElapsed() - bloomBefore, c.withDirector ? c.dt : 0.0f);
+  }
+  _globals.SetCameraDirector(nullptr);
+}
+
+// The level's global data asks the UI player for a partial garbage collection when it comes and
+// when it goes; going, it also lets the persons' shared collision grid go, so the next lot's
+// first person starts a new one.
+TEST_F(LiveModeTest, TheLevelsGlobalDataCollectsTheUiPlayersValuesAndUnloadingDropsTheGrid) {
+  struct Case {
+    const char* name;
+    void (*step)();
+    bool gridKept;
+  };
+  const Case cases[] = {{"load", &ELiveMode::LoadLevelGlobalData, true},
+                        {"unload", &ELiveMode::UnloadLevelGlobalData, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gbGarbageCollectThisFrame = false;
+    CCollisionGrid* grid = cXPerson::GetStaticCollisionGrid();
+    if (!grid->IsInitialized()) grid->Initialize(100, 1000);
+    c.step();
+    EXPECT_TRUE(gbGarbageCollectThisFrame);
+    EXPECT_EQ(cXPerson::GetStaticCollisionGrid()->IsInitialized(), c.gridKept);
+  }
+  gbGarbageCollectThisFrame = false;
 }
 
 // Music and effects fade out over 32 when the lot's initialisation starts and when live mode

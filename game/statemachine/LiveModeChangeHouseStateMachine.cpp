@@ -135,7 +135,9 @@ void ChangeHouseUnloadHouse::Reset() {
   if (RoomManager* rooms = RoomManager::GetRoomManager()) rooms->ResetRoomManager();
   if (ObjectFolder* folder = GetObjectFolder()) folder->ClearAllCaches();
   if (GetInteractorService().shutdownModule != nullptr) GetInteractorService().shutdownModule();
-  // PENDING(PSystemClean): the three particle systems are cleaned here.
+  // PENDING(g_pParticleSystem): the three particle systems (g_pParticleSystem,
+  // g_pParticleWeatherSystem, g_pParticleModelSystem) are cleaned here with PSystemClean; nothing
+  // makes them yet.
   if (Effects::EffectsManager* effects = Effects::EffectsManager::GetSingleton())
     effects->DeleteAll();
 }

@@ -39,6 +39,9 @@ struct HouseServices {
   void (*cancelStreaming)() = nullptr;
   // The streaming region's per-frame decisions (ViewableRegionMgr::Update); default nothing.
   void (*updateStreamingRegion)() = nullptr;
+  // The game's particle emitters put into the level's order table before it is drawn
+  // (GameEffectsManager::PreRender); default nothing.
+  void (*prepareGameEffects)() = nullptr;
 };
 HouseServices& GetHouseServices();
 

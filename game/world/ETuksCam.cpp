@@ -21,6 +21,7 @@
 #include "game/simulator/routing/RoomManager.h"
 #include "game/simulator/routing/cFixedWorld.h"
 #include "game/world/CameraManager.h"
+#include "game/level/EInstance.h"
 #include "game/level/ERLevel.h"
 #include "game/world/EHouse.h"
 #include "game/world/ERoom.h"
@@ -1212,16 +1213,35 @@ uint8_t ETuksCam::CalRoomId(const EVec3& p) const {
   return world->GetRoom(CTilePt(tileX, tileY, 1));
 }
 
+namespace {
+
+// The render instance of an object as the level knows it; null without an object or instance.
+const EInstance* RenderInstanceOf(const cXObject* object) {
+  if (object == nullptr) return nullptr;
+  return static_cast<const EInstance*>(const_cast<cXObject*>(object)->GetITukInstance());
+}
+
+}  // namespace
+
 void ETuksCam::GetObjectPosition(EVec3& out, const cXObject* object) {
-  // PENDING(ITukInstance): the translation row of the object's render instance's world matrix;
-  // the object's own position stands for it.
-  out = object != nullptr ? object->GetObjectPosition() : EVec3(0.0f);
+  // The translation row of the render instance's world matrix: where the object is drawn, in
+  // world axes (the simulation's own position has x and y exchanged). Nothing drawn: the origin.
+  out = EVec3(0.0f);
+  const EInstance* instance = RenderInstanceOf(object);
+  if (instance == nullptr) return;
+  EMat4 m;
+  instance->GetOrient(m);
+  out = EVec3(m[3].x, m[3].y, m[3].z);
 }
 
 void ETuksCam::GetObjectOrientation(EVec3& out, const cXObject* object) {
-  // PENDING(ITukInstance): the z axis row of the render instance's world matrix.
-  (void)object;
+  // The z axis row of the render instance's world matrix; straight up when nothing is drawn.
   out = EVec3(0.0f, 0.0f, 1.0f);
+  const EInstance* instance = RenderInstanceOf(object);
+  if (instance == nullptr) return;
+  EMat4 m;
+  instance->GetOrient(m);
+  out = EVec3(m[2].x, m[2].y, m[2].z);
 }
 
 void ETuksCam::DrawCameraInfo(ERC* rc) {

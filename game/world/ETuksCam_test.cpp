@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "engine/effects/FrameEffect.h"
+#include "game/level/EIStaticModel.h"
+#include "game/simulator/objects/cXShell.h"
 #include "game/simulator/objects/TransportHooks.h"
 #include "game/world/CameraManager.h"
 #include "game/world/EHouse.h"
@@ -44,6 +46,52 @@ TEST_F(CameraTest, TheEndOfASocialGlideFadesTheMotionBlurOut) {
     EXPECT_EQ(blur->GetEffectState(), FrameEffect::kStateFadingIn);
     blur->SetEffectState(FrameEffect::kStateOff);
   }
+}
+
+// An attached camera follows where its objects are drawn: the translation and z axis rows of the
+// render instance's world matrix, not the simulation's position; an object with nothing drawn (or
+// no object) gives the origin and straight up.
+TEST_F(CameraTest, AnAttachedCameraFollowsTheWorldMatrixOfItsObjectsRenderInstances) {
+  EIStaticModel drawn;
+  EMat4 m;
+  m.Id();
+  m.RotateX(90.0f * 3.14159265f / 180.0f);  // the z axis row now lies along the y axis
+  m.PostTranslate(EVec3(7.0f, 3.0f, 1.5f));
+  drawn.SetOrient(m);
+  EMat4 expected;
+  drawn.GetOrient(expected);
+  cXShell withInstance(nullptr);
+  withInstance.SetBaseITukInstance(static_cast<EInstance*>(&drawn));
+  cXShell withoutInstance(nullptr);
+  struct Case {
+    const char* name;
+    const cXObject* object;
+    EVec3 position;
+    EVec3 axis;
+  };
+  const Case cases[] = {
+      {"no object", nullptr, EVec3(0.0f), EVec3(0.0f, 0.0f, 1.0f)},
+      {"nothing drawn", &withoutInstance, EVec3(0.0f), EVec3(0.0f, 0.0f, 1.0f)},
+      {"drawn", &withInstance, EVec3(expected[3].x, expected[3].y, expected[3].z),
+       EVec3(expected[2].x, expected[2].y, expected[2].z)},
+  };
+  ASSERT_FLOAT_EQ(expected[3].x, 7.0f);
+  ASSERT_GT(std::fabs(expected[2].y), 0.99f);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EVec3 position(-1.0f), axis(-1.0f);
+    Cam::GetObjectPosition(position, c.object);
+    Cam::GetObjectOrientation(axis, c.object);
+    EXPECT_EQ(position, c.position);
+    EXPECT_EQ(axis, c.axis);
+  }
+  // Attached by mode 2, the eye sits at the drawn object and looks along its z axis row.
+  m_cam->SetAttachMode(2, &withInstance, nullptr);
+  Frames(1);
+  EXPECT_EQ(m_cam->GetEye(), cases[2].position);
+  EXPECT_EQ(m_cam->GetTarget(), cases[2].position + cases[2].axis);
+  m_cam->SetAttachMode(0, nullptr, nullptr);
+  withInstance.SetBaseITukInstance(nullptr);
 }
 
 TEST_F(CameraTest, RidesMoveTheCurrentCamera) {

@@ -485,8 +485,9 @@ TEST_F(LotTukPickTest, ATukIsPickedWhereItsBodyShowsAndTheFridgeBehindItBesideTh
       MorningLight(house);
       std::vector<cXPerson*> tuks = LiveTuks();
       ASSERT_EQ(tuks.size(), 2u);
-      // No Tuk selected: the pointer may pick either.
-      _globals.SetSelectedPerson(nullptr);
+      // The first Tuk is selected (the objects offer it their interactions, and the interest fade
+      // gives the pyramid its ordinary exclusion height); the pointer looks at the second.
+      _globals.SetSelectedPerson(tuks[0]);
       // The fridge's render instance.
       std::vector<ITukInstance*> instances;
       objects->GetObjects(instances);
@@ -573,6 +574,7 @@ TEST_F(LotTukPickTest, ATukIsPickedWhereItsBodyShowsAndTheFridgeBehindItBesideTh
       ASSERT_EQ(pointer.GetPickedInstances().size(), 1u);
       EXPECT_EQ(pointer.GetPickedInstances()[0], fridge);
       tuk->SetTukIsHidden(false);
+      _globals.SetSelectedPerson(nullptr);
       CameraManager::GetSingleton()->SetCamera(nullptr);
       if (keptPlain == nullptr) {
         _shaderman.DelRef(EResourceManager::CalcId("WHITELINE", true), EResourceManager::kDelRefNormal);

@@ -3,8 +3,10 @@
 // as operations without state, and the fire code of build/buy mode (FireMarshall): it watches how
 // full the lot has become since it was entered, warns three times as it fills, refuses placements
 // when it is full and has a fire started when the player leaves build/buy with the lot still over.
-// PENDING(FenceData): GetFenceDataFromWallStyle waits for the fence set (EGlobal::GetFenceSet) and
-// the layout of its records.
+// PENDING(fence record layout): GetFenceDataFromWallStyle with its fixed record for wall style 1.
+// The fence set exists (EGlobal::GetFenceSet) and the wall tool looks its styles up there, but the
+// set's record (FenceData) lacks the fifth field the fixed record sets to -1, and the tool below
+// the screens cannot ask the screens' answer.
 #pragma once
 
 #include <cstdint>

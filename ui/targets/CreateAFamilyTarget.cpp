@@ -172,8 +172,10 @@ void CreateAFamilyTarget::ShowExplain100Day() {
   if (!m_explainPending) return;
   if (NewTrcTarget* queue = NewTrcTarget::Get(); queue != nullptr && queue->IsShowing()) return;
   m_explainPending = false;
-  // PENDING(UI::LifetimeHappinessTarget): the lifetime-happiness explanation opens first and its
-  // close shows the tutorial; until it exists the tutorial follows at once.
+  // PENDING(family creation explanation road): the lifetime-happiness window opens first in its
+  // explanation mode and its close shows the tutorial. The window exists, but opening it here takes
+  // the whole road's first press in family creation, whose input then needs re-timing; until that
+  // is decided the tutorial follows at once.
   if (m_tutorialPending) {
     m_tutorialPending = false;
     ShowUIDefaultTutorialWindow(UIGetNewUIString("Tutorial_CAFEntry").c_str());

@@ -24,6 +24,7 @@
 #include "ui/core/UIAnalog.h"
 #include "ui/core/UIAUDIO.h"
 #include "ui/core/UIAUDIOTarget.h"
+#include "ui/core/UIButtonImages.h"
 #include "ui/core/UICommandTables.h"
 #include "ui/core/UIDB.h"
 #include "ui/core/UIDrawTable.h"
@@ -462,6 +463,7 @@ void InstallGameUi() {
     _wiiHomeButton.Init();
     _wiiHomeButton.Disable(0, 200);
   };
+  ui.startButtonImages = &UIButtonImages::Startup;
   ui.setLanguage = &LanguageSel::SetLanguage;
   ui.loadLoadingScreenResources = &CLoadingScreen::LoadResources;
   ui.showDefaultTutorialWindow = &ShowUIDefaultTutorialWindow;

@@ -8,6 +8,10 @@
 
 uint8_t g_bTreeAssert = 0;
 short TreeTuk::sMaxIterations = 25000;
+bool TreeTuk::sTestingTooLongInPrim = false;
+float TreeTuk::sTooLongInPrimTime = 20.0f;
+float TreeTuk::sTooLongInTickTime = 50.0f;
+bool TreeTuk::sTraceOnlyOnPrimBreak = true;
 bool TreeTuk::sInMainTuk = true;
 bool TreeTuk::sBreakOnCallTreeStringFailure = true;
 

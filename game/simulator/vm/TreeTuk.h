@@ -49,6 +49,12 @@ class TreeTuk {
   static constexpr uint8_t kTreeTypeStartAtArg = 4;  // a tree of this type starts at its 1st arg
 
   static short sMaxIterations;  // steps of one tick before error 1101
+  // The primitive profiling options the debug-option registry edits by address: profiling on, the
+  // milliseconds a primitive and a tick may take before a trace, and whether a break only traces.
+  static bool sTestingTooLongInPrim;
+  static float sTooLongInPrimTime;
+  static float sTooLongInTickTime;
+  static bool sTraceOnlyOnPrimBreak;
   static bool sInMainTuk;       // false while a check tree runs
   // A named tree call whose name is missing raises an error (else it fails); always set.
   static bool sBreakOnCallTreeStringFailure;

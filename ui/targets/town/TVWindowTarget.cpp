@@ -233,7 +233,7 @@ void TVWindowTarget::OnButtonSelect(const char* text) {
     }
     HideWindow();
   } else if (m_status.state >= kTVWSelectTuks && m_status.state <= kTVWSelectionDone) {
-    // PENDING(UI::MultiPageTargetBase): toggling household members; nothing offers any.
+    // PENDING(town view offered persons): toggling household members; nothing offers any.
     if (m_status.index < 0) {
       HideWindow();
       ShowHouseInfoWindow(m_lot.node, kTVWMovingBuy);
@@ -395,11 +395,19 @@ void TVWindowTarget::OnGetHouseOrTerrainSize(unsigned short* out) const {
 }
 
 void TVWindowTarget::OnGetHouseDescription(unsigned short* out) const {
-  const char* key = "TVW_EmptyLot_Description";
-  if (IsSellWindowState())
-    key = m_status.windowType == kEmptyLotWindow ? "TVW_SellEmptyTerrain" : "TVW_SellHouse";
-  // PENDING(UISimulatorSupport::get_desc): a building's catalogue description.
-  WindowCopyText(out, EGlobal::GetNewUIString(key, true).c_str());
+  if (IsSellWindowState()) {
+    const char* key =
+        m_status.windowType == kEmptyLotWindow ? "TVW_SellEmptyTerrain" : "TVW_SellHouse";
+    WindowCopyText(out, EGlobal::GetNewUIString(key, true).c_str());
+    return;
+  }
+  // A building describes itself with its catalogue description; a shell without one shows none.
+  if (m_lot.shell != nullptr) {
+    out[0] = 0;
+    UISimulatorSupport::get_desc(m_lot.shell->GetSelector(), out);
+    return;
+  }
+  WindowCopyText(out, EGlobal::GetNewUIString("TVW_EmptyLot_Description", true).c_str());
 }
 
 void TVWindowTarget::OnGetLotName(unsigned short* out) const {

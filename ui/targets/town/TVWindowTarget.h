@@ -10,9 +10,10 @@
 // localizable "TVW_terrainSize", "TVW_houseDescription", "TVW_furnishedPrice",
 // "TVW_unfurnishedPrice", "TVW_terrainPrice", "TVW_ownerName"; images "TVW_windowIcon",
 // "TVW_emptyLotIcon", "TVW_buyingHouseIcon", "TVW_sellingHouseIcon".
-// PENDING(UI::MultiPageTargetBase): the pages of household members to move (nothing fills the
-// offered persons, so the pages stay empty). The building's prices and size come from its shell
-// recipes, its icon and upgrade count from the shell's name (its style and model).
+// PENDING(town view offered persons): the pages of household members to move, paged five at a
+// time; nothing in the town view says where the offered persons come from, so they stay empty.
+// The building's prices and size come from its shell recipes, its icon and upgrade count from the
+// shell's name (its style and model).
 #pragma once
 
 #include <cstdint>

@@ -3,8 +3,12 @@
 #include "ui/targets/town/TVWindowTarget.h"
 
 #include "engine/resource/EResourceManager.h"
+#include "engine/utility/Localization.h"
 #include "game/level/lots/LogicalLot.h"
+#include "game/simulator/objects/ObjDefinitionFields.h"
 #include "game/simulator/objects/cXObject.h"
+#include "tools/locfiles/LanguageFileWriter.h"
+#include "tools/objdb/InstalledObjectCatalogue.h"
 #include "ui/core/UI2D.h"
 #include "ui/core/UIObjectBase.h"
 #include "ui/targets/buildbuy/BuildBuyUtils.h"
@@ -96,6 +100,58 @@ TEST_F(TVWindowTest, ALotWithABuildingShowsTheShellsIcon) {
     UI2D::UI2DRecord* icon = UI2D::Instance()->FindEntry("TVW_buyingHouseIcon");
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(icon->shaderId, c.icon);
+    lot->SetShell(nullptr);
+  }
+  UI::BuildBuyUtils::DestroySingleton();
+}
+
+// The description under the window's title: a building's own catalogue description (none without
+// a catalogue record), the empty lot's text for a lot without one, and in the sell
+// states the sale's text.
+TEST_F(TVWindowTest, ABuildingIsDescribedByItsCatalogueDescription) {
+  ObjectDatabaseWriter db;
+  db.Namespace("global");
+  db.Namespace("template_person");
+  db.Namespace("pvn7_baby");
+  db.Namespace("cottage")
+      .AddObject(1, 0x7001, ObjDbDefinitionRecord({{ObjDefFields::kCatalogID, 30}}))
+      .AddCatalog(30, 701, 702, 0)
+      // A catalogue ID without a record: no texts.
+      .AddObject(2, 0x7002, ObjDbDefinitionRecord({{ObjDefFields::kCatalogID, 31}}));
+  InstalledObjectCatalogue catalogue(db);
+  LanguageFileWriter w;
+  w.AddUIKey("TVW_EmptyLot_Description", "Room to build");
+  w.AddUIKey("TVW_SellHouse", "Sell this house");
+  w.AddUIKey("TVW_SellEmptyTerrain", "Sell this lot");
+  w.AddUIKey("TV1_Size", "Size:");
+  w.Add(701, "Cottage").Add(702, "A cosy cottage");
+  const auto texts = w.TextBody();
+  const auto keys = w.KeyBody();
+  ASSERT_TRUE(localization::BuildLanguageTable(texts.data(), uint32_t(texts.size()), keys.data(),
+                                               uint32_t(keys.size()), nullptr, 0));
+  LogicalLot* lot = UI::TownViewTable::GetLotPtrFromLotID(2);
+  ASSERT_NE(lot, nullptr);
+  cXObject described(catalogue.Selector(0x7001));
+  cXObject undescribed(catalogue.Selector(0x7002));
+  struct Case {
+    const char* name;
+    cXObject* shell;
+    UI::eTVWindowStates state;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"a building", &described, UI::kTVWMovingBuy, "A cosy cottage"},
+      {"a building without a description", &undescribed, UI::kTVWMovingBuy, ""},
+      {"an empty lot", nullptr, UI::kTVWMovingBuy, "Room to build"},
+      {"a building for sale", &described, UI::kTVWSell, "Sell this house"},
+      {"an empty lot for sale", nullptr, UI::kTVWSell, "Sell this lot"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    lot->SetShell(c.shell);
+    TVWindowTarget window;
+    window.ShowHouseInfoWindow(Node(2, UI::kFlagEmptyLot), c.state);
+    EXPECT_EQ(AskText("TVW_houseDescription"), c.text);
     lot->SetShell(nullptr);
   }
   UI::BuildBuyUtils::DestroySingleton();
