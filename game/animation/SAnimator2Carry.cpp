@@ -61,8 +61,17 @@ void SAnimator2::updateCarryAnimation() {
   if ((m_flags & kFlagOverrideCarry) != 0 && carry != nullptr &&
       carry->m_intensity == kCarryOverrideIntensity)
     controller->SuspendTrack(carry);
-  if ((m_flags & kFlagCarrying) == 0) return;
   cXObject* held = m_pPerson->GetContainedObject(0);
+  // A carry whose start waited for its animation (or for the controller's tracks) starts once it
+  // can, while the hand still holds what was picked up; nothing else starts it again.
+  constexpr uint32_t kCarryFlags = kFlagCarrying | kFlagCarryAnimation | kFlagCarryBehavior;
+  if (m_carryState != 0 && (m_flags & kCarryFlags) == 0) {
+    if (held != nullptr && held->GetObjectID() == m_carryState)
+      startCarry();
+    else
+      m_carryState = 0;
+  }
+  if ((m_flags & kFlagCarrying) == 0) return;
   if ((m_flags & kFlagPlayerControl) != 0 && (m_flags & kFlagCarryAnimation) == 0 && held != nullptr) {
     // PENDING(ObjDefinition direct-control kind): the held object's definition kind (108 or 109,
     // IsCarryingDCObject) is a field the definition record's known words do not hold; until it is

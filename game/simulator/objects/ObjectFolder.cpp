@@ -588,6 +588,16 @@ void ObjectFolder::forceDataPreload(ObjSelector* selector, bool flag) {
   if (selector->GetOpenFile() == nullptr) OpenResFile(selector);
 }
 
+void ObjectFolder::CompleteDataRequests() {
+  // The data requested above is read from the catalogue already in memory when the file opens;
+  // until the background load (the marker above) answers each request, a request counts as
+  // served at the simulator's next tick (without it a tree that makes an object of a drawn
+  // definition waited for ever).
+  for (ObjSelector* s = GetNextSelector(nullptr); s != nullptr; s = GetNextSelector(s))
+    if (s->GetDataRequested() && !s->GetPreloadedFlag() && s->GetOpenFile() != nullptr)
+      s->SetPreloaded(true);
+}
+
 bool ObjectFolder::ForceDataPreload(ObjSelector* selector, bool flag) {
   const ObjDefinition* def = selector != nullptr ? selector->GetDefinition() : nullptr;
   if (selector == nullptr) return true;

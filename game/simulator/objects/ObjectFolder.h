@@ -178,6 +178,10 @@ class ObjectFolder : public Commander, public BehaviorFinder {
   // it has all arrived; true for null.
   bool ForceDataPreload(ObjSelector* selector, bool flag);
   void forceDataPreload(ObjSelector* selector, bool flag);
+  // Every selector whose data was asked for and whose file is open has its data: it counts as
+  // preloaded from now on. The simulator calls it once a tick, so a tree waiting for the data
+  // goes on at the next tick.
+  void CompleteDataRequests();
   void CreatingInstance(ObjSelector* selector);
   void DeletingInstance(ObjSelector* selector);
   // Drops the tree table, catalogue texts, function table and file of the selector.

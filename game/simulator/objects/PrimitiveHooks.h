@@ -192,6 +192,9 @@ struct PrimitiveHooks {
   void (*setAnimDisplacements)(cXObject* person, int dx, int dy, int dd) = nullptr;
   void (*snapToGrid)(cXObject* person) = nullptr;
   void (*animDirectionToPersonDirection)(cXObject* person) = nullptr;
+  // The person's animator starts carrying what its hand (containment slot 0) now holds
+  // (SAnimator2::startCarry); default nothing.
+  void (*startCarry)(cXObject* person) = nullptr;
   // A person about to burn is cleaned up (Cleanup(null)) keeping the costume it wears; default
   // the cleanup alone.
   void (*cleanupKeepingCostume)(cXObject* person) = nullptr;

@@ -255,6 +255,26 @@ TEST_F(CreatePrimsTest, ALoadingDefinitionYieldsInMainTreesAndCompletesLater) {
   EXPECT_EQ(Run(51, CreateOps(0x7777, 0)), kTreeFalse);
 }
 
+// The data a create asked for is at hand once its file is open: the next completion (the
+// simulator's tick) marks the definition preloaded and the waiting create goes on. A definition
+// never asked for is left as it is.
+TEST_F(CreatePrimsTest, ARequestedDefinitionIsPreloadedAtTheNextCompletionAndTheCreateGoesOn) {
+  ObjSelector* loading = m_folder->GetSelectorByGUID(0x1002);
+  ObjSelector* plain = m_folder->GetSelectorByGUID(0x1005);
+  ASSERT_NE(loading, nullptr);
+  ASSERT_NE(plain, nullptr);
+  TreeTuk::sInMainTuk = true;
+  EXPECT_EQ(Run(42, CreateOps(0x1002, 6)), kTreeYield);
+  EXPECT_TRUE(loading->GetDataRequested());
+  EXPECT_FALSE(loading->GetPreloadedFlag());
+  m_folder->CompleteDataRequests();
+  EXPECT_TRUE(loading->GetPreloadedFlag());
+  EXPECT_FALSE(plain->GetDataRequested());
+  EXPECT_FALSE(plain->GetPreloadedFlag()) << "never asked for";
+  EXPECT_EQ(Run(42, CreateOps(0x1002, 6)), kTreeTrue);
+  EXPECT_EQ(Commands(138).size(), 1u);
+}
+
 TEST_F(CreatePrimsTest, ABirthJoinsTheFamilyAndCelebratesWithParentsAndSiblings) {
   auto* mother = Make<CreateTestPerson>(8, 20);
   mother->record = PrimRecord(1);

@@ -350,6 +350,11 @@ void cXObject::Place(const FTilePt& point, int level, cXObject* container, int s
   if (!IsMultiTile()) RunTree(kEntryPlaced, 0, nullptr);
   if (container != nullptr) container->RunTree(kEntryPlaced, 0, nullptr);
   if (!IsMultiTile()) TukObjectPlaced(this, GetITukInstance());
+  // An object put into a person's hand (containment slot 0) is picked up: the person's arms take
+  // the carry pose around it.
+  if (container != nullptr && slot == 0 && container->IsPerson() &&
+      container->GetContainedObject(0) == this && sPrimitiveHooks.startCarry != nullptr)
+    sPrimitiveHooks.startCarry(container);
 }
 
 void cXObject::TukObjectPlaced(cXObject* object, void* instance) {

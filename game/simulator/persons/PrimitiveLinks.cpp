@@ -516,6 +516,10 @@ void PrimitiveSnapToGrid(cXObject* object) {
   if (SAnimator2* animator = PrimitiveAnimator(object)) animator->SnapToGrid();
 }
 
+void PrimitiveStartCarry(cXObject* object) {
+  if (SAnimator2* animator = PrimitiveAnimator(object)) animator->startCarry();
+}
+
 void PrimitiveAnimDirectionToPersonDirection(cXObject* object) {
   if (SAnimator2* animator = PrimitiveAnimator(object))
     animator->setAnimationDirectionToPersonDirection();
@@ -1045,6 +1049,7 @@ PrimitiveLinks::PrimitiveLinks()
   hooks.moveOutOfWay = &PrimitiveMoveOutOfWay;
   hooks.setAnimDisplacements = &PrimitiveSetAnimDisplacements;
   hooks.snapToGrid = &PrimitiveSnapToGrid;
+  hooks.startCarry = &PrimitiveStartCarry;
   hooks.animDirectionToPersonDirection = &PrimitiveAnimDirectionToPersonDirection;
   hooks.isValidLot = &PrimitiveIsValidLot;
   hooks.lotFromID = &PrimitiveLotFromID;

@@ -13,6 +13,7 @@
 #include "game/simulator/goals/StoryProgressionManager.h"
 #include "game/simulator/objects/ObjDefinitionFields.h"
 #include "game/simulator/objects/GameFlowService.h"
+#include "game/simulator/objects/ObjectFolder.h"
 #include "game/simulator/objects/ObjectModule.h"
 #include "game/simulator/objects/QueltVariableSet.h"
 #include "game/simulator/objects/cXObject.h"
@@ -306,6 +307,7 @@ bool cSimulator::SimulateOneTick() {
   }
   if (m_passiveInfluence != nullptr) m_passiveInfluence->CheckObjects(1);
   if (ObjectModule* objects = GetObjectModule()) objects->PostTuk(IsPausedAtAll());
+  if (ObjectFolder* folder = GetObjectFolder()) folder->CompleteDataRequests();
   CheckForGameTimeChangeThresholds(hourChanged, dayChanged);
   return result;
 }
