@@ -564,16 +564,14 @@ void ELiveMode::UpdateIntroCamera() {
     m_introState = kIntroNone;
     m_introTimer = 0.0f;
     EndIntroNow(director);
-    // PENDING(start-up flight roads): a game just loaded starts from the camera's start-up flight
-    // (ETuksCam::InitStartupCam, which works on its own: on ./run's road, slot 1 loaded at frame
-    // 480, it starts at frame 540 from the sample town's own high eye and lands on the Tuk between
-    // frames 1000 and 1040, about 16 s of shown frames at 30 a second). While it runs and
-    // for a game minute after, the pause menu offers no save and build/buy does not open, a pause
-    // holds the flight in the air, and the stick drives no Tuk. The scripted roads and screen
-    // tests that load a game act within that time (the main road's short save, the screens' pause
-    // menu, build/buy's catalogue, the stick's steering, the pointer's click): they are to be
-    // timed past the landing, and their pictures retaken, before the flight is started here.
-    if (_globals.IsGameJustLoaded()) _globals.SetGameJustLoaded(false);
+    // A game just loaded starts from the camera's start-up flight, once: from high over the town
+    // down onto the selected Tuk. Until it lands and for a game minute after, the interactors'
+    // input is off, a pause holds the flight in the air and the in-game screens that need the
+    // camera near the Tuk (saving among them) wait.
+    if (_globals.IsGameJustLoaded()) {
+      if (ETuksCam* startCamera = _gd.GetPlayerCamera()) startCamera->InitStartupCam();
+      _globals.SetGameJustLoaded(false);
+    }
     LoadingScreenStateMachine::LoadFinishing();
     // Live mode runs: the loading screen's pictures go with the screen until a quit needs them.
     if (LoadingScreenStateMachine* loading = LoadingScreenStateMachine::GetSingleton())

@@ -45,6 +45,7 @@
 #include "game/statemachine/StateMachineScreens.h"
 #include "game/statemachine/TheTuksStates.h"
 #include "game/world/CameraManager.h"
+#include "game/world/ETuksCam.h"
 #include "game/world/PlumbBob.h"
 #include "game/simulator/objects/CameraDirector.h"
 #include "ui/player/KelPlayer.h"
@@ -482,6 +483,26 @@ TEST_F(LiveModeTest, TheIntroCameraSkipsOrWaitsForThePersonToLeaveTheOrigin) {
   EXPECT_EQ(m_live->GetIntroCameraState(), ELiveMode::kIntroNone);
   EXPECT_TRUE(director.IsEnabled());
   _globals.SetSelectedPerson(nullptr);
+}
+
+// A game just loaded opens live mode's view with the camera's start-up flight; the flag is used
+// once, and a lot entered without it starts with the camera on the lot.
+TEST_F(LiveModeTest, AGameJustLoadedOpensTheLotWithTheCamerasStartupFlight) {
+  _gd.GetPlayer().Reset(0);
+  ETuksCam* camera = _gd.GetPlayerCamera();
+  ASSERT_NE(camera, nullptr);
+  _globals.SetTransitionType(0);  // not a load transition: the intro ends at once
+  for (const bool loaded : {true, false}) {
+    SCOPED_TRACE(loaded);
+    _globals.SetGameJustLoaded(loaded);
+    m_live->TriggerIntroCamera(nullptr);
+    m_live->UpdateIntroCamera();
+    EXPECT_EQ(m_live->GetIntroCameraState(), ELiveMode::kIntroNone);
+    EXPECT_EQ(camera->IsInInitStartupCam(), loaded);
+    if (loaded) EXPECT_EQ(camera->GetMode(), ETuksCam::kCamModeSwitch);
+    EXPECT_FALSE(_globals.IsGameJustLoaded());
+  }
+  camera->Reset();
 }
 
 // Bare objects in the live-object manager.

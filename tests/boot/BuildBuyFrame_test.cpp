@@ -39,17 +39,18 @@
 
 namespace {
 
-// The road into live mode (as the screens' texts take it), then build/buy mode: MINUS, the stick
-// right twice to "Buy" and A, A on "By room", right twice to the bedroom and A, right seven times
-// to its plants and A; later A takes the first plant and A places it.
+// The road into live mode (as the screens' texts take it), then build/buy mode once the camera's
+// start-up flight has landed on the Tuk (about frame 870; until then build/buy does not open):
+// MINUS, the stick right twice to "Buy" and A, A on "By room", right twice to the bedroom and A,
+// right seven times to its plants and A; later A takes the first plant and A places it.
 std::string BuildBuyRoad() {
   std::string s =
       "400 remote0 down A\n402 remote0 up A\n"
       "440 remote0 stick 0 -1\n444 remote0 stick 0 0\n"
       "460 remote0 down A\n462 remote0 up A\n"
       "500 remote0 down A\n502 remote0 up A\n"
-      "650 remote0 down MINUS\n652 remote0 up MINUS\n";
-  int frame = 680;
+      "900 remote0 down MINUS\n902 remote0 up MINUS\n";
+  int frame = 930;
   auto right = [&](int times) {
     for (int i = 0; i < times; ++i, frame += 8)
       s += std::to_string(frame) + " remote0 stick 1 0\n" + std::to_string(frame + 3) +
@@ -68,8 +69,8 @@ std::string BuildBuyRoad() {
   press();  // its plants
   return s;
 }
-constexpr int kCatalogFrame = 900;
-constexpr int kTakeFrame = 910;
+constexpr int kCatalogFrame = 1150;
+constexpr int kTakeFrame = 1160;
 // Where the pointer leads the fern before each A: spots of the lot's grass below the screen's
 // middle, beyond the row of furniture nearest the camera. Where the lot's furniture and the Tuk stand depends on the day's first hour, so a spot may
 // be taken; A there puts nothing down. Each fern put down is paid for and another is in hand.
@@ -77,22 +78,22 @@ struct PlaceSpot {
   int frame;
   const char* pointer;
 };
-constexpr PlaceSpot kPlaceSpots[] = {{920, "-0.3 0.4"}, {940, "0.3 0.4"}, {960, "-0.6 0.3"},
-                                     {980, "0.6 0.3"},  {1000, "-0.3 0.5"}};
+constexpr PlaceSpot kPlaceSpots[] = {{1170, "-0.3 0.4"}, {1190, "0.3 0.4"}, {1210, "-0.6 0.3"},
+                                     {1230, "0.6 0.3"},  {1250, "-0.3 0.5"}};
 // Back up to the bar (B four times), left to "Build", A on it, its walls and the wall item;
 // the pointer anchors a wall and drags it.
-constexpr int kBackFrames[] = {1040, 1060, 1080, 1100};
-constexpr int kBuildLeftFrame = 1140;
-constexpr int kBuildPressFrames[] = {1160, 1180, 1200};
+constexpr int kBackFrames[] = {1290, 1310, 1330, 1350};
+constexpr int kBuildLeftFrame = 1390;
+constexpr int kBuildPressFrames[] = {1410, 1430, 1450};
 struct WallSpot {
   int frame;
   const char* pointer;
   bool press;
 };
-constexpr WallSpot kWallSpots[] = {{1220, "0.2 0.2", false}, {1235, "0.2 0.2", true},
-                                   {1245, "0.6 0.5", false}};
-constexpr int kWallFrame = 1290;
-constexpr int kRoadEnd = 1300;
+constexpr WallSpot kWallSpots[] = {{1470, "0.2 0.2", false}, {1485, "0.2 0.2", true},
+                                   {1495, "0.6 0.5", false}};
+constexpr int kWallFrame = 1540;
+constexpr int kRoadEnd = 1550;
 
 std::map<int, std::vector<uint8_t>> g_shown;
 int g_width = 0;

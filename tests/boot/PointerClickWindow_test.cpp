@@ -1,8 +1,9 @@
 // A click of the mouse in the game's window on a virtual display (Xvfb): the boot script takes the
 // game into the main menu and loads slot 1's household from the sample internal memory (as ./run's
-// main road does); once live mode
-// has drawn its lot for a while, the mouse moves over the selected Tuk and its left button (the
-// remote's A) goes down and up: the pie menu of what lies under the pointer opens. Then closing the
+// main road does); once the camera's start-up flight has landed on the selected Tuk, the input is
+// the player's again and live mode has drawn its lot for a while, the mouse moves over the Tuk and
+// its left button (the remote's A) goes down and up: the pie menu of what lies under the pointer
+// opens. Then closing the
 // window powers the console off. The run happens in a process of its own.
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 
 #include "engine/core/Main.h"
 #include "game/app/GameData.h"
+#include "game/world/ETuksCam.h"
 #include "platform/host/HostTestDisplay.h"
 #include "platform/host/Launcher.h"
 #include "platform/vi/VIHost.h"
@@ -26,8 +28,9 @@
 
 namespace {
 
-// Live-mode frames before the mouse moves (the lot and the HUD are up well within them), and the
-// frames from the move to the press and from the press to the release.
+// Live-mode frames before the mouse moves, counted once no camera flight (nor the game minute
+// after it) holds the input (the lot and the HUD are up well within them), and the frames from the
+// move to the press and from the press to the release.
 constexpr int kClickSettle = 120;
 constexpr int kClickPressAfter = 20;
 constexpr int kClickReleaseAfter = 3;
@@ -36,8 +39,9 @@ constexpr int kClickMenuWait = 60;
 // A run that gets nowhere ends here.
 constexpr int kClickGiveUp = 2500;
 // Where the mouse goes, as the remote's pointer takes it (-1 to 1, left and top -1): on the
-// selected Tuk, whom the live camera keeps to the right of the screen's middle after the load.
-constexpr float kClickPointerX = 0.4f;
+// selected Tuk, whom the live camera keeps a little right of the screen's middle once the start-up
+// flight has landed on it.
+constexpr float kClickPointerX = 0.2f;
 constexpr float kClickPointerY = 0.3f;
 
 struct ClickWindowRun {
@@ -95,7 +99,9 @@ void ClickWindowFrame(const VIHostRetrace& retrace, void*) {
   ClickWindowRun& run = g_clickWindow;
   ++run.frame;
   if (run.closed) return;
-  const bool live = _gd.IsInLiveMode() && _gd.GetInGameTarget() != nullptr;
+  const ETuksCam* camera = _gd.GetPlayerCamera();
+  const bool held = camera == nullptr || camera->IsTukSwitchingInProgress();
+  const bool live = _gd.IsInLiveMode() && _gd.GetInGameTarget() != nullptr && !held;
   if (live) {
     ++run.liveFrames;
     const bool active = ClickWindowMenuShown();

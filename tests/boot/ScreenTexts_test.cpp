@@ -30,19 +30,21 @@ namespace {
 
 // The road, by the frames shown: the boot notices take A until the start screen is up; the start
 // prompt takes A at frame 400 (it shows from frame 358, blinking); in the main menu the stick
-// down moves to "load a game", A opens the save-slot page and A loads slot 1. In live mode PLUS
-// opens the pause menu on its save page; the stick left twice moves to the quit page, A goes into
-// it and A on its entry asks whether to quit.
+// down moves to "load a game", A opens the save-slot page and A loads slot 1. Live mode opens with
+// the camera's start-up flight from high over the town down to the selected Tuk (from about frame
+// 550; the HUD's clock shows over it); once it has landed (about frame 870) PLUS opens the pause
+// menu on its save page (during the flight the pause menu offers no save); the stick left twice
+// moves to the quit page, A goes into it and A on its entry asks whether to quit.
 const char* const kTextsRoad =
     "400 remote0 down A\n402 remote0 up A\n"
     "440 remote0 stick 0 -1\n444 remote0 stick 0 0\n"
     "460 remote0 down A\n462 remote0 up A\n"
     "500 remote0 down A\n502 remote0 up A\n"
-    "660 remote0 down PLUS\n662 remote0 up PLUS\n"
-    "720 remote0 stick -1 0\n724 remote0 stick 0 0\n"
-    "740 remote0 stick -1 0\n744 remote0 stick 0 0\n"
-    "760 remote0 down A\n762 remote0 up A\n"
-    "790 remote0 down A\n792 remote0 up A\n";
+    "910 remote0 down PLUS\n912 remote0 up PLUS\n"
+    "970 remote0 stick -1 0\n974 remote0 stick 0 0\n"
+    "990 remote0 stick -1 0\n994 remote0 stick 0 0\n"
+    "1010 remote0 down A\n1012 remote0 up A\n"
+    "1040 remote0 down A\n1042 remote0 up A\n";
 
 struct TextsFrame {
   int frame;
@@ -50,16 +52,16 @@ struct TextsFrame {
 };
 const TextsFrame kTextsFrames[] = {
     {40, "boot_health"},  {80, "boot_nunchuk"}, {370, "start_screen"}, {450, "main_menu"},
-    {490, "save_slots"},  {640, "live_clock"},  {710, "pause_menu"},   {810, "question_quit"},
+    {490, "save_slots"},  {640, "live_clock"},  {960, "pause_menu"},   {1060, "question_quit"},
 };
-constexpr int kTextsRoadEnd = 811;
+constexpr int kTextsRoadEnd = 1061;
 // The German run: the main menu with its keys.
 const TextsFrame kTextsKeysFrames[] = {{450, "main_menu"}};
 constexpr int kTextsKeysEnd = 451;
 
 // The live-mode road without the pause menu: the household lives on at the fastest speed until
 // the second Tuk has walked to work, whose notice shows at the right edge beside the panel's
-// moodlets.
+// moodlets, while the camera's start-up flight comes down over the lot.
 const char* const kNoticeRoad =
     "400 remote0 down A\n402 remote0 up A\n"
     "440 remote0 stick 0 -1\n444 remote0 stick 0 0\n"
@@ -69,12 +71,12 @@ const TextsFrame kNoticeFrames[] = {{700, "live_notice"}};
 constexpr int kNoticeEnd = 701;
 
 // The town view from live mode: the remote's 2 flies the camera up over the town, whose venues are
-// flagged (the in-game map opens on the venues' filter). The arbiter refuses the town view while
-// the selected Tuk is busy with an object, so 2 is pressed every eight frames until the Tuk is
-// free (the third press).
+// flagged (the in-game map opens on the venues' filter). The arbiter refuses the town view during
+// the camera's start-up flight and while the selected Tuk is busy with an object, so 2 is pressed
+// every eight frames from the flight's landing (about frame 870) until the Tuk is free.
 std::string TownViewPresses() {
   std::string s;
-  for (int f = 520; f < 600; f += 8)
+  for (int f = 880; f < 960; f += 8)
     s += std::to_string(f) + " remote0 down 2\n" + std::to_string(f + 2) + " remote0 up 2\n";
   return s;
 }
@@ -84,50 +86,49 @@ const std::string kTownViewRoad = std::string(
                                       "460 remote0 down A\n462 remote0 up A\n"
                                       "500 remote0 down A\n502 remote0 up A\n") +
                                   TownViewPresses();
-const TextsFrame kTownViewFrames[] = {{640, "town_view"}};
-constexpr int kTownViewEnd = 641;
+const TextsFrame kTownViewFrames[] = {{1000, "town_view"}};
+constexpr int kTownViewEnd = 1001;
 
-// The remote's 1 in live mode opens the selected Tuk's person menu on its needs; the stick down
-// moves to the moodlets, and four more times to the relationships. B on the categories closes the
-// menu, and the household lives on under the HUD.
+// Once the camera's start-up flight has landed, the remote's 1 in live mode opens the selected
+// Tuk's person menu on its needs; the stick down moves to the moodlets, and four more times to the
+// relationships. B on the categories closes the menu, and the household lives on under the HUD.
 const char* const kTukMenuRoad =
     "400 remote0 down A\n402 remote0 up A\n"
     "440 remote0 stick 0 -1\n444 remote0 stick 0 0\n"
     "460 remote0 down A\n462 remote0 up A\n"
     "500 remote0 down A\n502 remote0 up A\n"
-    "620 remote0 down 1\n622 remote0 up 1\n"
-    "670 remote0 stick 0 -1\n674 remote0 stick 0 0\n"
-    "710 remote0 stick 0 -1\n714 remote0 stick 0 0\n"
-    "720 remote0 stick 0 -1\n724 remote0 stick 0 0\n"
-    "730 remote0 stick 0 -1\n734 remote0 stick 0 0\n"
-    "740 remote0 stick 0 -1\n744 remote0 stick 0 0\n"
-    "790 remote0 down B\n792 remote0 up B\n";
-const TextsFrame kTukMenuFrames[] = {{660, "person_menu_needs"},
-                                     {700, "person_menu_moodlets"},
-                                     {780, "person_menu_relationships"},
-                                     {900, "person_menu_closed"}};
-constexpr int kTukMenuEnd = 901;
+    "900 remote0 down 1\n902 remote0 up 1\n"
+    "950 remote0 stick 0 -1\n954 remote0 stick 0 0\n"
+    "990 remote0 stick 0 -1\n994 remote0 stick 0 0\n"
+    "1000 remote0 stick 0 -1\n1004 remote0 stick 0 0\n"
+    "1010 remote0 stick 0 -1\n1014 remote0 stick 0 0\n"
+    "1020 remote0 stick 0 -1\n1024 remote0 stick 0 0\n"
+    "1070 remote0 down B\n1072 remote0 up B\n";
+const TextsFrame kTukMenuFrames[] = {{940, "person_menu_needs"},
+                                     {980, "person_menu_moodlets"},
+                                     {1060, "person_menu_relationships"},
+                                     {1180, "person_menu_closed"}};
+constexpr int kTukMenuEnd = 1181;
 
-// The bookstore from the sample bookshelf: Z held with the stick down zooms the camera out over
-// the lot (the household lives on at the fastest speed meanwhile); the stick left walks the
-// selected Tuk behind the row of furniture past the bed, the stick down to the bookshelf's side,
-// A opens the pie menu of the pieces next to it (the bookshelf's one entry, "Buy Books") and A
-// picks it: the Tuk walks round to the shelf and the shopping screen opens on the bookstore's
-// stock, the sample books with their prices, the household's funds and the cart's total. A on the
-// first book puts one in the cart.
+// The bookstore from the sample bookshelf: once the camera's start-up flight has landed, Z held
+// with the stick down zooms the camera out over the lot (the household lives on at the fastest
+// speed meanwhile); the stick left runs the selected Tuk from the row of furniture across the
+// room, the stick up back to the bookshelf's side, A opens the pie menu of the pieces next to it
+// (the bookshelf's one entry, "Buy Books") and A picks it: the Tuk walks round to the shelf and the
+// shopping screen opens on the bookstore's stock, the sample books with their prices, the
+// household's funds and the cart's total. A on the first book puts one in the cart.
 const char* const kBookstoreRoad =
     "400 remote0 down A\n402 remote0 up A\n"
     "440 remote0 stick 0 -1\n444 remote0 stick 0 0\n"
     "460 remote0 down A\n462 remote0 up A\n"
     "500 remote0 down A\n502 remote0 up A\n"
-    "600 remote0 down Z\n602 remote0 stick 0 -1\n672 remote0 stick 0 0\n674 remote0 up Z\n"
-    "680 remote0 stick -1 0\n745 remote0 stick 0 0\n"
-    "755 remote0 stick 0 -1\n778 remote0 stick 0 0\n"
-    "800 remote0 down A\n802 remote0 up A\n"
-    "840 remote0 down A\n842 remote0 up A\n"
-    "1010 remote0 down A\n1012 remote0 up A\n";
-const TextsFrame kBookstoreFrames[] = {{1000, "bookstore_books"}, {1035, "bookstore_cart"}};
-constexpr int kBookstoreEnd = 1036;
+    "880 remote0 down Z\n882 remote0 stick 0 -1\n952 remote0 stick 0 0\n954 remote0 up Z\n"
+    "960 remote0 stick -1 0\n1020 remote0 stick 0 1\n1036 remote0 stick 0 0\n"
+    "1054 remote0 down A\n1056 remote0 up A\n"
+    "1094 remote0 down A\n1096 remote0 up A\n"
+    "1264 remote0 down A\n1266 remote0 up A\n";
+const TextsFrame kBookstoreFrames[] = {{1254, "bookstore_books"}, {1289, "bookstore_cart"}};
+constexpr int kBookstoreEnd = 1290;
 
 const TextsFrame* g_textsFrames = nullptr;
 size_t g_textsFrameCount = 0;

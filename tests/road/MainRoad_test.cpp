@@ -66,8 +66,10 @@ namespace {
 
 // The frame the test's road ends at: about three game hours after the lot was entered.
 constexpr int kRoadTestEnd = 800;
-// The frame the short save road opens the pause menu at: about 08:00 on the first day.
-constexpr int kRoadSaveAt = 640;
+// The frame the short save road opens the pause menu at: just after 08:00 on the first day, once
+// the camera's start-up flight has landed on the Tuk (about frame 1000) and the game minute after
+// it, in which the pause menu offers no save, has passed (frame 1038).
+constexpr int kRoadSaveAt = 1080;
 
 using Files = std::map<std::string, std::string>;
 

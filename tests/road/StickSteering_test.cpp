@@ -1,14 +1,18 @@
 // The nunchuk's stick steers the selected Tuk in the game program, played by an input script under
-// virtual time: ./run's script boots the game and loads slot 1, whose household lives by itself;
-// then the stick is pushed down fully (a run towards the camera), let go, pushed up half way (a
-// walk back, away from the camera) and let go again. A listener on the retraces writes, for every shown frame of live mode,
-// where the selected Tuk stands, its animation state and whether direct control lets it act on
-// its own.
+// virtual time: ./run's script boots the game and loads slot 1, whose household lives by itself,
+// and live mode opens with the camera's start-up flight down onto the Tuk. The stick is pushed
+// down fully while the camera is in the air; after the landing it is pushed down fully again (a
+// run towards the camera), let go, pushed up half way (a walk back, away from the camera) and let
+// go again. A listener on the retraces writes, for every shown frame of live mode, where the
+// selected Tuk stands, its animation state, whether direct control lets it act on its own, the
+// simulator's speed and whether the camera's flight (or the game minute after it) holds the input.
 //
-// - Before the stick moves, the Tuk lives by itself (direct control is autonomous) at the speed the
-//   household was saved with; steering it hands the speed to the player's controls (normal).
-// - Full deflection runs the Tuk towards the camera, half deflection up walks it back more slowly;
-//   let go, it stands where it stopped and, the player having taken it, no longer acts on its own.
+// - While the start-up flight holds the input the stick drives nothing: the Tuk goes on by itself
+//   at the fastest speed the household was saved with, since a stick the player does not steer
+//   with hands no speed to the player's controls.
+// - After the landing, full deflection runs the Tuk towards the camera, which takes it from its
+//   autonomy and keeps the normal speed; half deflection up walks it back more slowly; let go, it
+//   stands where it stopped and, the player having taken it, no longer acts on its own.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,12 +50,17 @@
 namespace {
 
 // The script's own part, after ./run's lines that load slot 1 (live mode runs from about frame
-// 520): a run, a pause, a walk, the end.
-constexpr int kRunFrom = 700;
-constexpr int kRunTo = 790;
-constexpr int kWalkFrom = 830;
-constexpr int kWalkTo = 890;
-constexpr int kEnd = 940;
+// 530, with the camera's start-up flight, which lands at about frame 1000 and holds the input for
+// a game minute more, to about frame 1040): a push while the camera is in the air (before the
+// household's first lot change, at about frame 636, ends fast forward), then a run, a pause, a
+// walk, the end.
+constexpr int kHeldFrom = 560;
+constexpr int kHeldTo = 620;
+constexpr int kRunFrom = 1080;
+constexpr int kRunTo = 1170;
+constexpr int kWalkFrom = 1210;
+constexpr int kWalkTo = 1270;
+constexpr int kEnd = 1320;
 // ./run's lines before this frame boot the game and load slot 1.
 constexpr int kLoadedBy = 500;
 
@@ -61,13 +70,15 @@ struct SteerFrame {
   int autonomous = -1;
   float towardsCameraX = 0, towardsCameraY = 0;
   int speed = 0;
+  int held = -1;
 };
 
 std::string g_steerLines;
 
 // One line per shown frame of live mode with a selected Tuk and direct control: frame, the Tuk's
 // position, its animation state, the autonomous flag and the ground direction from the camera's
-// look-at point to its eye, and the simulator's speed.
+// look-at point to its eye, the simulator's speed, and whether a camera flight (or the minute
+// after it) holds the input.
 void SteerRecord(const VIHostRetrace& retrace, void*) {
   if (!retrace.newFrame) return;
   StateMachine* flow = StateMachineManager::FindMachineById(TheTuksStateMachine::kMachineId);
@@ -83,10 +94,11 @@ void SteerRecord(const VIHostRetrace& retrace, void*) {
   const EVec3 view = camera->GetEye() - camera->GetActualLookAt();
   const cSimulator* simulator = GetSimulator();
   char line[160];
-  std::snprintf(line, sizeof line, "%u %.4f %.4f %d %d %.4f %.4f %d\n",
+  std::snprintf(line, sizeof line, "%u %.4f %.4f %d %d %.4f %.4f %d %d\n",
                 unsigned(retrace.shownFrames), at.x, at.y,
                 animator != nullptr ? animator->GetAnimState() : -1, direct->IsAutonomous() ? 1 : 0,
-                view.x, view.y, simulator != nullptr ? int(simulator->GetSpeed()) : 99);
+                view.x, view.y, simulator != nullptr ? int(simulator->GetSpeed()) : 99,
+                camera->IsTukSwitchingInProgress() ? 1 : 0);
   g_steerLines += line;
 }
 
@@ -106,6 +118,8 @@ std::string SteerScript() {
   const auto at = [&text](int frame, const char* what) {
     text += std::to_string(frame) + " remote0 " + what + "\n";
   };
+  at(kHeldFrom, "stick 0 -1");
+  at(kHeldTo, "stick 0 0");
   at(kRunFrom, "stick 0 -1");
   at(kRunTo, "stick 0 0");
   at(kWalkFrom, "stick 0 0.5");
@@ -180,20 +194,32 @@ TEST(StickSteeringTest, TheStickRunsTheSelectedTukTowardsTheCameraAndWalksItBack
     int frame = 0;
     SteerFrame f;
     if (in >> frame >> f.x >> f.y >> f.anim >> f.autonomous >> f.towardsCameraX >> f.towardsCameraY >>
-           f.speed)
+           f.speed >> f.held)
       frames[frame] = f;
   }
-  for (int frame : {kRunFrom - 10, kRunFrom, kRunTo, kWalkFrom, kWalkTo, kEnd - 1})
+  for (int frame : {kHeldFrom, kHeldTo, kRunFrom - 10, kRunFrom, kRunTo, kWalkFrom, kWalkTo, kEnd - 1})
     ASSERT_TRUE(frames.count(frame)) << "no record of frame " << frame;
 
-  // Before the stick the household's Tuk lives by itself, at the fastest speed it was saved with.
+  // The push while the start-up flight holds the input (the whole push and a few frames after):
+  // the Tuk keeps living by itself and the household keeps the fastest speed it was saved with.
+  int heldFrames = 0;
+  for (int frame = kHeldFrom; frame <= kHeldTo + 5; ++frame) {
+    if (!frames.count(frame)) continue;
+    ++heldFrames;
+    EXPECT_EQ(frames[frame].held, 1) << "the flight no longer holds the input at frame " << frame;
+    EXPECT_EQ(frames[frame].autonomous, 1) << "the held stick took the Tuk at frame " << frame;
+    EXPECT_EQ(frames[frame].speed, int(cSimulator::kSpeedFastest)) << "frame " << frame;
+  }
+  EXPECT_GT(heldFrames, (kHeldTo - kHeldFrom) / 2);
+
+  // Before the stick, once the flight and its minute are over, the Tuk still lives by itself.
+  EXPECT_EQ(frames[kRunFrom - 10].held, 0);
   EXPECT_EQ(frames[kRunFrom - 10].autonomous, 1);
-  EXPECT_EQ(frames[kRunFrom - 10].speed, int(cSimulator::kSpeedFastest));
 
   // Full deflection: the Tuk runs, away from where it stood and towards the camera (until a wall
   // within half a unit ahead turns the run into a walk).
   // (The direction is taken from the first running frame: until the stick's first frames take
-  // over, the Tuk may still be finishing a step of its own at the fastest speed.)
+  // over, the Tuk may still be finishing a step of its own.)
   int running = 0, firstRun = kRunFrom;
   for (int frame = kRunFrom; frame < kRunTo; ++frame)
     if (frames.count(frame) && frames[frame].anim == InteractorModule::DirectInteractor::kStateRun)
@@ -205,7 +231,8 @@ TEST(StickSteeringTest, TheStickRunsTheSelectedTukTowardsTheCameraAndWalksItBack
   EXPECT_GT(ran, 2.0f);
   EXPECT_GT(TowardsCamera(runStart, frames[kRunTo]), 0.9f);  // within about 25 degrees
   EXPECT_EQ(frames[kRunTo].autonomous, 0);
-  // Steering hands the speed to the player's controls, which keep the normal speed.
+  // The player's controls keep the normal speed (the household lost fast forward at its first lot
+  // change, during the flight).
   EXPECT_EQ(frames[kRunTo].speed, int(cSimulator::kSpeedNormal));
 
   // Let go: it stands where it stopped.
