@@ -56,6 +56,10 @@ TEST_F(RuqDescriptionServiceTest, PlayerMadePersonsKeepTheirDescriptionsThroughA
   const int guid = made->GetGUID();
 
   ASSERT_EQ(m_folder->SaveUserData(&m_file), 0);
+  // Changed after the save: what loads back must come from the save, not from this description
+  // (whose memory the loaded one may reuse once it is deleted).
+  description->SkinColor() = 2;
+  description->SetMorphTargetValue(2, 0.75f);
   m_folder->DeleteUserSelectors();
   ASSERT_EQ(m_folder->GetSelectorByGUID(guid), nullptr);
   ASSERT_EQ(m_folder->LoadUserData(&m_file), 0);
@@ -64,7 +68,6 @@ TEST_F(RuqDescriptionServiceTest, PlayerMadePersonsKeepTheirDescriptionsThroughA
   EXPECT_TRUE(loaded->FromUserObject());
   const RuqTukDescription* back = loaded->GetTukDescription();
   ASSERT_NE(back, nullptr);
-  EXPECT_NE(back, description);
   EXPECT_EQ(back->GetSkinColor(), 1);
   EXPECT_EQ(back->GetMorphTargetValue(2), 0.25f);
   EXPECT_EQ(Text(loaded->GetUserName()), "Wren");

@@ -72,7 +72,7 @@ void House::Initialize() {
   Globs::pObjectModule = new ObjectModule;
   Globs::pSimulator->Init();
   Globs::pObjectModule->Init();
-  m_made = {GetFixedWorld(), Globs::pSimulator, Globs::pObjectModule};
+  m_made = {GetFixedWorld(), cFixedWorld::WorldSerial(), Globs::pSimulator, Globs::pObjectModule};
   m_family = DefaultFamily();
 }
 
@@ -90,8 +90,11 @@ void House::Destroy() {
     if (Globs::pSimulator == made.simulator) Globs::pSimulator = nullptr;
     delete made.simulator;
   }
-  // A world made since has already replaced (and deleted) this house's.
-  if (made.world != nullptr && GetFixedWorld() == made.world) cFixedWorld::DestroyTheWorld();
+  // A world made since has already replaced (and deleted) this house's, and may stand at its
+  // address: the world's serial tells them apart.
+  if (made.world != nullptr && GetFixedWorld() == made.world &&
+      cFixedWorld::WorldSerial() == made.worldSerial)
+    cFixedWorld::DestroyTheWorld();
 }
 
 int House::LoadFile(iResFile* file, int* outVersion) {

@@ -78,6 +78,7 @@ class House : public Commander {
   // What Initialize made and published; Destroy takes down only these.
   struct Made {
     cFixedWorld* world = nullptr;
+    uint32_t worldSerial = 0;  // cFixedWorld::WorldSerial() of that world
     cSimulator* simulator = nullptr;
     ObjectModule* objects = nullptr;
   };

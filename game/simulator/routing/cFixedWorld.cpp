@@ -257,9 +257,16 @@ CollisionMapHooks& GetCollisionMapHooks() {
 
 TileWorldServices* cFixedWorld::GetServices() { return s_worldServices; }
 
+namespace {
+uint32_t s_worldSerial = 0;
+}  // namespace
+
+uint32_t cFixedWorld::WorldSerial() { return s_worldSerial; }
+
 void cFixedWorld::CreateTheWorld() {
   DestroyTheWorld();
   s_pFixedWorld = new cFixedWorld(WorldLayoutSizeX(), WorldLayoutSizeY());
+  ++s_worldSerial;
   InstallWorldAnswers();
 }
 

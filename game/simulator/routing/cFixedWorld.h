@@ -54,6 +54,9 @@ class cFixedWorld : public Commander {
   // the world objects' tile questions; DestroyTheWorld takes both away.
   static void CreateTheWorld();
   static void DestroyTheWorld();
+  // Counts the worlds CreateTheWorld has made: a world that replaced another can take its
+  // address, so an owner tells its own world by this count, not by the pointer alone.
+  static uint32_t WorldSerial();
   // The services of the layers above (the town's lots); null for none.
   static void SetServices(TileWorldServices* services);
   static TileWorldServices* GetServices();
