@@ -420,27 +420,13 @@ TEST_F(DirectInteractorTest, SwitchingTuksStopsTheObjectActionMenu) {
 // While the player steers, the plumb bob stands over the Tuk where the interactors see it, and the
 // interactor's extents (the size the game reads of it) are the plumb bob's.
 TEST_F(DirectInteractorTest, ThePlumbBobStandsOverTheTukAndItsExtentsAreTheInteractors) {
-  // An earlier disc of this program may have shut the file system down: it is opened again.
-  _zemFileSys.Init(EFile::kDeviceAny);
-  ResourceArchiveTestDisc disc;
-  ngctest::ConsoleResourceGraphics graphics;
-  disc.AddType("shaders", {{"PICKFLAT", WriteShaderFile(ShaderFile())}});
-  disc.AddType("models", {{"ACCESSORYPLUMBBOB", BoxedPlumbBob()}});
-  disc.AddType("textures", {});
-  ASSERT_TRUE(disc.WriteIndex());
-  const int status = restest::RunWithLoader([&] {
-    restest::ManagerScope textures(_textureman, "textures");
-    restest::ManagerScope shaders(_shaderman, "shaders");
-    restest::ManagerScope models(_modelman, "models");
-    PlumbBob::StartupAll();
+  const int status = RunWithThePlumbBob("PICKFLAT", BoxedPlumbBob(), [&] {
     PlumbBob* bob = PlumbBob::GetPlumbob();
-    ASSERT_NE(bob, nullptr);
     Frame();
     EVec3 tukAt(0.0f);
     GetPersonPosition(&tukAt, tuk.get(), false, true);
     EXPECT_EQ(bob->PhysicsGetPos(), tukAt);
     ExpectThePlumbBobsExtents(m_direct);
-    PlumbBob::ShutdownAll();
   });
   EXPECT_EQ(status, 0);
 }

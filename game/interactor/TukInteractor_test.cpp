@@ -241,26 +241,13 @@ std::vector<uint8_t> TukTestPlumbBobModel() {
 // With the plumb bob over the selected Tuk, the cursor's extents (the size the game reads of it)
 // become the plumb bob's.
 TEST_F(TukInteractorTest, TheCursorsExtentsAreThePlumbBobs) {
-  ResourceArchiveTestDisc disc;
-  ngctest::ConsoleResourceGraphics graphics;
-  disc.AddType("shaders", {{"PLAIN", WriteShaderFile(ShaderFile())}});
-  disc.AddType("models", {{"ACCESSORYPLUMBBOB", TukTestPlumbBobModel()}});
-  disc.AddType("textures", {});
-  ASSERT_TRUE(disc.WriteIndex());
-  const int status = restest::RunWithLoader([&] {
-    restest::ManagerScope textures(_textureman, "textures");
-    restest::ManagerScope shaders(_shaderman, "shaders");
-    restest::ManagerScope models(_modelman, "models");
-    PlumbBob::StartupAll();
-    PlumbBob* bob = PlumbBob::GetPlumbob();
-    ASSERT_NE(bob, nullptr);
+  const int status = RunWithThePlumbBob("PLAIN", TukTestPlumbBobModel(), [&] {
     tuk->SetLocation(FTilePt(6, 9), 1);
     TukInteractor cursor;
     cursor.OnStart(nullptr);
     cursor.Update(0.0f);
     ExpectThePlumbBobsExtents(cursor);
     cursor.OnStop();
-    PlumbBob::ShutdownAll();
   });
   EXPECT_EQ(status, 0);
 }
@@ -297,21 +284,8 @@ TEST_F(TukInteractorTest, TheCursorRisesToTheTuksHeightByTheCameraControlsBlend)
 // The person cursor draws the plumb bob over the selected Tuk in the player colour, lit as the
 // plumb bob lights itself (its shadow pass, then the model); object data 34 on the Tuk hides it.
 TEST_F(TukInteractorTest, TheCursorDrawsThePlumbBobInThePlayerColourUnlessTheTukHidesIt) {
-  // An earlier disc of this program may have shut the file system down: it is opened again.
-  _zemFileSys.Init(EFile::kDeviceAny);
-  ResourceArchiveTestDisc disc;
-  ngctest::ConsoleResourceGraphics graphics;
-  disc.AddType("shaders", {{"PLAIN", WriteShaderFile(ShaderFile())}});
-  disc.AddType("models", {{"ACCESSORYPLUMBBOB", TukTestPlumbBobModel()}});
-  disc.AddType("textures", {});
-  ASSERT_TRUE(disc.WriteIndex());
-  const int status = restest::RunWithLoader([&] {
-    restest::ManagerScope textures(_textureman, "textures");
-    restest::ManagerScope shaders(_shaderman, "shaders");
-    restest::ManagerScope models(_modelman, "models");
-    PlumbBob::StartupAll();
+  const int status = RunWithThePlumbBob("PLAIN", TukTestPlumbBobModel(), [&] {
     PlumbBob* bob = PlumbBob::GetPlumbob();
-    ASSERT_NE(bob, nullptr);
     tuk->SetLocation(FTilePt(6, 9), 1);
     const EVec3 red(1.0f, 0.0f, 0.0f);
     const PlumbBobParms& parms = PlumbBob::s_plumbBobParms;
@@ -341,7 +315,6 @@ TEST_F(TukInteractorTest, TheCursorDrawsThePlumbBobInThePlayerColourUnlessTheTuk
       }
     }
     tuk->SetData(34, 0);
-    PlumbBob::ShutdownAll();
   });
   EXPECT_EQ(status, 0);
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "base/file/ENgcFileSystem.h"
 #include "engine/graphics/EModelManager.h"
 #include "engine/graphics/ERC.h"
 #include "engine/graphics/EShaderManager.h"
@@ -144,6 +145,34 @@ inline void ExpectThePlumbBobsExtents(Interactor& interactor) {
   InteractorInfo info;
   interactor.GetInteractorInfo(info);
   EXPECT_EQ(info.extents, expected);
+}
+
+// Runs a test's body on the resource loader with the plumb bob started from a disc that holds its
+// model and one shader, and shuts the plumb bob down after the body; the loader run's status.
+inline int RunWithThePlumbBob(const char* shaderName, const std::vector<uint8_t>& model,
+                              const std::function<void()>& body) {
+  // An earlier disc of this program may have shut the file system down: it is opened again.
+  _zemFileSys.Init(EFile::kDeviceAny);
+  ResourceArchiveTestDisc disc;
+  ngctest::ConsoleResourceGraphics graphics;
+  disc.AddType("shaders", {{shaderName, WriteShaderFile(ShaderFile())}});
+  disc.AddType("models", {{"ACCESSORYPLUMBBOB", model}});
+  disc.AddType("textures", {});
+  if (!disc.WriteIndex()) {
+    ADD_FAILURE() << "the plumb bob's disc was not written";
+    return -1;
+  }
+  return restest::RunWithLoader([&] {
+    restest::ManagerScope textures(_textureman, "textures");
+    restest::ManagerScope shaders(_shaderman, "shaders");
+    restest::ManagerScope models(_modelman, "models");
+    PlumbBob::StartupAll();
+    if (PlumbBob::GetPlumbob() == nullptr)
+      ADD_FAILURE() << "the plumb bob did not start";
+    else
+      body();
+    PlumbBob::ShutdownAll();
+  });
 }
 
 }  // namespace InteractorModule
