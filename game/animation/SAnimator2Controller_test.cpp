@@ -53,6 +53,43 @@ class AnimatePrimitiveTest : public animtest::AnimControllerTest {
   void StopOtherManagers() override { g_notetracksman.Shutdown(); }
 };
 
+// A person with the Tuks' skeleton, listed by the spawner, whose global animation table holds one
+// animation; the body gets the person and its controller.
+void WithAnimatingTuk(uint32_t tableAnim, const std::function<void(cXPerson&, EAnimController&)>& body) {
+  SimulatorTestWorld world;
+  world.simulator.ReleasePause();
+  world.simulator.SetSpeed(cSimulator::kSpeedNormal);
+  SpawnerManager spawner;
+  GlobalSkillTables tables;
+  GlobalSkillTables* previous = GlobalSkillTables::sTables;
+  GlobalSkillTables::sTables = &tables;
+  tables.Replace(GlobalSkillTables::kGlobal, new OneAnimTable(tableAnim));
+  {
+    cXPerson tuk(nullptr);
+    tuk.SetObjectID(1);
+    IBaseETuk instance;
+    tuk.SetTukInstance(&instance);
+    spawner.SpawnInPlaceForTest(&tuk);
+    body(tuk, tuk.GetAnimController());
+    spawner.UnregisterTuk(&tuk);
+    tuk.SetTukInstance(nullptr);
+  }
+  GlobalSkillTables::sTables = previous;
+}
+
+// The operands of an animate node playing animation 2 of the global table with a behaviour.
+AnimateNewParam GlobalAnimate(int behaviour, bool backwards) {
+  AnimateNewParam param;
+  param.bytes[1] = 2;    // animation 2 of the global table
+  param.bytes[4] = 1;    // global animations
+  param.bytes[8] = 255;  // no overlay
+  param.bytes[9] = 255;  // not social
+  if (behaviour == 3) param.bytes[5] = 0x11;
+  if (behaviour == 4) param.bytes[3] = 1;
+  if (backwards) param.bytes[5] |= 0x02;
+  return param;
+}
+
 TEST_F(AnimatePrimitiveTest, TheAnimateNodeHandsBackEachNumberedNoteAndThenAnswersTrue) {
   CharacterFile skeleton = animtest::FourNodeSkeleton();
   skeleton.name = "AURIG_CONSOLE";
@@ -63,55 +100,32 @@ TEST_F(AnimatePrimitiveTest, TheAnimateNodeHandsBackEachNumberedNoteAndThenAnswe
     EResource* wave = _animman.AddRef("A_WAVE_EVENTS", nullptr, 0);
     ASSERT_NE(notes, nullptr);
     ASSERT_NE(wave, nullptr);
-    SimulatorTestWorld world;
-    world.simulator.ReleasePause();
-    world.simulator.SetSpeed(cSimulator::kSpeedNormal);
-    SpawnerManager spawner;
-    GlobalSkillTables tables;
-    GlobalSkillTables* previous = GlobalSkillTables::sTables;
-    GlobalSkillTables::sTables = &tables;
-    tables.Replace(GlobalSkillTables::kGlobal, new OneAnimTable(animtest::Id("A_WAVE_EVENTS")));
     std::vector<std::pair<int, int>> answers;  // (answer, parameter 0) of every call not yielding
-    {
-      cXPerson tuk(nullptr);
-      tuk.SetObjectID(1);
-      IBaseETuk instance;
-      tuk.SetTukInstance(&instance);
+    WithAnimatingTuk(animtest::Id("A_WAVE_EVENTS"), [&](cXPerson& tuk, EAnimController& controller) {
       // A person's controller is bound to the Tuks' skeleton when the person is made.
-      EAnimController& controller = tuk.GetAnimController();
       ASSERT_NE(controller.GetCharacter(), nullptr);
-      spawner.SpawnInPlaceForTest(&tuk);
-      {
-        SAnimator2 animator;
-        animator.Initialize(&tuk);
-        StackElem frame;
-        ASSERT_TRUE(frame.AllocArrays(0, 1));
-        AnimateNewParam param;
-        param.bytes[1] = 2;    // animation 2 of the global table
-        param.bytes[4] = 1;    // global animations
-        param.bytes[8] = 255;  // no overlay
-        param.bytes[9] = 255;  // not social
-        int yields = 0;
-        for (int f = 0; f < 90; ++f) {
-          const int answer = animator.TryAnimate(&frame, &param);
-          if (answer == 2) {
-            ++yields;
-          } else {
-            answers.emplace_back(answer, frame.GetParam(0));
-            if (answer != 0) break;
-          }
-          animator.Update();
-          animtest::AnimControllerTest::Advance(controller, 1.0f / 30.0f);
+      SAnimator2 animator;
+      animator.Initialize(&tuk);
+      StackElem frame;
+      ASSERT_TRUE(frame.AllocArrays(0, 1));
+      const AnimateNewParam param = GlobalAnimate(0, false);
+      int yields = 0;
+      for (int f = 0; f < 90; ++f) {
+        const int answer = animator.TryAnimate(&frame, &param);
+        if (answer == 2) {
+          ++yields;
+        } else {
+          answers.emplace_back(answer, frame.GetParam(0));
+          if (answer != 0) break;
         }
-        EXPECT_GT(yields, 20) << "the primitive waits for the animation";
-        EXPECT_EQ(animator.GetSkillEventCount(), 3);
-        frame.ReleaseArrays();
+        animator.Update();
+        animtest::AnimControllerTest::Advance(controller, 1.0f / 30.0f);
       }
-      spawner.UnregisterTuk(&tuk);
-      tuk.SetTukInstance(nullptr);
-    }
+      EXPECT_GT(yields, 20) << "the primitive waits for the animation";
+      EXPECT_EQ(animator.GetSkillEventCount(), 3);
+      frame.ReleaseArrays();
+    });
     EXPECT_EQ(answers, (std::vector<std::pair<int, int>>{{0, 3}, {0, 9}, {1, 9}}));
-    GlobalSkillTables::sTables = previous;
     _animman.DelRef(wave, EResourceManager::kDelRefNormal);
     g_notetracksman.DelRef(notes, EResourceManager::kDelRefNormal);
   });
@@ -183,43 +197,6 @@ TEST_F(AnimatePrimitiveTest, ASkillStartsWhereItsStartTimeFallsAndFiresTheNotesI
     _animman.DelRef(two, EResourceManager::kDelRefNormal);
     g_notetracksman.DelRef(notes, EResourceManager::kDelRefNormal);
   });
-}
-
-// A person with the Tuks' skeleton, listed by the spawner, whose global animation table holds one
-// animation; the body gets the person and its controller.
-void WithAnimatingTuk(uint32_t tableAnim, const std::function<void(cXPerson&, EAnimController&)>& body) {
-  SimulatorTestWorld world;
-  world.simulator.ReleasePause();
-  world.simulator.SetSpeed(cSimulator::kSpeedNormal);
-  SpawnerManager spawner;
-  GlobalSkillTables tables;
-  GlobalSkillTables* previous = GlobalSkillTables::sTables;
-  GlobalSkillTables::sTables = &tables;
-  tables.Replace(GlobalSkillTables::kGlobal, new OneAnimTable(tableAnim));
-  {
-    cXPerson tuk(nullptr);
-    tuk.SetObjectID(1);
-    IBaseETuk instance;
-    tuk.SetTukInstance(&instance);
-    spawner.SpawnInPlaceForTest(&tuk);
-    body(tuk, tuk.GetAnimController());
-    spawner.UnregisterTuk(&tuk);
-    tuk.SetTukInstance(nullptr);
-  }
-  GlobalSkillTables::sTables = previous;
-}
-
-// The operands of an animate node playing animation 2 of the global table with a behaviour.
-AnimateNewParam GlobalAnimate(int behaviour, bool backwards) {
-  AnimateNewParam param;
-  param.bytes[1] = 2;    // animation 2 of the global table
-  param.bytes[4] = 1;    // global animations
-  param.bytes[8] = 255;  // no overlay
-  param.bytes[9] = 255;  // not social
-  if (behaviour == 3) param.bytes[5] = 0x11;
-  if (behaviour == 4) param.bytes[3] = 1;
-  if (backwards) param.bytes[5] |= 0x02;
-  return param;
 }
 
 // A skill that overrides the carry fades the carry overlay out over twice the blend-out time of
