@@ -73,7 +73,7 @@ OSTime HostCalendarTicks() {
 
 namespace {
 
-bool RegisterProcessBarrier() {
+[[maybe_unused]] bool RegisterProcessBarrier() {
   return syscall(__NR_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0;
 }
 
@@ -83,7 +83,13 @@ void ProcessBarrier() { syscall(__NR_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITE
 }  // namespace
 
 OSScheduler::OSScheduler() {
+#if defined(TUKS_TSAN)
+  // ThreadSanitizer cannot see the order the process-wide barrier gives, and would take every
+  // section the timer thread waits out for a race: under it, real-time runs take the whole road.
+  g_osFastPath.asymmetric = false;
+#else
   g_osFastPath.asymmetric = RegisterProcessBarrier();
+#endif
   m_outside.state = OS_THREAD_STATE_RUNNING;
   m_outside.priority = m_outside.base = kInitialPriority;
   m_outside.name = "Outside";
