@@ -15,6 +15,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/os/OSFastPath.h"
+
 namespace Qv {
 namespace Allocator {
 
@@ -110,20 +112,17 @@ class GeneralAllocator {
   // Releases whole free core blocks that may be freed; returns the bytes released.
   uint32_t TrimCore(uint32_t pad);
 
-  // Holds a lock for a scope; nothing when the lock is null.
+  // Holds a lock for a scope; nothing when the lock is null. The lock is the OS mutex that
+  // VxaMutexCreate builds; every request takes it, so the scope locks and unlocks it in place
+  // (the OS mutex's own fast steps; OSLockMutex and OSUnlockMutex where those do not apply).
   class VxaAutoMutex {
    public:
-    explicit VxaAutoMutex(void* mutex) : m_mutex(mutex) {
-      if (m_mutex) VxaMutexLock(m_mutex);
-    }
-    ~VxaAutoMutex() {
-      if (m_mutex) VxaMutexUnlock(m_mutex);
-    }
+    explicit VxaAutoMutex(void* mutex) : m_scope(static_cast<OSMutex*>(mutex)) {}
     VxaAutoMutex(const VxaAutoMutex&) = delete;
     VxaAutoMutex& operator=(const VxaAutoMutex&) = delete;
 
    private:
-    void* m_mutex;
+    OSFastPath::MutexScope m_scope;
   };
 
  protected:

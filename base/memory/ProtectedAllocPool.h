@@ -12,15 +12,28 @@ class ProtectedAllocPool : public FastAllocPool {
   ~ProtectedAllocPool() override;
 
   const char* GetPoolType() const override;
-  // Inline: every small heap request and every free of a small block makes one of these.
+  // Inline: every small heap request and every free of a small block makes one of these. Each
+  // holds the pool's mutex, through its fast section where it may (TryAlloc, TryFree) and its
+  // blocking road otherwise.
   void* Alloc() {
+    void* block;
+    if (TryAlloc(block)) return block;
     EAutoMutex lock(m_mutex);
     return FastAllocPool::Alloc();
   }
   void Free(void* block) {
     if (!block) return;
+    if (TryFree(block)) return;
     EAutoMutex lock(m_mutex);
     FastAllocPool::Free(block);
+  }
+  // Alloc and Free holding the mutex through its fast section: false, with the pool untouched,
+  // when the mutex is held or the caller must take the blocking road.
+  bool TryAlloc(void*& block) {
+    return m_mutex.TryRunLocked([&] { block = FastAllocPool::Alloc(); });
+  }
+  bool TryFree(void* block) {
+    return m_mutex.TryRunLocked([&] { FastAllocPool::Free(block); });
   }
 
  private:

@@ -83,11 +83,11 @@ void* QvHeap::FromChain(uint32_t reportSize, Attempt attempt) {
   }
 }
 
-void* QvHeap::MallocWrapper(uint32_t size, int flags) {
+// Before the pools exist, the first request builds the heap layout, and with it the pools, which
+// are then asked as MallocWrapper asks them.
+void* QvHeap::MallocWrapperWhole(uint32_t size, int flags) {
   EnsureHeapLayout();
   if (size == 0) return nullptr;
-  // The pools are asked in place (no call of FromPools, whose checks this repeats): the commonest
-  // request of all. One the pools may not serve goes to the allocator without asking them.
   if (size <= kMaxPoolRequest && !(flags & kFlagSkipPools)) {
     if (AllocPoolManager<ProtectedAllocPool>* pools = s_protectedPoolManager) {
       if (void* block = pools->AttemptPoolAlloc(size, 8)) return block;
@@ -141,14 +141,8 @@ void* QvHeap::Calloc(uint32_t count, uint32_t size, int flags) {
                    [=](QvHeap& heap) { return heap.GeneralAllocator::Calloc(count, size, flags); });
 }
 
-void QvHeap::Free(void* p) {
+void QvHeap::FreeWhole(void* p) {
   if (!p) return;
-  if (s_protectedPoolManager) {
-    if (ProtectedAllocPool* pool = s_protectedPoolManager->FindPoolForBlock(p)) {
-      pool->Free(p);
-      return;
-    }
-  }
   if (QvHeap* heap = FindHeapForAddress(p)) heap->GeneralAllocator::Free(p);
 }
 

@@ -14,12 +14,11 @@
 #include <cstdint>
 #include <new>
 
+#include "base/memory/AllocPoolManager.h"
 #include "base/memory/GeneralAllocator.h"
+#include "base/memory/ProtectedAllocPool.h"
 
 struct OSThread;
-class ProtectedAllocPool;
-template <class Pool>
-class AllocPoolManager;
 
 class QvHeap : public Qv::Allocator::GeneralAllocator {
  public:
@@ -39,8 +38,21 @@ class QvHeap : public Qv::Allocator::GeneralAllocator {
   // Switches core extension off: a named heap never grows beyond its range.
   void Clear();
 
-  // The general entry: pools first (unless flag 16), then the heap and its overflow chain.
-  void* MallocWrapper(uint32_t size, int flags);
+  // The general entry: pools first (unless flag 16), then the heap and its overflow chain. The
+  // pools' part is inline, the commonest request of all; the rest is MallocWrapperWhole.
+  void* MallocWrapper(uint32_t size, int flags) {
+    // The pools exist only once the heap layout is built (they are carved from MainHeap): from
+    // then on a request goes to them or straight to the heap and its chain.
+    if (AllocPoolManager<ProtectedAllocPool>* pools = s_protectedPoolManager) {
+      if (size - 1 < kMaxPoolRequest && !(flags & kFlagSkipPools)) {
+        if (void* block = pools->AttemptPoolAlloc(size, 8)) return block;
+      } else if (size == 0) {
+        return nullptr;
+      }
+      return Malloc(size, flags);
+    }
+    return MallocWrapperWhole(size, flags);
+  }
   // The heap and its overflow chain, without pools.
   void* Malloc(uint32_t size, int flags);
   void* MallocAlignedWrapper(uint32_t size, uint32_t alignment, uint32_t alignmentOffset,
@@ -50,8 +62,16 @@ class QvHeap : public Qv::Allocator::GeneralAllocator {
   void* CallocWrapper(uint32_t count, uint32_t size, int flags);
   void* Calloc(uint32_t count, uint32_t size, int flags);
   // Gives a block back to its pool or to the heap that holds it; null and unknown blocks are
-  // ignored.
-  void Free(void* p);
+  // ignored. The pools' part is inline, as in MallocWrapper; the rest is FreeWhole.
+  void Free(void* p) {
+    if (AllocPoolManager<ProtectedAllocPool>* pools = s_protectedPoolManager) {
+      if (ProtectedAllocPool* pool = pools->FindPoolForBlock(p)) {
+        pool->Free(p);
+        return;
+      }
+    }
+    FreeWhole(p);
+  }
 
   // The heap whose core holds the pointer, searched through parent and sibling links; null if none.
   QvHeap* FindHeapForAddress(const void* p) const;
@@ -91,6 +111,12 @@ class QvHeap : public Qv::Allocator::GeneralAllocator {
   static void* FromPools(uint32_t size, uint32_t alignment, int flags);
 
  private:
+  // MallocWrapper before the pools exist: builds the heap layout on the first request, and with it
+  // the pools, then serves the request as MallocWrapper does.
+  void* MallocWrapperWhole(uint32_t size, int flags);
+  // Free for a block of no pool: the heap that holds it, if any.
+  void FreeWhole(void* p);
+
   // Runs attempt(heap) on this heap and then along its overflow chain; the heap-full report when no
   // heap of the chain serves it.
   template <class Attempt>

@@ -191,6 +191,44 @@ TEST_F(QvHeapTest, PoolBlocksGoBackToTheirPool) {
   MainHeap()->Free(a);
 }
 
+// A request whose pool is empty goes to the next larger pool, and once every candidate pool is
+// empty, to the heap; a block given back is the next one its pool hands out.
+TEST_F(QvHeapTest, AnEmptiedPoolPassesRequestsToTheNextPool) {
+  // Pool 14 (120-byte blocks) is the smallest; pool 15 (128) comes after it.
+  const uint32_t size = 113;
+  std::vector<void*> blocks;
+  auto poolSize = [](void* p) { return PoolOf(p) ? PoolOf(p)->GetBlockSize() : 0u; };
+  while (true) {
+    void* p = MainHeap()->MallocWrapper(size, 0);
+    ASSERT_NE(p, nullptr);
+    blocks.push_back(p);
+    if (poolSize(p) != 120) break;
+    ASSERT_LE(blocks.size(), QvHeap::s_poolBlocks[14]);
+  }
+  EXPECT_EQ(poolSize(blocks.back()), 128u);
+  while (poolSize(blocks.back()) == 128) {
+    blocks.push_back(MainHeap()->MallocWrapper(size, 0));
+    ASSERT_LE(blocks.size(), QvHeap::s_poolBlocks[14] + QvHeap::s_poolBlocks[15] + 1);
+  }
+  void* const fromHeap = blocks.back();
+  EXPECT_EQ(PoolOf(fromHeap), nullptr);
+  EXPECT_TRUE(MainHeap()->BlockIsInHeap(fromHeap));
+
+  // Give back one block of each pool: the 120-byte pool serves again, then the 128-byte one.
+  void* const block120 = blocks[0];
+  void* const block128 = blocks[blocks.size() - 2];
+  ASSERT_EQ(poolSize(block120), 120u);
+  ASSERT_EQ(poolSize(block128), 128u);
+  MainHeap()->Free(block120);
+  MainHeap()->Free(block128);
+  EXPECT_EQ(MainHeap()->MallocWrapper(size, 0), block120);
+  EXPECT_EQ(MainHeap()->MallocWrapper(size, 0), block128);
+  void* const next = MainHeap()->MallocWrapper(size, 0);
+  EXPECT_EQ(PoolOf(next), nullptr);
+  MainHeap()->Free(next);
+  for (void* p : blocks) MainHeap()->Free(p);
+}
+
 TEST_F(QvHeapTest, CompactConsolidatesFastBins) {
   std::vector<void*> blocks;
   for (int i = 0; i < 10; ++i)

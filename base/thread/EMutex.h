@@ -20,6 +20,14 @@ class EMutex : public ESyncObject {
   virtual bool Acquire(const char* file, int line, unsigned int timeout);
   virtual bool Release(const char* file, int line);
 
+  // Runs fn() holding the mutex when it is free and the caller may take it without the blocking
+  // road (ESemaphore::TryRunHoldingUnit); false, with fn not run, when it is held or the caller
+  // must take the usual road (Acquire, then Release).
+  template <class Fn>
+  bool TryRunLocked(Fn&& fn) {
+    return m_semaphore.TryRunHoldingUnit(fn);
+  }
+
   // mutex++ acquires with an infinite wait, mutex-- releases.
   void operator++(int) { Acquire(kInfinite); }
   void operator--(int) { Release(); }

@@ -170,4 +170,36 @@ TEST(EThreadMutexTest, RecursiveForItsOwnerAndExclusiveAcrossThreads) {
   EXPECT_EQ(status, 0);
 }
 
+// A section under the mutex runs in place only while the mutex is free; one that finds it held
+// runs nothing, and its thread takes the blocking road and is woken by the holder's release.
+TEST(EMutexTest, ALockedSectionRunsOnlyWhileTheMutexIsFree) {
+  Log log;
+  int status = RunVirtual([&] {
+    EMutex mutex;
+    bool nested = true;
+    EXPECT_TRUE(mutex.TryRunLocked([&] {
+      log.push_back("section");
+      nested = mutex.TryRunLocked([&] { log.push_back("nested section"); });
+    }));
+    EXPECT_FALSE(nested);
+    EXPECT_EQ(FreeUnits(mutex), 1);
+
+    mutex.Acquire(ESyncObject::kInfinite);
+    EXPECT_FALSE(mutex.TryRunLocked([&] { log.push_back("section while held"); }));
+    LambdaThread other([&] {
+      if (mutex.TryRunLocked([&] { log.push_back("other's section while held"); })) return;
+      log.push_back("other waits");
+      EAutoMutex hold(mutex);
+      log.push_back("other holds");
+    });
+    ASSERT_TRUE(other.Create(threadtest::kMoreUrgent, 8192, nullptr));
+    other.Start();
+    log.push_back("holder releases");
+    mutex.Release();
+    EXPECT_EQ(FreeUnits(mutex), 1);
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(log, (Log{"section", "other waits", "holder releases", "other holds"}));
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "base/thread/ESyncObject.h"
+#include "platform/os/OSFastPath.h"
 #include "platform/os/os.h"
 
 class ESemaphore : public ESyncObject {
@@ -28,6 +29,15 @@ class ESemaphore : public ESyncObject {
       return true;
     }
     return OSTryWaitSemaphore(m_semaphore) > 0;
+  }
+  // Runs fn() holding one unit, taken and given back without the blocking road, when a unit is
+  // free, nobody waits and the caller holds the core with nothing pending for its next OS call;
+  // false, with fn not run and nothing changed, otherwise (the caller then acquires and releases
+  // the usual way). fn must make no OS call. No callback runs while fn does, and the count is as
+  // before afterwards: the unit fn held is back, and nobody can have queued for it meanwhile.
+  template <class Fn>
+  bool TryRunHoldingUnit(Fn&& fn) {
+    return m_semaphore != nullptr && OSFastPath::RunHoldingUnit(m_semaphore, fn);
   }
   // Adds a unit unless the count is at the maximum, with interrupts disabled.
   bool Release() override;

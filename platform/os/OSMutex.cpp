@@ -108,32 +108,16 @@ namespace {
 }  // namespace
 
 // Every heap call locks and unlocks: the thread that holds the core takes a free or own mutex, and
-// gives back one nobody waits for, in a few loads and stores. (A failed take changes nothing, so
-// the whole path may start over.)
+// gives back one nobody waits for, in a few loads and stores (OSFastPath.h). (A failed take changes
+// nothing, so the whole path may start over.)
 void OSLockMutex(OSMutex* mutex) {
-  if (OSScheduler* s = OSScheduler::ForFastPath()) {
-    if (TakeForCoreHolder(mutex, s->CoreHolderRecord())) return;
-  }
+  if (OSFastPath::TryLockMutex(mutex)) return;
   LockMutexWhole(mutex);
 }
 
 // Only the owner unlocks; a call by another thread changes nothing.
 void OSUnlockMutex(OSMutex* mutex) {
-  if (OSScheduler* s = OSScheduler::ForFastPath()) {
-    auto nesting = Nesting(mutex);
-    if (Owner(mutex).load(std::memory_order_relaxed) != s->CoreHolderRecord()) return;
-    const int32_t count = nesting.load(std::memory_order_relaxed);
-    if (count <= 0) return;
-    if (count > 1) {
-      nesting.store(count - 1, std::memory_order_relaxed);
-      return;
-    }
-    if (!HasWaiters(mutex)) {
-      nesting.store(0, std::memory_order_relaxed);
-      Owner(mutex).store(nullptr, std::memory_order_release);
-      return;
-    }
-  }
+  if (OSFastPath::TryUnlockMutex(mutex)) return;
   UnlockMutexWhole(mutex);
 }
 

@@ -12,6 +12,7 @@
 #include <ctime>
 
 thread_local constinit OSCallerState t_caller;
+constinit OSFastPathWords g_osFastPath;
 
 namespace {
 
@@ -72,7 +73,7 @@ OSTime HostCalendarTicks() {
 
 namespace {
 
-bool RegisterProcessBarrier() {
+[[maybe_unused]] bool RegisterProcessBarrier() {
   return syscall(__NR_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0;
 }
 
@@ -82,11 +83,19 @@ void ProcessBarrier() { syscall(__NR_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITE
 }  // namespace
 
 OSScheduler::OSScheduler() {
-  m_asymmetric = RegisterProcessBarrier();
+#if defined(TUKS_TSAN)
+  // ThreadSanitizer cannot see the order the process-wide barrier gives, and would take every
+  // section the timer thread waits out for a race: under it, real-time runs take the whole road.
+  g_osFastPath.asymmetric = false;
+#else
+  g_osFastPath.asymmetric = RegisterProcessBarrier();
+#endif
   m_outside.state = OS_THREAD_STATE_RUNNING;
   m_outside.priority = m_outside.base = kInitialPriority;
   m_outside.name = "Outside";
   m_now = m_config.startTime;
+  g_osFastPath.outside = &m_outside;
+  g_osFastPath.attention.store(false, std::memory_order_release);
 }
 
 OSThread* OSScheduler::InterruptRecord() {
@@ -104,20 +113,20 @@ OSThread* OSScheduler::InterruptRecord() {
 void OSScheduler::IrqTakeSlow() {
   const bool timer = t_caller.isTimer;
   if (timer) {
-    m_irqWord.fetch_or(kIrqTimerWants, std::memory_order_seq_cst);
+    g_osFastPath.irqWord.fetch_or(kIrqTimerWants, std::memory_order_seq_cst);
     // The thread that holds the core either sees the announcement at its next EnterAlone or is
     // seen between EnterAlone and LeaveAlone here; the callbacks wait for it to leave.
-    if (m_asymmetric) {
+    if (g_osFastPath.asymmetric) {
       ProcessBarrier();
-      while (m_coreAlone.load(std::memory_order_acquire)) sched_yield();
+      while (g_osFastPath.coreAlone.load(std::memory_order_acquire)) sched_yield();
     }
   }
   std::unique_lock<std::mutex> wait(m_irqWaitMutex);
-  uint32_t word = m_irqWord.load(std::memory_order_relaxed);
+  uint32_t word = g_osFastPath.irqWord.load(std::memory_order_relaxed);
   for (;;) {
     if ((word & kIrqHeld) == 0 && (timer || (word & kIrqTimerWants) == 0)) {
-      if (m_irqWord.compare_exchange_weak(word, word | kIrqHeld, std::memory_order_acquire,
-                                          std::memory_order_relaxed)) {
+      if (g_osFastPath.irqWord.compare_exchange_weak(
+              word, word | kIrqHeld, std::memory_order_acquire, std::memory_order_relaxed)) {
         t_caller.irqOwned = true;
         return;
       }
@@ -126,12 +135,12 @@ void OSScheduler::IrqTakeSlow() {
     // The next release sees the flag and wakes every waiter. The flag is set by a compare-exchange
     // against the word that made us wait (a release in between makes it fail and we look again),
     // and under m_irqWaitMutex, which the releaser takes before it notifies.
-    if ((word & kIrqWaiters) == 0 &&
-        !m_irqWord.compare_exchange_weak(word, word | kIrqWaiters, std::memory_order_relaxed)) {
+    if ((word & kIrqWaiters) == 0 && !g_osFastPath.irqWord.compare_exchange_weak(
+                                         word, word | kIrqWaiters, std::memory_order_relaxed)) {
       continue;
     }
     m_irqCv.wait(wait);
-    word = m_irqWord.load(std::memory_order_relaxed);
+    word = g_osFastPath.irqWord.load(std::memory_order_relaxed);
   }
 }
 
@@ -139,9 +148,9 @@ void OSScheduler::IrqTakeSlow() {
 // announcement, which an emulated thread leaves in place and the timer thread clears with its hold.
 void OSScheduler::IrqGiveSlow() {
   const uint32_t keep = t_caller.isTimer ? 0 : kIrqTimerWants;
-  uint32_t word = m_irqWord.load(std::memory_order_relaxed);
-  while (!m_irqWord.compare_exchange_weak(word, word & keep, std::memory_order_release,
-                                          std::memory_order_relaxed)) {
+  uint32_t word = g_osFastPath.irqWord.load(std::memory_order_relaxed);
+  while (!g_osFastPath.irqWord.compare_exchange_weak(word, word & keep, std::memory_order_release,
+                                                     std::memory_order_relaxed)) {
   }
   if ((word & kIrqWaiters) != 0) {
     { std::lock_guard<std::mutex> wait(m_irqWaitMutex); }
@@ -201,7 +210,7 @@ void OSScheduler::CheckpointSlow() {
     // Outside a run the calling thread is the only one: it takes its own due events, and nothing
     // else can be waiting for it.
     if (t_caller.irqOff) return;  // the note stays for the call that enables interrupts
-    m_attention = false;
+    g_osFastPath.attention = false;
     if (!HasDue()) return;
     lock.unlock();
     DeliverDue();
@@ -209,7 +218,7 @@ void OSScheduler::CheckpointSlow() {
   }
   if (self->killed) Park(lock);
   if (t_caller.irqOff) return;  // interrupts are off: the note stays for the call that enables them
-  m_attention = false;
+  g_osFastPath.attention = false;
   if (m_running != self) return;
   if (m_config.timeMode == OSTimeMode::Virtual && HasDue()) {
     lock.unlock();
@@ -339,6 +348,7 @@ bool OSScheduler::StartHostThread(OSHostThread* ctl) {
 
 void OSScheduler::RunThread(OSHostThread* ctl) {
   t_caller.self = ctl;
+  t_caller.record = ctl->thread;
   Lock lock(m_mutex);
   while (m_running != ctl && !ctl->killed) ctl->cv.wait(lock);
   if (ctl->killed) {
@@ -374,7 +384,7 @@ void OSScheduler::MakeReady(OSHostThread* ctl) {
   m_readyMask |= 1u << p;
   ctl->inReady = true;
   ctl->thread->state = OS_THREAD_STATE_READY;
-  if (t_caller.inInterrupt || t_caller.self != m_running) m_attention = true;
+  if (t_caller.inInterrupt || t_caller.self != m_running) g_osFastPath.attention = true;
 }
 
 void OSScheduler::MakeReadyFront(OSHostThread* ctl) {
@@ -426,7 +436,7 @@ void OSScheduler::DispatchIfIdle() {
 
 void OSScheduler::CheckPreempt(Lock& lock) {
   if (t_caller.inInterrupt) {
-    m_attention = true;
+    g_osFastPath.attention = true;
     return;
   }
   OSHostThread* self = t_caller.self;
@@ -437,7 +447,7 @@ void OSScheduler::CheckPreempt(Lock& lock) {
     }
   } else if (m_active) {
     // Another host thread readied someone: the running thread looks at its next call.
-    m_attention = true;
+    g_osFastPath.attention = true;
     DispatchIfIdle();
   }
 }
@@ -548,7 +558,7 @@ void OSScheduler::SpinPass() {
   DeliverDue();
   // What the events did to the spinning thread (stopped, cancelled, suspended, overtaken) is
   // taken up as at any other OS call.
-  m_attention = true;
+  g_osFastPath.attention = true;
   Checkpoint();
 }
 
@@ -653,7 +663,7 @@ uint64_t OSScheduler::Insert(OSTime when, const Event& event) {
   const uint64_t id = NextSequence();
   m_events.emplace(EventKey{when, id}, event);
   m_eventWhen.emplace(id, when);
-  if (when <= Now()) m_attention = true;
+  if (when <= Now()) g_osFastPath.attention = true;
   m_timerCv.notify_all();
   return id;
 }
@@ -773,7 +783,7 @@ bool OSScheduler::EndRun(int status) {
     ctl->killed = true;
     ctl->cv.notify_all();
   }
-  m_attention = true;
+  g_osFastPath.attention = true;
   m_endCv.notify_all();
   m_timerCv.notify_all();
   return true;
@@ -811,9 +821,9 @@ void OSScheduler::ResetState(const OSHostConfig& config) {
   m_live.clear();
   m_valid.clear();
   m_idleLoopActive = false;
-  m_attention = false;
+  g_osFastPath.attention = false;
   // Every holder of the interrupt lock of the last run has released it or is parked for good.
-  m_irqWord = 0;
+  g_osFastPath.irqWord = 0;
   m_events.clear();
   m_eventWhen.clear();
   m_resetCallback = nullptr;
@@ -861,8 +871,8 @@ int OSScheduler::Run(const OSHostConfig& config, int (*entry)(void*), void* arg)
   }
   ResetState(config);
   m_active = true;
-  m_inRun = true;
-  m_irqShared = config.timeMode == OSTimeMode::Real;
+  g_osFastPath.inRun = true;
+  g_osFastPath.irqShared = config.timeMode == OSTimeMode::Real;
   ++m_runId;
 
   OSThread* initial = &m_initialRecord;
@@ -876,8 +886,8 @@ int OSScheduler::Run(const OSHostConfig& config, int (*entry)(void*), void* arg)
   ctl->initialArg = arg;
   if (!StartHostThread(ctl)) {
     m_active = false;
-    m_inRun = false;
-    m_irqShared = false;
+    g_osFastPath.inRun = false;
+    g_osFastPath.irqShared = false;
     lock.unlock();
     OSPanic(__FILE__, __LINE__, "OSHostRun: cannot start the initial host thread");
   }
@@ -916,7 +926,7 @@ int OSScheduler::Run(const OSHostConfig& config, int (*entry)(void*), void* arg)
   m_timerStarted = false;
   ResetState(config);
   m_active = false;
-  m_inRun = false;
-  m_irqShared = false;
+  g_osFastPath.inRun = false;
+  g_osFastPath.irqShared = false;
   return status;
 }

@@ -25,6 +25,7 @@
 #include <pthread.h>
 
 #include "platform/os/HostAlloc.h"
+#include "platform/os/OSFastPath.h"
 #include "platform/os/OSHost.h"
 
 // What a blocked thread waits for (suspension is counted apart, in OSThread::suspend).
@@ -54,19 +55,6 @@ struct OSHostThread {
   void* initialArg = nullptr;
 };
 
-// Per host thread: its emulated thread, whether it runs an interrupt-level callback, its interrupt
-// state, whether it holds the shared interrupt lock right now (real time only), and whether it is
-// the real-time timer thread. An emulated thread is one host thread, so these are also the emulated
-// thread's own state.
-struct OSCallerState {
-  OSHostThread* self = nullptr;
-  bool inInterrupt = false;
-  bool irqOff = false;
-  bool irqOwned = false;
-  bool isTimer = false;
-};
-extern thread_local constinit OSCallerState t_caller;
-
 class OSScheduler {
  public:
   using Lock = std::unique_lock<std::mutex>;
@@ -86,15 +74,11 @@ class OSScheduler {
   // loads and compares: a fast path built on it calls nothing and needs no stack frame.
   static OSScheduler* ForFastPath() {
     OSScheduler* scheduler = s_instance.load(std::memory_order_acquire);
-    if (scheduler == nullptr || scheduler->m_attention.load(std::memory_order_relaxed) ||
-        !scheduler->OwnsCore())
-      return nullptr;
+    if (scheduler == nullptr || !OSFastPath::MayGoFast()) return nullptr;
     return scheduler;
   }
   // CurrentRecord for a caller that OwnsCore (not at interrupt level).
-  OSThread* CoreHolderRecord() {
-    return t_caller.self != nullptr ? t_caller.self->thread : &m_outside;
-  }
+  OSThread* CoreHolderRecord() { return OSFastPath::CoreHolderRecord(); }
 
   // ---- Context of the calling host thread
   // --------------------------------------------------------
@@ -112,16 +96,13 @@ class OSScheduler {
   // True when the caller may take the fast paths that rely on no other thread adding waiters: it is
   // the emulated thread that holds the core (not at interrupt level), or the only caller outside a
   // run. CurrentRecord() is then its own record.
-  bool OwnsCore() const {
-    return !t_caller.inInterrupt &&
-           (t_caller.self != nullptr || !m_inRun.load(std::memory_order_relaxed));
-  }
+  bool OwnsCore() const { return OSFastPath::OwnsCore(); }
 
   Lock Acquire() { return Lock(m_mutex); }
   // No other host thread can touch the OS objects while the caller works: virtual time and outside
   // a run, where only one host thread is ever active (no timer thread delivers concurrently). Its
   // fast paths then read and write counts and owners without atomic read-modify-write steps.
-  bool SingleHost() const { return !m_irqShared.load(std::memory_order_relaxed); }
+  bool SingleHost() const { return OSFastPath::SingleHost(); }
   // For the thread that holds the core: true when it may read and write a count with plain steps
   // until LeaveAlone, because no interrupt-level callback can run meanwhile. In real time the
   // thread announces itself and looks whether the timer thread wants to deliver; the timer thread
@@ -130,18 +111,8 @@ class OSScheduler {
   // while the timer thread delivers, or where the host offers no such barrier.
   bool EnterAlone() { return SingleHost() || EnterAloneShared(); }
   // EnterAlone for a caller that has found SingleHost false.
-  bool EnterAloneShared() {
-    if (!m_asymmetric) return false;
-    m_coreAlone.store(true, std::memory_order_relaxed);
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    if ((m_irqWord.load(std::memory_order_acquire) & kIrqTimerWants) == 0) return true;
-    m_coreAlone.store(false, std::memory_order_relaxed);
-    return false;
-  }
-  void LeaveAlone() {
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    m_coreAlone.store(false, std::memory_order_release);
-  }
+  bool EnterAloneShared() { return OSFastPath::EnterAloneShared(); }
+  void LeaveAlone() { OSFastPath::LeaveAlone(); }
 
   // ---- Interrupts
   // --------------------------------------------------------------------------------
@@ -177,7 +148,7 @@ class OSScheduler {
   // callback cancelled, suspended or stopped, and gives the core to a more urgent thread that a
   // callback made ready.
   void Checkpoint() {
-    if (m_attention.load(std::memory_order_relaxed)) CheckpointSlow();
+    if (g_osFastPath.attention.load(std::memory_order_relaxed)) CheckpointSlow();
   }
   // Delivers every event due now at interrupt level on the calling host thread. Takes the interrupt
   // lock; the caller holds neither lock.
@@ -218,7 +189,7 @@ class OSScheduler {
   // True when the record is a thread of this run that has not ended.
   bool IsLive(const OSThread* thread) const;
   void Discard(OSHostThread* ctl);  // a control block whose host thread could not start
-  void Notify() { m_attention = true; }
+  void Notify() { g_osFastPath.attention = true; }
   void PanicIfCannotBlock(Lock& lock, const char* call);  // releases the lock to panic
 
   // ---- Events (scheduler mutex held)
@@ -266,11 +237,11 @@ class OSScheduler {
   // is ever active and the lock is just the caller's own state (t_caller.irqOff), so these do
   // nothing. IrqTake sets t_caller.irqOwned when it took the lock; IrqGive releases it.
   void IrqTake() {
-    if (!m_irqShared.load(std::memory_order_relaxed)) return;
+    if (!g_osFastPath.irqShared.load(std::memory_order_relaxed)) return;
     uint32_t expected = 0;
     if (!t_caller.isTimer &&
-        m_irqWord.compare_exchange_strong(expected, kIrqHeld, std::memory_order_acquire,
-                                          std::memory_order_relaxed)) {
+        g_osFastPath.irqWord.compare_exchange_strong(expected, kIrqHeld, std::memory_order_acquire,
+                                                     std::memory_order_relaxed)) {
       t_caller.irqOwned = true;
       return;
     }
@@ -280,8 +251,8 @@ class OSScheduler {
     t_caller.irqOwned = false;
     uint32_t expected = kIrqHeld;
     if (!t_caller.isTimer &&
-        m_irqWord.compare_exchange_strong(expected, 0, std::memory_order_release,
-                                          std::memory_order_relaxed)) {
+        g_osFastPath.irqWord.compare_exchange_strong(expected, 0, std::memory_order_release,
+                                                     std::memory_order_relaxed)) {
       return;
     }
     IrqGiveSlow();
@@ -304,26 +275,11 @@ class OSScheduler {
   void RunThread(OSHostThread* ctl);
   std::chrono::steady_clock::time_point HostTimeOf(OSTime when) const;
 
-  // Read by every call, so on a cache line of their own, apart from what the scheduler mutex
-  // guards. m_attention: something waits for the running thread's next OS call (an event due in
-  // virtual time, a more urgent thread that a callback readied, a stop, suspension or cancel);
-  // m_inRun: a run is active; m_irqShared: the run is in real time and m_irqWord is the interrupt
-  // lock: kIrqHeld while a host thread holds it, kIrqWaiters while one waits for it, kIrqTimerWants
-  // while the timer thread waits to deliver or delivers (an emulated thread then lets it go first
-  // before it disables interrupts again, as a pending interrupt is taken first on the console).
+  // The words every call reads are g_osFastPath (OSFastPath.h), beside the scheduler.
   static constinit std::atomic<OSScheduler*> s_instance;
-  static constexpr uint32_t kIrqHeld = 1;
-  static constexpr uint32_t kIrqWaiters = 2;
-  static constexpr uint32_t kIrqTimerWants = 4;
-  alignas(64) std::atomic<bool> m_attention{false};
-  std::atomic<bool> m_inRun{false};
-  std::atomic<bool> m_irqShared{false};
-  std::atomic<uint32_t> m_irqWord{0};
-  // The thread that holds the core is between EnterAlone and LeaveAlone (real time).
-  std::atomic<bool> m_coreAlone{false};
-  // The host's process-wide barrier (membarrier) is registered: EnterAlone may answer true in real
-  // time.
-  bool m_asymmetric = false;
+  static constexpr uint32_t kIrqHeld = OSFastPathWords::kIrqHeld;
+  static constexpr uint32_t kIrqWaiters = OSFastPathWords::kIrqWaiters;
+  static constexpr uint32_t kIrqTimerWants = OSFastPathWords::kIrqTimerWants;
 
   alignas(64) std::mutex m_mutex;  // the scheduler mutex
   std::mutex m_irqWaitMutex;       // guards the waits for the interrupt lock (m_irqCv)
