@@ -388,6 +388,10 @@ void InstallGameFlowLinks() {
   };
   tuks.selectedPerson = [] { return _globals.GetSelectedPerson(); };
   tuks.gameTime = [] { return uint32_t(GameTime::Now().GetSecondsSinceEpoch()); };
+  tuks.tukCache = [] {
+    Neighborhood* hood = GetNeighborhood();
+    return hood != nullptr ? hood->GetTukCache() : nullptr;
+  };
   // The shadow map's focus: the player's camera and the selected person's render instance.
   ERLevel::GetDrawServices().shadowFocus = [](ShadowFocus* focus) {
     ETuksCam* camera = _gd.GetPlayerCamera();

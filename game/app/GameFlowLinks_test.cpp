@@ -15,10 +15,13 @@
 #include "game/simulator/objects/PresentationHooks.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/persons/Interaction.h"
+#include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/Neighbor.h"
+#include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/persons/cSimulator.h"
 #include "game/statemachine/InteractorService.h"
 #include "game/statemachine/StateMachineFlow.h"
+#include "game/world/instances/ETuk.h"
 
 namespace {
 
@@ -177,6 +180,22 @@ TEST(GameFlowLinksTest, AnArchetypeIsUsedOnlyWhileACreationScreenIsOpen) {
   EXPECT_TRUE(RuqUtils::UseArchetype());
   _gd.SetCreateATukTarget(nullptr);
   EXPECT_FALSE(RuqUtils::UseArchetype());
+  SetGameFlowService(before);
+}
+
+// The person render instances keep their models in the neighbourhood's cache, and find none while
+// no neighbourhood is loaded.
+TEST(GameFlowLinksTest, TheTuksModelCacheIsTheNeighbourhoods) {
+  GameFlowService* before = GetGameFlowService();
+  Neighborhood* saved = Globs::pNeighborhood;
+  InstallGameFlowLinks();
+  ASSERT_NE(ETuk::GetServices().tukCache, nullptr);
+  Globs::pNeighborhood = nullptr;
+  EXPECT_EQ(ETuk::GetServices().tukCache(), nullptr);
+  Neighborhood town;
+  Globs::pNeighborhood = &town;
+  EXPECT_EQ(ETuk::GetServices().tukCache(), town.GetTukCache());
+  Globs::pNeighborhood = saved;
   SetGameFlowService(before);
 }
 

@@ -366,8 +366,9 @@ bool ELiveMode::QuitToMainMenu() {
   }
   if (GetInteractorService().shutdownModule != nullptr) GetInteractorService().shutdownModule();
   if (House* house = GetHouse()) house->SetFamilyToNull();
-  // PENDING(Neighborhood::GetTukCache): unless the main-menu byte is set, the neighbourhood's
-  // person cache is cleared here.
+  // Unless the main-menu byte is set, the neighbourhood's person cache is cleared.
+  if (!_globals.IsMainMenuByteSet())
+    if (Neighborhood* hood = GetNeighborhood()) hood->GetTukCache()->ClearTukCache();
   _datasetman.DelRefAsync("gameglobal", EResourceManager::kDelRefNormal);
   _datasetman.DelRefAsync("global", EResourceManager::kDelRefNormal);
   GameSoundQuietAll();
