@@ -672,8 +672,8 @@ void EGlobal::SwitchPerson(cXPerson* person) {
     const bool busy = own != nullptr && own->GetNeighborPersonData(PersistentData::kBusy) == 1;
     simulator->SetSpeed(busy ? cSimulator::kSpeedFastest : cSimulator::kSpeedNormal);
   }
-  // PENDING(SendActionQueueToTukSwitcher): the person's action queue goes to the person
-  // switcher.
+  // The person's queued actions show on the HUD.
+  person->SendActionQueueToTukSwitcher();
 }
 
 int EGlobal::GetFamilyIndexOfPerson(void*, Family* family, cXPerson* person) {

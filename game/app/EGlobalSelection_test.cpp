@@ -18,6 +18,7 @@
 #include "game/simulator/objects/cXMTObject.h"
 #include "game/simulator/objects/ResFile.h"
 #include "game/simulator/objects/TileCoordinates.h"
+#include "game/simulator/persons/ActionQueue.h"
 #include "game/simulator/persons/FamilyImpl.h"
 #include "game/simulator/persons/Interaction.h"
 #include "game/simulator/persons/Globs.h"
@@ -433,6 +434,34 @@ TEST_F(SelectionQueueTest, TheNewlySelectedTukKeepsOnlyItsRunningAction) {
   ASSERT_EQ(queue.Count(), 1u);
   EXPECT_EQ(queue.Peek(0).GetTreeTabEntryIndex(), 1);
   EXPECT_FALSE(queue.Peek(0).GetCancelled());
+}
+
+// The upper-left action screen, recording the icons that start on it.
+class ActionIcons : public ActionQueueHUD {
+ public:
+  ActionIcons() { SetActionQueueHUD(this); }
+  ~ActionIcons() override { SetActionQueueHUD(nullptr); }
+  bool HUDScreenExists() override { return true; }
+  bool HasActionScreen() override { return true; }
+  uint32_t GetShaderForActionQueue(const Interaction&) override { return 0x200; }
+  void ActionStart(uint32_t icon, bool, bool) override { started.push_back(icon); }
+  void ActionEnd() override {}
+  void ShowRelation(bool, cXObject*, bool) override {}
+  std::vector<uint32_t> started;
+};
+
+// The HUD shows the queue of the Tuk the player switches to; a selection made without the switch
+// (a load, a family change) leaves the HUD to the queue's own changes.
+TEST_F(SelectionQueueTest, SwitchingToATukShowsItsRunningActionOnTheHUD) {
+  ActionIcons hud;
+  RunHead(Action(1, 20));
+  ASSERT_TRUE(hud.started.empty()) << "not selected yet";
+  globals.SetSelectedPerson(tuk.get());
+  EXPECT_TRUE(hud.started.empty());
+  globals.SetSelectedPerson(nullptr);
+  globals.SwitchPerson(tuk.get());
+  ASSERT_EQ(globals.GetSelectedPerson(), tuk.get());
+  EXPECT_EQ(hud.started, (std::vector<uint32_t>{0x200}));
 }
 
 }  // namespace

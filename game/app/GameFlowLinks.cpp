@@ -388,6 +388,10 @@ void InstallGameFlowLinks() {
   };
   tuks.selectedPerson = [] { return _globals.GetSelectedPerson(); };
   tuks.gameTime = [] { return uint32_t(GameTime::Now().GetSecondsSinceEpoch()); };
+  tuks.tukCache = [] {
+    Neighborhood* hood = GetNeighborhood();
+    return hood != nullptr ? hood->GetTukCache() : nullptr;
+  };
   // The shadow map's focus: the player's camera and the selected person's render instance.
   ERLevel::GetDrawServices().shadowFocus = [](ShadowFocus* focus) {
     ETuksCam* camera = _gd.GetPlayerCamera();
@@ -560,6 +564,9 @@ void InstallGameFlowLinks() {
   appearance.uidbSetInt = [](const char* name, int value) {
     if (GetGameUi().setUIDBInt != nullptr) GetGameUi().setUIDBInt(name, value);
   };
+  // Person creation starts from an archetype only while a creation screen is open.
+  appearance.familyCreationOpen = [] { return _gd.GetCreateAFamilyTarget() != nullptr; };
+  appearance.personCreationOpen = [] { return _gd.GetCreateATukTarget() != nullptr; };
   appearance.reapplyBellyMorph = [](TukModelPVN6* model) { model->ReapplyBellyMorph(); };
   // Outside the two person-creation states (and with a person-editing option on) a randomised
   // description gets the looks of a non-player person.

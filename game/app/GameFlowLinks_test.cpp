@@ -9,15 +9,19 @@
 #include "game/app/GameData.h"
 #include "game/app/GameUi.h"
 #include "game/app/OptionsRecon.h"
+#include "game/ruq/RuqUtils.h"
 #include "game/simulator/files/SharedOptionsManager.h"
 #include "game/simulator/objects/ObjectSimLink.h"
 #include "game/simulator/objects/PresentationHooks.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/persons/Interaction.h"
+#include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/Neighbor.h"
+#include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/persons/cSimulator.h"
 #include "game/statemachine/InteractorService.h"
 #include "game/statemachine/StateMachineFlow.h"
+#include "game/world/instances/ETuk.h"
 
 namespace {
 
@@ -158,6 +162,40 @@ TEST(GameFlowLinksTest, InstallingMakesItTheObjectsService) {
   GameFlowService* before = GetGameFlowService();
   InstallGameFlowLinks();
   EXPECT_NE(dynamic_cast<GameFlowLinks*>(GetGameFlowService()), nullptr);
+  SetGameFlowService(before);
+}
+
+// Person creation starts from an archetype only while a creation screen is open: the creation mode
+// alone (0 here, the UI database being absent) is not enough.
+TEST(GameFlowLinksTest, AnArchetypeIsUsedOnlyWhileACreationScreenIsOpen) {
+  GameFlowService* before = GetGameFlowService();
+  InstallGameFlowLinks();
+  // The game data only keeps the screens' addresses; none is reached through them here.
+  alignas(16) unsigned char screen[16] = {};
+  EXPECT_FALSE(RuqUtils::UseArchetype());
+  _gd.SetCreateAFamilyTarget(reinterpret_cast<UI::CreateAFamilyTarget*>(screen));
+  EXPECT_TRUE(RuqUtils::UseArchetype());
+  _gd.SetCreateAFamilyTarget(nullptr);
+  _gd.SetCreateATukTarget(reinterpret_cast<UI::CreateATukTarget*>(screen));
+  EXPECT_TRUE(RuqUtils::UseArchetype());
+  _gd.SetCreateATukTarget(nullptr);
+  EXPECT_FALSE(RuqUtils::UseArchetype());
+  SetGameFlowService(before);
+}
+
+// The person render instances keep their models in the neighbourhood's cache, and find none while
+// no neighbourhood is loaded.
+TEST(GameFlowLinksTest, TheTuksModelCacheIsTheNeighbourhoods) {
+  GameFlowService* before = GetGameFlowService();
+  Neighborhood* saved = Globs::pNeighborhood;
+  InstallGameFlowLinks();
+  ASSERT_NE(ETuk::GetServices().tukCache, nullptr);
+  Globs::pNeighborhood = nullptr;
+  EXPECT_EQ(ETuk::GetServices().tukCache(), nullptr);
+  Neighborhood town;
+  Globs::pNeighborhood = &town;
+  EXPECT_EQ(ETuk::GetServices().tukCache(), town.GetTukCache());
+  Globs::pNeighborhood = saved;
   SetGameFlowService(before);
 }
 

@@ -366,8 +366,9 @@ bool ELiveMode::QuitToMainMenu() {
   }
   if (GetInteractorService().shutdownModule != nullptr) GetInteractorService().shutdownModule();
   if (House* house = GetHouse()) house->SetFamilyToNull();
-  // PENDING(Neighborhood::GetTukCache): unless the main-menu byte is set, the neighbourhood's
-  // person cache is cleared here.
+  // Unless the main-menu byte is set, the neighbourhood's person cache is cleared.
+  if (!_globals.IsMainMenuByteSet())
+    if (Neighborhood* hood = GetNeighborhood()) hood->GetTukCache()->ClearTukCache();
   _datasetman.DelRefAsync("gameglobal", EResourceManager::kDelRefNormal);
   _datasetman.DelRefAsync("global", EResourceManager::kDelRefNormal);
   GameSoundQuietAll();
@@ -579,8 +580,10 @@ void ELiveMode::UpdateIntroCamera() {
     return;
   }
   const cXPerson* selected = _globals.GetSelectedPerson();
-  // PENDING(ObjectModule::IsFamilyMemberAwakeAndVisible): "a family member awake and visible",
-  // the render person and the stall test are stood for by the selected person.
+  // PENDING(person queries of the object module): "a family member awake and visible"
+  // (ObjectModule::IsFamilyMemberAwakeAndVisible asks each person whether it sleeps, is in the
+  // world and is selectable by the player, which the object module below the persons cannot ask
+  // without a hook), the render person and the stall test are stood for by the selected person.
   switch (m_introState) {
     case kIntroWaitForPerson: {
       if (director == nullptr || camera == nullptr || selected == nullptr) return;

@@ -233,8 +233,9 @@ bool LiveModeInitState::RunStage(ELiveMode* live) {
     case 17:
       if (ObjectModule* objects = GetObjectModule()) objects->SelectPlayerTuks();
       if (author) {
-        // PENDING(cXObjectGoodLocation): the author's person is moved to a free spot found from
-        // tile (5, 5) on level 1.
+        // PENDING(author-mode lot fixture): the author's person is moved to a free spot found
+        // from tile (5, 5) on level 1 (cXObject::FindGoodLocation); it waits for a lot with a
+        // person entered in author mode to test it on.
       } else if (cXPerson* selected = _globals.GetSelectedPerson()) {
         Neighbor* record = selected->GetNeighbor();
         if (auto* family = dynamic_cast<FamilyImpl*>(record != nullptr ? record->GetFamily()

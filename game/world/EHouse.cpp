@@ -124,8 +124,8 @@ void EHouse::BuildHouse() {
   }
   m_bBuilt = true;
   AwarenessManager::SetIsRaining(false);
-  // PENDING(WorldPathPlanner): the town's way points register their lot entrances here
-  // (WorldPathPlanner::Init); the lots' entrance lists are not ready for it at the house's build.
+  // PENDING(lot entrance lists at the house build): the town's way points register their lot
+  // entrances here (WorldPathPlanner::Init); the lots' entrance lists are not ready at this point.
   const HouseServices& services = GetHouseServices();
   const bool author = services.isAuthorMode != nullptr && services.isAuthorMode();
   if (!author) {

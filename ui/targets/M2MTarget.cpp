@@ -10,6 +10,7 @@
 #include "engine/resource/EResourceManager.h"
 #include "game/app/EGlobal.h"
 #include "game/app/TuksMemCardWrap.h"
+#include "game/ruq/RuqUtils.h"
 #include "game/simulator/files/NghResFile.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/cSimulator.h"
@@ -45,14 +46,6 @@ constexpr float kM2MBoxWidth = 368.0f;
 constexpr float kM2MBoxHeight = 200.0f;
 constexpr int kM2MCentreY = 224;
 constexpr int kM2MItemHeight = 34;
-
-// Person creation starts from an archetype.
-// PENDING(RuqUtils::UseArchetype): only in the create-a-family and new-game flows; what is read
-// here is the creation mode.
-bool M2MTargetUseArchetype() {
-  const int mode = UIDB::UIDBGetInt("RUQ_mode");
-  return mode == 0 || (mode >= 5 && mode <= 7);
-}
 
 // Saving is allowed now and neither player is in social mode.
 bool M2MTargetSaveAllowed() {
@@ -580,7 +573,7 @@ void M2MTarget::OnSaveLoadSucceed() {
         exitRequest = 1;
         break;
       case 2:
-        exitRequest = M2MTargetUseArchetype() ? 7 : 10;
+        exitRequest = RuqUtils::UseArchetype() ? 7 : 10;
         break;
       case 10:
         exitRequest = 30;
@@ -668,7 +661,7 @@ void M2MTarget::SelectionCallback(int result) {
         SetCurrState(WIDGET_HIDDEN);
       } else if (result == 1) {
         UIDB::UIDBSetInt("MEM_result", 1);
-        if (source == 2) exitRequest = M2MTargetUseArchetype() ? 7 : 10;
+        if (source == 2) exitRequest = RuqUtils::UseArchetype() ? 7 : 10;
         if (source == 7) exitRequest = 1;
         if (source == 8) exitRequest = 4;
         HideWidget();

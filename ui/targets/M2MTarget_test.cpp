@@ -9,6 +9,7 @@
 #include "base/memory/FPHeap.h"
 #include "game/app/EGlobal.h"
 #include "game/app/GameUi.h"
+#include "game/ruq/RuqServices.h"
 #include "game/statemachine/StateMachineFlow.h"
 #include "tools/sampledata/SampleMemoryMenu.h"
 #include "ui/core/UIRootMovieTestBits.h"
@@ -164,12 +165,21 @@ TEST_F(M2MTargetTest, CancelOnTheLoadFlowsSlotPagePosts26AfterTheFlush) {
 
 TEST_F(M2MTargetTest, LeavingPersonCreationAsksToSaveAndNoOrASaveGivesOneAnd7Or10) {
   PrepareDevice();
+  // The archetype rule reads the creation mode only while a creation screen is open.
+  static bool creating = false;
+  RuqServices creation;
+  creation.familyCreationOpen = [] { return creating; };
+  creation.uidbGetInt = [](const char* name) { return UIDB::UIDBGetInt(name); };
+  SetRuqServices(&creation);
   const struct {
     int answer;
     int ruqMode;
+    bool creating;
     int request;
-  } cases[] = {{1, 0, 7}, {1, 1, 10}, {0, 6, 7}, {0, 2, 10}};
+  } cases[] = {{1, 0, true, 7},  {1, 1, true, 10}, {0, 6, true, 7},
+               {0, 2, true, 10}, {1, 0, false, 10}, {0, 5, false, 10}};
   for (const auto& c : cases) {
+    creating = c.creating;
     UIDB::UIDBSetInt("MEM_source", 2);
     UIDB::UIDBSetInt("RUQ_mode", c.ruqMode);
     UIDB::UIDBSetInt("MEM_result", 7);
@@ -200,8 +210,9 @@ TEST_F(M2MTargetTest, LeavingPersonCreationAsksToSaveAndNoOrASaveGivesOneAnd7Or1
     });
     EXPECT_EQ(UIDB::UIDBGetInt("MEM_result"), 1) << c.answer << " " << c.ruqMode;
     EXPECT_EQ(StateMachineFlow::GetFlowRequest(), StateMachineFlow::eGameState(c.request))
-        << c.answer << " " << c.ruqMode;
+        << c.answer << " " << c.ruqMode << " " << c.creating;
   }
+  SetRuqServices(nullptr);
 }
 
 // Backing out of the save slot page of a save-and-go (sources 8 and 10) leaves for request 32 and

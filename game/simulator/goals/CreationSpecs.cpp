@@ -116,8 +116,10 @@ Neighbor* TukCreationSpec::Instantiate() {
   record->SetNeighborPersonData(PersistentData::kAgeInDays,
                                 startingAge >= 0 ? startingAge
                                                  : Neighbor::GetStartingAge(Neighbor::kAgeAdult));
-  // PENDING(TukDescriptionGenetics): looks made from the parents' descriptions; until then a
-  // story-made person keeps the looks of its new record.
+  // PENDING(story-made Tuk fixture with described parents): looks made from the parents'
+  // descriptions (copies of both kept on the record, RuqTukDescription::CreateFromParents with two
+  // parents, a randomised description with fewer); it waits for a fixture whose parents carry
+  // descriptions to test it on. Until then a story-made person keeps the looks of its new record.
   if (mother != nullptr) mother->SetParentTo(record);
   if (father != nullptr) father->SetParentTo(record);
   if (ObjSelector* selector = record->GetSelector()) {

@@ -172,7 +172,10 @@ void ObjectModule::DoStream(ReconBuffer* buffer, int version) {
 int ObjectModule::Save(iResFile* file) {
   ObjectFolder* folder = GetObjectFolder();
   if (folder != nullptr) folder->PrepareForModuleSave(file);
-  // PENDING(Neighborhood): the lot's data-set flags are cleared and set for each object's data set.
+  // PENDING(lot data-set flags at save): the neighbourhood's data-set flags of the current lot are
+  // cleared and set for each object's data set (the resource id of its build-file record's data-set
+  // name, collectResInfoForSel); the collector is not built and the neighbourhood sits above the
+  // objects, so it waits for both, through a service.
   for (cXObject* o = m_first; o != nullptr; o = o->GetNext()) o->PreSave();
   const int result = ReconSaveObject(this, file, kObjectsTag, kObjectsID, kObjectSaveVersion);
   file->Add(Memory::HAlloc_nodbg(AudioHeap(), 0), kDemolishedTag, kObjectsID, "", false);

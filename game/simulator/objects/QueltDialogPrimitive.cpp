@@ -39,7 +39,7 @@ QueltDialogPrimitive& QueltDialogPrimitive::Get() {
 
 void QueltDialogPrimitive::ResetDialogParameters() {
   for (BString2& text : m_texts) text = BString2();
-  // PENDING(DialogIconTable): the shaders that the icon types hold are released here; until the
+  // PENDING(dialog icon shaders): the shaders that the icon types hold are released here; until the
   // icon is set from a thumbnail or the icon table no shader is held, only identifiers.
   m_iconShader = 0;
   m_secondShader = 0;
@@ -82,8 +82,9 @@ bool QueltDialogPrimitive::SetDialog(StackElem* frame, const DialogParam* record
     ObjSelector* named = nullptr;
     object->ParseUIString(m_texts[which], frame, ids, &named, preview, m_female);
   }
-  // PENDING(DialogIconTable): icon types 2 to 4 (the person's or object's thumbnail, a row of the
-  // icon table) set the icon shader and its size.
+  // PENDING(dialog icon shaders): icon types 2 to 4 (the person's or object's thumbnail, a row of
+  // the quick-data table "DialogIconTable") set the icon shader and its size; the thumbnails live
+  // with the render instances above the simulation and no hook reaches them yet.
   bool spawned = false;
   switch (m_kind) {
     case 0:

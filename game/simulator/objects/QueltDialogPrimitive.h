@@ -44,9 +44,10 @@ class QueltDialogPrimitive {
   static constexpr uint8_t kNoText = 254;
   static constexpr uint8_t kTextInTemp = 255;
 
-  // PENDING(UIDialog): the UI framework (system message queue, HUD, notifications) and the game's
-  // state (end slide show, flow, camera director, ObjectModule::IsFamilyMemberAwakeAndVisible, the
-  // debug options) install these.
+  // The live-mode screens install the notification presenter.
+  // PENDING(behaviour dialog presenter): the in-game system message queue (kinds 0, 3, 4), the HUD's
+  // modeless dialogs and thought balloon, the UI texts, and the game's state (end slide show, flow,
+  // camera director, a family member awake and visible, the debug options) are not installed yet.
   struct Hooks {
     // --- The UI's presenter.
     // The in-game system message queue (kinds 0, 3, 4), the HUD's modeless dialogs (1, 2 and the

@@ -217,7 +217,8 @@ void FBA::ComputeNeeds() {
                                person->GetCurrentLot() == person->GetHomeLot();
   for (auto kind = Simulation::CommodityKind(kBladder); uint32_t(kind) <= kLastMotive; ++kind) {
     if (!IsBasicMotive(kind) || !c->HasCommodity(kind)) continue;
-    // PENDING(PartyEvent): a party the person takes part in scores its own value of the motive.
+    // A party would score its own value of the motive, but no party is ever made: a person's
+    // party is always none, so the person's own value counts.
     float value = c->GetCommodity(kind);
     float factor = 1.0f;
     if (uint32_t(kind) == kEnergy && bedtime) {
@@ -304,7 +305,7 @@ bool FBA::StandsOn(cXObject* object, const AbstractLot* lot) const {
   if (lot == nullptr) return false;
   // The objects a lot pools stand on it.
   if (m_pooling.lot != nullptr) return m_pooling.lot == lot;
-  // PENDING(cXObject): the lot an object stands on; until then an object of the lot's list.
+  // An object stands on the lot it registered on when it moved: the lot's object list holds it.
   return std::find(lot->GetObjects().begin(), lot->GetObjects().end(), object) !=
          lot->GetObjects().end();
 }

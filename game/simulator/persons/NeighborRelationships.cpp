@@ -201,8 +201,8 @@ bool Neighbor::CanGetEngagedWith(Neighbor* other) {
 
 bool Neighbor::CanGetMarriedWith(Neighbor* other, bool atParty) {
   if (other == nullptr || !CanGetEngagedWith(other)) return false;
-  // PENDING(PartyEvent): at a party both must be at the same party of kind 2 that one of them
-  // organises; without parties no wedding happens at one.
+  // At a party both would have to attend the same wedding party that one of them organises; no
+  // party is ever made (a person's party is always none), so no wedding happens at one.
   if (atParty) return false;
   if (LivesInSameHome(other)) return true;
   if (IsSelectedPerson()) return other->CanMoveInWith(this);

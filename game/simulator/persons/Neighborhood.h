@@ -17,6 +17,7 @@
 #include "game/simulator/persons/GameTime.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/LotHelper.h"
+#include "game/simulator/persons/TukCache.h"
 
 class Family;
 class FamilyImpl;
@@ -191,6 +192,8 @@ class Neighborhood {
   void AddRefObjectsInLot(int lot) { m_lotHelper.AddRefObjectsInLot(lot); }
   void DelRefObjectsInLot(int lot) { m_lotHelper.DelRefObjectsInLot(lot); }
   LotHelper& GetLotHelper() { return m_lotHelper; }
+  // The person model cache, made and destroyed with the neighbourhood.
+  TukCache* GetTukCache() { return &m_tukCache; }
   static bool IsFreeplayLot(int lot) { return (void)lot, true; }
   bool IsEndSlideShowUp() const { return false; }
   void PostTuk() {}
@@ -268,10 +271,8 @@ class Neighborhood {
   int m_houseNumber = 0;
   uint32_t m_flags[2] = {};
   short m_storedVariable35 = 0;
-  // PENDING(Neighborhood::GetTukCache): the cached person renders. The cache (TukCache) sits with
-  // the render instances, above this library, and stays empty (it refuses every model), so the
-  // neighbourhood does not hold one yet.
   LotHelper m_lotHelper;
+  TukCache m_tukCache;
   GameTime m_lastTransitionTime;
   std::map<short, std::shared_ptr<DeadNeighborInfo>> m_dead;
   std::vector<PlayerDeadTukInfo> m_playerDead;

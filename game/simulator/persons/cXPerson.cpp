@@ -120,8 +120,10 @@ cXPerson::~cXPerson() {
     cXObject::sPresentationHooks.freeSpriteRenderer(this);
   if (ObjSelector* selector = GetSelector(); selector != nullptr && selector->GetSimulatorPerson() == this)
     selector->SetSimulatorPerson(nullptr);
-  // PENDING(Neighbor::IsCharacter): a custom character's selector leaves the object folder
-  // (DeletingInstance, RemoveSelector).
+  // PENDING(custom character selector release): a custom character's selector leaves the object
+  // folder (DeletingInstance, RemoveSelector); the base object's teardown still reads the selector
+  // after this, and the record keeps it too, so it waits for an order in which nothing reads the
+  // freed selector.
   // The record is destroyed only when CleanupForDelete took it out of the neighbourhood: a person
   // destroyed with its lot leaves a record the neighbourhood still lists and keeps.
   if (m_neighbor != nullptr && m_neighbor->GetPerson() == this) m_neighbor->SetPerson(nullptr);
@@ -333,7 +335,7 @@ void cXPerson::CleanupForDelete() {
     if (m_neighbor->GetFamily() != nullptr) town->RemoveFromFamily(m_neighbor, false);
     town->RemoveNeighbor(m_neighbor);
   }
-  // PENDING(PartyEvent): the person leaves its party.
+  // A person would leave its party here; no party is ever made, so there is none to leave.
   cXObject::CleanupForDelete();
 }
 

@@ -119,6 +119,8 @@ class cXPerson : public cXObject, public WaypointMemory {
   std::vector<MotiveInc>& GetCommodityIncrements() { return m_commodityIncrements; }
   std::vector<ObjectRecord>& GetObjectRecords() { return m_objectRecords; }
   ActionQueue& GetActionQueue() { return m_actionQueue; }
+  // The queue's visible actions go to the HUD, as when the player switches to this person.
+  void SendActionQueueToTukSwitcher() { m_actionQueue.SendAllActionsToTukSwitcher(); }
   FBA& GetFBA() { return m_fba; }
   SAnimator2* GetSAnimator() const { return m_animator; }
   TransportationMgr& GetTransportationMgr() { return m_transportation; }

@@ -162,7 +162,8 @@ int cXPerson::TryFollowTuks(StackElem* frame, const uint8_t* operands) {
       return kTreeYield;
     }
     // The followed person moved on: a near one is walked to straight from the animator's current
-    // node. PENDING(XRoute): a path piece searched from that node to a far one, spliced in.
+    // node. PENDING(follow path-piece fixture): a far one gets a path piece searched from that
+    // node (XRoute::FindPath) and spliced in; it waits for a routed follow to test it on.
     if (FollowIsPathUpdated(target) && m_animator != nullptr &&
         m_animator->GetFollowMode() == SAnimator2::kFollowMiddle &&
         GetLocation().SquareDist(target->GetLocation()) < 384) {

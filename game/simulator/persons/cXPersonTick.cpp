@@ -46,8 +46,10 @@ constexpr uint32_t kMiscNoPlace = 0x40;
 constexpr ObjEntryPoint kEntrySkipped = static_cast<ObjEntryPoint>(4);
 
 // The availability test of an interaction for the person.
-// PENDING(ObjTestTuk): TestInteraction(a, false, true, true, null) runs the entry's check trees;
-// until it exists an interaction is available while it has its entry and is not disabled.
+// PENDING(person-action fixtures with check trees): ObjTestTuk::TestInteraction(a, false, true,
+// true, null) runs the entry's check trees; run for real they break most person-action fixtures,
+// which need check trees of their own first. Until then an interaction is available while it has
+// its entry and is not disabled.
 bool InteractionAvailable(cXPerson* person, const Interaction& a) {
   (void)person;
   return a.GetEntry() != nullptr && !a.GetDisabled();

@@ -41,7 +41,7 @@
 #include "game/world/instances/ITuksObjectModel.h"
 #include "game/world/instances/ETukShadow.h"
 #include "game/world/instances/ETuks3DHead.h"
-#include "game/world/instances/TukCache.h"
+#include "game/simulator/persons/TukCache.h"
 #include "game/world/instances/TukRenderer.h"
 
 ESTORABLE_DEFINE_TYPE(ETuk, ITukInstance)

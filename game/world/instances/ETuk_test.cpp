@@ -42,7 +42,7 @@
 #include "game/world/instances/ETukShadow.h"
 #include "game/world/instances/ETuks3DHead.h"
 #include "game/world/instances/ITuksObjectModel.h"
-#include "game/world/instances/TukCache.h"
+#include "game/simulator/persons/TukCache.h"
 #include "engine/resource/ECharacterManager.h"
 #include "game/animation/SAnimator2.h"
 #include "tools/animation/CharacterWriter.h"

@@ -372,7 +372,8 @@ void TownViewTarget::InitInGameMap() {
   RetrieveTukOpportunities();
   RetrieveFriends();
   RetrieveVenues();
-  // PENDING(CareerManager::GetAvailableJobs): the careers the person may join (filter 3).
+  // PENDING(town career fixture): the careers the person may join (filter 3, through
+  // CareerManager::GetAvailableJobs); it waits for a town with a career's workplace to test it on.
   m_list.SetFilter(uint32_t(m_status.filter));
 }
 

@@ -1,4 +1,4 @@
-#include "game/world/instances/TukCache.h"
+#include "game/simulator/persons/TukCache.h"
 
 #include "game/ruq/model/TukModelPVN6.h"
 
