@@ -52,10 +52,6 @@ void InstallCursorUi() {
     if (const std::shared_ptr<UI::PieMenu> menu = CursorUiPieMenu())
       menu->CloseMenu(false, false, true);
   };
-  ui.createObjectMenuFromObjList = [](TNodeList<cXObject*>& objects) {
-    FlashPiMenu* builder = _gd.GetPlayerPiMenu();
-    return builder != nullptr && builder->CreateObjectMenuFromObjList(objects);
-  };
   ui.resetPieMenuDirectControlData = [] {
     if (FlashPiMenu* builder = _gd.GetPlayerPiMenu()) builder->ResetDirectControlData();
   };
