@@ -11,6 +11,8 @@
 #include "game/interactor/Interactor.h"
 #include "game/interactor/InteractorInputManager.h"
 #include "game/interactor/InteractorManager.h"
+#include "game/interactor/RayInteractor.h"
+#include "game/interactor/RayManipulator.h"
 #include "game/level/lots/LotsLayout.h"
 #include "game/level/lots/WorldLayout.h"
 #include "game/simulator/persons/GameTime.h"
@@ -80,6 +82,18 @@ EVec3 CamLinkAnimatorPosition() {
     return p;
   }
   return person->GetLocationVec();
+}
+
+// The point the camera turns around: the pointer's and the build tools' own, ahead of the camera
+// on the ground; any other interactor's cursor.
+EVec3 CamLinkCameraRotationPoint() {
+  Interactor* interactor = CamLinkInteractor();
+  if (interactor == nullptr) return EVec3(0.0f);
+  if (const auto* pointer = dynamic_cast<const InteractorModule::RayInteractor*>(interactor))
+    return pointer->GetCameraRotationPoint();
+  if (const auto* tool = dynamic_cast<const InteractorModule::RayManipulator*>(interactor))
+    return tool->GetCameraRotationPoint();
+  return interactor->GetPos();
 }
 
 // The town's size: the extent of its logical lots from the world's origin, in whole subdivisions
@@ -170,14 +184,16 @@ void InstallCameraServiceLinks() {
     Interactor* interactor = CamLinkInteractor();
     return interactor != nullptr ? interactor->GetActualStory() : 1;
   };
-  // PENDING(LotsLayout): the story heights and the room at the cursor (CursorGeometry.h).
-  s.interactorElevatedStoryHeight = [] { return 0.0f; };
-  s.interactorRoomId = [] { return 0; };
-  // PENDING(RayInteractor): the build tools' camera rotation point; the cursor stands for it.
-  s.interactorCameraRotationPoint = [] {
+  // The lot facts at the cursor: its story's floor height and its room.
+  s.interactorElevatedStoryHeight = [] {
     Interactor* interactor = CamLinkInteractor();
-    return interactor != nullptr ? interactor->GetPos() : EVec3(0.0f);
+    return interactor != nullptr ? InteractorModule::GetElevatedHeightOfStory(*interactor) : 0.0f;
   };
+  s.interactorRoomId = [] {
+    Interactor* interactor = CamLinkInteractor();
+    return interactor != nullptr ? InteractorModule::GetRoomID(*interactor) : 0;
+  };
+  s.interactorCameraRotationPoint = &CamLinkCameraRotationPoint;
   s.interactorEitherStickCentered = [] {
     Interactor* interactor = CamLinkInteractor();
     return interactor != nullptr && interactor->EitherStickCentered();

@@ -6,6 +6,8 @@
 #include "game/animation/SAnimator2.h"
 #include "game/app/EGlobal.h"
 #include "game/app/OptionsRecon.h"
+#include "game/interactor/InteractorManager.h"
+#include "game/interactor/RayManipulator.h"
 #include "game/level/lots/LotsTestTown.h"
 #include "game/simulator/persons/cXPersonTestBits.h"
 #include "game/world/PlumbBob.h"
@@ -136,6 +138,75 @@ TEST_F(CameraServiceLinksTest, TheTownsSizeIsItsLotsExtentInWholeSubdivisions) {
   }
   layout->ClearLots();
   EXPECT_EQ(s.townSize(), EVec2(0.0f, 0.0f));
+}
+
+// A build tool and a plain cursor whose positions the test places; the tool keeps a camera
+// rotation point of its own.
+class RotationPointTool : public InteractorModule::RayManipulator {
+ public:
+  void OnCreate() override {}
+  void OnDestroy() override {}
+  void OnStart(const InteractorParams*) override {
+    m_position = EVec3(3.0f, 4.0f, 0.0f);
+    m_cameraRotationPoint = EVec3(9.0f, 11.0f, 0.0f);
+  }
+  void OnStop() override {}
+  void Update(float) override {}
+  void PreDraw(InteractorModule::InteractorVisualizer&) override {}
+  void Draw(InteractorModule::InteractorVisualizer&) override {}
+  EVec3 GetObjectPos() override { return m_position; }
+};
+class PlacedCursor : public InteractorModule::Interactor {
+ public:
+  void OnCreate() override {}
+  void OnDestroy() override {}
+  void OnStart(const InteractorParams*) override { m_position = EVec3(5.0f, 6.0f, 0.0f); }
+  void OnStop() override {}
+  void Update(float) override {}
+  void PreDraw(InteractorModule::InteractorVisualizer&) override {}
+  void Draw(InteractorModule::InteractorVisualizer&) override {}
+};
+
+// The camera turns around a build tool's own rotation point, and around any other interactor's
+// cursor; without an interactor around the origin.
+TEST(CameraRotationPointTest, BuildToolsGiveTheirRotationPointOtherInteractorsTheirCursor) {
+  using InteractorModule::InteractorManager;
+  using InteractorModule::InteractorType;
+  const CameraServices saved = GetCameraServices();
+  const InteractorManager::InteractorFactory savedFactory =
+      InteractorManager::GetInteractorFactory();
+  InteractorManager::SetInteractorFactory(
+      [](InteractorType type, int) -> InteractorModule::Interactor* {
+        if (type == InteractorModule::kGrabManipulator) return new RotationPointTool();
+        return new PlacedCursor();
+      });
+  InstallCameraServiceLinks();
+  const auto point = GetCameraServices().interactorCameraRotationPoint;
+  ASSERT_NE(point, nullptr);
+  EXPECT_EQ(point(), EVec3(0.0f)) << "no interactor";
+  InteractorManager& manager = InteractorManager::GetSingleton();
+  InteractorManager::InteractorParams params;
+  params.numPlayers = 1;
+  params.maxPlayers = 1;
+  manager.Initialize(params);
+  const struct {
+    InteractorType type;
+    EVec3 point;
+  } cases[] = {{InteractorModule::kGrabManipulator, EVec3(9.0f, 11.0f, 0.0f)},
+               {InteractorModule::kTukInteractor, EVec3(5.0f, 6.0f, 0.0f)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.type));
+    InteractorModule::Interactor::InteractorParams change;
+    change.type = c.type;
+    change.playerId = 0;
+    manager.ChangeActiveInteractor(change);
+    manager.Update(1.0f / 30.0f);
+    ASSERT_EQ(manager.GetPlayerInteractorType(0), c.type);
+    EXPECT_EQ(point(), c.point);
+  }
+  manager.Shutdown();
+  InteractorManager::SetInteractorFactory(savedFactory);
+  SetCameraServices(saved);
 }
 
 }  // namespace
