@@ -48,12 +48,6 @@ Interactor* CamLinkInteractor() {
   return manager.GetPlayerInteractor(0, kInteractorNone);
 }
 
-// The animator's bones are world points once the animator places the character in the world
-// each frame; until then its node matrices are not under the person's world matrix, and the
-// camera takes the person's location in place of a bone.
-// PENDING(SAnimator2): positionCharacter, after which the bones answer.
-bool CamLinkBonesInWorld() { return false; }
-
 // The person's position as the interactors see it, on the ground: its animator's spine bone, else
 // the corner of its tile while the bones are not placed (InteractorModule::GetPersonPosition); the
 // interactor snaps to it when asked. Right after a teleport (a household moving in) the animator
@@ -68,20 +62,16 @@ EVec3 CamLinkPersonPosition(bool snap) {
   return p;
 }
 
-// The person's engine position: the animator's own while it walks the person along a route (the
-// walk moves it smoothly between tiles); otherwise the person's location, where the walk's end,
-// a placement or a teleport put it. Both are world units with x and y in world order.
-// PENDING(SAnimator2): positionCharacter keeps the animator's position in every state.
+// The person's engine position: where its animator places it (world units, x and y in world
+// order) at the person's elevation; without an animator the person's location.
 EVec3 CamLinkAnimatorPosition() {
   cXPerson* person = CamLinkPerson();
   if (person == nullptr) return EVec3(0.0f);
   SAnimator2* animator = person->GetSAnimator();
-  if (animator != nullptr && animator->IsRouting()) {
-    EVec3 p = animator->GetEngineFormatPos();
-    p.z = person->GetElevation() / 16.0f;
-    return p;
-  }
-  return person->GetLocationVec();
+  if (animator == nullptr) return person->GetLocationVec();
+  EVec3 p = animator->GetEngineFormatPos();
+  p.z = person->GetElevation() / 16.0f;
+  return p;
 }
 
 // The point the camera turns around: the pointer's and the build tools' own, ahead of the camera
@@ -154,10 +144,10 @@ void InstallCameraServiceLinks() {
   };
   s.hasAnimator = [] { return CamLinkAnimator() != nullptr; };
   s.animatorPosition = &CamLinkAnimatorPosition;
+  // The animator places the character in the world every frame, so its bones are world points.
   s.animatorBonePos = [](int bone, EVec3* out) {
     SAnimator2* animator = CamLinkAnimator();
-    return animator != nullptr && CamLinkBonesInWorld() &&
-           animator->GetBonePos(SAnimator::BoneIdx(bone), *out);
+    return animator != nullptr && animator->GetBonePos(SAnimator::BoneIdx(bone), *out);
   };
   s.animatorRealDirection = [] {
     SAnimator2* animator = CamLinkAnimator();

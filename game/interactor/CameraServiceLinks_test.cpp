@@ -98,6 +98,30 @@ TEST_F(CameraServiceLinksTest, ThePersonPositionIsWhereTheInteractorsSeeTheTuk) 
   EXPECT_EQ(s.personPosition(true), EVec3(7.0f, 5.0f, 0.0f)) << "pose left behind";
 }
 
+// The camera follows the Tuk where its animator places it, standing or walking, and reads its
+// bones as world points; without an animator the Tuk's own location stands in and no bone answers.
+TEST_F(CameraServiceLinksTest, TheCameraFollowsTheTukWhereItsAnimatorPlacesIt) {
+  const CameraServices& s = GetCameraServices();
+  ASSERT_NE(s.animatorPosition, nullptr);
+  ASSERT_NE(s.animatorBonePos, nullptr);
+  tuk->SetElevation(8.0f);
+  EVec3 bone(0.0f);
+  EXPECT_EQ(s.animatorPosition(), tuk->GetLocationVec()) << "no animator";
+  EXPECT_FALSE(s.animatorBonePos(SAnimator::kBoneSpine, &bone)) << "no animator";
+  auto* animator = new SpineAnimator();
+  tuk->SetSAnimator(animator);
+  // Simulation units, tile order: engine (9.5, 3.25), half a tile up.
+  animator->SetPos(EVec3(3.25f * 16.0f, 9.5f * 16.0f, 0.0f));
+  ASSERT_FALSE(animator->IsRouting());
+  EXPECT_EQ(s.animatorPosition(), EVec3(9.5f, 3.25f, 0.5f)) << "standing where the animator put it";
+  animator->spine = EVec3(9.5f, 3.25f, 1.0f);
+  ASSERT_TRUE(s.animatorBonePos(SAnimator::kBoneSpine, &bone));
+  EXPECT_EQ(bone, EVec3(9.5f, 3.25f, 1.0f));
+  animator->placed = false;
+  EXPECT_FALSE(s.animatorBonePos(SAnimator::kBoneSpine, &bone)) << "pose left behind";
+  tuk->SetElevation(0.0f);
+}
+
 // The plumb bob hides over the selected Tuk while it is in motive failure and shows again once it
 // is out of it; with no Tuk selected nothing hides it.
 TEST_F(CameraServiceLinksTest, ThePlumbBobHidesOverASelectedTukInMotiveFailure) {
