@@ -11,6 +11,8 @@
 #include "game/interactor/Interactor.h"
 #include "game/interactor/InteractorInputManager.h"
 #include "game/interactor/InteractorManager.h"
+#include "game/interactor/RayInteractor.h"
+#include "game/interactor/RayManipulator.h"
 #include "game/level/lots/LotsLayout.h"
 #include "game/level/lots/WorldLayout.h"
 #include "game/simulator/persons/GameTime.h"
@@ -46,12 +48,6 @@ Interactor* CamLinkInteractor() {
   return manager.GetPlayerInteractor(0, kInteractorNone);
 }
 
-// The animator's bones are world points once the animator places the character in the world
-// each frame; until then its node matrices are not under the person's world matrix, and the
-// camera takes the person's location in place of a bone.
-// PENDING(SAnimator2): positionCharacter, after which the bones answer.
-bool CamLinkBonesInWorld() { return false; }
-
 // The person's position as the interactors see it, on the ground: its animator's spine bone, else
 // the corner of its tile while the bones are not placed (InteractorModule::GetPersonPosition); the
 // interactor snaps to it when asked. Right after a teleport (a household moving in) the animator
@@ -66,20 +62,28 @@ EVec3 CamLinkPersonPosition(bool snap) {
   return p;
 }
 
-// The person's engine position: the animator's own while it walks the person along a route (the
-// walk moves it smoothly between tiles); otherwise the person's location, where the walk's end,
-// a placement or a teleport put it. Both are world units with x and y in world order.
-// PENDING(SAnimator2): positionCharacter keeps the animator's position in every state.
+// The person's engine position: where its animator places it (world units, x and y in world
+// order) at the person's elevation; without an animator the person's location.
 EVec3 CamLinkAnimatorPosition() {
   cXPerson* person = CamLinkPerson();
   if (person == nullptr) return EVec3(0.0f);
   SAnimator2* animator = person->GetSAnimator();
-  if (animator != nullptr && animator->IsRouting()) {
-    EVec3 p = animator->GetEngineFormatPos();
-    p.z = person->GetElevation() / 16.0f;
-    return p;
-  }
-  return person->GetLocationVec();
+  if (animator == nullptr) return person->GetLocationVec();
+  EVec3 p = animator->GetEngineFormatPos();
+  p.z = person->GetElevation() / 16.0f;
+  return p;
+}
+
+// The point the camera turns around: the pointer's and the build tools' own, ahead of the camera
+// on the ground; any other interactor's cursor.
+EVec3 CamLinkCameraRotationPoint() {
+  Interactor* interactor = CamLinkInteractor();
+  if (interactor == nullptr) return EVec3(0.0f);
+  if (const auto* pointer = dynamic_cast<const InteractorModule::RayInteractor*>(interactor))
+    return pointer->GetCameraRotationPoint();
+  if (const auto* tool = dynamic_cast<const InteractorModule::RayManipulator*>(interactor))
+    return tool->GetCameraRotationPoint();
+  return interactor->GetPos();
 }
 
 // The town's size: the extent of its logical lots from the world's origin, in whole subdivisions
@@ -140,10 +144,10 @@ void InstallCameraServiceLinks() {
   };
   s.hasAnimator = [] { return CamLinkAnimator() != nullptr; };
   s.animatorPosition = &CamLinkAnimatorPosition;
+  // The animator places the character in the world every frame, so its bones are world points.
   s.animatorBonePos = [](int bone, EVec3* out) {
     SAnimator2* animator = CamLinkAnimator();
-    return animator != nullptr && CamLinkBonesInWorld() &&
-           animator->GetBonePos(SAnimator::BoneIdx(bone), *out);
+    return animator != nullptr && animator->GetBonePos(SAnimator::BoneIdx(bone), *out);
   };
   s.animatorRealDirection = [] {
     SAnimator2* animator = CamLinkAnimator();
@@ -170,14 +174,16 @@ void InstallCameraServiceLinks() {
     Interactor* interactor = CamLinkInteractor();
     return interactor != nullptr ? interactor->GetActualStory() : 1;
   };
-  // PENDING(LotsLayout): the story heights and the room at the cursor (CursorGeometry.h).
-  s.interactorElevatedStoryHeight = [] { return 0.0f; };
-  s.interactorRoomId = [] { return 0; };
-  // PENDING(RayInteractor): the build tools' camera rotation point; the cursor stands for it.
-  s.interactorCameraRotationPoint = [] {
+  // The lot facts at the cursor: its story's floor height and its room.
+  s.interactorElevatedStoryHeight = [] {
     Interactor* interactor = CamLinkInteractor();
-    return interactor != nullptr ? interactor->GetPos() : EVec3(0.0f);
+    return interactor != nullptr ? InteractorModule::GetElevatedHeightOfStory(*interactor) : 0.0f;
   };
+  s.interactorRoomId = [] {
+    Interactor* interactor = CamLinkInteractor();
+    return interactor != nullptr ? InteractorModule::GetRoomID(*interactor) : 0;
+  };
+  s.interactorCameraRotationPoint = &CamLinkCameraRotationPoint;
   s.interactorEitherStickCentered = [] {
     Interactor* interactor = CamLinkInteractor();
     return interactor != nullptr && interactor->EitherStickCentered();

@@ -6,6 +6,8 @@
 #include "game/animation/SAnimator2.h"
 #include "game/app/EGlobal.h"
 #include "game/app/OptionsRecon.h"
+#include "game/interactor/InteractorManager.h"
+#include "game/interactor/RayManipulator.h"
 #include "game/level/lots/LotsTestTown.h"
 #include "game/simulator/persons/cXPersonTestBits.h"
 #include "game/world/PlumbBob.h"
@@ -96,6 +98,30 @@ TEST_F(CameraServiceLinksTest, ThePersonPositionIsWhereTheInteractorsSeeTheTuk) 
   EXPECT_EQ(s.personPosition(true), EVec3(7.0f, 5.0f, 0.0f)) << "pose left behind";
 }
 
+// The camera follows the Tuk where its animator places it, standing or walking, and reads its
+// bones as world points; without an animator the Tuk's own location stands in and no bone answers.
+TEST_F(CameraServiceLinksTest, TheCameraFollowsTheTukWhereItsAnimatorPlacesIt) {
+  const CameraServices& s = GetCameraServices();
+  ASSERT_NE(s.animatorPosition, nullptr);
+  ASSERT_NE(s.animatorBonePos, nullptr);
+  tuk->SetElevation(8.0f);
+  EVec3 bone(0.0f);
+  EXPECT_EQ(s.animatorPosition(), tuk->GetLocationVec()) << "no animator";
+  EXPECT_FALSE(s.animatorBonePos(SAnimator::kBoneSpine, &bone)) << "no animator";
+  auto* animator = new SpineAnimator();
+  tuk->SetSAnimator(animator);
+  // Simulation units, tile order: engine (9.5, 3.25), half a tile up.
+  animator->SetPos(EVec3(3.25f * 16.0f, 9.5f * 16.0f, 0.0f));
+  ASSERT_FALSE(animator->IsRouting());
+  EXPECT_EQ(s.animatorPosition(), EVec3(9.5f, 3.25f, 0.5f)) << "standing where the animator put it";
+  animator->spine = EVec3(9.5f, 3.25f, 1.0f);
+  ASSERT_TRUE(s.animatorBonePos(SAnimator::kBoneSpine, &bone));
+  EXPECT_EQ(bone, EVec3(9.5f, 3.25f, 1.0f));
+  animator->placed = false;
+  EXPECT_FALSE(s.animatorBonePos(SAnimator::kBoneSpine, &bone)) << "pose left behind";
+  tuk->SetElevation(0.0f);
+}
+
 // The plumb bob hides over the selected Tuk while it is in motive failure and shows again once it
 // is out of it; with no Tuk selected nothing hides it.
 TEST_F(CameraServiceLinksTest, ThePlumbBobHidesOverASelectedTukInMotiveFailure) {
@@ -136,6 +162,75 @@ TEST_F(CameraServiceLinksTest, TheTownsSizeIsItsLotsExtentInWholeSubdivisions) {
   }
   layout->ClearLots();
   EXPECT_EQ(s.townSize(), EVec2(0.0f, 0.0f));
+}
+
+// A build tool and a plain cursor whose positions the test places; the tool keeps a camera
+// rotation point of its own.
+class RotationPointTool : public InteractorModule::RayManipulator {
+ public:
+  void OnCreate() override {}
+  void OnDestroy() override {}
+  void OnStart(const InteractorParams*) override {
+    m_position = EVec3(3.0f, 4.0f, 0.0f);
+    m_cameraRotationPoint = EVec3(9.0f, 11.0f, 0.0f);
+  }
+  void OnStop() override {}
+  void Update(float) override {}
+  void PreDraw(InteractorModule::InteractorVisualizer&) override {}
+  void Draw(InteractorModule::InteractorVisualizer&) override {}
+  EVec3 GetObjectPos() override { return m_position; }
+};
+class PlacedCursor : public InteractorModule::Interactor {
+ public:
+  void OnCreate() override {}
+  void OnDestroy() override {}
+  void OnStart(const InteractorParams*) override { m_position = EVec3(5.0f, 6.0f, 0.0f); }
+  void OnStop() override {}
+  void Update(float) override {}
+  void PreDraw(InteractorModule::InteractorVisualizer&) override {}
+  void Draw(InteractorModule::InteractorVisualizer&) override {}
+};
+
+// The camera turns around a build tool's own rotation point, and around any other interactor's
+// cursor; without an interactor around the origin.
+TEST(CameraRotationPointTest, BuildToolsGiveTheirRotationPointOtherInteractorsTheirCursor) {
+  using InteractorModule::InteractorManager;
+  using InteractorModule::InteractorType;
+  const CameraServices saved = GetCameraServices();
+  const InteractorManager::InteractorFactory savedFactory =
+      InteractorManager::GetInteractorFactory();
+  InteractorManager::SetInteractorFactory(
+      [](InteractorType type, int) -> InteractorModule::Interactor* {
+        if (type == InteractorModule::kGrabManipulator) return new RotationPointTool();
+        return new PlacedCursor();
+      });
+  InstallCameraServiceLinks();
+  const auto point = GetCameraServices().interactorCameraRotationPoint;
+  ASSERT_NE(point, nullptr);
+  EXPECT_EQ(point(), EVec3(0.0f)) << "no interactor";
+  InteractorManager& manager = InteractorManager::GetSingleton();
+  InteractorManager::InteractorParams params;
+  params.numPlayers = 1;
+  params.maxPlayers = 1;
+  manager.Initialize(params);
+  const struct {
+    InteractorType type;
+    EVec3 point;
+  } cases[] = {{InteractorModule::kGrabManipulator, EVec3(9.0f, 11.0f, 0.0f)},
+               {InteractorModule::kTukInteractor, EVec3(5.0f, 6.0f, 0.0f)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.type));
+    InteractorModule::Interactor::InteractorParams change;
+    change.type = c.type;
+    change.playerId = 0;
+    manager.ChangeActiveInteractor(change);
+    manager.Update(1.0f / 30.0f);
+    ASSERT_EQ(manager.GetPlayerInteractorType(0), c.type);
+    EXPECT_EQ(point(), c.point);
+  }
+  manager.Shutdown();
+  InteractorManager::SetInteractorFactory(savedFactory);
+  SetCameraServices(saved);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "game/interactor/CursorGeometry.h"
 
 #include <cmath>
+#include <memory>
 
 #include "base/EMat4.h"
 #include "engine/core/EEngine.h"
@@ -153,10 +154,48 @@ const LogicalLot* LotAtCursor(const Interactor& interactor, CTilePt& local) {
 
 }  // namespace
 
+float GetHeightFromGroundOfStory(const Interactor& interactor) {
+  CTilePt local;
+  const LogicalLot* lot = LotAtCursor(interactor, local);
+  return lot != nullptr ? lot->GetHeightFromGroundOfStory(local) : 0.0f;
+}
+
 float GetElevatedHeightOfStory(const Interactor& interactor) {
   CTilePt local;
   const LogicalLot* lot = LotAtCursor(interactor, local);
   return lot != nullptr ? lot->GetElevatedHeightOfStory(local) : 0.0f;
+}
+
+float GetLotElevation(const Interactor& interactor) {
+  CTilePt local;
+  const LogicalLot* lot = LotAtCursor(interactor, local);
+  return lot != nullptr ? lot->GetElevation() : 0.0f;
+}
+
+int GetStoryFromHeight(const Interactor& interactor) {
+  CTilePt local;
+  const LogicalLot* lot = LotAtCursor(interactor, local);
+  return lot != nullptr ? lot->GetStoryFromHeight(interactor.GetPos().z) : 1;
+}
+
+int GetInsideStoryFromHeight(const Interactor& interactor) {
+  CTilePt local;
+  const LogicalLot* lot = LotAtCursor(interactor, local);
+  // The lot's own answer takes a world-order position and finds the tile from it, so the cursor
+  // is handed over as it stands: the room asked about is the one under the cursor.
+  return lot != nullptr ? lot->GetInsideStoryFromHeight(interactor.GetPos()) : 1;
+}
+
+int GetRoomID(const Interactor& interactor) {
+  CTilePt local;
+  const LogicalLot* lot = LotAtCursor(interactor, local);
+  if (lot == nullptr) return 0;
+  // The lot's tile data is held for the call.
+  const std::shared_ptr<TileDataSet> data = lot->GetTileDataSet();
+  if (data == nullptr) return 0;
+  FTilePt point;
+  point.SetFromWorldSpace(interactor.GetPos());
+  return data->ResolveRoomID(WorldToLocalFromTileData(*data, point), interactor.GetActualStory());
 }
 
 void GetPersonPosition(EVec3* out, const cXPerson* person, bool ground, bool higher) {

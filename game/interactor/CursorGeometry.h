@@ -38,21 +38,27 @@ void MoveCursorAlongCameraTargetVector(EVec3& position, EVec2& stick, ETuksCam* 
 void MoveCursorOneTileAlongCameraTargetVector(EVec3& position, EVec2& stick, ETuksCam* camera,
                                               IMSnapType type);
 
-// The floor height of the interactor's actual story at its cursor, as the logical lot under the
-// cursor tile CTilePt(pos[1], pos[0], actual story) gives it (0 off every lot): the story's
-// elevated height, and the inside (floor top) elevated height.
+// The lot facts at an interactor's cursor, each from the logical lot under the cursor tile
+// CTilePt(pos[1], pos[0], actual story) of the current lots layout.
+// Heights of the actual story there (0 off every lot): its height above the lot's ground, its
+// elevated height (with the lot's elevation) and its inside (floor top) elevated height; and the
+// lot's ground elevation.
+float GetHeightFromGroundOfStory(const Interactor& interactor);
 float GetElevatedHeightOfStory(const Interactor& interactor);
 float GetInsideElevatedHeightOfStory(const Interactor& interactor);
+float GetLotElevation(const Interactor& interactor);
+// The story (1 and up) at the cursor's height on the lot under it, 1 off every lot; the inside
+// story is 1 wherever the cursor's own tile on that story lies outside every room.
+int GetStoryFromHeight(const Interactor& interactor);
+int GetInsideStoryFromHeight(const Interactor& interactor);
+// The room of the cursor's tile on the actual story in the lot under it (a split diagonal tile by
+// the cursor's side of the diagonal); 0 without a lot.
+int GetRoomID(const Interactor& interactor);
 // Whether the cursor position lies outside the world: x below 1.0 or above the world's tile-y size
 // minus 1.0, or y below 1.0 or above its tile-x size minus 1.0 (the ring of tiles at the edge
 // counts as outside). Without a world everything is outside.
 bool IsPosOutsideWorld(const EVec3& position);
 
-// PENDING(LotsLayout): the other lot facts at an interactor's cursor, each asking the current
-// house's town layout (EHouse::GetTownLayout) about the tile CTilePt(pos[1], pos[0], actual story):
-// GetHeightFromGroundOfStory, GetLotElevation (floats), GetStoryFromHeight and GetInsideStoryFromHeight (of the swapped
-// three-component position), and GetRoomID (the room of the cursor's tile in the logical lot at
-// the swapped position, through the lot's TileDataSet; 0 without a lot).
 // The person's position as the interactors see it: its animator's bone 2, at height 0 with
 // ground, else raised to bone 3's height where that is higher when higher is asked. Without an
 // animator, or while the bones are not placed yet (bone 2 within sqrt(0.5) of the origin), the

@@ -1,6 +1,6 @@
 // Cursor geometry: the snap types, the camera-relative cursor moves with their square response,
-// boost and frame-time limit, the one-tile steps, and the person's position as the interactors
-// see it.
+// boost and frame-time limit, the one-tile steps, the person's position as the interactors see it,
+// and the lot facts at a cursor.
 #include "game/interactor/CursorGeometry.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,11 @@
 
 #include "engine/core/EEngine.h"
 #include "game/animation/SAnimator2.h"
+#include "game/interactor/Interactor.h"
+#include "game/level/lots/LotsLayout.h"
+#include "game/level/lots/WorldLayout.h"
+#include "game/simulator/objects/cXObject.h"
+#include "game/simulator/routing/cFixedWorld.h"
 #include "game/simulator/persons/cXPersonTestBits.h"
 #include "game/world/ETuksCam.h"
 
@@ -185,6 +190,105 @@ TEST_F(CursorMoveTest, StickAngleIsTurnedByTheCameraHeadingIntoMinusPiToPi) {
   EXPECT_NEAR(own, 1.5707963f, 1e-5f);
   EVec2 back(1.0f, -1.0f);  // own angle 3 pi / 4, plus pi / 2, wraps to -3 pi / 4
   EXPECT_NEAR(GetCameraRelativeStickAngle(back, &m_camera, nullptr), -2.3561945f, 1e-5f);
+}
+
+// An interactor whose cursor and story the test places.
+class PlacedCursor : public Interactor {
+ public:
+  void Place(const EVec3& position, int story) {
+    m_position = position;
+    m_actualStory = story;
+  }
+  void OnCreate() override {}
+  void OnDestroy() override {}
+  void OnStart(const InteractorParams*) override {}
+  void OnStop() override {}
+  void Update(float) override {}
+  void PreDraw(InteractorVisualizer&) override {}
+  void Draw(InteractorVisualizer&) override {}
+};
+
+// A lot of 8 x 8 tiles at world tile (4, 4), its ground 0.5 up, with two stories (the second 3
+// above the ground); the tile (6, 7) lies in room 5 on the ground floor and in room 7 on the second
+// story, its mirror tile (7, 6) in no room on the second story.
+class LotFactsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_savedHooks = cXObject::sWorldHooks;
+    m_savedX = WorldLayout::GetInstance()->GetWorldSizeX();
+    m_savedY = WorldLayout::GetInstance()->GetWorldSizeY();
+    WorldLayout::GetInstance()->SetWorldSize(32, 32);
+    cFixedWorld::CreateTheWorld();
+    LogicalLot* lot = LotsLayout::GetInstance()->AddLogicalLot(nullptr, 4, 4, 8, 8);
+    lot->InitTileDataSet(2);
+    TileDataSet& data = *lot->GetTileDataSet();
+    std::vector<float> heights = {0.0f, 3.0f};
+    data.SetLevelHeights(heights);
+    cXObject::sWorldHooks.rayDown = [](const EVec3&, float, bool, float* height, uint32_t*) {
+      *height = 0.5f;
+      return true;
+    };
+    data.SetElevation(CTilePt(0, 0, 1));
+    data.GetRoomLayer().SetLocal(2, 3, 1, 5);
+    data.GetRoomLayer().SetLocal(2, 3, 2, 7);
+  }
+  void TearDown() override {
+    LotsLayout::GetInstance()->ClearLogicalLots();
+    cFixedWorld::DestroyTheWorld();
+    WorldLayout::GetInstance()->SetWorldSize(m_savedX, m_savedY);
+    cXObject::sWorldHooks = m_savedHooks;
+  }
+  ObjectWorldHooks m_savedHooks;
+  int m_savedX = 0, m_savedY = 0;
+};
+
+TEST_F(LotFactsTest, TheLotUnderTheCursorGivesItsStoriesHeightsAndRoom) {
+  struct Case {
+    const char* what;
+    EVec3 cursor;  // world order: the tile's y first
+    int story;
+    float fromGround, elevated, elevation;
+    int storyFromHeight, insideStory, room;
+  };
+  const Case cases[] = {
+      {"in the room on the ground floor", {7.5f, 6.5f, 0.5f}, 1, 0.0f, 0.5f, 0.5f, 1, 1, 5},
+      {"in the room upstairs", {7.5f, 6.5f, 3.5f}, 2, 3.0f, 3.5f, 0.5f, 2, 2, 7},
+      {"just below the upper floor", {7.5f, 6.5f, 3.49f}, 2, 3.0f, 3.5f, 0.5f, 1, 1, 7},
+      {"upstairs outside every room", {6.5f, 7.5f, 3.5f}, 2, 3.0f, 3.5f, 0.5f, 2, 1, 0},
+      {"off every lot", {20.5f, 20.5f, 3.5f}, 2, 0.0f, 0.0f, 0.0f, 1, 1, 0},
+  };
+  PlacedCursor cursor;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    cursor.Place(c.cursor, c.story);
+    EXPECT_FLOAT_EQ(GetHeightFromGroundOfStory(cursor), c.fromGround);
+    EXPECT_FLOAT_EQ(GetElevatedHeightOfStory(cursor), c.elevated);
+    EXPECT_FLOAT_EQ(GetLotElevation(cursor), c.elevation);
+    EXPECT_EQ(GetStoryFromHeight(cursor), c.storyFromHeight);
+    EXPECT_EQ(GetInsideStoryFromHeight(cursor), c.insideStory);
+    EXPECT_EQ(GetRoomID(cursor), c.room);
+  }
+}
+
+// A valid story puts the cursor on that story's floor where it stands; a story outside the
+// player's lot changes nothing.
+TEST_F(LotFactsTest, ChangingTheStoryMovesTheCursorToItsFloor) {
+  LotsLayout* layout = LotsLayout::GetInstance();
+  LogicalLot* saved = layout->GetPlayerLogicalLot();
+  layout->SetPlayerLogicalLot(layout->GetLogicalLots().back());
+  PlacedCursor cursor;
+  cursor.Place(EVec3(7.5f, 6.5f, 0.0f), 1);
+  const struct {
+    int story;
+    int actual;
+    float z;
+  } steps[] = {{2, 2, 3.5f}, {3, 2, 3.5f}, {1, 1, 0.5f}, {0, 1, 0.5f}};
+  for (const auto& step : steps) {
+    cursor.OnChangeStory(step.story);
+    EXPECT_EQ(cursor.GetActualStory(), step.actual) << step.story;
+    EXPECT_FLOAT_EQ(cursor.GetPos().z, step.z) << step.story;
+  }
+  layout->SetPlayerLogicalLot(saved);
 }
 
 }  // namespace

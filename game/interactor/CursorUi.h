@@ -31,9 +31,14 @@ struct CursorUi {
   cXObject* (*pieMenuSelectedObject)() = nullptr;
   // UI::PieMenu::CloseMenu(false, false, true) when a pie menu exists.
   void (*closePieMenu)() = nullptr;
-  // The player's pie-menu builder builds and shows the menu of the objects for the selected Tuk
-  // (FlashPiMenu::CreateObjectMenuFromObjList); false without a builder.
-  bool (*createObjectMenuFromObjList)(TNodeList<cXObject*>& objects) = nullptr;
+  // The player's builder builds the direct-control menu of the list's first object and shows it,
+  // or keeps it hidden (FlashPiMenu::DirectControlCreateObjectMenuFromObjList); false without a
+  // builder.
+  bool (*directControlCreateObjectMenu)(TNodeList<cXObject*>& objects, bool compact, bool second,
+                                        bool show) = nullptr;
+  // The pie menu's left and right arrows on or off (UI::PieMenu::SetLeftArrowEnable,
+  // SetRightArrowEnable) when a pie menu exists.
+  void (*setPieMenuArrows)(bool left, bool right) = nullptr;
   // The player's builder's direct-control data reset (FlashPiMenu::ResetDirectControlData).
   void (*resetPieMenuDirectControlData)() = nullptr;
   // The animated loading clock shown or hidden (UISimulatorSupport::show_loading_clock).

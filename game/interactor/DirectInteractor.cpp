@@ -377,6 +377,14 @@ void DirectInteractor::Update(float dt) {
   } else {
     UpdateInteractorPos();
   }
+  if (UpdateExpandedMenu()) {
+    m_menuWasAvailable = DirectMenuAvailable();
+    DirectUpdatePlumbBob(m_playerId, m_extents);
+    if (m_attachedCamera != nullptr && m_attachedCamera->GetMode() == 2)
+      m_attachedCamera->SetMode(1);
+    m_stickMoved = false;
+    return;
+  }
   // The menu refreshes when the Tuk moved or turned under the stick.
   m_menuRefresh = false;
   if (m_person->IsInVehicle()) {
@@ -633,6 +641,31 @@ bool DirectInteractor::ExecuteActionMenu() {
   m_menuRebuilt = shown;
   ResetInputState();
   return shown;
+}
+
+bool DirectInteractor::UpdateExpandedMenu() {
+  const CursorUi& ui = GetCursorUi();
+  const GameUi& game = GetGameUi();
+  if (m_expandedMenuObject == nullptr || ui.pieMenuReady == nullptr || !ui.pieMenuReady() ||
+      game.hudPresent == nullptr || !game.hudPresent())
+    return false;
+  if (ui.hudMenuAvailable == nullptr || !ui.hudMenuAvailable()) {
+    DirectClosePieMenu();
+    return true;
+  }
+  // The object's own menu; the first lit object's when the object is no longer among them.
+  auto at = std::find(m_highlighted.begin(), m_highlighted.end(), m_expandedMenuObject);
+  if (at == m_highlighted.end() && !m_highlighted.empty()) at = m_highlighted.begin();
+  cXObject* object = at != m_highlighted.end() ? *at : m_expandedMenuObject;
+  TNodeList<cXObject*> list;
+  list.AddTail(object);
+  if (ui.directControlCreateObjectMenu != nullptr)
+    ui.directControlCreateObjectMenu(list, false, m_menuRefresh, false);
+  // The arrows lead to the lit objects on either side of it.
+  if (ui.setPieMenuArrows != nullptr && at != m_highlighted.end())
+    ui.setPieMenuArrows(at != m_highlighted.begin(), at + 1 != m_highlighted.end());
+  m_expandedMenuObject = nullptr;
+  return true;
 }
 
 void DirectInteractor::ExecuteObjectActionMenu(cXObject* object, bool flag) {

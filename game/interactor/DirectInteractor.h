@@ -5,8 +5,11 @@
 // the Tuk, nearest first, and the player's pick is queued on the Tuk. Left alone for the options'
 // idle setting (minutes), the Tuk goes back to acting on its own (autonomous); input takes it back.
 // The plumb bob floats over the Tuk; the interactor's extents are the plumb bob's.
-// PENDING(FlashPiMenu): the expanded menu of the "more" slot, the automatic hidden menu near
-// highlighted objects, its arrows and the interactive-objects tutorial.
+// The pie menu's "more" slot asks for the expanded menu of its object, which the next frame builds
+// for direct control.
+// PENDING(direct control's automatic hidden menu): the menu built hidden near lit objects as the
+// Tuk moves, its arrows, its rebuild when the lit objects change, and the interactive-objects
+// tutorial.
 #pragma once
 
 #include <unordered_map>
@@ -131,12 +134,15 @@ class DirectInteractor : public Interactor {
   void SetExpandedMenuITuk(cXObject* object) {
     if (object != nullptr) m_expandedMenuObject = object;
   }
+  cXObject* GetExpandedMenuObject() const { return m_expandedMenuObject; }
   const std::vector<cXObject*>& GetHighlightedObjects() const { return m_highlighted; }
   bool IsSelectPending() const { return m_selectPending; }
   cXPerson* GetControlledPerson() const { return m_person; }
 
  private:
   SAnimator2* Animator() const;
+  // The expanded menu asked for; true when it took the frame's menu steps.
+  bool UpdateExpandedMenu();
   bool StickMoved() const { return m_stickMoved; }
 
   int m_controlStatus = kStatusFreeMove;

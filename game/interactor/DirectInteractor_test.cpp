@@ -392,6 +392,87 @@ TEST_F(DirectInteractorTest, SelectWithThreeLitObjectsOpensAMenuNearestFirst) {
   EXPECT_FALSE(m_direct.IsSelectPending());
 }
 
+// The "more" slot asks for an object's expanded menu: with the HUD letting a menu open, the next
+// frame builds that object's direct-control menu (kept hidden, not compact) with arrows towards
+// the lit objects beside it, and the request is done; the first lit object stands in for one no
+// longer lit. While the HUD lets no menu open the pie menu closes and the request waits; without a
+// HUD or a ready pie menu nothing happens.
+TEST_F(DirectInteractorTest, TheMoreSlotsExpandedMenuIsBuiltForItsObjectWithArrowsToItsNeighbours) {
+  struct Built {
+    cXObject* object = nullptr;
+    bool compact = true, show = true;
+    int arrows = -1;  // left * 2 + right
+  };
+  static Built s_built;
+  static bool s_hud, s_hudLets, s_ready;
+  CursorUi cursor = GetCursorUi();
+  cursor.pieMenuReady = [] { return s_ready; };
+  cursor.hudMenuAvailable = [] { return s_hudLets; };
+  cursor.directControlCreateObjectMenu = [](TNodeList<cXObject*>& objects, bool compact, bool,
+                                            bool show) {
+    s_built.object = TNodeList<cXObject*>::GetData(objects.Head());
+    s_built.compact = compact;
+    s_built.show = show;
+    return true;
+  };
+  cursor.setPieMenuArrows = [](bool left, bool right) {
+    s_built.arrows = int(left) * 2 + int(right);
+  };
+  SetCursorUi(cursor);
+  GameUi ui = GetGameUi();
+  ui.hudPresent = [] { return s_hud; };
+  SetGameUi(ui);
+  m_animator->SetDirection(0.0f);
+  cXObject* far = Add(10.0f, 11.75f);
+  cXObject* nearest = Add(10.0f, 11.0f);
+  cXObject* middle = Add(10.0f, 11.5f);
+  cXObject* unlit = Add(20.0f, 20.0f);
+  Frame();
+  Frame();
+  m_direct.OnCommandPressed(DirectInteractor::kCommandSelect, 1.0f);
+  Frame();
+  ASSERT_EQ(m_direct.GetHighlightedObjects(), (std::vector<cXObject*>{nearest, middle, far}));
+  struct Case {
+    const char* what;
+    cXObject* asked;
+    bool hud, hudLets, ready;
+    cXObject* built;  // null: nothing built
+    int arrows;
+    int closes;
+    bool done;
+  };
+  const Case cases[] = {
+      {"the middle one", middle, true, true, true, middle, 3, 0, true},
+      {"the nearest", nearest, true, true, true, nearest, 1, 0, true},
+      {"the furthest", far, true, true, true, far, 2, 0, true},
+      {"one no longer lit", unlit, true, true, true, nearest, 1, 0, true},
+      {"the HUD lets no menu open", middle, true, false, true, nullptr, -1, 1, false},
+      {"no HUD", middle, false, true, true, nullptr, -1, 0, false},
+      {"the pie menu is not ready", middle, true, true, false, nullptr, -1, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    s_built = Built();
+    s_hud = c.hud, s_hudLets = c.hudLets, s_ready = c.ready;
+    s_closes = 0;
+    m_direct.SetExpandedMenuITuk(c.asked);
+    m_direct.Update(1.0f / 30.0f);
+    EXPECT_EQ(s_built.object, c.built);
+    if (c.built != nullptr) {
+      EXPECT_FALSE(s_built.compact);
+      EXPECT_FALSE(s_built.show) << "the menu is built hidden";
+    }
+    EXPECT_EQ(s_built.arrows, c.arrows);
+    EXPECT_EQ(s_closes, c.closes);
+    EXPECT_EQ(m_direct.GetExpandedMenuObject() == nullptr, c.done);
+    // A request left waiting is taken back for the next case.
+    if (!c.done) {
+      s_hud = s_hudLets = s_ready = true;
+      m_direct.Update(1.0f / 30.0f);
+    }
+  }
+}
+
 // Switching Tuks stops the object action menu (the pie menu closes) and the cursor goes to the new
 // Tuk; the cancel button empties the queue and forgets the menu.
 TEST_F(DirectInteractorTest, SwitchingTuksStopsTheObjectActionMenu) {

@@ -3,6 +3,7 @@
 #include "engine/resource/EResourceManager.h"
 #include "engine/utility/PyramidFade.h"
 #include "game/app/GameUi.h"
+#include "game/interactor/CursorGeometry.h"
 #include "game/interactor/CursorUi.h"
 #include "game/level/lots/LotsLayout.h"
 #include "game/simulator/objects/ObjectModule.h"
@@ -83,8 +84,8 @@ int PlayerLotStories() {
 }  // namespace
 
 void Interactor::OnChangeStory(int story) {
-  // The upper bound is the story count of the player's logical lot. PENDING(LotsLayout): a valid
-  // story moves the cursor height to GetElevatedHeightOfStory(*this).
+  // The upper bound is the story count of the player's logical lot; a valid story moves the
+  // cursor to that story's floor at the cursor.
   const int stories = PlayerLotStories();
   if (story < 1 || (stories > 0 && story > stories)) {
     if (const auto play = GetCursorUi().playSound)
@@ -92,6 +93,7 @@ void Interactor::OnChangeStory(int story) {
     return;
   }
   m_actualStory = story;
+  m_position.z = InteractorModule::GetElevatedHeightOfStory(*this);
 }
 
 void Interactor::SetBaseCursorStateAndHighlight(CursorState state, bool highlight) {

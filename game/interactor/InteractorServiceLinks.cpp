@@ -130,9 +130,9 @@ bool InteractorLinksWallFadeInteractor(WallFadeServices::Interactor* out) {
   out->type = manager.GetPlayerInteractorType(0);
   out->extent[0] = info.extents.x;
   out->extent[1] = info.extents.y;
-  // PENDING(LotsLayout): the stories from the height at the cursor; the sample lots have one
-  // story, the interactor's own.
-  out->story = out->insideStory = out->actualStory = interactor->GetActualStory();
+  out->story = InteractorModule::GetStoryFromHeight(*interactor);
+  out->insideStory = InteractorModule::GetInsideStoryFromHeight(*interactor);
+  out->actualStory = interactor->GetActualStory();
   out->insideElevatedHeight = InteractorModule::GetInsideElevatedHeightOfStory(*interactor);
   out->position = interactor->GetPos();
   return true;

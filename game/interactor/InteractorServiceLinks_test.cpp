@@ -6,8 +6,12 @@
 #include <string>
 
 #include "game/interactor/InteractorTestBits.h"
+#include "game/level/lots/LotsLayout.h"
+#include "game/level/lots/WorldLayout.h"
 #include "game/simulator/objects/cXObject.h"
+#include "game/simulator/routing/cFixedWorld.h"
 #include "game/statemachine/InteractorService.h"
+#include "game/world/CameraWallFade.h"
 
 namespace InteractorModule {
 namespace {
@@ -58,6 +62,79 @@ TEST(InteractorServiceLinksTest, TheGamesOwnSetsHoldThePointer) {
   InteractorManager::SetPointerWasLast(0, 0);
   InteractorManager::SetInteractorFactory(saved);
   SetInteractorService(InteractorService());
+}
+
+// A cursor the test places on a story.
+class StoryCursor : public Interactor {
+ public:
+  void Place(const EVec3& position, int story) {
+    m_position = position;
+    m_actualStory = story;
+  }
+  void OnCreate() override {}
+  void OnDestroy() override {}
+  void OnStart(const InteractorParams*) override {}
+  void OnStop() override {}
+  void Update(float) override {}
+  void PreDraw(InteractorVisualizer&) override {}
+  void Draw(InteractorVisualizer&) override {}
+};
+
+// The wall fade sees player 0's stories at the cursor's height: the story, and the inside story,
+// which is the ground floor where the cursor's own tile lies outside every room. A lot of 8 x 8
+// tiles at world tile (4, 4), its second story 3 above the ground, with a room upstairs on tile
+// (6, 7) and none on its mirror tile (7, 6).
+TEST(InteractorServiceLinksTest, TheWallFadeSeesTheStoriesAtTheCursorsHeight) {
+  const int savedX = WorldLayout::GetInstance()->GetWorldSizeX();
+  const int savedY = WorldLayout::GetInstance()->GetWorldSizeY();
+  WorldLayout::GetInstance()->SetWorldSize(32, 32);
+  cFixedWorld::CreateTheWorld();
+  LogicalLot* lot = LotsLayout::GetInstance()->AddLogicalLot(nullptr, 4, 4, 8, 8);
+  lot->InitTileDataSet(2);
+  std::vector<float> heights = {0.0f, 3.0f};
+  lot->GetTileDataSet()->SetLevelHeights(heights);
+  lot->GetTileDataSet()->GetRoomLayer().SetLocal(2, 3, 2, 7);
+  const InteractorManager::InteractorFactory savedFactory =
+      InteractorManager::GetInteractorFactory();
+  InstallInteractorServiceLinks();
+  InteractorManager::SetInteractorFactory(
+      [](InteractorType, int) -> Interactor* { return new StoryCursor(); });
+  InteractorManager& manager = InteractorManager::GetSingleton();
+  InteractorManager::InteractorParams params;
+  params.numPlayers = 1;
+  params.maxPlayers = 1;
+  manager.Initialize(params);
+  Interactor::InteractorParams change;
+  change.type = kDirectInteractor;
+  change.playerId = 0;
+  manager.ChangeActiveInteractor(change);
+  manager.Update(1.0f / 30.0f);
+  auto* cursor = dynamic_cast<StoryCursor*>(manager.GetPlayerInteractor(0, kInteractorNone));
+  ASSERT_NE(cursor, nullptr);
+  const struct {
+    const char* what;
+    EVec3 position;  // world order
+    int actual, story, inside;
+  } cases[] = {
+      {"in the room upstairs", {7.5f, 6.5f, 3.0f}, 2, 2, 2},
+      {"upstairs outside every room", {6.5f, 7.5f, 3.0f}, 2, 2, 1},
+      {"on the ground floor", {7.5f, 6.5f, 0.0f}, 1, 1, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    cursor->Place(c.position, c.actual);
+    WallFadeServices::Interactor seen;
+    ASSERT_TRUE(GetWallFadeServices().activeInteractor(&seen));
+    EXPECT_EQ(seen.actualStory, c.actual);
+    EXPECT_EQ(seen.story, c.story);
+    EXPECT_EQ(seen.insideStory, c.inside);
+  }
+  manager.Shutdown();
+  InteractorManager::SetInteractorFactory(savedFactory);
+  SetInteractorService(InteractorService());
+  LotsLayout::GetInstance()->ClearLogicalLots();
+  cFixedWorld::DestroyTheWorld();
+  WorldLayout::GetInstance()->SetWorldSize(savedX, savedY);
 }
 
 }  // namespace

@@ -12,9 +12,8 @@ namespace InteractorModule {
 
 // Builds and shows the pie menu of the objects for the selected Tuk: whether it shows; false
 // without a UI, a selected Tuk or an in-game pie menu.
-// Direct control's select calls this with the objects next to the selected Tuk.
-// PENDING(RayInteractor): the pointer's select (ExecuteObjectActionMenu) calls this with the
-// objects it highlights.
+// Direct control's select calls this with the objects next to the selected Tuk, the pointer's and
+// the Tuk cursor's select with the objects they highlight.
 bool ExecuteObjectActionMenuForObjects(TNodeList<cXObject*>& objects);
 
 }  // namespace InteractorModule

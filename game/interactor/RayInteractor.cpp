@@ -13,6 +13,7 @@
 #include "game/animation/SAnimator2.h"
 #include "game/interactor/CursorGeometry.h"
 #include "game/interactor/CursorUi.h"
+#include "game/interactor/ObjectActionMenu.h"
 #include "game/interactor/InteractorCamera.h"
 #include "game/interactor/InteractorInputManager.h"
 #include "game/interactor/InteractorManager.h"
@@ -472,7 +473,7 @@ void RayInteractor::ExecuteActionMenu() {
       objects.AddHead(held);
     }
   }
-  if (ui.createObjectMenuFromObjList != nullptr && ui.createObjectMenuFromObjList(objects)) {
+  if (ExecuteObjectActionMenuForObjects(objects)) {
     if (ui.playSound != nullptr) ui.playSound(EResourceManager::CalcId("UI_SELECT", true));
   }
   ResetInputState();

@@ -79,13 +79,16 @@ struct RecordingCursorUi {
     ui.hudMenuAvailable = [] { return s_hudAvailable; };
     ui.pieMenuReady = [] { return true; };
     ui.closePieMenu = [] { s_log->push_back("close"); };
+    SetCursorUi(ui);
+  }
+  // The player's pie-menu builder, which the pointer's select reaches through the game's UI.
+  static void InstallMenuBuilder(GameUi& ui) {
     ui.createObjectMenuFromObjList = [](TNodeList<cXObject*>& objects) {
       s_menuObjects = 0;
       for (auto p = objects.Head(); p != nullptr; p = objects.Next(p)) ++s_menuObjects;
       s_log->push_back("menu");
       return s_menuBuilt;
     };
-    SetCursorUi(ui);
   }
 };
 
@@ -101,6 +104,7 @@ class RayInteractorTest : public PersonTestBase {
     GameUi ui = m_savedUi;
     ui.pieMenuAvailable = [] { return true; };
     ui.setCursorHighlight = [](bool on) { RecordingCursorUi::s_highlight = on; };
+    RecordingCursorUi::InstallMenuBuilder(ui);
     SetGameUi(ui);
     RecordingCursorUi::s_log = &m_log;
     RecordingCursorUi::Install();

@@ -14,6 +14,7 @@
 #include "game/app/EGlobal.h"
 #include "game/interactor/CursorGeometry.h"
 #include "game/interactor/CursorUi.h"
+#include "game/interactor/ObjectActionMenu.h"
 #include "game/interactor/InteractorCamera.h"
 #include "game/interactor/InteractorInputManager.h"
 #include "game/interactor/InteractorManager.h"
@@ -264,7 +265,7 @@ void TukInteractor::ExecuteActionMenu() {
       list.AddHead(held);
     }
   }
-  if (ui.createObjectMenuFromObjList != nullptr && ui.createObjectMenuFromObjList(list)) {
+  if (ExecuteObjectActionMenuForObjects(list)) {
     if (ui.playSound != nullptr) ui.playSound(EResourceManager::CalcId("UI_SELECT", true));
   }
   ResetInputState();

@@ -17,6 +17,7 @@
 #include "engine/resource/ResourceArchiveTestDisc.h"
 #include "engine/resource/ResourceTestSupport.h"
 #include "game/app/EGlobal.h"
+#include "game/app/GameUi.h"
 #include "game/interactor/CursorUi.h"
 #include "game/interactor/InteractorVisualizer.h"
 #include "game/interactor/VisualizerTestBits.h"
@@ -62,13 +63,17 @@ class TukInteractorTest : public PersonTestBase {
     ui.playSound = [](uint32_t id) {
       s_log.push_back(id == EResourceManager::CalcId("UI_SELECT", true) ? "UI_SELECT" : "sound");
     };
-    ui.createObjectMenuFromObjList = [](TNodeList<cXObject*>& objects) {
+    SetCursorUi(ui);
+    // The player's pie-menu builder, which the cursor's select reaches through the game's UI.
+    m_savedGameUi = GetGameUi();
+    GameUi game = m_savedGameUi;
+    game.createObjectMenuFromObjList = [](TNodeList<cXObject*>& objects) {
       int count = 0;
       for (auto p = objects.Head(); p != nullptr; p = objects.Next(p)) ++count;
       s_log.push_back("menu of " + std::to_string(count));
       return count > 0;
     };
-    SetCursorUi(ui);
+    SetGameUi(game);
     s_log.clear();
     _globals.SetSelectedPerson(tuk.get());
   }
@@ -76,6 +81,7 @@ class TukInteractorTest : public PersonTestBase {
     _globals.SetSelectedPerson(nullptr);
     PlumbBob::ShutdownAll();
     SetCursorUi(m_savedCursorUi);
+    SetGameUi(m_savedGameUi);
     cFixedWorld::DestroyTheWorld();
     LayOutTestHouseLot(0);
     WorldLayout::GetInstance()->SetWorldSize(m_savedX, m_savedY);
@@ -92,6 +98,7 @@ class TukInteractorTest : public PersonTestBase {
   static inline std::vector<std::string> s_log;
   int m_savedX = 0, m_savedY = 0;
   CursorUi m_savedCursorUi;
+  GameUi m_savedGameUi;
 };
 
 // Outside the world, or without a plumb bob, the cursor starts at (1, 1) with a pulsing square at

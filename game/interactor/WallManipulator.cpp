@@ -865,8 +865,8 @@ void WallManipulator::HandleFinalizeRequest() {
     PlayToolSound("UI_OUT_OF_BOUNDS");
     return;
   }
-  // PENDING(Wishes::kEventAddARoom): a grown room count tells every resident that a room was
-  // added (Neighborhood::NotifyAllResidents) once the wish event has its number.
+  // PENDING(room-added wish event number): a grown room count tells every resident that a room
+  // was added (Neighborhood::NotifyAllResidents) once the wish event has its number.
   (void)roomsBefore;
   WallToolInvalidateRoutes();
   m_anchor = m_position;

@@ -73,7 +73,8 @@ void WiiMoteToGridInteractor::FindKeyByCursorIntersection(EVec2& pointer) {
       m_currentFourth = winner->fourth;
       // With a select function, the movie's function is called with the fourth then the third
       // value as decimal texts; else the response handler, if any, is told.
-      // PENDING(GridInteractorResponseHandler): the handler's notification.
+      // PENDING(grid response handler's notification): the handler is only declared, with no
+      // operation to tell it by; every grid is made without one.
       const GameUi& ui = GetGameUi();
       if (m_selectFunction && ui.callFunction) {
         char fourth[16], third[16];

@@ -52,9 +52,17 @@ void InstallCursorUi() {
     if (const std::shared_ptr<UI::PieMenu> menu = CursorUiPieMenu())
       menu->CloseMenu(false, false, true);
   };
-  ui.createObjectMenuFromObjList = [](TNodeList<cXObject*>& objects) {
+  ui.directControlCreateObjectMenu = [](TNodeList<cXObject*>& objects, bool compact, bool second,
+                                        bool show) {
     FlashPiMenu* builder = _gd.GetPlayerPiMenu();
-    return builder != nullptr && builder->CreateObjectMenuFromObjList(objects);
+    return builder != nullptr &&
+           builder->DirectControlCreateObjectMenuFromObjList(objects, compact, second, show);
+  };
+  ui.setPieMenuArrows = [](bool left, bool right) {
+    if (const std::shared_ptr<UI::PieMenu> menu = CursorUiPieMenu()) {
+      menu->SetLeftArrowEnable(left);
+      menu->SetRightArrowEnable(right);
+    }
   };
   ui.resetPieMenuDirectControlData = [] {
     if (FlashPiMenu* builder = _gd.GetPlayerPiMenu()) builder->ResetDirectControlData();
