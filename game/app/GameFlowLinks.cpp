@@ -422,6 +422,7 @@ void InstallGameFlowLinks() {
     if (EVibrate* rumble = _globals.GetVibrate())
       rumble->VibrateAll(static_cast<uint8_t>(controller), one, two, timeOne, timeTwo);
   };
+  animators.flushCommands = [] { _tuksdataman.FlushCommands(); };
   animators.rumbleEnabled = [] {
     const OptionsRecon* options = _globals.GetOptions();
     return options != nullptr && options->GetRumble();
