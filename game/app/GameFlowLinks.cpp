@@ -58,6 +58,7 @@
 #include "game/level/streaming/StreamerMgr.h"
 #include "game/level/streaming/StreamingServices.h"
 #include "game/level/streaming/ViewableRegionMgr.h"
+#include "game/simulator/objects/TransportHooks.h"
 #include "game/world/EIFloor.h"
 #include "game/world/ERoom.h"
 #include "game/world/TilePatterns.h"
@@ -704,6 +705,15 @@ void InstallGameFlowLinks() {
   };
   cXObject::sWorldHooks.objectBailingOut = [](cXObject* object) {
     if (ViewableRegionMgr* region = _app.GetViewableRegionMgr()) region->ObjectBailingOut(object);
+  };
+  // A vehicle on a ride keeps itself loaded through the streaming region, and lets go at the end.
+  GetTransportHooks().forceObjectLoading = [](cXObject* object, bool on) {
+    ViewableRegionMgr* region = _app.GetViewableRegionMgr();
+    if (region == nullptr) return;
+    if (on)
+      region->ForceObjectLoading(object);
+    else
+      region->RemoveForceObjectLoading(object);
   };
   cXObject::sWorldHooks.cancelStreaming = [] {
     if (StreamerMgr* streamer = _app.GetStreamerMgr()) streamer->CancelAllLoadingRequest();
