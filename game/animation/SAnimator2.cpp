@@ -27,6 +27,7 @@
 #include "game/simulator/social/SocialManager.h"
 #include "game/animation/EBoneParticle.h"
 #include "game/animation/IBaseETuk.h"
+#include "game/animation/TukAnimators.h"
 
 namespace {
 
@@ -69,6 +70,15 @@ AnimatorServices& SAnimator2::Services() {
   return s_services;
 }
 
+void SAnimator2::PreloadAnimations() {
+  const auto reference = [](const char* name) {
+    _animman.AddRef(EResourceManager::CalcId(name), nullptr, 0);
+  };
+  for (const char* name : BabyAnimator::s_lRequiredAnimations) reference(name);
+  for (const char* name : ChildAnimator::s_lRequiredAnimations) reference(name);
+  for (const char* name : AdultTukAnimator::s_lRequiredAnimations) reference(name);
+}
+
 SAnimator2::SAnimator2(int type)
     : m_type(type), m_currentSkillAnimId(EResourceManager::CalcId("UNDEFINED")) {
   m_bone2Matrix.Id();
@@ -82,7 +92,7 @@ SAnimator2::SAnimator2(int type)
 }
 
 SAnimator2::~SAnimator2() {
-  // PENDING(ETuksDataManager): a queued model operation of the render instance is flushed first.
+  if (HasQueuedOperation() && Services().flushCommands != nullptr) Services().flushCommands();
   if (EAnimController* controller = Controller()) controller->UnsetAllTrackCleanup(1);
   UnregisterCleanupTarget(m_cleanupHandle);
   m_dress = nullptr;

@@ -66,6 +66,10 @@ struct AnimatorServices {
   // active; default none (a person that is neither forced nor selected then counts as unseen).
   E3DWindow* (*gameWindow)() = nullptr;
   E3DWindow* (*pipWindow)() = nullptr;
+  // Runs every command queued with the person data manager so far; default nothing. An animator
+  // going away while its person's render instance still waits for a model operation flushes them
+  // first, so that no queued command meets a person without its animator.
+  void (*flushCommands)() = nullptr;
 };
 
 class SmoothRouteInterpolator;
@@ -251,6 +255,10 @@ class SAnimator2 : public SAnimator {
   SAnimator2& operator=(const SAnimator2&) = delete;
 
   static AnimatorServices& Services();
+  // Takes a reference, through the animation manager, on every animation of the baby's, the
+  // child's and the adult's required lists (loading each that is not loaded yet), so that they stay
+  // loaded for the whole game. Called once at the global load.
+  static void PreloadAnimations();
 
   // ---- The interface ----
   bool Initialize(cXPerson* person) override;

@@ -13,6 +13,7 @@
 #include "engine/resource/ResourceArchiveTestDisc.h"
 #include "engine/resource/ResourceTestSupport.h"
 #include "game/animation/AwarenessManager.h"
+#include "game/animation/IBaseETuk.h"
 #include "game/ruq/RuqTukDescription.h"
 #include "game/simulator/files/ReconBuffer.h"
 #include "game/simulator/goals/SpawnerManager.h"
@@ -418,6 +419,29 @@ TEST_F(AnimatorTest, ResetKeepsPlayerControlAndEmptiesTheQueue) {
   int e = -5;
   EXPECT_FALSE(anim.DequeueAnimEvent(&e));
   EXPECT_EQ(e, -5) << "an empty queue leaves the output alone";
+}
+
+// An animator going away while its person's render instance still waits for queued model work
+// has the person data manager run that work first; with nothing queued, or no instance, it does
+// not wait.
+TEST_F(AnimatorTest, AnAnimatorGoingAwayFlushesItsPersonsQueuedModelWork) {
+  static int flushes;
+  flushes = 0;
+  SAnimator2::Services().flushCommands = [] { ++flushes; };
+  const auto dropAnimator = [this] {
+    RecordingAnimator going;
+    going.Initialize(tuk.get());
+  };
+  dropAnimator();
+  EXPECT_EQ(flushes, 0) << "no render instance";
+  IBaseETuk instance;
+  tuk->SetTukInstance(&instance);
+  dropAnimator();
+  EXPECT_EQ(flushes, 0) << "nothing queued";
+  instance.m_pendingCommands = 1;
+  dropAnimator();
+  EXPECT_EQ(flushes, 1);
+  tuk->SetTukInstance(nullptr);
 }
 
 // ---- Props and the record ----

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "engine/anim/AnimControllerTestSupport.h"
 #include "game/simulator/persons/GameTime.h"
 #include "game/animation/AnimatorFactory.h"
 #include "game/animation/AwarenessManager.h"
@@ -126,6 +127,34 @@ TEST(AnimatorFactoryTest, TheNodeArraysWeighOnlyTheirNodes) {
   AdultMaleTukAnimator::CreateBoneTranslationTable();
   EXPECT_EQ(AdultMaleTukAnimator::s_BoneTranslationIds[1], 33u);
   EXPECT_FLOAT_EQ(AdultMaleTukAnimator::s_BoneTranslationData[5].z, 0.005f);
+}
+
+// The global load takes a reference on every animation of the three required lists, so they stay
+// loaded; the first and last of each list stand in for the rest, beside an animation of no list
+// (left unloaded) and list names the disc does not have (skipped).
+class RequiredAnimationsTest : public animtest::AnimControllerTest {};
+
+TEST_F(RequiredAnimationsTest, TheGlobalLoadReferencesEveryKindsRequiredAnimations) {
+  const char* const listed[] = {BabyAnimator::s_lRequiredAnimations[0],
+                                BabyAnimator::s_lRequiredAnimations[25],
+                                ChildAnimator::s_lRequiredAnimations[0],
+                                ChildAnimator::s_lRequiredAnimations[5],
+                                AdultTukAnimator::s_lRequiredAnimations[0]};
+  for (const char* name : listed) AddAnim(animtest::AnimBuilder(name, 30));
+  AddAnim(animtest::AnimBuilder("A_NOT_REQUIRED", 30));
+  Run([&] {
+    for (const char* name : listed) ASSERT_EQ(_animman.GetRef(animtest::Id(name)), nullptr);
+    SAnimator2::PreloadAnimations();
+    for (const char* name : listed) {
+      SCOPED_TRACE(name);
+      EResource* held = _animman.GetRef(animtest::Id(name));
+      ASSERT_NE(held, nullptr);
+      EXPECT_EQ(held->GetNumRefs(), 1);
+      _animman.DelRef(held, EResourceManager::kDelRefNormal);
+    }
+    EXPECT_EQ(_animman.GetRef(animtest::Id("A_NOT_REQUIRED")), nullptr);
+    EXPECT_EQ(_animman.GetRef(animtest::Id(ChildAnimator::s_lRequiredAnimations[2])), nullptr);
+  });
 }
 
 }  // namespace

@@ -314,7 +314,7 @@ void EGlobal::InitSystemLoad() {
   g_playerCheats.StartClock();
   AdultTukAnimator::InitStaticAnimationElements();
   ChildAnimator::InitStaticAnimationElements();
-  // PENDING(SAnimator2::PreloadAnimations): the animators' required animations are referenced.
+  SAnimator2::PreloadAnimations();
 }
 
 void EGlobal::LoadPreGlobalRequirements() {

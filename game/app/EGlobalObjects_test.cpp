@@ -11,6 +11,7 @@
 #include "game/level/streaming/ViewableRegionMgr.h"
 #include "game/simulator/objects/LiveObjectTestSupport.h"
 #include "game/simulator/objects/TileCoordinates.h"
+#include "game/simulator/objects/TransportHooks.h"
 #include "game/simulator/objects/cXVehicle.h"
 
 namespace {
@@ -125,6 +126,31 @@ TEST_F(EGlobalObjectsTest, RemovedObjectsGoToTheStreamingRegionWhichAlsoAnswersT
   region.SetCentre(EVec3(400.0f, 400.0f, 0.0f));
   EXPECT_FALSE(cXObject::sPresentationHooks.inViewingRange(car));
   _app.SetViewableRegionMgr(nullptr);
+}
+
+// A vehicle on a ride forces its own loading through the application's streaming region and lifts
+// the mark at the end; without a region nothing is marked.
+TEST_F(EGlobalObjectsTest, AVehicleForcesItsLoadingThroughTheStreamingRegion) {
+  const TransportHooks saved = GetTransportHooks();
+  InstallGameFlowLinks();
+  const auto force = GetTransportHooks().forceObjectLoading;
+  ASSERT_NE(force, nullptr);
+  auto* car = Make<cXVehicle>(kBinDef, 63);
+  car->SetLocation(FTilePt(5, 5), 0);
+  constexpr int kForced = ViewableRegionMgr::kForcedLoadAttribute;
+  ASSERT_EQ(_app.GetViewableRegionMgr(), nullptr);
+  force(car, true);
+  EXPECT_EQ(car->GetData(kForced), 0) << "no region";
+  ViewableRegionMgr region;
+  _app.SetViewableRegionMgr(&region);
+  force(car, true);
+  EXPECT_EQ(car->GetData(kForced), 1);
+  force(car, false);
+  EXPECT_EQ(car->GetData(kForced), 0);
+  // The fixture destroys its own objects: any request goes unserved.
+  region.GetLoadList().clear();
+  _app.SetViewableRegionMgr(nullptr);
+  GetTransportHooks() = saved;
 }
 
 // An object the manager made and then removes is the region's to destroy: the manager lets it go,

@@ -58,6 +58,7 @@
 #include "game/level/streaming/StreamerMgr.h"
 #include "game/level/streaming/StreamingServices.h"
 #include "game/level/streaming/ViewableRegionMgr.h"
+#include "game/simulator/objects/TransportHooks.h"
 #include "game/world/EIFloor.h"
 #include "game/world/ERoom.h"
 #include "game/world/TilePatterns.h"
@@ -426,6 +427,7 @@ void InstallGameFlowLinks() {
     if (EVibrate* rumble = _globals.GetVibrate())
       rumble->VibrateAll(static_cast<uint8_t>(controller), one, two, timeOne, timeTwo);
   };
+  animators.flushCommands = [] { _tuksdataman.FlushCommands(); };
   animators.rumbleEnabled = [] {
     const OptionsRecon* options = _globals.GetOptions();
     return options != nullptr && options->GetRumble();
@@ -710,6 +712,15 @@ void InstallGameFlowLinks() {
   };
   cXObject::sWorldHooks.objectBailingOut = [](cXObject* object) {
     if (ViewableRegionMgr* region = _app.GetViewableRegionMgr()) region->ObjectBailingOut(object);
+  };
+  // A vehicle on a ride keeps itself loaded through the streaming region, and lets go at the end.
+  GetTransportHooks().forceObjectLoading = [](cXObject* object, bool on) {
+    ViewableRegionMgr* region = _app.GetViewableRegionMgr();
+    if (region == nullptr) return;
+    if (on)
+      region->ForceObjectLoading(object);
+    else
+      region->RemoveForceObjectLoading(object);
   };
   cXObject::sWorldHooks.cancelStreaming = [] {
     if (StreamerMgr* streamer = _app.GetStreamerMgr()) streamer->CancelAllLoadingRequest();

@@ -2,13 +2,13 @@
 
 #include "engine/resource/EAmbientScoreManager.h"
 #include "engine/resource/ERAmbientScore.h"
+#include "engine/utility/TimeShims.h"
 #include "game/audio/AmbientSoundPlayer.h"
 #include "game/audio/cTrack.h"
 #include "game/simulator/files/SimUtils.h"
 #include "game/simulator/objects/TileCoordinates.h"
 #include "game/simulator/routing/cFixedWorld.h"
 #include "game/weather/WeatherManager.h"
-#include "platform/os/os.h"
 
 const char* const AmbientScorePlayer::sm_InGameScoreName = "score1";
 bool AmbientScorePlayer::s_duckAmbient = false;
@@ -45,7 +45,7 @@ uint32_t Sample(const ERAmbientSound& s, int i) { return s.ids[i]; }
 
 using namespace AmbientFields;
 
-uint32_t AmbientMilliseconds() { return static_cast<uint32_t>(OSTicksToMilliseconds(OSGetTime())); }
+uint32_t AmbientMilliseconds() { return timeGetTime(); }
 
 int AmbientRoomOfPosition(const EVec3& position) {
   cFixedWorld* world = GetFixedWorld();

@@ -126,8 +126,7 @@ class AmbientScorePlayer {
   uint32_t m_lastSelectionTime = 0;
 };
 
-// The system millisecond clock (wraps), from the platform's time base.
-// PENDING(timeGetTime): the time shims' clock, which counts from its first call.
+// The system millisecond clock (wraps): the time shims' clock, which counts from its first call.
 uint32_t AmbientMilliseconds();
 // The room of a world position: -1 without a fixed world, 0 outside it, else the room id of the
 // tile point (y, x) on level 1, its low 8 bits.

@@ -1,5 +1,6 @@
 #include "game/audio/AmbientScorePlayer.h"
 
+#include "engine/utility/TimeShims.h"
 #include "game/audio/AmbientTestBits.h"
 #include "platform/os/OSTestSupport.h"
 
@@ -182,6 +183,25 @@ TEST_F(ScoreSelectionTest, SelectionRunsOnceASecondAndInTheSameMillisecond) {
         EXPECT_EQ(player.GetPlayingCount(), 2);
         delete m_player;
         m_player = nullptr;
+      },
+      OSSecondsToTicks(5));
+  EXPECT_EQ(status, 0);
+}
+
+// The once-a-second selection reads the time shims' millisecond clock, the one the game's other
+// PC-style time users share, which counts from its first reading: a player made before anything
+// else read it starts it.
+TEST_F(ScoreSelectionTest, TheSelectionClockIsTheTimeShimsClock) {
+  int status = ostest::RunBody(
+      [&] {
+        ResetTimeShims();
+        OSSleepMilliseconds(700);
+        LoadedPlayer("pair");
+        OSSleepMilliseconds(250);
+        EXPECT_EQ(timeGetTime(), 250u);
+        delete m_player;
+        m_player = nullptr;
+        ResetTimeShims();
       },
       OSSecondsToTicks(5));
   EXPECT_EQ(status, 0);

@@ -3,18 +3,18 @@
 // detail, the character and animation that drive it, how far away it may be seen, its transparency
 // and its streaming priority and kind. The level owns these descriptions (read from its file); the
 // drawable side is an EMidLotInstance.
-// PENDING(MidLotObject): the BaseObject base.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "base/EVec3.h"
+#include "game/simulator/objects/BaseObject.h"
 #include "game/simulator/objects/StreamFlaggedObject.h"
 
 class EMidLotInstance;
 
-class MidLotObject : public StreamFlaggedObject {
+class MidLotObject : public BaseObject, public StreamFlaggedObject {
  public:
   enum eMidLotLOD : int { kLowRes = 0, kHighRes = 1 };
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "base/EBound3.h"
 #include "base/EVec3.h"
 #include "game/simulator/objects/TileCoordinates.h"
 
@@ -129,6 +130,10 @@ struct ObjectWorldHooks {
   // its object back while it builds a change of clothes); default true.
   bool (*instanceCanDestroy)(void* instance) = nullptr;
   void (*instanceSetCursFlags)(void* instance, uint16_t flags) = nullptr;
+  // A render instance's position and bounds (its box in the world); without them an object
+  // counts as standing at the world position of its average location, in a box of half-size 0.5.
+  void (*instancePosition)(void* instance, EVec3& position) = nullptr;
+  void (*instanceBounds)(void* instance, EBound3& bounds) = nullptr;
   // ERLevel::FindOuterLotIntersectionDown from a world point over a range, classified by
   // GetRaycastSurfaceType (3 water, 2 wet sand); -1 (the default) when nothing is hit. The game
   // installs the current house's level.

@@ -4,9 +4,10 @@
 // player's input. Each layer installs its own members into GetTransportHooks() at start-up; a
 // member left null means that part is absent and the default noted beside it holds.
 // Installed so far: the simulator's and the persons' members (TransportLinks), the sound player's,
-// the camera's and the render instances' visibility flags (the object instance manager).
-// PENDING(ITukInstance): the model transform of a vehicle's render instance, the streaming's
-// forced loading and the screens' and input's members arrive with those layers.
+// the camera's, the render instances' visibility flags and model transform (the object instance
+// manager) and the streaming's forced loading (the game flow).
+// PENDING(transport screen and input hooks): the screens' and input's members arrive with those
+// layers.
 #pragma once
 
 #include <cstdint>

@@ -1129,8 +1129,8 @@ class cXObject : public TreeTuk, public StreamFlaggedObject {
   CatalogResource* GetObjectCatalogResource();
   const unsigned short* GetObjectCatalogName(bool flag);
   const unsigned short* GetObjectCatalogShortName(bool flag);
-  // PENDING(ITukInstance): the render instance's position and bounds; until then the world
-  // position of the average location at height 0, and a box of half-size 0.5 about it.
+  // The render instance's position and bounds when the object has one; else the world position of
+  // the average location at height 0, and a box of half-size 0.5 about it.
   EVec3 GetObjectPosition() const;
   EBound3 GetObjectBoundingBox() const;
   // The object the animation-forward target names when it is a person, else null.

@@ -121,10 +121,22 @@ const unsigned short* cXObject::GetObjectCatalogShortName(bool flag) {
   return resource != nullptr ? resource->GetShortName(flag) : nullptr;
 }
 
-EVec3 cXObject::GetObjectPosition() const { return GetAverageLocation().ToWorldSpace3(); }
+EVec3 cXObject::GetObjectPosition() const {
+  void* instance = GetBaseITukInstance();
+  if (instance == nullptr || sWorldHooks.instancePosition == nullptr)
+    return GetAverageLocation().ToWorldSpace3();
+  EVec3 position(0.0f, 0.0f, 0.0f);
+  sWorldHooks.instancePosition(instance, position);
+  return position;
+}
 
 EBound3 cXObject::GetObjectBoundingBox() const {
-  return EBound3(GetAverageLocation().ToWorldSpace3(), kNoInstanceHalfSize);
+  void* instance = GetBaseITukInstance();
+  if (instance == nullptr || sWorldHooks.instanceBounds == nullptr)
+    return EBound3(GetAverageLocation().ToWorldSpace3(), kNoInstanceHalfSize);
+  EBound3 bounds;
+  sWorldHooks.instanceBounds(instance, bounds);
+  return bounds;
 }
 
 void cXObject::DebugDraw(ERC* rc) {

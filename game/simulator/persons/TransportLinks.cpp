@@ -1,6 +1,7 @@
 #include "game/simulator/persons/TransportLinks.h"
 
 #include "base/EVec3.h"
+#include "engine/anim/EAnimController.h"
 #include "game/simulator/goals/CareerManager.h"
 #include "game/simulator/goals/SpawnerManager.h"
 #include "game/simulator/objects/ObjectModule.h"
@@ -94,7 +95,12 @@ TransportLinks::TransportLinks() : m_previous(GetTransportHooks()) {
     cXPerson* person = TransportPerson(object);
     return person != nullptr ? person->GetFreeParkingLot() : nullptr;
   };
-  // PENDING(SAnimator2): the restart of the person's animation track.
+  // The Tuk's executing track starts its animation again from the first frame.
+  h.restartAnimation = [](cXObject* object) {
+    cXPerson* person = TransportPerson(object);
+    if (person != nullptr && person->GetAnimController().HasTracks())
+      person->GetAnimController().RestartTrack(kTrackFlagExecuting);
+  };
   h.isAtWork = [](const Neighbor* record) {
     Simulation::Careers::CareerManager* career = TransportCareer(record);
     return career != nullptr && career->IsAtWork();
@@ -132,6 +138,7 @@ TransportLinks::~TransportLinks() {
   h.queueVehicleInteraction = p.queueVehicleInteraction;
   h.makeVehicleInteraction = p.makeVehicleInteraction;
   h.freeParkingLot = p.freeParkingLot;
+  h.restartAnimation = p.restartAnimation;
   h.isAtWork = p.isAtWork;
   h.signalCarpoolEntered = p.signalCarpoolEntered;
   h.isTukSpawned = p.isTukSpawned;

@@ -1,7 +1,7 @@
 // What vehicles and the transportation managers, which lie below the simulator, reach of it: the
-// game clock and speed, the selected person, the persons and their records, careers and the
-// spawner. The simulator installs them with its object links and puts back what was there when it
-// goes.
+// game clock and speed, the selected person, the persons and their records, careers, the
+// spawner and the persons' animation. The simulator installs them with its object links and puts
+// back what was there when it goes.
 #pragma once
 
 #include "game/simulator/objects/TransportHooks.h"

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/anim/AnimControllerTestSupport.h"
 #include "game/simulator/goals/CareerManager.h"
 #include "game/simulator/persons/FamilyImpl.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/objects/TransportationMgr.h"
 #include "game/simulator/persons/SimulatorTestBits.h"
+#include "game/simulator/persons/cXPerson.h"
 
 namespace {
 
@@ -70,6 +72,43 @@ TEST(TransportLinks, TheCareerHasACarPoolAndCountsItsPassengerGettingIn) {
   EXPECT_EQ(0, career.GetCarpoolEntries());
   career.SignalCarpoolEntered();
   EXPECT_EQ(1, career.GetCarpoolEntries());
+}
+
+// A vehicle setting the selected Tuk down starts the animation the Tuk was left playing over
+// again: a held animation that had reached its end plays from its first frame.
+class TransportAnimationTest : public animtest::AnimControllerTest {};
+
+TEST_F(TransportAnimationTest, ATukSetDownStartsItsAnimationAgain) {
+  CharacterFile skeleton = animtest::FourNodeSkeleton();
+  skeleton.name = "AURIG_CONSOLE";
+  AddCharacter(skeleton);
+  AddAnim(animtest::AnimBuilder("A_RIDE", 6));
+  Run([&] {
+    const TransportHooks saved = GetTransportHooks();
+    GetTransportHooks() = TransportHooks();
+    {
+      SimulatorTestWorld world;
+      cXPerson tuk(nullptr);
+      EAnimController& c = tuk.GetAnimController();
+      ASSERT_TRUE(c.HasTracks());
+      const uint32_t rideId = animtest::Id("A_RIDE");
+      EACTrack* ride = c.SetTrackAnim(kTrackFlagDefault, rideId, kTrackBlendDefault, -1.0f, nullptr);
+      ASSERT_NE(ride, nullptr);
+      ride->m_animDef.playMode = kAnimPlayHold;
+      for (int f = 0; f < 20 && !c.IsTrackAnimComplete(kTrackFlagExecuting); ++f)
+        Advance(c, 1.0f / 30.0f);
+      ASSERT_TRUE(c.IsTrackAnimComplete(kTrackFlagExecuting));
+      ASSERT_NE(GetTransportHooks().restartAnimation, nullptr);
+      GetTransportHooks().restartAnimation(&tuk);
+      EXPECT_FALSE(c.IsTrackAnimComplete(kTrackFlagExecuting));
+      EXPECT_EQ(c.GetTrackAnimId(kTrackFlagExecuting), rideId);
+      // An object that is no Tuk is left alone.
+      cXObject thing;
+      GetTransportHooks().restartAnimation(&thing);
+    }
+    EXPECT_EQ(GetTransportHooks().restartAnimation, nullptr);
+    GetTransportHooks() = saved;
+  });
 }
 
 }  // namespace

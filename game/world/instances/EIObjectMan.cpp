@@ -279,6 +279,16 @@ void InstallObjectInstanceHooks() {
   GetTransportHooks().instanceVisFlags = [](void* instance) -> uint32_t {
     return instance != nullptr ? static_cast<ITukInstance*>(instance)->GetVisFlags() : 0u;
   };
+  // A vehicle's model follows the vehicle's matrix.
+  GetTransportHooks().setModelTransform = [](void* instance, const EMat4& transform) {
+    if (instance != nullptr) static_cast<ITukInstance*>(instance)->SetOrient(transform);
+  };
+  cXObject::sWorldHooks.instancePosition = [](void* instance, EVec3& position) {
+    static_cast<ITukInstance*>(instance)->GetPos(position);
+  };
+  cXObject::sWorldHooks.instanceBounds = [](void* instance, EBound3& bounds) {
+    bounds = static_cast<ITukInstance*>(instance)->GetBounds();
+  };
   cXObject::sWorldHooks.instanceCanDestroy = [](void* instance) {
     return instance == nullptr || static_cast<ITukInstance*>(instance)->CanDestroy();
   };

@@ -262,6 +262,7 @@ void ITuksObjectModel::Update() {
     } else {
       UpdateAnimTrack(def, false);
     }
+    UpdateAnimOverlayTracks();
     UpdateShader(def);
     if (def != nullptr && int32_t(def->lightState) != m_shown.lightState) {
       m_shown.lightState = def->lightState;
@@ -271,6 +272,7 @@ void ITuksObjectModel::Update() {
   } else {
     const ObjAnimDef* shown = GetAnimDef(m_currentGraphic);
     const bool tagged = m_xob->HaveGraphicsBeenTagged() && shown != nullptr && shown->animationId != 0u;
+    UpdateAnimOverlayTracks();
     UpdateAnimTrack(shown, tagged);
     animating = shown != nullptr && shown->animationId != 0u;
   }

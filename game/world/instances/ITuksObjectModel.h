@@ -210,6 +210,13 @@ class ITuksObjectModel : public ITukInstance {
   // speed, wait while an event is queued, and at the animation's end loop, hold or complete by the
   // play mode of the executing track.
   void ProcessPropertyEventTags(const ObjAnimDef* def, float speed);
+  // The overlay slots of the frame: a slot whose wanted animation (attribute 70 + slot) changed
+  // starts it on its overlay track, mirrored as asked and at full strength; a slot wanted empty
+  // stops its track. Nothing while the main track is not playing. Then the overlays' note events.
+  void UpdateAnimOverlayTracks();
+  // The note events of each playing overlay, as the main animation's but never looping: the event
+  // time stops one past the animation's duration.
+  void ProcessOverlayEventTags();
   bool IsAnimationComplete() const { return m_complete != 0; }
 
   // ---- particles ----

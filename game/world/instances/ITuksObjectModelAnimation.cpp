@@ -32,6 +32,11 @@ constexpr eTrackFlags kMainStart = eTrackFlags(1);
 constexpr eTrackFlags kMainQuery = eTrackFlags(0x20000);
 constexpr int kTableId = 135;
 constexpr int kSoundLead = 400;
+constexpr int kOverlaySlots = 2;
+
+// The animation flags of an overlay slot: running, and played mirrored.
+short OverlayRunningFlag(int slot) { return short(32 << slot); }
+short OverlayMirrorFlag(int slot) { return short(128 << slot); }
 
 }  // namespace
 
@@ -188,6 +193,69 @@ void ITuksObjectModel::UpdateTracks() {
   } else if (m_trackCount == 2) {
     controller.Update(nullptr, nullptr, EVec3(1.0f, 1.0f, 1.0f));
     if (!controller.OutgoingBlendingInProcess()) m_trackCount = 1;
+  }
+}
+
+// ---- overlays ------------------------------------------------------------------------------------
+
+void ITuksObjectModel::UpdateAnimOverlayTracks() {
+  if (m_xob == nullptr) return;
+  EAnimController& controller = m_xob->GetAnimController();
+  const EACTrack* main = controller.GetExecutingTrack();
+  if (main == nullptr || !main->IsActive()) return;
+  for (int slot = 0; slot < kOverlaySlots; ++slot) {
+    EACTrack* track = controller.GetOverlayTrack(unsigned(slot));
+    const short wanted = m_xob->GetData(kAttrOverlay0 + slot);
+    const bool active = track != nullptr && track->IsActive();
+    if (wanted == -1) {
+      if (!active) continue;
+      controller.StopTrack(track);
+      m_xob->SetObjAnimFlag(OverlayRunningFlag(slot), false);
+      m_xob->SetObjAnimFlag(OverlayMirrorFlag(slot), false);
+      continue;
+    }
+    const uint32_t id = GetAnimRefByIndex(wanted, false);
+    if (active && (track->m_anim == nullptr || id == track->m_animId)) continue;
+    const auto flag = eTrackFlags(controller.GetOverlayTrackFlag(unsigned(slot)));
+    EACTrack* started = controller.SetTrackAnim(flag, id, kTrackBlendDefault, -1.0f, nullptr);
+    m_xob->SetObjAnimFlag(OverlayRunningFlag(slot), true);
+    if (started != nullptr) {
+      started->SetTrackFlag(kTrackFlagMirrored, m_xob->GetObjAnimFlag(OverlayMirrorFlag(slot)));
+      controller.SetTrackIntensity(started, 1.0f, true);
+    }
+    m_overlayEventTime[slot] = 0;
+    m_overlayEventFraction[slot] = 0.0f;
+  }
+  ProcessOverlayEventTags();
+}
+
+void ITuksObjectModel::ProcessOverlayEventTags() {
+  if (m_xob == nullptr) return;
+  float speed = 1.0f;
+  if (m_eventPaused != 0) {
+    speed = 0.0f;
+  } else if (s_simSpeed != nullptr) {
+    speed = s_simSpeed();
+  }
+  EAnimController& controller = m_xob->GetAnimController();
+  auto handler = [this](const EAnimNote& note, int offset) {
+    return AnimEventHandler(note, offset);
+  };
+  for (int slot = 0; slot < kOverlaySlots; ++slot) {
+    const EACTrack* track = controller.GetOverlayTrack(unsigned(slot));
+    if (track == nullptr || !track->IsActive() || track->m_animId == 0) continue;
+    std::vector<EAnimNote> notes;
+    int duration = -1;
+    if (!AnimationNotes(track->m_animId, &notes, &duration) || notes.empty()) continue;
+    float& fraction = m_overlayEventFraction[slot];
+    int32_t& time = m_overlayEventTime[slot];
+    fraction += 1000.0f * FrameTime() * speed;
+    const int n = int(fraction);
+    fraction -= float(n);
+    if (n == 0 || time >= duration) continue;
+    const int r = ProcessAnimEvents(notes, time, n, handler);
+    time = m_queuedEvents.empty() ? time + n : r + 1;
+    if (time > duration) time = duration + 1;
   }
 }
 
@@ -348,13 +416,24 @@ int ITuksObjectModel::TryAnimateObject(int graphic, short* event, short forwardT
     StartNewAnimTrack(def, true);
   } else if (id != 0) {
     if (!_animman.IsEnabled()) return 2;
-    if (_animman.GetRef(id) == nullptr) {
+    const auto* anim = static_cast<const ERAnim*>(_animman.GetRef(id));
+    if (anim == nullptr) {
       PreloadAnimation(id);
       return 2;
     }
-    // PENDING(ERNoteTracks): the animation's duration bounds the wait; until the event time is
-    // read from the note track the animation runs until its track completes.
-    if (controller.GetCharacter() != nullptr && !controller.IsTrackAnimComplete(kMainStart)) return 2;
+    // The wait lasts the animation's duration on the event clock, which runs only for an
+    // animation with a note track; without one it lasts until the main track completes (the event
+    // clock would stand still and the wait never end). An object without a skeleton plays nothing
+    // and does not wait.
+    if (controller.GetCharacter() != nullptr) {
+      std::vector<EAnimNote> notes;
+      int duration = -1;
+      if (AnimationNotes(id, &notes, &duration)) {
+        if (m_eventTime < anim->GetDuration()) return 2;
+      } else if (!controller.IsTrackAnimComplete(kMainStart)) {
+        return 2;
+      }
+    }
   }
   m_started = 0;
   m_xob->SetObjAnimFlag(kAnimWaited, false);
@@ -373,7 +452,7 @@ int ITuksObjectModel::TryAnimateObjectOverlay(const uint8_t* operands) {
     index = m_xob->GetTemp(0);
     if (GetAnimRefByIndex(index, false) == 0) return 1;
   }
-  const auto mirrorFlag = [](int slot) { return short(128 << slot); };
+  const auto mirrorFlag = &OverlayMirrorFlag;
   if ((flags & 0x2) != 0) {
     int chosen = -1;
     for (int slot = 0; slot < 2; ++slot) {
@@ -389,8 +468,7 @@ int ITuksObjectModel::TryAnimateObjectOverlay(const uint8_t* operands) {
     m_xob->SetData(kAttrOverlay0 + chosen, index);
     m_xob->SetObjAnimFlag(mirrorFlag(chosen), mirrored);
     m_lastOverlaySlot = chosen;
-    // PENDING(UpdateAnimOverlayTracks): the overlay step of the next frame starts the slot's
-    // track; the model's per-frame step has no overlay step yet.
+    // The overlay step of the next frame starts the slot's track.
     return 1;
   }
   if ((flags & 0x4) != 0) {

@@ -1227,6 +1227,88 @@ TEST_F(SkeletonModelTest, TheRestartFlagsRestartTheMainAnimationAtOnceAndOnce) {
   });
 }
 
+// An overlay asked for starts on its slot's overlay track at the next frame (mirrored as asked,
+// at full strength, the slot marked running) and runs on without restarting; stopped, its track
+// stops at the next frame and the slot's marks are cleared. The other slot stays empty.
+TEST_F(SkeletonModelTest, AnOverlayStartsAndStopsOnItsSlotsTrackAtTheNextFrame) {
+  Run([&] {
+    cXObject* o = Placed(kRigged, 1, 4, 4);
+    auto* model = Model<SkeletonModel>(o);
+    model->loaded = {kModelA};
+    o->SetData(ITuksObjectModel::kAttrOverlay0, -1);
+    o->SetData(ITuksObjectModel::kAttrOverlay0 + 1, -1);
+    EAnimController& controller = o->GetAnimController();
+    Frame(model, o);
+    const auto active = [&](int slot) {
+      const EACTrack* track = controller.GetOverlayTrack(unsigned(slot));
+      return track != nullptr && track->IsActive();
+    };
+    constexpr short kRunning0 = 32, kMirrored0 = 128;
+    std::vector<uint8_t> request(8, 0);
+    request[5] = 2;     // table entry 2: "OBJ_REST"
+    request[7] = 0x3;   // play, mirrored
+    ASSERT_EQ(1, model->TryAnimateObjectOverlay(request.data()));
+    EXPECT_FALSE(active(0)) << "not before the next frame";
+    Frame(model, o);
+    ASSERT_TRUE(active(0));
+    const EACTrack* overlay = controller.GetOverlayTrack(0);
+    EXPECT_EQ(RiggedAnim("OBJ_REST"), overlay->m_animId);
+    EXPECT_TRUE(overlay->HasFlag(kTrackFlagMirrored));
+    EXPECT_EQ(1.0f, overlay->m_intensity);
+    EXPECT_TRUE(o->GetObjAnimFlag(kRunning0));
+    EXPECT_FALSE(active(1));
+    EXPECT_EQ(RiggedAnim("OBJ_USE"), controller.GetTrackAnimId(kMain)) << "the main track plays on";
+    const float first = overlay->m_position;
+    Frame(model, o);
+    EXPECT_GT(overlay->m_position, first) << "runs on, not restarted";
+    request[7] = 0x5;  // stop, mirrored
+    ASSERT_EQ(1, model->TryAnimateObjectOverlay(request.data()));
+    Frame(model, o);
+    EXPECT_FALSE(active(0));
+    EXPECT_FALSE(o->GetObjAnimFlag(kRunning0));
+    EXPECT_FALSE(o->GetObjAnimFlag(kMirrored0));
+  });
+}
+
+// A model whose main animation "OBJ_USE" has a note track without notes, a second long.
+class EventClockModel : public RigModel {
+ protected:
+  bool AnimationNotes(uint32_t id, std::vector<EAnimNote>* notes, int* duration) override {
+    if (id != RiggedAnim("OBJ_USE")) return false;
+    notes->clear();
+    *duration = 1000;
+    return true;
+  }
+};
+
+// A behaviour waiting on an animation with a note track waits for the animation's length on the
+// model's event clock, not for its track: with the track running at twice the event clock's pace
+// the track completes after half a second, and the wait still ends only at a second.
+TEST_F(SkeletonModelTest, AWaitOnANotedAnimationLastsItsLengthOnTheEventClock) {
+  Run([&] {
+    cXObject* o = Placed(kRigged, 1, 4, 4);
+    auto* model = Model<EventClockModel>(o);
+    model->loaded = {kModelA};
+    EAnimController& controller = o->GetAnimController();
+    ASSERT_NE(controller.GetCharacter(), nullptr);
+    _dt = 0.5f;  // the controller's frames; the event clock keeps its 0.25 s frames
+    short event = 0;
+    Frame(model, o);
+    EXPECT_EQ(2, model->TryAnimateObject(0, &event, 0)) << "the track runs";
+    Frame(model, o);
+    ASSERT_TRUE(controller.IsTrackAnimComplete(kMain));
+    EXPECT_EQ(2, model->TryAnimateObject(0, &event, 0))
+        << "the track has completed; the event clock has not run the animation's length";
+    int frames = 2;
+    while (frames < 12 && model->TryAnimateObject(0, &event, 0) == 2) {
+      Frame(model, o);
+      ++frames;
+    }
+    EXPECT_LT(frames, 12) << "the wait ends";
+    EXPECT_EQ(1000, model->GetEventTime());
+  });
+}
+
 TEST(ObjectTileRect, GrowsByWholeTilesAndCentres) {
   EIObjTileBoundRect rect;
   rect.Set(CTilePt(3, 4, 1));
