@@ -389,6 +389,7 @@ void InstallGameFlowLinks() {
   };
   tuks.selectedPerson = [] { return _globals.GetSelectedPerson(); };
   tuks.gameTime = [] { return uint32_t(GameTime::Now().GetSecondsSinceEpoch()); };
+  TukCache::s_deleteModel = [](TukModelPVN6* model) { delete model; };
   tuks.tukCache = [] {
     Neighborhood* hood = GetNeighborhood();
     return hood != nullptr ? hood->GetTukCache() : nullptr;

@@ -1,6 +1,6 @@
 #include "game/simulator/persons/TukCache.h"
 
-#include "game/ruq/model/TukModelPVN6.h"
+void (*TukCache::s_deleteModel)(TukModelPVN6* model) = nullptr;
 
 CachedTukData* TukCache::GetCachedTukFromGUID(uint32_t guid) {
   for (CachedTukData& entry : m_entries)
@@ -18,7 +18,7 @@ void TukCache::ClearTukCache() {
   for (CachedTukData& entry : m_entries) {
     TukModelPVN6* model = entry.model;
     entry.model = nullptr;
-    delete model;
+    if (model != nullptr && s_deleteModel != nullptr) s_deleteModel(model);
   }
   m_entries.clear();
   m_mutex--;
@@ -30,7 +30,7 @@ void TukCache::ClearOneTukFromCache(uint32_t guid) {
     if (it->guid != guid) continue;
     TukModelPVN6* model = it->model;
     it->model = nullptr;
-    delete model;
+    if (model != nullptr && s_deleteModel != nullptr) s_deleteModel(model);
     m_entries.erase(it);
     break;
   }

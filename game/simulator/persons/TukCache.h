@@ -38,6 +38,10 @@ class TukCache {
   int TransferModelToCache(uint32_t guid, TukModelPVN6* model) { return 0; }
   size_t GetCount() const { return m_entries.size(); }
 
+  // Deletes a model the cache lets go. The character models belong to the drawing code, above the
+  // simulation, so the game installs this; while it is null a released model is only forgotten.
+  static void (*s_deleteModel)(TukModelPVN6* model);
+
  private:
   std::vector<CachedTukData> m_entries;
   EMutex m_mutex;
