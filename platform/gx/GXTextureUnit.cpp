@@ -88,12 +88,13 @@ GX_INLINE uint64_t BlendLevels(uint64_t lo, uint64_t hi, int frac) {
   return (sum >> 4) & kLowBytes;
 }
 
-// ---- Sampling many points of a texture whose sides are powers of two ----------------------------
+// ---- Sampling many points of a texture whose sides are powers of two, or that is clamped ---------
 //
 // First the coordinate work of a batch of points, as loops without branches (vector code): each
 // point's level, and the four texels and fractions of its bilinear footprint (a nearest sample is a
 // footprint of one texel with zero fractions, which the blend returns exactly). Then the texels
-// are fetched and blended point by point. The arithmetic is that of SampleLevel.
+// are fetched and blended point by point. The arithmetic is that of SampleLevel. Clamping works on
+// any side; repeating and mirroring here need sides that are powers of two.
 
 constexpr int kBatch = 64;
 
@@ -122,13 +123,16 @@ GX_INLINE void FootprintsOnLevel(const GXDecodedTexture& tex, int l, int n,
                                  Footprints& __restrict out) {
   const int w = tex.width[l], h = tex.height[l], base = int(tex.offset[l]);
   const int rowShift = std::countr_zero(unsigned(w));
+  // A texture clamped both ways may have any width: its rows by multiplication.
+  constexpr bool kAnyWidth = kWrapS == GX_CLAMP && kWrapT == GX_CLAMP;
   const float offset = kLinear ? -0.5f : 0.0f;
   for (int k = 0; k < n; ++k) {
     const int u = ToFixed(s[k], w, offset), v = ToFixed(t[k], h, offset);
     const int x0 = WrapPow2<kWrapS>(u >> 8, w), y0 = WrapPow2<kWrapT>(v >> 8, h);
     const int x1 = kLinear ? WrapPow2<kWrapS>((u >> 8) + 1, w) : x0;
     const int y1 = kLinear ? WrapPow2<kWrapT>((v >> 8) + 1, h) : y0;
-    const int row0 = base + (y0 << rowShift), row1 = base + (y1 << rowShift);
+    const int row0 = base + (kAnyWidth ? y0 * w : y0 << rowShift);
+    const int row1 = base + (kAnyWidth ? y1 * w : y1 << rowShift);
     out.i00[k] = row0 + x0;
     out.i10[k] = row0 + x1;
     out.i01[k] = row1 + x0;
@@ -496,8 +500,10 @@ void GXTextureUnit::SampleMany(const GXTexBinding& b, int n, const float* s, con
     bl[i] = int16_t((c >> 32) & 255);
     a[i] = int16_t(c >> 48);
   };
-  if (!tex.pow2) {
-    // Point by point.
+  const bool clamped = wrapS != GX_REPEAT && wrapS != GX_MIRROR && wrapT != GX_REPEAT &&
+                       wrapT != GX_MIRROR;
+  if (!tex.pow2 && !clamped) {
+    // Point by point: repeating or mirroring a side that is not a power of two.
     for (int i = 0; i < n; ++i) {
       int lod = useLod ? lod16[i] : 0;
       uint64_t c;
