@@ -117,8 +117,10 @@ constexpr int kCopySegment = 128;
 // n pixels of a texture copy's source row y from column x0 on, after the vertical filter (weights
 // of the rows above, at and below it; alpha is the row's own), packed r | g << 8 | b << 16 |
 // a << 24.
-TUKS_UNCHECKED_KERNEL void FilteredRow(const GXPixelEngine& pe, const int weights[3], int x0, int n,
-                                       int y, int top, int bottom, uint32_t* __restrict out) {
+GX_VECTOR_CLONES TUKS_UNCHECKED_KERNEL void FilteredRow(const GXPixelEngine& pe,
+                                                        const int weights[3], int x0, int n, int y,
+                                                        int top, int bottom,
+                                                        uint32_t* __restrict out) {
   const uint32_t* centre = ClampedRow(pe, y, top, bottom);
   if (weights[0] == 0 && weights[2] == 0 && weights[1] == 64) {
     if (x0 >= 0 && x0 + n <= GXPixelEngine::kWidth) {
