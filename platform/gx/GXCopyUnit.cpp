@@ -117,8 +117,10 @@ constexpr int kCopySegment = 128;
 // n pixels of a texture copy's source row y from column x0 on, after the vertical filter (weights
 // of the rows above, at and below it; alpha is the row's own), packed r | g << 8 | b << 16 |
 // a << 24.
-TUKS_UNCHECKED_KERNEL void FilteredRow(const GXPixelEngine& pe, const int weights[3], int x0, int n,
-                                       int y, int top, int bottom, uint32_t* __restrict out) {
+GX_VECTOR_CLONES TUKS_UNCHECKED_KERNEL void FilteredRow(const GXPixelEngine& pe,
+                                                        const int weights[3], int x0, int n, int y,
+                                                        int top, int bottom,
+                                                        uint32_t* __restrict out) {
   const uint32_t* centre = ClampedRow(pe, y, top, bottom);
   if (weights[0] == 0 && weights[2] == 0 && weights[1] == 64) {
     if (x0 >= 0 && x0 + n <= GXPixelEngine::kWidth) {
@@ -131,9 +133,7 @@ TUKS_UNCHECKED_KERNEL void FilteredRow(const GXPixelEngine& pe, const int weight
   const uint32_t* above = ClampedRow(pe, y - 1, top, bottom);
   const uint32_t* below = ClampedRow(pe, y + 1, top, bottom);
   const int w0 = weights[0], w1 = weights[1], w2 = weights[2];
-  for (int i = 0; i < n; ++i) {
-    const int x = ClampedColumn(x0 + i);
-    const uint32_t a = above[x], c = centre[x], b = below[x];
+  auto filtered = [w0, w1, w2](uint32_t a, uint32_t c, uint32_t b) {
     uint32_t v = c & 0xFF000000u;
     for (int k = 0; k < 3; ++k) {
       const int f = (int((a >> (8 * k)) & 255) * w0 + int((c >> (8 * k)) & 255) * w1 +
@@ -141,7 +141,19 @@ TUKS_UNCHECKED_KERNEL void FilteredRow(const GXPixelEngine& pe, const int weight
                     6;
       v |= uint32_t(f > 255 ? 255 : f) << (8 * k);
     }
-    out[i] = v;
+    return v;
+  };
+  if (x0 >= 0 && x0 + n <= GXPixelEngine::kWidth) {
+    // Inside the EFB: the columns as they are, a loop the compiler turns into vector code.
+    const uint32_t* __restrict a = above + x0;
+    const uint32_t* __restrict c = centre + x0;
+    const uint32_t* __restrict b = below + x0;
+    for (int i = 0; i < n; ++i) out[i] = filtered(a[i], c[i], b[i]);
+    return;
+  }
+  for (int i = 0; i < n; ++i) {
+    const int x = ClampedColumn(x0 + i);
+    out[i] = filtered(above[x], centre[x], below[x]);
   }
 }
 

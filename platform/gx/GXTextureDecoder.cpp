@@ -13,7 +13,9 @@ GX_INLINE uint32_t E4(uint32_t v) { return (v << 4) | v; }
 GX_INLINE uint32_t E5(uint32_t v) { return (v << 3) | (v >> 2); }
 GX_INLINE uint32_t E6(uint32_t v) { return (v << 2) | (v >> 4); }
 
-uint32_t Rgb565(uint32_t v) { return Pack(E5(v >> 11), E6((v >> 5) & 63), E5(v & 31), 255); }
+GX_INLINE uint32_t Rgb565(uint32_t v) {
+  return Pack(E5(v >> 11), E6((v >> 5) & 63), E5(v & 31), 255);
+}
 
 GX_INLINE uint32_t Rgb5a3(uint32_t v) {
   if (v & 0x8000) return Pack(E5((v >> 10) & 31), E5((v >> 5) & 31), E5(v & 31), 255);
@@ -21,6 +23,30 @@ GX_INLINE uint32_t Rgb5a3(uint32_t v) {
 }
 
 GX_INLINE uint32_t Be16(const uint8_t* p) { return (uint32_t(p[0]) << 8) | p[1]; }
+
+// The formats of 4 x 4 texel tiles (16 or 32 bits a texel), tile by tile and row by row: a whole
+// row of a tile is written at once, the tiles on the right and bottom edges cut to the level.
+// texel(tile, i) decodes texel i (row-major) of a tile.
+template <typename Texel>
+GX_INLINE void DecodeTiles4x4(const uint8_t* img, int width, int height, int tileBytes,
+                              uint32_t* out, Texel texel) {
+  const int tilesX = (width + 3) / 4, tilesY = (height + 3) / 4;
+  for (int ty = 0; ty < tilesY; ++ty) {
+    const int y0 = ty * 4, rows = height - y0 < 4 ? height - y0 : 4;
+    for (int tx = 0; tx < tilesX; ++tx) {
+      const uint8_t* t = img + size_t(ty * tilesX + tx) * size_t(tileBytes);
+      const int x0 = tx * 4, cols = width - x0 < 4 ? width - x0 : 4;
+      uint32_t* o = out + size_t(y0) * size_t(width) + size_t(x0);
+      if (cols == 4) {
+        for (int r = 0; r < rows; ++r, o += width)
+          for (int c = 0; c < 4; ++c) o[c] = texel(t, r * 4 + c);
+      } else {
+        for (int r = 0; r < rows; ++r, o += width)
+          for (int c = 0; c < cols; ++c) o[c] = texel(t, r * 4 + c);
+      }
+    }
+  }
+}
 
 }  // namespace
 
@@ -71,6 +97,29 @@ bool GXDecodeTextureLevel(const uint8_t* img, int format, int width, int height,
                           const GXPaletteView* palette, uint32_t* out) {
   GXTexFormatInfo f;
   if (!GXTexFormatGetInfo(format, &f)) return false;
+  switch (format) {
+    case GX_TF_IA8:
+      DecodeTiles4x4(img, width, height, 32, out, [](const uint8_t* t, int i) {
+        return Pack(t[i * 2 + 1], t[i * 2 + 1], t[i * 2 + 1], t[i * 2]);
+      });
+      return true;
+    case GX_TF_RGB565:
+      DecodeTiles4x4(img, width, height, 32, out,
+                     [](const uint8_t* t, int i) { return Rgb565(Be16(t + i * 2)); });
+      return true;
+    case GX_TF_RGB5A3:
+      DecodeTiles4x4(img, width, height, 32, out,
+                     [](const uint8_t* t, int i) { return Rgb5a3(Be16(t + i * 2)); });
+      return true;
+    case GX_TF_RGBA8:
+      // 32 bytes of (alpha, red) pairs, then 32 bytes of (green, blue) pairs.
+      DecodeTiles4x4(img, width, height, 64, out, [](const uint8_t* t, int i) {
+        return Pack(t[i * 2 + 1], t[32 + i * 2], t[32 + i * 2 + 1], t[i * 2]);
+      });
+      return true;
+    default:
+      break;
+  }
   int tilesX = (width + f.tileW - 1) / f.tileW;
   int tilesY = (height + f.tileH - 1) / f.tileH;
   int tileBytes = f.tileW * f.tileH * f.bitsPerTexel / 8;
@@ -100,24 +149,6 @@ bool GXDecodeTextureLevel(const uint8_t* img, int format, int width, int height,
             uint32_t v = t[i];
             put(x0 + (i & 7), y0 + (i >> 3), format == GX_TF_I8 ? Pack(v, v, v, v) : lookup(v));
           }
-          break;
-        case GX_TF_IA8:
-          for (int i = 0; i < 16; ++i) {
-            uint32_t a = t[i * 2], l = t[i * 2 + 1];
-            put(x0 + (i & 3), y0 + (i >> 2), Pack(l, l, l, a));
-          }
-          break;
-        case GX_TF_RGB565:
-          for (int i = 0; i < 16; ++i) put(x0 + (i & 3), y0 + (i >> 2), Rgb565(Be16(t + i * 2)));
-          break;
-        case GX_TF_RGB5A3:
-          for (int i = 0; i < 16; ++i) put(x0 + (i & 3), y0 + (i >> 2), Rgb5a3(Be16(t + i * 2)));
-          break;
-        case GX_TF_RGBA8:
-          // 32 bytes of (alpha, red) pairs, then 32 bytes of (green, blue) pairs.
-          for (int i = 0; i < 16; ++i)
-            put(x0 + (i & 3), y0 + (i >> 2),
-                Pack(t[i * 2 + 1], t[32 + i * 2], t[32 + i * 2 + 1], t[i * 2]));
           break;
         case GX_TF_CMPR:
           // Four 4 x 4 blocks (top left, top right, bottom left, bottom right).

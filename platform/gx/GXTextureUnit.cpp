@@ -37,7 +37,8 @@ GX_INLINE int ToFixed(float s, int size, float offset) {
   return i - int(float(i) > u);  // floor
 }
 
-// Channels in 16-bit lanes, as GXDecodedTexture::wide holds them.
+// Channels in 16-bit lanes (r | g << 16 | b << 32 | a << 48), so that filtering works on all four
+// channels at once.
 GX_INLINE uint64_t Widen(uint32_t c) {
   return uint64_t(c & 0xFF) | (uint64_t(c & 0xFF00) << 8) | (uint64_t(c & 0xFF0000) << 16) |
          (uint64_t(c & 0xFF000000u) << 24);
@@ -56,20 +57,21 @@ template <bool kLinear>
 GX_INLINE uint64_t SampleLevel(const GXDecodedTexture& tex, int level, float s, float t, int wrapS,
                                int wrapT) {
   const int w = tex.width[level], h = tex.height[level];
-  const uint64_t* base = tex.wide.data() + tex.offset[level];
+  const uint32_t* base = tex.texels.data() + tex.offset[level];
   if (!kLinear) {
     int x = Wrap(ToFixed(s, w, 0.0f) >> 8, w, wrapS), y = Wrap(ToFixed(t, h, 0.0f) >> 8, h, wrapT);
-    return base[size_t(y) * size_t(w) + size_t(x)];
+    return Widen(base[size_t(y) * size_t(w) + size_t(x)]);
   }
   int u = ToFixed(s, w, -0.5f), v = ToFixed(t, h, -0.5f);
   int fu = u & 255, fv = v & 255;
   int x0 = Wrap(u >> 8, w, wrapS), x1 = Wrap((u >> 8) + 1, w, wrapS);
   int y0 = Wrap(v >> 8, h, wrapT), y1 = Wrap((v >> 8) + 1, h, wrapT);
-  const uint64_t* r0 = base + size_t(y0) * size_t(w);
-  const uint64_t* r1 = base + size_t(y1) * size_t(w);
+  const uint32_t* r0 = base + size_t(y0) * size_t(w);
+  const uint32_t* r1 = base + size_t(y1) * size_t(w);
   const uint64_t iu = uint64_t(256 - fu), u1 = uint64_t(fu), iv = uint64_t(256 - fv),
                  v1 = uint64_t(fv);
-  const uint64_t top = r0[x0] * iu + r0[x1] * u1, bottom = r1[x0] * iu + r1[x1] * u1;
+  const uint64_t top = Widen(r0[x0]) * iu + Widen(r0[x1]) * u1;
+  const uint64_t bottom = Widen(r1[x0]) * iu + Widen(r1[x1]) * u1;
   const uint64_t round = 32768ull | (32768ull << 32);
   const uint64_t rb = (top & kLanes02) * iv + (bottom & kLanes02) * v1 + round;
   const uint64_t ga = ((top >> 16) & kLanes02) * iv + ((bottom >> 16) & kLanes02) * v1 + round;
@@ -88,18 +90,19 @@ GX_INLINE uint64_t BlendLevels(uint64_t lo, uint64_t hi, int frac) {
   return (sum >> 4) & kLowBytes;
 }
 
-// ---- Sampling many points of a texture whose sides are powers of two ----------------------------
+// ---- Sampling many points of a texture whose sides are powers of two, or that is clamped ---------
 //
 // First the coordinate work of a batch of points, as loops without branches (vector code): each
 // point's level, and the four texels and fractions of its bilinear footprint (a nearest sample is a
 // footprint of one texel with zero fractions, which the blend returns exactly). Then the texels
-// are fetched and blended point by point. The arithmetic is that of SampleLevel.
+// are fetched and blended point by point. The arithmetic is that of SampleLevel. Clamping works on
+// any side; repeating and mirroring here need sides that are powers of two.
 
 constexpr int kBatch = 64;
 
 struct Footprints {
   int i00[kBatch], i10[kBatch], i01[kBatch],
-      i11[kBatch];  // texel indices in GXDecodedTexture::wide
+      i11[kBatch];  // texel indices in GXDecodedTexture::texels
   int fu[kBatch], fv[kBatch];
 };
 
@@ -122,13 +125,16 @@ GX_INLINE void FootprintsOnLevel(const GXDecodedTexture& tex, int l, int n,
                                  Footprints& __restrict out) {
   const int w = tex.width[l], h = tex.height[l], base = int(tex.offset[l]);
   const int rowShift = std::countr_zero(unsigned(w));
+  // A texture clamped both ways may have any width: its rows by multiplication.
+  constexpr bool kAnyWidth = kWrapS == GX_CLAMP && kWrapT == GX_CLAMP;
   const float offset = kLinear ? -0.5f : 0.0f;
   for (int k = 0; k < n; ++k) {
     const int u = ToFixed(s[k], w, offset), v = ToFixed(t[k], h, offset);
     const int x0 = WrapPow2<kWrapS>(u >> 8, w), y0 = WrapPow2<kWrapT>(v >> 8, h);
     const int x1 = kLinear ? WrapPow2<kWrapS>((u >> 8) + 1, w) : x0;
     const int y1 = kLinear ? WrapPow2<kWrapT>((v >> 8) + 1, h) : y0;
-    const int row0 = base + (y0 << rowShift), row1 = base + (y1 << rowShift);
+    const int row0 = base + (kAnyWidth ? y0 * w : y0 << rowShift);
+    const int row1 = base + (kAnyWidth ? y1 * w : y1 << rowShift);
     out.i00[k] = row0 + x0;
     out.i10[k] = row0 + x1;
     out.i01[k] = row1 + x0;
@@ -442,8 +448,6 @@ GXTexBinding GXTextureUnit::Bind(int map) {
       src += GXTexLevelBytes(o.format, tex->width[l], tex->height[l]);
     }
     tex->pow2 = (o.width & (o.width - 1)) == 0 && (o.height & (o.height - 1)) == 0;
-    tex->wide.resize(total);
-    for (size_t i = 0; i < total; ++i) tex->wide[i] = Widen(tex->texels[i]);
     Cached c;
     c.tex = std::move(tex);
     c.image.assign(image, src);
@@ -496,8 +500,10 @@ void GXTextureUnit::SampleMany(const GXTexBinding& b, int n, const float* s, con
     bl[i] = int16_t((c >> 32) & 255);
     a[i] = int16_t(c >> 48);
   };
-  if (!tex.pow2) {
-    // Point by point.
+  const bool clamped = wrapS != GX_REPEAT && wrapS != GX_MIRROR && wrapT != GX_REPEAT &&
+                       wrapT != GX_MIRROR;
+  if (!tex.pow2 && !clamped) {
+    // Point by point: repeating or mirroring a side that is not a power of two.
     for (int i = 0; i < n; ++i) {
       int lod = useLod ? lod16[i] : 0;
       uint64_t c;

@@ -18,9 +18,6 @@ struct GXDecodedTexture {
   int width[kGXMaxTexLevels] = {}, height[kGXMaxTexLevels] = {};
   size_t offset[kGXMaxTexLevels] = {};
   HostVector<uint32_t> texels;  // every level, packed r | g << 8 | b << 16 | a << 24
-  // The same texels with a channel in each 16-bit lane (r | g << 16 | b << 32 | a << 48), so that
-  // filtering works on all four channels at once.
-  HostVector<uint64_t> wide;
   bool pow2 = false;  // every level's sides are powers of two
 };
 

@@ -171,6 +171,81 @@ TEST(GXTextureUnit, ManyPointsAtOnceSampleAsEachPointAlone) {
         }
 }
 
+// A clamped texture whose sides are not powers of two (12 x 6 and its levels 6 x 3, 3 x 1, 1 x 1),
+// sampled in batches that mix levels and filters, against the filters worked out in integers here:
+// coordinates in 1/4096 make s x width exact, so the footprint and its 8-bit fractions are known.
+TEST(GXTextureUnit, ClampedSidesOfAnyLengthSampleAsTheFiltersDefine) {
+  constexpr int kW = 12, kH = 6, kPoints = 200;
+  const GXTexFilter filters[][2] = {
+      {GX_NEAR, GX_NEAR},         {GX_LINEAR, GX_LINEAR},       {GX_NEAR_MIP_NEAR, GX_LINEAR},
+      {GX_LIN_MIP_NEAR, GX_NEAR}, {GX_NEAR_MIP_LIN, GX_LINEAR}, {GX_LIN_MIP_LIN, GX_LINEAR},
+      {GX_LINEAR, GX_NEAR},
+  };
+  // The texel of level l at (x, y), clamped, as BoundTexture fills it.
+  auto texel = [](int l, int x, int y, int c) {
+    const int w = kW >> l > 0 ? kW >> l : 1, h = kH >> l > 0 ? kH >> l : 1;
+    x = x < 0 ? 0 : x >= w ? w - 1 : x;
+    y = y < 0 ? 0 : y >= h ? h - 1 : y;
+    const int i = y * w + x;
+    const int v[4] = {i * 37 + l * 50, i * 11 + 7, 255 - i * 5 - l * 20, i * 71 + 3};
+    return int(uint8_t(v[c]));
+  };
+  // Level l at (m / 4096, n / 4096), one channel.
+  auto level = [&](int l, int m, int n, bool linear, int c) {
+    const int w = kW >> l > 0 ? kW >> l : 1, h = kH >> l > 0 ? kH >> l : 1;
+    if (!linear) return texel(l, (m * w) >> 12, (n * h) >> 12, c);
+    const int u = ((m * w) >> 4) - 128, v = ((n * h) >> 4) - 128;  // (s w - 0.5) 256
+    const int fu = u & 255, fv = v & 255, x = u >> 8, y = v >> 8;
+    const int top = texel(l, x, y, c) * (256 - fu) + texel(l, x + 1, y, c) * fu;
+    const int bottom = texel(l, x, y + 1, c) * (256 - fu) + texel(l, x + 1, y + 1, c) * fu;
+    return (top * (256 - fv) + bottom * fv + 32768) >> 16;
+  };
+  uint32_t seed = 7;
+  auto next = [&] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  for (const auto& f : filters) {
+    BoundTexture tex(kW, kH, true, f[0], f[1], GX_CLAMP, GX_CLAMP);
+    const bool minLinear = f[0] == GX_LINEAR || f[0] == GX_LIN_MIP_NEAR || f[0] == GX_LIN_MIP_LIN;
+    const bool magLinear = f[1] == GX_LINEAR;
+    const bool needsLod = f[0] >= GX_NEAR_MIP_NEAR || minLinear != magLinear;
+    float s[kPoints], t[kPoints];
+    int m[kPoints], n[kPoints], lod[kPoints];
+    for (int i = 0; i < kPoints; ++i) {
+      m[i] = int(next() % 12288) - 4096;  // -1 .. 2
+      n[i] = int(next() % 12288) - 4096;
+      s[i] = float(m[i]) / 4096.0f;
+      t[i] = float(n[i]) / 4096.0f;
+      lod[i] = int(next() % 80) - 16;  // -16 .. 63 sixteenths; the last level is 48
+    }
+    int16_t out[4][kPoints];
+    GXTextureUnit::SampleMany(tex.binding, kPoints, s, t, lod, out[0], out[1], out[2], out[3]);
+    for (int i = 0; i < kPoints; ++i) {
+      const int d = needsLod ? lod[i] : 0;
+      const int lc = d > 48 ? 48 : d;
+      for (int c = 0; c < 4; ++c) {
+        int expect;
+        if (d <= 0) {
+          expect = level(0, m[i], n[i], magLinear, c);
+        } else if (f[0] == GX_NEAR || f[0] == GX_LINEAR) {
+          expect = level(0, m[i], n[i], minLinear, c);
+        } else if (f[0] == GX_NEAR_MIP_NEAR || f[0] == GX_LIN_MIP_NEAR) {
+          expect = level((lc + 8) >> 4, m[i], n[i], minLinear, c);
+        } else {
+          const int l = lc >> 4, frac = l < 3 ? lc & 15 : 0;
+          expect = level(l, m[i], n[i], minLinear, c);
+          if (frac != 0)
+            expect = (expect * (16 - frac) + level(l + 1, m[i], n[i], minLinear, c) * frac + 8) >> 4;
+        }
+        ASSERT_EQ(out[c][i], expect) << "filters " << f[0] << "/" << f[1] << " point " << i << " ("
+                                     << m[i] << ", " << n[i] << ")/4096, lod " << lod[i]
+                                     << " channel " << c;
+      }
+    }
+  }
+}
+
 // Nearest samples of a 16 x 8 texture without mipmaps, many at once, at texel centres up to three
 // periods outside it: each the texel that the wrap mode gives, with every channel as stored.
 TEST(GXTextureUnit, NearestSamplesAreTheWrappedTexels) {
