@@ -10,6 +10,7 @@
 #include "engine/core/EEngine.h"
 #include "game/animation/SAnimator2.h"
 #include "game/interactor/Interactor.h"
+#include "game/interactor/InteractorTestBits.h"
 #include "game/level/lots/LotsLayout.h"
 #include "game/level/lots/WorldLayout.h"
 #include "game/simulator/objects/cXObject.h"
@@ -191,22 +192,6 @@ TEST_F(CursorMoveTest, StickAngleIsTurnedByTheCameraHeadingIntoMinusPiToPi) {
   EVec2 back(1.0f, -1.0f);  // own angle 3 pi / 4, plus pi / 2, wraps to -3 pi / 4
   EXPECT_NEAR(GetCameraRelativeStickAngle(back, &m_camera, nullptr), -2.3561945f, 1e-5f);
 }
-
-// An interactor whose cursor and story the test places.
-class PlacedCursor : public Interactor {
- public:
-  void Place(const EVec3& position, int story) {
-    m_position = position;
-    m_actualStory = story;
-  }
-  void OnCreate() override {}
-  void OnDestroy() override {}
-  void OnStart(const InteractorParams*) override {}
-  void OnStop() override {}
-  void Update(float) override {}
-  void PreDraw(InteractorVisualizer&) override {}
-  void Draw(InteractorVisualizer&) override {}
-};
 
 // A lot of 8 x 8 tiles at world tile (4, 4), its ground 0.5 up, with two stories (the second 3
 // above the ground); the tile (6, 7) lies in room 5 on the ground floor and in room 7 on the second

@@ -64,22 +64,6 @@ TEST(InteractorServiceLinksTest, TheGamesOwnSetsHoldThePointer) {
   SetInteractorService(InteractorService());
 }
 
-// A cursor the test places on a story.
-class StoryCursor : public Interactor {
- public:
-  void Place(const EVec3& position, int story) {
-    m_position = position;
-    m_actualStory = story;
-  }
-  void OnCreate() override {}
-  void OnDestroy() override {}
-  void OnStart(const InteractorParams*) override {}
-  void OnStop() override {}
-  void Update(float) override {}
-  void PreDraw(InteractorVisualizer&) override {}
-  void Draw(InteractorVisualizer&) override {}
-};
-
 // The wall fade sees player 0's stories at the cursor's height: the story, and the inside story,
 // which is the ground floor where the cursor's own tile lies outside every room. A lot of 8 x 8
 // tiles at world tile (4, 4), its second story 3 above the ground, with a room upstairs on tile
@@ -98,7 +82,7 @@ TEST(InteractorServiceLinksTest, TheWallFadeSeesTheStoriesAtTheCursorsHeight) {
       InteractorManager::GetInteractorFactory();
   InstallInteractorServiceLinks();
   InteractorManager::SetInteractorFactory(
-      [](InteractorType, int) -> Interactor* { return new StoryCursor(); });
+      [](InteractorType, int) -> Interactor* { return new PlacedCursor(); });
   InteractorManager& manager = InteractorManager::GetSingleton();
   InteractorManager::InteractorParams params;
   params.numPlayers = 1;
@@ -109,7 +93,7 @@ TEST(InteractorServiceLinksTest, TheWallFadeSeesTheStoriesAtTheCursorsHeight) {
   change.playerId = 0;
   manager.ChangeActiveInteractor(change);
   manager.Update(1.0f / 30.0f);
-  auto* cursor = dynamic_cast<StoryCursor*>(manager.GetPlayerInteractor(0, kInteractorNone));
+  auto* cursor = dynamic_cast<PlacedCursor*>(manager.GetPlayerInteractor(0, kInteractorNone));
   ASSERT_NE(cursor, nullptr);
   const struct {
     const char* what;

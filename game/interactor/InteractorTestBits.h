@@ -1,6 +1,6 @@
-// Test helpers of the interactor tests: an interactor that writes every call it gets into a shared
-// log, a factory that fills the slots with them, and a guard that leaves the manager shut down with
-// the factory restored.
+// Test helpers of the interactor tests: an interactor whose cursor the test places, one that
+// writes every call it gets into a shared log, a factory that fills the slots with those, and a
+// guard that leaves the manager shut down with the factory restored.
 #pragma once
 
 #include <cstdio>
@@ -11,6 +11,22 @@
 #include "game/interactor/InteractorManager.h"
 
 namespace InteractorModule {
+
+// An interactor whose cursor position and story the test places.
+class PlacedCursor : public Interactor {
+ public:
+  void Place(const EVec3& position, int story) {
+    m_position = position;
+    m_actualStory = story;
+  }
+  void OnCreate() override {}
+  void OnDestroy() override {}
+  void OnStart(const InteractorParams*) override {}
+  void OnStop() override {}
+  void Update(float) override {}
+  void PreDraw(InteractorVisualizer&) override {}
+  void Draw(InteractorVisualizer&) override {}
+};
 
 class RecordingInteractor : public Interactor {
  public:
