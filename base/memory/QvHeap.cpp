@@ -83,16 +83,12 @@ void* QvHeap::FromChain(uint32_t reportSize, Attempt attempt) {
   }
 }
 
-// Before the pools exist, the first request builds the heap layout, and with it the pools, which
-// are then asked as MallocWrapper asks them.
+// Before the pools exist, the first request builds the heap layout, and with it the pools; the
+// request then goes through MallocWrapper's own road (straight to the heap while there are none).
 void* QvHeap::MallocWrapperWhole(uint32_t size, int flags) {
   EnsureHeapLayout();
+  if (s_protectedPoolManager != nullptr) return MallocWrapper(size, flags);
   if (size == 0) return nullptr;
-  if (size <= kMaxPoolRequest && !(flags & kFlagSkipPools)) {
-    if (AllocPoolManager<ProtectedAllocPool>* pools = s_protectedPoolManager) {
-      if (void* block = pools->AttemptPoolAlloc(size, 8)) return block;
-    }
-  }
   return Malloc(size, flags);
 }
 
