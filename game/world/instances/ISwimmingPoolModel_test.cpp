@@ -215,3 +215,85 @@ TEST(ISwimmingPoolModel, IsRegisteredByNameOnTheMultiTileModel) {
   EXPECT_NE(nullptr, dynamic_cast<ITuksMultiTileObjectModel*>(made));
   EStorable::SafeDelete(made);
 }
+
+// The flat ground piece of a lot whose pool has a pool model is drawn after the lot's rectangle
+// and the ring around the pool (its bounds shrunk by 0.6 in x and y) have marked the stencil and
+// the pool's own mask shader has been drawn, so that the pool's footprint stays open; a lot
+// without such a pool draws its ground plainly.
+TEST(ISwimmingPoolModelGround, TheGroundOfAPoolsLotIsDrawnAroundThePool) {
+  WithPoolModels([] {
+    LotsLayout* lots = LotsLayout::GetInstance();
+    // The piece's centre (4, 20) is found in the layout's tile order as (20, 4); the lot at
+    // (4, 20) would be found only if the axes were not exchanged.
+    LogicalLot* poolLot = lots->AddLogicalLot(nullptr, 16, 0, 8, 8);
+    LogicalLot* decoy = lots->AddLogicalLot(nullptr, 0, 16, 8, 8);
+    ASSERT_EQ(poolLot, lots->GetLogicalLotPtrFromPosition(EVec2(20.0f, 4.0f)));
+    ASSERT_EQ(decoy, lots->GetLogicalLotPtrFromPosition(EVec2(4.0f, 20.0f)));
+    {
+      cXSwimmingPool poolObject(nullptr, nullptr);
+      ISwimmingPoolModel pool;
+      pool.SetModel(Id("POOL"), false, nullptr, nullptr);
+      pool.StoreBounds(EBound3(EVec3(2.0f, 18.0f, -1.0f), EVec3(5.0f, 22.0f, 0.0f)));
+      poolObject.SetBaseTukInstance(&pool);
+      auto* ground = new EIStaticSubModel();
+      ground->SetModelId(Id("LOTGROUND"));
+      ground->SetSubModelIndex(0);
+      ground->SetupModel();
+      ASSERT_TRUE(ground->IsLevel());
+      DrawRecorder rc;
+      NamePoolLists(pool, rc);
+      rc.names[ground->GetInstanceData()->digests[0].displayList] = "ground";
+      ELevelDrawData dd;
+      dd.Setup(&rc, nullptr);
+      dd.SetSortingEnabled(false);
+
+      const struct {
+        const char* lot;
+        cXObject* pool;
+        const char* calls;
+      } cases[] = {
+          {"no pool", nullptr, "matrix ground"},
+          // The lot's rectangle, the ring, the pool's mask shaders, then the ground through the
+          // mask, and the depth test back.
+          {"pool", &poolObject,
+           "z2 cb0 strip4 cb1 cb1 strip10 matrix 0.1 1.0 2.1 cb0 z4 matrix ground cb0 z2"},
+      };
+      for (const auto& c : cases) {
+        poolLot->SetSwimmingPool(c.pool);
+        rc.Clear();
+        dd.ForgetModelMatrix();
+        ground->Draw(dd);
+        EXPECT_EQ(c.calls, rc.Calls()) << c.lot;
+      }
+      // The lot's rectangle over the ground piece and the ring around the pool's bounds shrunk by
+      // 0.6, both just under the lot's elevation (0).
+      ASSERT_EQ(2u, rc.strips.size());
+      const float z = 0.0f - 0.005f;
+      const float lot[4][2] = {{0, 16}, {0, 24}, {8, 16}, {8, 24}};
+      const float ring[10][2] = {{0, 16},       {2.6f, 18.6f}, {0, 24},       {2.6f, 21.4f},
+                                 {8, 24},       {4.4f, 21.4f}, {8, 16},       {4.4f, 18.6f},
+                                 {0, 16},       {2.6f, 18.6f}};
+      for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(lot[i][0], rc.strips[0][size_t(i)].m_position.x) << i;
+        EXPECT_EQ(lot[i][1], rc.strips[0][size_t(i)].m_position.y) << i;
+        EXPECT_EQ(z, rc.strips[0][size_t(i)].m_position.z) << i;
+      }
+      for (int i = 0; i < 10; ++i) {
+        EXPECT_FLOAT_EQ(ring[i][0], rc.strips[1][size_t(i)].m_position.x) << i;
+        EXPECT_FLOAT_EQ(ring[i][1], rc.strips[1][size_t(i)].m_position.y) << i;
+        EXPECT_EQ(z, rc.strips[1][size_t(i)].m_position.z) << i;
+      }
+      // A pool object whose render instance is no pool model leaves the ground unmasked.
+      ITuksMultiTileObjectModel other;
+      poolObject.SetBaseTukInstance(&other);
+      rc.Clear();
+      dd.ForgetModelMatrix();
+      ground->Draw(dd);
+      EXPECT_EQ("matrix ground", rc.Calls());
+      poolObject.SetBaseTukInstance(nullptr);
+      poolLot->SetSwimmingPool(nullptr);
+      ground->SafeDelete();
+    }
+    lots->ClearLogicalLots();
+  });
+}
