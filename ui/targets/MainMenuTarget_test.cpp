@@ -51,6 +51,7 @@
 #include "platform/nand/NANDHost.h"
 #include "tools/gfxres/FontGenerator.h"
 #include "tools/gfxres/FontWriter.h"
+#include "ui/targets/GameFontTestBits.h"
 #include "tools/locfiles/LanguageFileWriter.h"
 #include "tools/objdb/InstalledObjectCatalogue.h"
 #include "tools/objdb/ObjectDatabaseWriter.h"
@@ -809,24 +810,13 @@ TEST_F(MainMenuTest, TheMenuUnmapsPlayerOneAndTheViewerReadsTheFirstController) 
 // The menu holds the game font while it lives and gives it back when it goes, so that visits to
 // the menu leave the font's count where it was.
 TEST_F(MainMenuTest, TheMenuHoldsTheGameFontWhileItLives) {
-  _zemFileSys.Init(EFile::kDeviceAny);
-  DataResourceTestFiles files;
-  GeneratedFont font = GenerateFont("Tuks", 0);
-  font.font.name = "FRANKFUR";
-  files.AddType("fonts", {{"FRANKFUR", WriteFontFile(font.font)}});
-  ASSERT_TRUE(files.WriteIndex());
-  const int status = restest::RunWithLoader([&] {
-    gfxrestest::ResourceGraphics gfx;
-    restest::ManagerScope fontScope(_fontman, "fonts");
-    auto* ours = static_cast<ERFont*>(_fontman.AddRef(_globals.GetGameFontID(), nullptr, 0));
-    ASSERT_NE(ours, nullptr);
+  const int status = WithHeldGameFont([](ERFont* ours) {
     for (int visit = 0; visit < 2; ++visit) {
       MainMenuTarget menu;
       EXPECT_EQ(menu.GetGameFontRef(), ours);
       EXPECT_EQ(ours->GetNumRefs(), 2);
     }
     EXPECT_EQ(ours->GetNumRefs(), 1);
-    _fontman.DelRef(ours, EResourceManager::kDelRefNormal);
   });
   EXPECT_EQ(status, 0);
 }
