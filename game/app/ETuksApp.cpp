@@ -338,7 +338,6 @@ void ETuksApp::UpdateShaders(float dt) {
   // The animated shaders step with the game's speed and stand still while it is paused; the
   // day-and-night and weather shaders follow the game clock and the sky.
   float shaderDt = dt;
-  float rshaderDt = dt;
   int hour = 0;
   int minute = 0;
   int weather = 0;
@@ -347,7 +346,6 @@ void ETuksApp::UpdateShaders(float dt) {
   if (simulator != nullptr && simulator->GetMode() == cSimulator::kModeLive) {
     const bool still = simulator->IsPausedAtAll() || simulator->IsStopped();
     shaderDt = still ? 0.0f : dt * simulator->GetSpeedMultiplier();
-    rshaderDt = shaderDt;
   }
   if (simulator != nullptr && _globals.GetCurHouse() != nullptr) {
     hour = simulator->GetGlobal(cSimulator::kHour);
@@ -362,10 +360,9 @@ void ETuksApp::UpdateShaders(float dt) {
     minute = weatherManager->GetCurrentMinute();
     weather = weatherManager->GetWeather();
     shaderDt = weatherManager->GetShaderDT();
-    rshaderDt = shaderDt;
   }
   EShader::UpdateAll(shaderDt);
-  ERShader::UpdateAll(rshaderDt, hour, minute, weather);
+  ERShader::UpdateAll(shaderDt, hour, minute, weather);
 }
 
 void ETuksApp::UpdateDraw() {
