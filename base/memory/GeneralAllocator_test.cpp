@@ -245,6 +245,48 @@ TEST_F(GeneralAllocatorTest, LargeRequestTakesSmallestFitOfItsBinOrGoesOn) {
   }
 }
 
+// The rest of a chunk split from a bin waits in the unsorted bin, behind blocks freed after it,
+// until a request drains it: an exact request gets it, and a small request finds it as the last
+// remainder while it is the bin's only chunk.
+TEST_F(GeneralAllocatorTest, SplitRemainderWaitsInTheUnsortedBin) {
+  struct Case {
+    uint32_t first;   // chunk size split from the free 3200-byte chunk
+    bool freeOther;   // a block elsewhere is freed before the second request
+    uint32_t second;  // chunk size asked for next
+  };
+  const Case cases[] = {
+      {1000, true, 2200},  // an exact fit, found behind the block freed after it
+      {3184, true, 16},    // a remainder of just 16 bytes
+      {200, false, 200},   // the last remainder, split again
+      {200, true, 3000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.first << " then " << c.second);
+    char* chunk = static_cast<char*>(m_allocator.Malloc(3200 - 4));
+    void* guard0 = m_allocator.Malloc(100);
+    void* other = m_allocator.Malloc(600);
+    void* guard1 = m_allocator.Malloc(100);
+    m_allocator.Free(chunk);
+    m_allocator.Free(m_allocator.Malloc(5000));  // files the chunk into its bin
+
+    char* first = static_cast<char*>(m_allocator.Malloc(c.first - 4));
+    EXPECT_EQ(first, chunk);
+    if (c.freeOther) m_allocator.Free(other);
+    const int64_t before = m_allocator.GetRuntimeFreeMem();
+    EXPECT_EQ(m_allocator.Malloc(c.second > 16 ? c.second - 4 : 1), chunk + c.first);
+    EXPECT_EQ(before - m_allocator.GetRuntimeFreeMem(), c.second);
+
+    m_allocator.Free(chunk + c.first);
+    m_allocator.Free(first);
+    if (!c.freeOther) m_allocator.Free(other);
+    m_allocator.Free(guard0);
+    m_allocator.Free(guard1);
+    m_allocator.ClearFastBins();
+    ASSERT_EQ(m_allocator.GetRuntimeFreeMem(), m_initialFree);
+    ASSERT_EQ(m_allocator.GetLargestFreeBlock(false), m_initialFree);
+  }
+}
+
 // The unsorted bin is drained from its oldest chunk: an exact fit met on the way is handed out and
 // the chunks freed after it stay in the bin for the next request; the ones before it are filed.
 TEST_F(GeneralAllocatorTest, DrainHandsOutAnExactFitAndKeepsTheRest) {
