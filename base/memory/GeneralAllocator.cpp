@@ -207,11 +207,17 @@ QV_NO_ASAN inline void GeneralAllocator::Unlink(Chunk* chunk) {
   LinkToChunk(bkLink)->fd = fdLink;
 }
 
-// Takes out the last chunk of a bin (whose forward link is the bin head).
+// Takes out the last chunk of a bin (whose forward link is the bin head). A bin's bitmap bit is set
+// when a chunk is filed into it; taking its last chunk here clears the bit at once, by arithmetic
+// rather than a branch (whether a bin empties follows the request sizes, which no predictor
+// learns). The search for the next non-empty bin clears the bits of bins that emptied otherwise (a
+// free that coalesces takes its neighbours out of their bins).
 QV_NO_ASAN inline void GeneralAllocator::UnlinkLast(int bin, Chunk* chunk) {
   const uint32_t bkLink = chunk->bk;
   BinAt(bin)->bk = bkLink;
   LinkToChunk(bkLink)->fd = BinLink(bin);
+  const uint32_t emptied = static_cast<uint32_t>(bkLink == BinLink(bin));
+  m_binMap[bin >> 5] &= ~(emptied << (bin & 31));
 }
 
 QV_NO_ASAN inline void GeneralAllocator::InsertBetween(uint32_t beforeLink, uint32_t afterLink,
@@ -593,13 +599,17 @@ QV_NO_ASAN inline void GeneralAllocator::FileChunk(Chunk* chunk) {
 }
 
 // Hands out the front c bytes of a chunk taken out of its bin; a remainder of 16 bytes or more
-// becomes the unsorted bin's only chunk.
-QV_NO_ASAN void* GeneralAllocator::SplitTaken(Chunk* chunk, uint32_t c, bool lastRemainder) {
+// becomes the unsorted bin's only chunk. Only called once the unsorted bin has been drained, so the
+// remainder is linked to the bin head alone.
+QV_NO_ASAN inline void* GeneralAllocator::SplitTaken(Chunk* chunk, uint32_t c, bool lastRemainder) {
   const uint32_t size = SizeOf(chunk);
   const uint32_t rest = size - c;
   if (rest >= kMinChunkSize) {
     Chunk* remainder = Split(chunk, c, rest);
-    InsertFront(kUnsortedBin, remainder);
+    const uint32_t link = ChunkLink(remainder);
+    Chunk* unsorted = BinAt(kUnsortedBin);
+    unsorted->fd = unsorted->bk = link;
+    remainder->fd = remainder->bk = BinLink(kUnsortedBin);
     if (lastRemainder) m_lastRemainder = remainder;
     m_runtimeFreeMem -= c;
   } else {
@@ -642,46 +652,52 @@ QV_NO_ASAN void* GeneralAllocator::MallocInternal(uint32_t n) {
       ConsolidateFastBins();
     }
 
-    // Drain the unsorted bin from its last chunk: return an exact fit, file everything else. (Filing
-    // never links into the unsorted bin, so its last link stays in a register from one chunk to the
-    // next instead of being stored and read back.)
-    for (uint32_t victimLink = unsorted->bk; victimLink != unsortedLink;) {
-      Chunk* victim = ChunkAt(victimLink);
-      const uint32_t size = SizeOf(victim);
-      // The only chunk: its predecessor is the bin head.
-      if (small && victim == m_lastRemainder && victim->bk == unsortedLink &&
-          size > c + kMinChunkSize) {
-        Chunk* remainder = Split(victim, c, size - c);
-        unsorted->fd = unsorted->bk = ChunkLink(remainder);
-        remainder->fd = remainder->bk = unsortedLink;
-        m_lastRemainder = remainder;
-        m_runtimeFreeMem -= c;
-        return PayloadOf(victim);
-      }
-      const uint32_t nextLink = victim->bk;
-      UnlinkLast(kUnsortedBin, victim);
-      if (size == c) {
-        SetInUse(victim);
-        m_runtimeFreeMem -= c;
-        return PayloadOf(victim);
-      }
-      FileChunk(victim);
-      victimLink = nextLink;
+    // Drain the unsorted bin from its last chunk: return an exact fit, file everything else. Filing
+    // never links into the unsorted bin and nothing else reads it meanwhile, so the chunks taken
+    // out are not unlinked one by one: the bin's last link stays in a register and the head is
+    // written once, when the drain stops.
+    if (uint32_t victimLink = unsorted->bk; victimLink != unsortedLink) {
+      do {
+        Chunk* victim = ChunkAt(victimLink);
+        const uint32_t size = SizeOf(victim);
+        const uint32_t nextLink = victim->bk;
+        // The only chunk: its predecessor is the bin head.
+        if (small && victim == m_lastRemainder && nextLink == unsortedLink &&
+            size > c + kMinChunkSize) {
+          Chunk* remainder = Split(victim, c, size - c);
+          unsorted->fd = unsorted->bk = ChunkLink(remainder);
+          remainder->fd = remainder->bk = unsortedLink;
+          m_lastRemainder = remainder;
+          m_runtimeFreeMem -= c;
+          return PayloadOf(victim);
+        }
+        if (size == c) {
+          unsorted->bk = nextLink;
+          LinkToChunk(nextLink)->fd = unsortedLink;
+          SetInUse(victim);
+          m_runtimeFreeMem -= c;
+          return PayloadOf(victim);
+        }
+        FileChunk(victim);
+        victimLink = nextLink;
+      } while (victimLink != unsortedLink);
+      unsorted->fd = unsorted->bk = unsortedLink;
     }
 
-    // A large request: the smallest chunk of its own bin that fits.
+    // A large request: the smallest chunk of its own bin that fits, unless even its first (largest)
+    // chunk is too small.
     if (!small) {
       Chunk* head = BinAt(bin);
-      for (Chunk* victim = LinkToChunk(head->bk); victim != head;
-           victim = LinkToChunk(victim->bk)) {
-        if (SizeOf(victim) >= c) {
-          Unlink(victim);
-          return SplitTaken(victim, c, false);
-        }
+      const uint32_t firstLink = head->fd;
+      if (firstLink != BinLink(bin) && SizeOf(ChunkAt(firstLink)) >= c) {
+        Chunk* victim = ChunkAt(head->bk);
+        while (SizeOf(victim) < c) victim = ChunkAt(victim->bk);
+        Unlink(victim);
+        return SplitTaken(victim, c, false);
       }
     }
 
-    // The next non-empty bin up, found through the bitmap.
+    // The next non-empty bin up, found through the bitmap; a bin found empty has its bit cleared.
     for (int index = bin + 1; index < kBinCount;) {
       const uint32_t word = m_binMap[index >> 5] & (~0u << (index & 31));
       if (!word) {

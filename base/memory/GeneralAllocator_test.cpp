@@ -194,6 +194,153 @@ TEST_F(GeneralAllocatorTest, LargeBinBestFit) {
   for (void* guard : guards) m_allocator.Free(guard);
 }
 
+// A large request looks in its own bin only when the bin's largest chunk fits; there it takes the
+// smallest chunk that fits and splits it when 16 bytes or more are left, else hands out all of it.
+TEST_F(GeneralAllocatorTest, LargeRequestTakesSmallestFitOfItsBinOrGoesOn) {
+  struct Case {
+    uint32_t chunk;  // the chunk size asked for
+    int from;        // 0: the 3200-byte chunk, 1: the 3080-byte one, -1: the top
+    uint32_t taken;  // bytes the request takes
+  };
+  const Case cases[] = {
+      {3072, 1, 3080},                    // 8 bytes left: the whole chunk
+      {3080, 1, 3080},  {3088, 0, 3088},  // 112 left: split
+      {3184, 0, 3184},                    // 16 left: split
+      {3192, 0, 3200},                    // 8 left: the whole chunk
+      {3200, 0, 3200},                    // the bin's largest, exactly
+      {3208, -1, 3208},                   // larger than anything in the bin
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chunk);
+    // Two chunks of the bin of 3072..3583, kept apart by guards, filed by a request that the top
+    // serves.
+    char* blocks[2] = {static_cast<char*>(m_allocator.Malloc(3200 - 4)), nullptr};
+    void* guard0 = m_allocator.Malloc(100);
+    blocks[1] = static_cast<char*>(m_allocator.Malloc(3080 - 4));
+    char* guard1 = static_cast<char*>(m_allocator.Malloc(100));
+    m_allocator.Free(blocks[0]);
+    m_allocator.Free(blocks[1]);
+    m_allocator.Free(m_allocator.Malloc(5000));
+    const int64_t before = m_allocator.GetRuntimeFreeMem();
+
+    char* p = static_cast<char*>(m_allocator.Malloc(c.chunk - 4));
+    ASSERT_NE(p, nullptr);
+    if (c.from >= 0) {
+      EXPECT_EQ(p, blocks[c.from]);
+    } else {
+      EXPECT_GT(p, guard1);
+    }
+    EXPECT_EQ(before - m_allocator.GetRuntimeFreeMem(), c.taken);
+    // The chunks not taken are still found by their exact requests.
+    for (int i = 0; i < 2; ++i) {
+      if (i == c.from) continue;
+      EXPECT_EQ(m_allocator.Malloc((i == 0 ? 3200 : 3080) - 4), blocks[i]);
+      m_allocator.Free(blocks[i]);
+    }
+    m_allocator.Free(p);
+    m_allocator.Free(guard0);
+    m_allocator.Free(guard1);
+    ASSERT_EQ(m_allocator.GetRuntimeFreeMem(), m_initialFree);
+    ASSERT_EQ(m_allocator.GetLargestFreeBlock(false), m_initialFree);
+  }
+}
+
+// The rest of a chunk split from a bin waits in the unsorted bin, behind blocks freed after it,
+// until a request drains it: an exact request gets it, and a small request finds it as the last
+// remainder while it is the bin's only chunk.
+TEST_F(GeneralAllocatorTest, SplitRemainderWaitsInTheUnsortedBin) {
+  struct Case {
+    uint32_t first;   // chunk size split from the free 3200-byte chunk
+    bool freeOther;   // a block elsewhere is freed before the second request
+    uint32_t second;  // chunk size asked for next
+  };
+  const Case cases[] = {
+      {1000, true, 2200},  // an exact fit, found behind the block freed after it
+      {3184, true, 16},    // a remainder of just 16 bytes
+      {200, false, 200},   // the last remainder, split again
+      {200, true, 3000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.first << " then " << c.second);
+    char* chunk = static_cast<char*>(m_allocator.Malloc(3200 - 4));
+    void* guard0 = m_allocator.Malloc(100);
+    void* other = m_allocator.Malloc(600);
+    void* guard1 = m_allocator.Malloc(100);
+    m_allocator.Free(chunk);
+    m_allocator.Free(m_allocator.Malloc(5000));  // files the chunk into its bin
+
+    char* first = static_cast<char*>(m_allocator.Malloc(c.first - 4));
+    EXPECT_EQ(first, chunk);
+    if (c.freeOther) m_allocator.Free(other);
+    const int64_t before = m_allocator.GetRuntimeFreeMem();
+    EXPECT_EQ(m_allocator.Malloc(c.second > 16 ? c.second - 4 : 1), chunk + c.first);
+    EXPECT_EQ(before - m_allocator.GetRuntimeFreeMem(), c.second);
+
+    m_allocator.Free(chunk + c.first);
+    m_allocator.Free(first);
+    if (!c.freeOther) m_allocator.Free(other);
+    m_allocator.Free(guard0);
+    m_allocator.Free(guard1);
+    m_allocator.ClearFastBins();
+    ASSERT_EQ(m_allocator.GetRuntimeFreeMem(), m_initialFree);
+    ASSERT_EQ(m_allocator.GetLargestFreeBlock(false), m_initialFree);
+  }
+}
+
+// The unsorted bin is drained from its oldest chunk: an exact fit met on the way is handed out and
+// the chunks freed after it stay in the bin for the next request; the ones before it are filed.
+TEST_F(GeneralAllocatorTest, DrainHandsOutAnExactFitAndKeepsTheRest) {
+  const uint32_t sizes[] = {1000, 1200, 1400, 160};  // chunk sizes, freed in this order
+  char* blocks[4];
+  void* guards[4];
+  for (int i = 0; i < 4; ++i) {
+    blocks[i] = static_cast<char*>(m_allocator.Malloc(sizes[i] - 4));
+    guards[i] = m_allocator.Malloc(100);
+  }
+  for (char* block : blocks) m_allocator.Free(block);
+  // Oldest first: 1000 is filed, 1200 fits. Then 1400 and 160 wait in the unsorted bin, the 160
+  // alone once 1400 is handed out; the 1000 comes from its bin.
+  const int order[] = {1, 2, 3, 0};
+  for (int i : order) {
+    SCOPED_TRACE(sizes[i]);
+    const int64_t before = m_allocator.GetRuntimeFreeMem();
+    EXPECT_EQ(m_allocator.Malloc(sizes[i] - 4), blocks[i]);
+    EXPECT_EQ(before - m_allocator.GetRuntimeFreeMem(), sizes[i]);
+  }
+  // Nothing is left but the top.
+  EXPECT_EQ(m_allocator.GetLargestFreeBlock(false), m_allocator.GetRuntimeFreeMem());
+  for (char* block : blocks) m_allocator.Free(block);
+  for (void* guard : guards) m_allocator.Free(guard);
+  EXPECT_EQ(m_allocator.GetRuntimeFreeMem(), m_initialFree);
+}
+
+// The search for a larger bin finds a bin as long as it holds a chunk, and only then moves on: two
+// chunks of one small bin serve two requests just below their size (8 bytes left each time: the
+// whole chunk), the third request goes to the top.
+TEST_F(GeneralAllocatorTest, BinSearchFindsEveryChunkOfABin) {
+  char* blocks[2];
+  void* guards[2];
+  for (int i = 0; i < 2; ++i) {
+    blocks[i] = static_cast<char*>(m_allocator.Malloc(208 - 4));
+    guards[i] = m_allocator.Malloc(100);
+  }
+  for (char* block : blocks) m_allocator.Free(block);
+  m_allocator.Free(m_allocator.Malloc(5000));  // files both into the bin of 208
+  std::vector<char*> got;
+  for (int i = 0; i < 3; ++i) {
+    const int64_t before = m_allocator.GetRuntimeFreeMem();
+    got.push_back(static_cast<char*>(m_allocator.Malloc(200 - 4)));
+    EXPECT_EQ(before - m_allocator.GetRuntimeFreeMem(), i < 2 ? 208 : 200) << i;
+  }
+  // The bin's last chunk first: the one filed first, which was freed first.
+  EXPECT_EQ(got[0], blocks[0]);
+  EXPECT_EQ(got[1], blocks[1]);
+  EXPECT_GT(got[2], guards[1]);
+  for (char* p : got) m_allocator.Free(p);
+  for (void* guard : guards) m_allocator.Free(guard);
+  EXPECT_EQ(m_allocator.GetRuntimeFreeMem(), m_initialFree);
+}
+
 TEST_F(GeneralAllocatorTest, AlignedAllocationGivesBackLeadAndTail) {
   struct Case {
     uint32_t size;
