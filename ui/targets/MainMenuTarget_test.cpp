@@ -39,6 +39,7 @@
 #include "game/app/GameData.h"
 #include "game/app/OptionsRecon.h"
 #include "game/app/TuksMemCardWrap.h"
+#include "game/audio/cSoundPlayer.h"
 #include "game/simulator/files/MemoryCardCache.h"
 #include "game/simulator/files/NghLayout.h"
 #include "game/simulator/files/NghResFile.h"
@@ -58,6 +59,7 @@
 #include "tools/sampledata/SampleData.h"
 #include "tools/sampledata/SampleHousehold.h"
 #include "tools/sampledata/SampleMainMenu.h"
+#include "ui/core/CURTarget.h"
 #include "ui/core/UI2D.h"
 #include "ui/core/UI3D.h"
 #include "ui/core/UIAUDIO.h"
@@ -191,6 +193,7 @@ class MainMenuTest : public ::testing::Test {
     _gpKelViewer = m_savedViewer;
     KelAuxSetMovieBundles(nullptr);
     gKelFuncs = m_savedTable;
+    CURTarget::Shutdown();
     UIAUDIO::Shutdown();
     GetVariableCommandTable::Shutdown();
     SetVariableCommandTable::Shutdown();
@@ -819,6 +822,50 @@ TEST_F(MainMenuTest, TheMenuHoldsTheGameFontWhileItLives) {
     EXPECT_EQ(ours->GetNumRefs(), 1);
   });
   EXPECT_EQ(status, 0);
+}
+
+// Sounds paused before the menu play again once it is up; with a sound player or without one the
+// menu comes up.
+TEST_F(MainMenuTest, TheMenuPlaysPausedSoundsAgain) {
+  { MainMenuTarget menu; }
+  cSoundPlayer sound;
+  SetSoundPlayer(&sound);
+  sound.PauseSounds();
+  ASSERT_TRUE(sound.IsPaused());
+  {
+    MainMenuTarget menu;
+    EXPECT_FALSE(sound.IsPaused());
+  }
+  SetSoundPlayer(nullptr);
+}
+
+// The menu shows the plain cursor while it lives and gives its request back when it goes; with
+// the pointer not read it asks for nothing, so a cursor another screen hid stays hidden.
+TEST_F(MainMenuTest, TheMenuShowsTheCursorWhileItLivesUnlessThePointerIsNotRead) {
+  const struct {
+    bool stopReadingPointer;
+    bool shownWhileUp;
+  } cases[] = {{false, true}, {true, false}};
+  for (const auto& c : cases) {
+    CURTarget* cursor = CURTarget::Instance();
+    cursor->SetCursorState(11);
+    ASSERT_FALSE(cursor->IsVisible());
+    _globals.GetCheatRecord().stop_reading_DPD = c.stopReadingPointer;
+    {
+      MainMenuTarget menu;
+      EXPECT_EQ(cursor->IsVisible(), c.shownWhileUp) << c.stopReadingPointer;
+      EXPECT_EQ(cursor->GetCursorState(), c.shownWhileUp ? 0 : 11) << c.stopReadingPointer;
+    }
+    EXPECT_FALSE(cursor->IsVisible()) << c.stopReadingPointer;
+    // A second visit finds the request stack as the first left it.
+    {
+      MainMenuTarget menu;
+      EXPECT_EQ(cursor->IsVisible(), c.shownWhileUp) << c.stopReadingPointer;
+    }
+    EXPECT_FALSE(cursor->IsVisible()) << c.stopReadingPointer;
+    _globals.GetCheatRecord().stop_reading_DPD = false;
+    CURTarget::Shutdown();
+  }
 }
 
 TEST(KeySequenceManagerTest, AWrongPressStartsAgainAndTheSequenceCompletes) {
