@@ -8,6 +8,7 @@
 #include "engine/core/EControllerManager.h"
 #include "engine/graphics/EFontManager.h"
 #include "engine/graphics/ERFont.h"
+#include "engine/graphics/ERShader.h"
 #include "engine/core/EEngine.h"
 #include "engine/ngc/EWiiMemoryCard.h"
 #include "engine/ngc/EventThread.h"
@@ -303,10 +304,14 @@ void MainMenuTarget::RefreshMenuInfo(int entry, bool force) {
   }
   const LoadGameData* summary = CurrentSummary();
   if (IsGameDataCorrupted(summary)) return;
-  // PENDING(OptionsRecon thumbnails): the person icons go in as images once the summary's
-  // thumbnails are shaders with resource ids; until then their names get the blank image.
-  for (size_t i = 0; i < summary->m_memberThumbnails.size() && i < 6; ++i)
-    Install2DObject(tukIcons[int(i)], uint32_t(0), 0);
+  // The save's person icons, in order; the registry keeps its own reference to each.
+  for (size_t i = 0; i < summary->m_memberThumbnails.size() && i < 6; ++i) {
+    ERShader* icon = summary->m_memberThumbnails[i];
+    if (icon != nullptr)
+      Install2DObject(tukIcons[int(i)], icon, 0);
+    else
+      Install2DObject(tukIcons[int(i)], uint32_t(0), 0);
+  }
 }
 
 void MainMenuTarget::InstallMenuIcons() {

@@ -27,6 +27,7 @@
 #include "engine/core/EControllerManager.h"
 #include "engine/graphics/EFontManager.h"
 #include "engine/graphics/ERFont.h"
+#include "engine/graphics/ERShader.h"
 #include "engine/graphics/GraphicsResourceTestSupport.h"
 #include "engine/ngc/EController.h"
 #include "engine/ngc/EWiiMemoryCard.h"
@@ -530,6 +531,34 @@ TEST_F(MainMenuTest, ASavedTownLoadsFromTheSlotPageAndStartsTheGame) {
   const Family* family = GetNeighborhood()->GetFamily(SampleHousehold::kFamilyNumber);
   ASSERT_NE(family, nullptr);
   EXPECT_EQ(family->CountMembers(), 2);
+}
+
+// On the slot page the chosen save's person icons are shown under the icon names in order, and
+// they outlive the save's record, which gives its own references back.
+TEST_F(MainMenuTest, TheSlotPageShowsTheSavesPersonIcons) {
+  WriteBanner();
+  ReserveSlots();
+  TakeInTheSampleTown();
+  SaveTo(1);
+  ForgetTheTown();
+  MainMenuTarget menu;
+  WaitForMovie();
+  Press(kKeyDown);
+  Press(kKeyA);
+  ASSERT_TRUE(menu.IsLoadGamePage());
+  ASSERT_EQ(menu.GetSelectedSlot(), 1);
+  SetDate(menu, 1, 2026, 100, 10, 0, 0);
+  LoadGameData& summary = menu.GetSaveRecord(1)->GetLoadGameData();
+  for (ERShader* shader : summary.m_memberThumbnails) shader->DelRef();
+  summary.m_memberThumbnails.clear();
+  ERShader* icons[2] = {new ERShader(), new ERShader()};
+  for (ERShader* icon : icons) summary.m_memberThumbnails.push_back(icon);
+  menu.SetVariable("AMM_menuTransitionEnd", "1");
+  EXPECT_EQ(UI2D::Instance()->GetShader("tukIcon_0"), icons[0]);
+  EXPECT_EQ(UI2D::Instance()->GetShader("tukIcon_1"), icons[1]);
+  EXPECT_EQ(icons[0]->GetNumRefs(), 2);
+  summary.Destroy();
+  EXPECT_EQ(icons[1]->GetNumRefs(), 1);
 }
 
 TEST_F(MainMenuTest, ASaveThatDoesNotLoadOffersDeletionStartsNothingAndLeavesTheFileEmpty) {
