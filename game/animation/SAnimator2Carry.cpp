@@ -73,9 +73,10 @@ void SAnimator2::updateCarryAnimation() {
   }
   if ((m_flags & kFlagCarrying) == 0) return;
   if ((m_flags & kFlagPlayerControl) != 0 && (m_flags & kFlagCarryAnimation) == 0 && held != nullptr) {
-    // PENDING(ObjDefinition direct-control kind): the held object's definition kind (108 or 109,
-    // IsCarryingDCObject) is a field the definition record's known words do not hold; until it is
-    // found the services tell it.
+    // PENDING(definition record's direct-control type byte): the held object's definition has a
+    // type byte of 108 or 109 (IsCarryingDCObject), but no known word of the definition record is
+    // that byte (the object type and the build-mode type are other words); until its place is
+    // known the services tell it, and the game installs no answer.
     const int kind = Services().carriedObjectKind != nullptr ? Services().carriedObjectKind(held) : 0;
     if (kind == kCarryKindExtinguisher || kind == kCarryKindOtherDC) {
       if (kind == kCarryKindExtinguisher && tracks)

@@ -8,6 +8,7 @@
 #include "engine/core/EControllerManager.h"
 #include "engine/graphics/EFontManager.h"
 #include "engine/graphics/ERFont.h"
+#include "engine/graphics/ERShader.h"
 #include "engine/core/EEngine.h"
 #include "engine/ngc/EWiiMemoryCard.h"
 #include "engine/ngc/EventThread.h"
@@ -19,6 +20,7 @@
 #include "game/app/GameData.h"
 #include "game/app/OptionsRecon.h"
 #include "game/app/TuksMemCardWrap.h"
+#include "game/audio/cSoundPlayer.h"
 #include "game/simulator/files/MemoryCardCache.h"
 #include "game/simulator/files/NghResFile.h"
 #include "game/simulator/files/SharedOptionsManager.h"
@@ -29,6 +31,7 @@
 #include "game/statemachine/StateMachineFlow.h"
 #include "game/statemachine/StateMachineManager.h"
 #include "game/statemachine/TRCStateMachine.h"
+#include "ui/core/CURTarget.h"
 #include "ui/core/UIAMBIENT.h"
 #include "ui/core/UIAUDIO.h"
 #include "ui/core/UIDB.h"
@@ -85,6 +88,8 @@ void MainMenuMessage(const char* title, const char* btn0, const char* btn1, uint
   SpawnUISystemMessage(message);
 }
 
+bool MainMenuStopReadingPointer() { return _globals.GetCheatRecord().stop_reading_DPD; }
+
 void MainMenuScreenTakesInput() {
   if (UIScreenManager* screens = UIScreenManager::Get()) screens->SetHandlesInput(MainMenuTarget::kScreen, true);
 }
@@ -128,6 +133,9 @@ MainMenuTarget::MainMenuTarget() {
                   EResourceManager::CalcId(
                       GameData::GetLocalizedTuks3Logo(_quickdataman.GetCurrentLanguage()), true),
                   0);
+  // Whatever paused the sounds before (a game left through the pause menu, a lot being left),
+  // the menu plays them again.
+  if (cSoundPlayer* sound = GetSoundPlayer()) sound->ResumeSounds();
   char debug[10] = {};
   KelViewer_CallFunction("Engine_checkFlashDebug_Flash", debug, nullptr, 0, nullptr);
   if (std::strcmp(debug, "true") != 0 && !_globals.IsMainMenuBypassed())
@@ -149,6 +157,13 @@ MainMenuTarget::MainMenuTarget() {
   if (UIAMBIENT* ambient = UIAMBIENT::Instance()) ambient->InitAmbientSounds(UIAMBIENT::kFrontEnd);
   if (!keySequence.IsInitialised())
     for (uint32_t mask : kMainMenuSequence) keySequence.AddKey(mask);
+  // The menu is chosen with the pointer: it asks for the cursor while it lives, unless the
+  // pointer is not read at all.
+  if (!MainMenuStopReadingPointer()) {
+    CURTarget* cursor = CURTarget::Instance();
+    cursor->AddVisibilityRef(m_cursorHandle, "MainMenuTarget::MainMenuTarget");
+    cursor->SetCursorState(0);
+  }
 }
 
 MainMenuTarget::~MainMenuTarget() {
@@ -157,6 +172,8 @@ MainMenuTarget::~MainMenuTarget() {
   if (!_globals.IsMainMenuBypassed())
     if (UIScreenManager* screens = UIScreenManager::Get()) screens->UnloadUIScreen(kScreen);
   UIObjectBaseClean();
+  if (!MainMenuStopReadingPointer())
+    CURTarget::Instance()->DelVisibilityRef(m_cursorHandle, "MainMenuTarget::~MainMenuTarget");
   DestroySaveRecords();
   // The font's reference goes with the menu, so that each visit to the menu leaves its count
   // where it was.
@@ -287,10 +304,14 @@ void MainMenuTarget::RefreshMenuInfo(int entry, bool force) {
   }
   const LoadGameData* summary = CurrentSummary();
   if (IsGameDataCorrupted(summary)) return;
-  // PENDING(OptionsRecon thumbnails): the person icons go in as images once the summary's
-  // thumbnails are shaders with resource ids; until then their names get the blank image.
-  for (size_t i = 0; i < summary->m_memberThumbnails.size() && i < 6; ++i)
-    Install2DObject(tukIcons[int(i)], uint32_t(0), 0);
+  // The save's person icons, in order; the registry keeps its own reference to each.
+  for (size_t i = 0; i < summary->m_memberThumbnails.size() && i < 6; ++i) {
+    ERShader* icon = summary->m_memberThumbnails[i];
+    if (icon != nullptr)
+      Install2DObject(tukIcons[int(i)], icon, 0);
+    else
+      Install2DObject(tukIcons[int(i)], uint32_t(0), 0);
+  }
 }
 
 void MainMenuTarget::InstallMenuIcons() {

@@ -27,6 +27,7 @@
 #include "engine/core/EControllerManager.h"
 #include "engine/graphics/EFontManager.h"
 #include "engine/graphics/ERFont.h"
+#include "engine/graphics/ERShader.h"
 #include "engine/graphics/GraphicsResourceTestSupport.h"
 #include "engine/ngc/EController.h"
 #include "engine/ngc/EWiiMemoryCard.h"
@@ -39,6 +40,7 @@
 #include "game/app/GameData.h"
 #include "game/app/OptionsRecon.h"
 #include "game/app/TuksMemCardWrap.h"
+#include "game/audio/cSoundPlayer.h"
 #include "game/simulator/files/MemoryCardCache.h"
 #include "game/simulator/files/NghLayout.h"
 #include "game/simulator/files/NghResFile.h"
@@ -58,6 +60,7 @@
 #include "tools/sampledata/SampleData.h"
 #include "tools/sampledata/SampleHousehold.h"
 #include "tools/sampledata/SampleMainMenu.h"
+#include "ui/core/CURTarget.h"
 #include "ui/core/UI2D.h"
 #include "ui/core/UI3D.h"
 #include "ui/core/UIAUDIO.h"
@@ -191,6 +194,7 @@ class MainMenuTest : public ::testing::Test {
     _gpKelViewer = m_savedViewer;
     KelAuxSetMovieBundles(nullptr);
     gKelFuncs = m_savedTable;
+    CURTarget::Shutdown();
     UIAUDIO::Shutdown();
     GetVariableCommandTable::Shutdown();
     SetVariableCommandTable::Shutdown();
@@ -529,6 +533,34 @@ TEST_F(MainMenuTest, ASavedTownLoadsFromTheSlotPageAndStartsTheGame) {
   EXPECT_EQ(family->CountMembers(), 2);
 }
 
+// On the slot page the chosen save's person icons are shown under the icon names in order, and
+// they outlive the save's record, which gives its own references back.
+TEST_F(MainMenuTest, TheSlotPageShowsTheSavesPersonIcons) {
+  WriteBanner();
+  ReserveSlots();
+  TakeInTheSampleTown();
+  SaveTo(1);
+  ForgetTheTown();
+  MainMenuTarget menu;
+  WaitForMovie();
+  Press(kKeyDown);
+  Press(kKeyA);
+  ASSERT_TRUE(menu.IsLoadGamePage());
+  ASSERT_EQ(menu.GetSelectedSlot(), 1);
+  SetDate(menu, 1, 2026, 100, 10, 0, 0);
+  LoadGameData& summary = menu.GetSaveRecord(1)->GetLoadGameData();
+  for (ERShader* shader : summary.m_memberThumbnails) shader->DelRef();
+  summary.m_memberThumbnails.clear();
+  ERShader* icons[2] = {new ERShader(), new ERShader()};
+  for (ERShader* icon : icons) summary.m_memberThumbnails.push_back(icon);
+  menu.SetVariable("AMM_menuTransitionEnd", "1");
+  EXPECT_EQ(UI2D::Instance()->GetShader("tukIcon_0"), icons[0]);
+  EXPECT_EQ(UI2D::Instance()->GetShader("tukIcon_1"), icons[1]);
+  EXPECT_EQ(icons[0]->GetNumRefs(), 2);
+  summary.Destroy();
+  EXPECT_EQ(icons[1]->GetNumRefs(), 1);
+}
+
 TEST_F(MainMenuTest, ASaveThatDoesNotLoadOffersDeletionStartsNothingAndLeavesTheFileEmpty) {
   struct Case {
     const char* name;
@@ -819,6 +851,50 @@ TEST_F(MainMenuTest, TheMenuHoldsTheGameFontWhileItLives) {
     EXPECT_EQ(ours->GetNumRefs(), 1);
   });
   EXPECT_EQ(status, 0);
+}
+
+// Sounds paused before the menu play again once it is up; with a sound player or without one the
+// menu comes up.
+TEST_F(MainMenuTest, TheMenuPlaysPausedSoundsAgain) {
+  { MainMenuTarget menu; }
+  cSoundPlayer sound;
+  SetSoundPlayer(&sound);
+  sound.PauseSounds();
+  ASSERT_TRUE(sound.IsPaused());
+  {
+    MainMenuTarget menu;
+    EXPECT_FALSE(sound.IsPaused());
+  }
+  SetSoundPlayer(nullptr);
+}
+
+// The menu shows the plain cursor while it lives and gives its request back when it goes; with
+// the pointer not read it asks for nothing, so a cursor another screen hid stays hidden.
+TEST_F(MainMenuTest, TheMenuShowsTheCursorWhileItLivesUnlessThePointerIsNotRead) {
+  const struct {
+    bool stopReadingPointer;
+    bool shownWhileUp;
+  } cases[] = {{false, true}, {true, false}};
+  for (const auto& c : cases) {
+    CURTarget* cursor = CURTarget::Instance();
+    cursor->SetCursorState(11);
+    ASSERT_FALSE(cursor->IsVisible());
+    _globals.GetCheatRecord().stop_reading_DPD = c.stopReadingPointer;
+    {
+      MainMenuTarget menu;
+      EXPECT_EQ(cursor->IsVisible(), c.shownWhileUp) << c.stopReadingPointer;
+      EXPECT_EQ(cursor->GetCursorState(), c.shownWhileUp ? 0 : 11) << c.stopReadingPointer;
+    }
+    EXPECT_FALSE(cursor->IsVisible()) << c.stopReadingPointer;
+    // A second visit finds the request stack as the first left it.
+    {
+      MainMenuTarget menu;
+      EXPECT_EQ(cursor->IsVisible(), c.shownWhileUp) << c.stopReadingPointer;
+    }
+    EXPECT_FALSE(cursor->IsVisible()) << c.stopReadingPointer;
+    _globals.GetCheatRecord().stop_reading_DPD = false;
+    CURTarget::Shutdown();
+  }
 }
 
 TEST(KeySequenceManagerTest, AWrongPressStartsAgainAndTheSequenceCompletes) {
