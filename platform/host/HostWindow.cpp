@@ -235,9 +235,9 @@ void HostWindow::OnRetrace(const VIHostRetrace& retrace, uint64_t frameNumber) {
   }
   // The controls reach the remote and the pad only on a retrace that shows a new frame, as a
   // script's lines do. The controllers take a sample every retrace, and the game reads them once
-  // a frame, right after the frame's first retrace, looking at the newest sample: a press handed
-  // over on a retrace between two frames would begin in a sample the game never looks at, and the
-  // buttons it takes as presses (A, B, PLUS, MINUS, 1, 2) would be lost.
+  // a frame, looking at the newest sample, which gives the presses since the previous read only
+  // while they are still held: a key tapped between two frames is kept held until such a retrace
+  // (above), so that the sample the game reads next holds it.
   if (!retrace.newFrame) return;
   if (devices.used) {
     WPADHostRemoteInput remote;

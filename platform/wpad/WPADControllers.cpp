@@ -46,6 +46,7 @@ void WPADControllers::ResetLibrary() {
     std::memset(r.samples, 0, sizeof(r.samples));
     r.newest = 0;
     r.unread = 0;
+    r.pressedSinceRead = 0;
     r.infoPending = false;
     r.infoTarget = nullptr;
     r.infoCallback = nullptr;
@@ -177,6 +178,7 @@ void WPADControllers::Advance(uint32_t shownFrames) {
     r.newest = (r.newest + 1) % kWPADSampleBuffer;
     r.samples[r.newest] = s;
     if (r.unread < kWPADSampleBuffer) ++r.unread;
+    r.pressedSinceRead |= s.trig;
   }
 }
 

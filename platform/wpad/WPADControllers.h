@@ -36,6 +36,7 @@ struct WPADRemote {
   KPADStatus samples[kWPADSampleBuffer] = {};
   uint32_t newest = 0;  // index of the newest sample
   uint32_t unread = 0;
+  uint32_t pressedSinceRead = 0;  // buttons newly pressed in the samples taken since the last read
   bool infoPending = false;
   WPADInfo* infoTarget = nullptr;
   WPADCallback infoCallback = nullptr;

@@ -115,6 +115,12 @@ int32_t KPADRead(int32_t chan, KPADStatus* samples, uint32_t length) {
   for (uint32_t i = 0; i < count; ++i) {
     samples[i] = r.samples[(r.newest + kWPADSampleBuffer - i) % kWPADSampleBuffer];
   }
+  // A button pressed in an earlier sample of this read (or in one the buffer has already dropped)
+  // and still held counts as newly pressed in the newest one too: a reader that looks only at the
+  // newest sample, once a frame, takes every press that lasts until its read, however many
+  // retraces its frames take.
+  if (count > 0) samples[0].trig |= r.pressedSinceRead & samples[0].hold;
+  r.pressedSinceRead = 0;
   r.unread = 0;
   return static_cast<int32_t>(count);
 }

@@ -119,6 +119,62 @@ TEST_F(WPADLibraryTest, ReadGivesTheSamplesSinceTheLastReadNewestFirstWithTheirE
   EXPECT_EQ(s[0].trig, uint32_t(WPAD_BUTTON_HOME));
 }
 
+// A game whose frames take many retraces reads once a frame, at any retrace, and looks only at the
+// newest sample: a press must reach it there as long as the button is still held at the read.
+TEST_F(WPADLibraryTest, TheNewestSampleGivesEveryPressSinceTheLastReadThatIsStillHeld) {
+  const uint32_t a = WPAD_BUTTON_A, b = WPAD_BUTTON_B, plus = WPAD_BUTTON_PLUS;
+  struct Case {
+    const char* name;
+    const char* script;  // events on frames 2 to 30; the game reads at frame 1 and at `readAt`
+    uint32_t readAt;
+    uint32_t hold, trig;  // of the newest sample at that read
+  };
+  const Case cases[] = {
+      // The press is the newest sample itself: as always.
+      {"pressed in the newest sample", "5 remote0 down A\n", 5, a, a},
+      // One sample later the press is still new to the reader.
+      {"pressed one sample before", "5 remote0 down A\n", 6, a, a},
+      // Pressed at the first sample after the previous read, or so long before that the buffer
+      // has dropped its sample.
+      {"pressed in the oldest unread sample", "2 remote0 down A\n", 17, a, a},
+      {"pressed before the buffer's sixteen", "2 remote0 down A\n", 30, a, a},
+      // Released before the read: no press (the read gives the release's sample).
+      {"released at the read", "5 remote0 down A\n9 remote0 up A\n", 9, 0, 0},
+      {"released before the read", "5 remote0 down A\n9 remote0 up A\n", 12, 0, 0},
+      // Released and pressed again: one press.
+      {"pressed again", "3 remote0 down A\n4 remote0 up A\n7 remote0 down A\n", 9, a, a},
+      // Several buttons, only the held ones.
+      {"two of three still held",
+       "3 remote0 down A B\n5 remote0 down PLUS\n6 remote0 up B\n", 8, a | plus, a | plus},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WPADHostReset();
+    KPADInit();
+    Load(c.script);
+    WPADHostAdvance(1);
+    ASSERT_EQ(Read(0).size(), 1u);
+    for (uint32_t frame = 2; frame <= c.readAt; ++frame) WPADHostAdvance(frame);
+    const std::vector<KPADStatus> s = Read(0);
+    ASSERT_FALSE(s.empty());
+    EXPECT_EQ(s[0].hold, c.hold);
+    EXPECT_EQ(s[0].trig, c.trig);
+    // Only one read takes it; the older samples keep their own edges.
+    for (uint32_t frame = c.readAt + 1; frame <= c.readAt + 2; ++frame) WPADHostAdvance(frame);
+    EXPECT_EQ(Read(0)[0].trig, 0u);
+  }
+  // A button held since before the previous read is no new press, however long it is held.
+  WPADHostReset();
+  KPADInit();
+  Load("2 remote0 down B\n");
+  for (uint32_t frame = 1; frame <= 2; ++frame) WPADHostAdvance(frame);
+  EXPECT_EQ(Read(0)[0].trig, b);
+  for (uint32_t frame = 3; frame <= 40; ++frame) WPADHostAdvance(frame);
+  const std::vector<KPADStatus> s = Read(0);
+  EXPECT_EQ(s[0].hold, b);
+  EXPECT_EQ(s[0].trig, 0u);
+}
+
 TEST_F(WPADLibraryTest, ScriptEventsApplyAtTheirFrameAndFrameZeroAtLoad) {
   Load(
       "0 remote1 connect\n"

@@ -38,7 +38,8 @@ union KPADExStatus {
 // (96) are fixed: readers clear parts of a record by offset.
 struct KPADStatus {
   uint32_t hold;     // buttons held (WPAD_BUTTON_ bits; C and Z only with a nunchuk)
-  uint32_t trig;     // buttons newly pressed since the previous sample
+  uint32_t trig;     // buttons newly pressed since the previous sample; in the newest sample a
+                     // read gives, also those pressed since the previous read and still held
   uint32_t release;  // buttons newly released since the previous sample
   KPADVec2 pos;  // the pointer on the screen, -1 to 1 on each axis (left and top -1); valid only
                  // when dpd_valid_fg is above 0, else the last position seen
@@ -59,7 +60,8 @@ static_assert(sizeof(KPADStatus) == 132, "one sample is 132 bytes");
 // script's.
 void KPADInit();
 // Copies the samples produced since the last read of chan, newest first, at most length of them
-// (older ones are dropped), and returns their count: 0 when none arrived.
+// (older ones are dropped), and returns their count: 0 when none arrived. The newest sample's
+// newly-pressed buttons include every button pressed since the last read that is still held.
 int32_t KPADRead(int32_t chan, KPADStatus* samples, uint32_t length);
 // The pointer's and the acceleration's play radius and sensitivity. The script gives positions and
 // accelerations directly, so these change nothing.
