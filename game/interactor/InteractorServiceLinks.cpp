@@ -8,6 +8,7 @@
 #include "game/interactor/GrabManipulator.h"
 #include "game/interactor/HutPlaceManipulator.h"
 #include "game/interactor/Interactor.h"
+#include "game/interactor/InteractorInputManager.h"
 #include "game/interactor/InteractorManager.h"
 #include "game/interactor/InteractorVisualizer.h"
 #include "game/interactor/KarmaPowerManipulator.h"
@@ -23,6 +24,7 @@
 #include "game/world/CameraWallFade.h"
 #include "game/world/EHouse.h"
 #include "game/world/instances/ETuk.h"
+#include "game/simulator/objects/TransportHooks.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/persons/cXPerson.h"
 #include "game/simulator/persons/HouseholdServices.h"
@@ -31,6 +33,7 @@
 namespace {
 
 using InteractorModule::Interactor;
+using InteractorModule::InteractorInputManager;
 using InteractorModule::InteractorManager;
 using InteractorModule::InteractorType;
 using InteractorModule::kInteractorNone;
@@ -216,4 +219,10 @@ void InstallInteractorServiceLinks() {
   HouseholdServices household = GetHouseholdServices();
   household.changeStory = &InteractorLinksChangeStory;
   SetHouseholdServices(&household);
+  // The selected Tuk boarding a vehicle takes the controls from the player until it gets out.
+  GetTransportHooks().disablePlayerInput = [] {
+    if (InteractorInputManager* input = InteractorManager::GetInputManager())
+      input->SetEnable(false);
+    InteractorLinksResetInput(0);
+  };
 }

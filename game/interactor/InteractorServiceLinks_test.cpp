@@ -8,6 +8,7 @@
 #include "game/interactor/InteractorTestBits.h"
 #include "game/level/lots/LotsLayout.h"
 #include "game/level/lots/WorldLayout.h"
+#include "game/simulator/objects/TransportHooks.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/routing/cFixedWorld.h"
 #include "game/statemachine/InteractorService.h"
@@ -42,6 +43,55 @@ TEST(InteractorServiceLinksTest, TheLevelSeesAndChangesPlayerZerosInteractor) {
   EXPECT_NE(log.find("object menu on object kept; "), std::string::npos) << log;
   EXPECT_NE(log.find("object menu stop; "), std::string::npos) << log;
   SetInteractorService(InteractorService());
+}
+
+// An interactor that also notes when its input state is reset.
+class ResetNotingInteractor : public RecordingInteractor {
+ public:
+  using RecordingInteractor::RecordingInteractor;
+  void ResetInputState() override {
+    RecordingInteractor::ResetInputState();
+    *RecordingInteractorSets::s_log += "input reset; ";
+  }
+  static Interactor* Make(InteractorType type, int player) {
+    return new ResetNotingInteractor(RecordingInteractorSets::s_log, int(type), player);
+  }
+};
+
+// The selected Tuk boarding a vehicle turns the interactors' input off and resets player 0's
+// interactor; without an interactor only the input goes off, and without the module nothing
+// happens.
+TEST(InteractorServiceLinksTest, BoardingAVehicleTakesTheControlsFromThePlayer) {
+  const TransportHooks saved = GetTransportHooks();
+  std::string log;
+  RecordingInteractorGuard guard{&log};
+  InteractorManager::SetInteractorFactory(&ResetNotingInteractor::Make);
+  InstallInteractorServiceLinks();
+  const auto disable = GetTransportHooks().disablePlayerInput;
+  ASSERT_NE(disable, nullptr);
+  disable();  // no module yet
+  InteractorManager::InteractorParams params;
+  params.numPlayers = 1;
+  params.maxPlayers = 1;
+  InteractorManager::GetSingleton().Initialize(params);
+  InteractorInputManager* input = InteractorManager::GetInputManager();
+  ASSERT_NE(input, nullptr);
+  ASSERT_TRUE(input->IsEnabled());
+  disable();
+  EXPECT_FALSE(input->IsEnabled());
+  EXPECT_EQ(log.find("input reset"), std::string::npos) << log;
+
+  input->SetEnable(true);
+  const InteractorService& service = GetInteractorService();
+  service.changeActiveInteractor(0, kRayInteractor);
+  service.update(1.0f / 30.0f);
+  ASSERT_TRUE(service.hasPlayerInteractor(0));
+  log.clear();
+  disable();
+  EXPECT_FALSE(input->IsEnabled());
+  EXPECT_EQ(log, "input reset; ");  // once, for the active interactor
+  SetInteractorService(InteractorService());
+  GetTransportHooks() = saved;
 }
 
 // The game's own sets hold the pointer: asked for, it starts, and it stops as the last one.

@@ -3,11 +3,12 @@
 // spawner, the sound player, the camera, the render instances, streaming, the screens and the
 // player's input. Each layer installs its own members into GetTransportHooks() at start-up; a
 // member left null means that part is absent and the default noted beside it holds.
-// Installed so far: the simulator's and the persons' members (TransportLinks), the sound player's,
-// the camera's, the render instances' visibility flags and model transform (the object instance
-// manager) and the streaming's forced loading (the game flow).
-// PENDING(transport screen and input hooks): the screens' and input's members arrive with those
-// layers.
+// Installed: the simulator's and the persons' members with the tutorial and notification screens
+// (TransportLinks), the sound player's, the camera's, the render instances' visibility flags and
+// model transform (the object instance manager), the streaming's forced loading (the game flow)
+// and the player's input (the interactor links).
+// PENDING(tutorials in the game-flow service): showTutorial goes to GameFlowService::ShowTutorial,
+// which shows nothing yet.
 #pragma once
 
 #include <cstdint>

@@ -1,15 +1,23 @@
 #include "game/simulator/persons/TransportLinks.h"
 
+#include <cstring>
+
 #include "base/EVec3.h"
 #include "engine/anim/EAnimController.h"
+#include "engine/utility/Localization.h"
 #include "game/simulator/goals/CareerManager.h"
+#include "game/simulator/files/BString2.h"
 #include "game/simulator/goals/SpawnerManager.h"
+#include "game/simulator/objects/GameFlowService.h"
+#include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/objects/ObjectModule.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/simulator/persons/Interaction.h"
+#include "game/simulator/persons/LiveModeHUD.h"
 #include "game/simulator/persons/Neighbor.h"
 #include "game/simulator/persons/cSimulator.h"
 #include "game/simulator/persons/cXPerson.h"
+#include "game/simulator/persons/stTNSParams.h"
 
 namespace {
 
@@ -25,6 +33,23 @@ cXObject* TransportSelectedPerson() {
 
 Simulation::Careers::CareerManager* TransportCareer(const Neighbor* record) {
   return record != nullptr ? record->GetCareerManager() : nullptr;
+}
+
+// A notice to the live-mode screens: the record's user name, ": " and the text of the "ui:" key.
+void TransportNotify(int type, const Neighbor* owner, const char* key) {
+  LiveModeHUD* hud = GetLiveModeHUD();
+  if (hud == nullptr) return;
+  BString2 line;
+  if (const ObjSelector* selector = owner != nullptr ? owner->GetSelector() : nullptr)
+    line = selector->GetUserName();
+  const unsigned short separator[] = {':', ' ', 0};
+  line += separator;
+  if (key != nullptr && std::strncmp(key, "ui:", 3) == 0) key += 3;
+  if (const unsigned short* text = localization::GetLocalizedUIString(key)) line += text;
+  UI::stTNSParams params;
+  params.kind = type;
+  params.rawText = line.c_str();
+  hud->AddNotification(params);
 }
 
 }  // namespace
@@ -117,6 +142,10 @@ TransportLinks::TransportLinks() : m_previous(GetTransportHooks()) {
     if (SpawnerManager* spawner = GetSpawnerManager())
       spawner->AssignTuk(static_cast<unsigned>(id), world, false, 2, 8, 0, 0);
   };
+  h.showTutorial = [](int tutorial, const char* key) {
+    if (GameFlowService* flow = GetGameFlowService()) flow->ShowTutorial(tutorial, key);
+  };
+  h.notify = &TransportNotify;
 }
 
 TransportLinks::~TransportLinks() {
@@ -143,4 +172,6 @@ TransportLinks::~TransportLinks() {
   h.signalCarpoolEntered = p.signalCarpoolEntered;
   h.isTukSpawned = p.isTukSpawned;
   h.assignTuk = p.assignTuk;
+  h.showTutorial = p.showTutorial;
+  h.notify = p.notify;
 }

@@ -2,13 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "engine/anim/AnimControllerTestSupport.h"
+#include "engine/utility/Localization.h"
+#include "game/simulator/files/BString2.h"
 #include "game/simulator/goals/CareerManager.h"
 #include "game/simulator/persons/FamilyImpl.h"
 #include "game/simulator/persons/Neighbor.h"
+#include "game/simulator/objects/GameFlowService.h"
+#include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/objects/TransportationMgr.h"
+#include "game/simulator/persons/LiveModeHUD.h"
+#include "game/simulator/persons/stTNSParams.h"
 #include "game/simulator/persons/SimulatorTestBits.h"
 #include "game/simulator/persons/cXPerson.h"
+#include "tools/locfiles/LanguageFileWriter.h"
 
 namespace {
 
@@ -109,6 +120,84 @@ TEST_F(TransportAnimationTest, ATukSetDownStartsItsAnimationAgain) {
     EXPECT_EQ(GetTransportHooks().restartAnimation, nullptr);
     GetTransportHooks() = saved;
   });
+}
+
+// The screens a car pool's arrival reaches: the tutorials of the game flow and the live-mode
+// notices, each remembering what it was given.
+struct ArrivalTutorials : GameFlowService {
+  void ShowTutorial(int tutorial, const char* key) override {
+    shown.push_back(std::to_string(tutorial) + " " + key);
+  }
+  std::vector<std::string> shown;
+};
+struct ArrivalNotices : LiveModeHUD {
+  void NotifySimulatorSpeedChanged(uint32_t) override {}
+  bool CanShowMoodlets() override { return false; }
+  bool AddMoodlet(uint32_t, uint32_t, int, uint32_t, const unsigned short*, bool) override {
+    return false;
+  }
+  void DeleteMoodlet(uint32_t) override {}
+  void UpdateMoodlet(uint32_t, uint32_t) override {}
+  void AddNotification(const UI::stTNSParams& params) override {
+    std::string text;
+    for (const unsigned short* c = params.rawText; c != nullptr && *c != 0; ++c) text += char(*c);
+    notices.push_back(std::to_string(params.kind) + " " + text);
+  }
+  std::vector<std::string> notices;
+};
+
+BString2 ArrivalWide(const char* text) {
+  std::vector<unsigned short> wide(text, text + std::strlen(text) + 1);
+  return BString2(wide.data());
+}
+
+// The notice reads the owner's user name (not the last name), ": " and the text of the "ui:" key;
+// a record without a selector gives only the separator, and a key the language lacks adds nothing.
+TEST(TransportLinks, TheArrivalShowsItsTutorialAndNotifiesWithTheOwnersName) {
+  SimulatorTestWorld world;
+  LanguageFileWriter language;
+  language.AddUIKey("TNS_CarpoolArrived", "the car pool is here");
+  const auto body = language.TextBody();
+  const auto keys = language.KeyBody();
+  ASSERT_TRUE(localization::BuildLanguageTable(body.data(), uint32_t(body.size()), keys.data(),
+                                               uint32_t(keys.size()), nullptr, 0));
+  ArrivalTutorials tutorials;
+  GameFlowService* previousFlow = SetGameFlowService(&tutorials);
+  ArrivalNotices notices;
+  LiveModeHUD* previousHUD = GetLiveModeHUD();
+  SetLiveModeHUD(&notices);
+  ObjSelector selector;
+  selector.SetUserName(ArrivalWide("Rowan"));
+  selector.SetUserLastName(ArrivalWide("Birch"));
+  Neighbor named(1, &selector), nameless;
+
+  const TransportHooks& hooks = GetTransportHooks();
+  ASSERT_NE(nullptr, hooks.showTutorial);
+  ASSERT_NE(nullptr, hooks.notify);
+  hooks.showTutorial(35, "tutorial_firstcarpool");
+  EXPECT_EQ(std::vector<std::string>{"35 tutorial_firstcarpool"}, tutorials.shown);
+
+  const struct {
+    const Neighbor* owner;
+    const char* key;
+    const char* notice;
+  } cases[] = {
+      {&named, "ui:TNS_CarpoolArrived", "13 Rowan: the car pool is here"},
+      {&nameless, "ui:TNS_CarpoolArrived", "13 : the car pool is here"},
+      {nullptr, "ui:TNS_CarpoolArrived", "13 : the car pool is here"},
+      {&named, "ui:TNS_NoSuchText", "13 Rowan: "},
+  };
+  for (const auto& c : cases) {
+    notices.notices.clear();
+    hooks.notify(UI::kTNSWorkRelatedEvent, c.owner, c.key);
+    EXPECT_EQ(std::vector<std::string>{c.notice}, notices.notices) << c.notice;
+  }
+  // Without the live-mode screens the notice goes nowhere.
+  SetLiveModeHUD(nullptr);
+  hooks.notify(UI::kTNSWorkRelatedEvent, &named, "ui:TNS_CarpoolArrived");
+  SetLiveModeHUD(previousHUD);
+  SetGameFlowService(previousFlow);
+  localization::UnloadLanguageStrings();
 }
 
 }  // namespace
