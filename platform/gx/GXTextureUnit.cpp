@@ -363,20 +363,44 @@ void GXTextureUnit::Reset() {
   for (bool& l : m_loaded) l = false;
   for (auto& t : m_tluts) t = Tlut{};
   m_cache.clear();
+  m_uses.clear();
+  m_keptBytes = 0;
   m_epoch = 0;
   m_spareCopies.clear();
 }
 
 void GXTextureUnit::InvalidateAll() {
-  // A texture copy invalidates every frame: decoding every texture again after it would cost
-  // more than drawing. An image whose bytes are unchanged decodes to the same texels.
+  // Texture copies invalidate several times a frame: decoding every texture again after each would
+  // cost more than drawing. An image whose bytes are unchanged decodes to the same texels, so the
+  // decoded textures stay, each compared with its image when next bound.
   ++m_epoch;
-  for (auto it = m_cache.begin(); it != m_cache.end();) {
-    if (it->second.epoch + 1 < m_epoch)
-      it = m_cache.erase(it);
-    else
-      ++it;
+}
+
+GXTextureUnit::Cached& GXTextureUnit::Keep(const Key& key,
+                                           std::shared_ptr<const GXDecodedTexture> tex,
+                                           const uint8_t* image, size_t imageBytes) {
+  auto [it, fresh] = m_cache.try_emplace(key);
+  Cached& c = it->second;
+  if (fresh) {
+    c.use = m_uses.insert(m_uses.end(), key);
+  } else {
+    m_keptBytes -= c.bytes;
+    m_uses.splice(m_uses.end(), m_uses, c.use);
   }
+  c.tex = std::move(tex);
+  c.image.assign(image, image + imageBytes);
+  c.epoch = m_epoch;
+  c.bytes = c.tex->texels.size() * sizeof(uint32_t) + imageBytes;
+  m_keptBytes += c.bytes;
+  while (m_keptBytes > m_keptLimit && m_uses.begin() != c.use)
+    Forget(m_cache.find(m_uses.front()));
+  return c;
+}
+
+void GXTextureUnit::Forget(HostMap<Key, Cached>::iterator it) {
+  m_keptBytes -= it->second.bytes;
+  m_uses.erase(it->second.use);
+  m_cache.erase(it);
 }
 
 void GXTextureUnit::LoadTexObj(const GXTexObj& obj, int map) {
@@ -412,18 +436,21 @@ GXTexBinding GXTextureUnit::Bind(int map) {
   }
   uint64_t tlutHash = ci ? m_tluts[o.tlut % kGXNumTluts].hash : 0;
   Key key{o.image, o.format, o.width, o.height, levels, tlutHash};
+  const Cached* cached = nullptr;
   auto it = m_cache.find(key);
-  if (it != m_cache.end() && it->second.epoch != m_epoch) {
-    // Cached before the last invalidation: still good while the image's bytes are the same.
-    const Cached& c = it->second;
-    if (std::memcmp(c.image.data(), o.image, c.image.size()) == 0) {
-      it->second.epoch = m_epoch;
+  if (it != m_cache.end()) {
+    Cached& c = it->second;
+    if (c.epoch == m_epoch || std::memcmp(c.image.data(), o.image, c.image.size()) == 0) {
+      // Decoded or checked since the last invalidation, or cached before it with the image's
+      // bytes the same since: bound last.
+      c.epoch = m_epoch;
+      m_uses.splice(m_uses.end(), m_uses, c.use);
+      cached = &c;
     } else {
-      m_cache.erase(it);
-      it = m_cache.end();
+      Forget(it);
     }
   }
-  if (it == m_cache.end()) {
+  if (cached == nullptr) {
     auto tex = std::allocate_shared<GXDecodedTexture>(HostAllocator<GXDecodedTexture>());
     tex->levels = levels;
     size_t total = 0;
@@ -449,13 +476,9 @@ GXTexBinding GXTextureUnit::Bind(int map) {
       src += GXTexLevelBytes(o.format, tex->width[l], tex->height[l]);
     }
     tex->pow2 = (o.width & (o.width - 1)) == 0 && (o.height & (o.height - 1)) == 0;
-    Cached c;
-    c.tex = std::move(tex);
-    c.image.assign(image, src);
-    c.epoch = m_epoch;
-    it = m_cache.emplace(key, std::move(c)).first;
+    cached = &Keep(key, std::move(tex), image, size_t(src - image));
   }
-  b.tex = it->second.tex;
+  b.tex = cached->tex;
   b.wrapS = o.wrapS;
   b.wrapT = o.wrapT;
   b.minFilter = o.minFilter;
@@ -498,14 +521,13 @@ void GXTextureUnit::AdoptCopy(const void* image, int format,
   const int w = tex->width[0], h = tex->height[0];
   const auto* bytes = static_cast<const uint8_t*>(image);
   // The key Bind looks up for a texture object of one level on this image.
-  Cached& c = m_cache[Key{image, format, w, h, 1, 0}];
-  if (c.tex) {
+  const Key key{image, format, w, h, 1, 0};
+  auto it = m_cache.find(key);
+  if (it != m_cache.end() && it->second.tex) {
     if (m_spareCopies.size() == kSpareCopies) m_spareCopies.erase(m_spareCopies.begin());
-    m_spareCopies.push_back(std::const_pointer_cast<GXDecodedTexture>(std::move(c.tex)));
+    m_spareCopies.push_back(std::const_pointer_cast<GXDecodedTexture>(std::move(it->second.tex)));
   }
-  c.tex = std::move(tex);
-  c.image.assign(bytes, bytes + GXTexLevelBytes(format, w, h));
-  c.epoch = m_epoch;
+  Keep(key, std::move(tex), bytes, GXTexLevelBytes(format, w, h));
 }
 
 void GXTextureUnit::Sample(const GXTexBinding& b, float s, float t, int lod16, int out[4]) {

@@ -1,10 +1,13 @@
 // Texture sampling: the eight texture maps, the sixteen palette slots, decoding of loaded textures
-// (kept in a cache until textures are invalidated, where texture copies also leave their texels),
+// (kept in a cache of bounded size over invalidations while their bytes stay the same, where
+// texture copies also leave their texels),
 // level-of-detail selection, wrap modes and the nearest, bilinear and mipmap filters, one point or
 // a batch of points at a time.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <list>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -34,14 +37,21 @@ struct GXTexBinding {
 
 class GXTextureUnit {
  public:
-  GXTextureUnit() { Reset(); }
+  // Host memory the decoded textures may keep between draws (their texels and the bytes they were
+  // decoded from). A lot with its Tuks and screens keeps about 20 MiB: each of its textures is
+  // decoded once, not again after every texture copy; textures of lots left long ago go first.
+  static constexpr size_t kKeptBytes = size_t(64) << 20;
+
+  // keptBytes: the bound on that memory (tests set a small one).
+  explicit GXTextureUnit(size_t keptBytes = kKeptBytes) : m_keptLimit(keptBytes) { Reset(); }
   void Reset();
 
   void LoadTexObj(const GXTexObj& obj, int map);
   void LoadTlut(const GXTlutObj& obj, int slot);
   // Texture memory may have changed: every decoded texture is checked against its image's bytes
-  // when next bound and decoded again if they differ, and those not bound since the last
-  // invalidation are forgotten (bindings already handed out stay valid).
+  // when next bound and decoded again if they differ (bindings already handed out stay valid).
+  // Decoded textures are kept over invalidations; once they hold more than the bound's bytes, the
+  // ones bound longest ago are forgotten.
   void InvalidateAll();
   // The binding of a map for the next draw, decoding the texture when it is not cached.
   GXTexBinding Bind(int map);
@@ -72,12 +82,23 @@ class GXTextureUnit {
     uint64_t hash = 0;
   };
   Tlut m_tluts[kGXNumTluts];
+  using Uses = std::list<Key, HostAllocator<Key>>;
   struct Cached {
     std::shared_ptr<const GXDecodedTexture> tex;
     HostVector<uint8_t> image;  // the image's bytes (every level) it was decoded from
     uint64_t epoch = 0;         // the invalidation after which it was last checked or decoded
+    size_t bytes = 0;           // host memory it keeps: texels and image bytes
+    Uses::iterator use;         // its place in m_uses
   };
+  // Caches tex at key (replacing what was there), as the texture bound last; then forgets the
+  // textures bound longest ago until the rest fit in the bound, all but this one.
+  Cached& Keep(const Key& key, std::shared_ptr<const GXDecodedTexture> tex, const uint8_t* image,
+               size_t imageBytes);
+  void Forget(HostMap<Key, Cached>::iterator it);
   HostMap<Key, Cached> m_cache;
+  Uses m_uses;                // the cached keys, bound longest ago first
+  size_t m_keptBytes = 0;     // the cached textures' bytes
+  size_t m_keptLimit;         // their bound
   uint64_t m_epoch = 0;  // invalidations so far
   // Texels of copies replaced by later copies, to be filled again once no draw holds them.
   static constexpr size_t kSpareCopies = 4;

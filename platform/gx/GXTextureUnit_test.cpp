@@ -290,7 +290,7 @@ TEST(GXTextureUnit, NearestSamplesAreTheWrappedTexels) {
 // Decoded textures outlive an invalidation (a texture copy invalidates every frame) while their
 // image's bytes stay the same; a change anywhere in the image, down to the texel of the last level
 // (its one tile of 64 bytes), is decoded again after the invalidation, as a fresh unit decodes it;
-// a texture not bound between two invalidations is forgotten.
+// a texture not bound over two invalidations is still kept while its bytes stay the same.
 TEST(GXTextureUnit, DecodedTexturesLastWhileTheirBytesStayTheSame) {
   BoundTexture t(4, 4, true, GX_LIN_MIP_LIN, GX_LINEAR, GX_CLAMP, GX_CLAMP);
   auto decodedFresh = [&] {
@@ -311,9 +311,98 @@ TEST(GXTextureUnit, DecodedTexturesLastWhileTheirBytesStayTheSame) {
   EXPECT_EQ(changed->texels, decodedFresh());
   t.unit.InvalidateAll();
   t.unit.InvalidateAll();
-  const auto again = t.unit.Bind(0).tex;
-  EXPECT_NE(again, changed);  // forgotten, decoded again
-  EXPECT_EQ(again->texels, changed->texels);
+  EXPECT_EQ(t.unit.Bind(0).tex, changed);  // kept, not decoded again
+}
+
+// Four textures of 4 x 4 RGBA8 texels without mipmaps, told apart by seed, loaded one at a time
+// into map 0 of a unit. Each keeps 128 bytes when cached: 16 texels of 4 bytes and its 64 bytes.
+struct FourTextures {
+  static constexpr size_t kKeeps = 16 * 4 + 64;
+  std::vector<uint8_t> image[4];
+  GXTextureUnit unit;
+
+  explicit FourTextures(size_t keptBytes = GXTextureUnit::kKeptBytes) : unit(keptBytes) {
+    for (int k = 0; k < 4; ++k) {
+      std::vector<uint8_t> rgba(64);
+      for (int i = 0; i < 64; ++i) rgba[size_t(i)] = uint8_t(i * 29 + k * 71 + 5);
+      EXPECT_TRUE(GXTexEncode(GX_TF_RGBA8, rgba.data(), 4, 4, image[k]));
+      EXPECT_EQ(image[k].size(), 64u);
+    }
+  }
+  GXTexObj Obj(int k) {
+    GXTexObj obj;
+    GXInitTexObj(&obj, image[k].data(), 4, 4, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, GX_FALSE);
+    return obj;
+  }
+  std::shared_ptr<const GXDecodedTexture> Bind(int k) {
+    unit.LoadTexObj(Obj(k), 0);
+    return unit.Bind(0).tex;
+  }
+  // The texels a unit that never saw texture k decodes from its bytes now.
+  HostVector<uint32_t> Fresh(int k) {
+    GXTextureUnit fresh;
+    fresh.LoadTexObj(Obj(k), 0);
+    return fresh.Bind(0).tex->texels;
+  }
+};
+
+// A frame's draws bind a texture between two of its copies and not again until a later frame:
+// after any number of invalidations it is the same decoded texture while its bytes stay the same
+// (not decoded again: the same object), and the texels of its new bytes once they changed, never
+// the old ones.
+TEST(GXTextureUnit, TexturesNotBoundForSeveralInvalidationsAreKeptUnlessTheirBytesChanged) {
+  struct Case {
+    int invalidations;  // between the first binding and the next
+    bool changed;       // the image's bytes changed meanwhile
+  } cases[] = {{1, false}, {2, false}, {7, false}, {1, true}, {2, true}, {7, true}};
+  for (const Case& c : cases) {
+    FourTextures t;
+    const auto first = t.Bind(0);
+    for (int i = 0; i < c.invalidations; ++i) {
+      t.unit.InvalidateAll();
+      t.Bind(1 + i % 3);  // other textures drawn meanwhile
+    }
+    if (c.changed) t.image[0][63] ^= 0x5A;  // a texel's blue
+    const auto again = t.Bind(0);
+    ASSERT_NE(again, nullptr);
+    if (!c.changed) {
+      EXPECT_EQ(again, first) << c.invalidations << " invalidations";
+    } else {
+      EXPECT_NE(again->texels, first->texels) << c.invalidations << " invalidations";
+      EXPECT_EQ(again->texels, t.Fresh(0)) << c.invalidations << " invalidations";
+    }
+  }
+}
+
+// The decoded textures keep at most the bound's bytes: three of 128 bytes fit in 384 and are all
+// kept; with a byte less, caching the third forgets the one bound longest ago (not the one decoded
+// first, which was bound again since). With no room at all each binding still draws its texture.
+TEST(GXTextureUnit, KeptTexturesStayWithinTheirBoundForgettingTheOneBoundLongestAgo) {
+  struct Case {
+    size_t bound;
+    bool secondKept;
+  } cases[] = {{3 * FourTextures::kKeeps, true}, {3 * FourTextures::kKeeps - 1, false}};
+  for (const Case& c : cases) {
+    FourTextures t(c.bound);
+    const auto first = t.Bind(0);
+    t.unit.InvalidateAll();
+    const auto second = t.Bind(1);
+    t.unit.InvalidateAll();
+    EXPECT_EQ(t.Bind(0), first) << "bound " << c.bound;  // bound again: now the last bound
+    t.unit.InvalidateAll();
+    t.Bind(2);
+    t.unit.InvalidateAll();
+    EXPECT_EQ(t.Bind(0), first) << "bound " << c.bound;
+    const auto again = t.Bind(1);
+    EXPECT_EQ(again == second, c.secondKept) << "bound " << c.bound;
+    EXPECT_EQ(again->texels, t.Fresh(1)) << "bound " << c.bound;
+  }
+  FourTextures none(0);
+  for (int k = 0; k < 4; ++k) {
+    const auto tex = none.Bind(k);
+    ASSERT_NE(tex, nullptr);
+    EXPECT_EQ(tex->texels, none.Fresh(k)) << "texture " << k;
+  }
 }
 
 }  // namespace
