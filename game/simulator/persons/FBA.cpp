@@ -305,9 +305,8 @@ bool FBA::StandsOn(cXObject* object, const AbstractLot* lot) const {
   if (lot == nullptr) return false;
   // The objects a lot pools stand on it.
   if (m_pooling.lot != nullptr) return m_pooling.lot == lot;
-  // An object stands on the lot it registered on when it moved: the lot's object list holds it.
-  return std::find(lot->GetObjects().begin(), lot->GetObjects().end(), object) !=
-         lot->GetObjects().end();
+  // Otherwise the lot an object stands on is the one its lot registration noted (object data 72).
+  return object != nullptr && object->GetLogicalLotFromObjData() == lot->GetLotID();
 }
 
 bool FBA::PoolObject(cXObject* object, uint32_t need) {
