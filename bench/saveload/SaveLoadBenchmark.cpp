@@ -34,6 +34,7 @@ class SaveLoadBenchDialogs : public DialogService {
   void SpawnDialog(UIDialog* d) override { shown = d, appeared = false; }
   void HideDialog() override { shown = nullptr; }
   void HideDialogCursor(bool) override {}
+  bool IsG2DActive() const override { return shown != nullptr; }
   void Step() {
     UIDialog* d = shown;
     if (d == nullptr) return;

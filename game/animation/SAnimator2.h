@@ -538,6 +538,8 @@ class SAnimator2 : public SAnimator {
   // character is posed at the new place.
   void Teleport(const EVec3& p);
   void Teleport(float x, float y, bool resetElevation);
+  // Forgets the last ground hit the collision tests keep, as a person put down afresh needs.
+  void ResetLastRaycastHit();
   // The ground samples: 0 the accepted height at the last raycast point (simulation units), 4 the
   // last accepted height (engine units), the reference of the step test; 1 to 3 are filled by
   // nothing. kUnplacedElevation means none.

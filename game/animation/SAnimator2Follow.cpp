@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/anim/EAnimController.h"
+#include "engine/graphics/EQuadTree.h"
 #include "game/animation/AwarenessManager.h"
 #include "game/animation/SAnimator2.h"
 #include "game/animation/SmoothRouteInterpolator.h"
@@ -77,6 +78,10 @@ void SAnimator2::Teleport(float x, float y, bool resetElevation) {
   if (resetElevation) m_elevation = kUnplacedElevation;
   m_raycastElevations[4] = kUnplacedElevation;
   m_raycastPosition = EVec2(-1.0f, -1.0f);
+}
+
+void SAnimator2::ResetLastRaycastHit() {
+  if (m_lastHit) m_lastHit->Reset();
 }
 
 void SAnimator2::UpdateRaycastElevations(const EVec2& p) {

@@ -43,6 +43,8 @@
 #include "game/level/streaming/ViewableRegionMgr.h"
 #include "game/simulator/files/NghResFile.h"
 #include "game/simulator/persons/Globs.h"
+#include "game/simulator/persons/cSimulator.h"
+#include "game/weather/WeatherManager.h"
 #include "game/simulator/objects/CameraDirector.h"
 #include "game/statemachine/EGameState.h"
 #include "game/statemachine/EGameStateMan.h"
@@ -333,10 +335,34 @@ void ETuksApp::UpdateAudio() {
 
 void ETuksApp::UpdateShaders(float dt) {
   if (dt == 0.0f) dt = _dt;
-  // PENDING(Simulator), PENDING(WeatherManager): the step times follow the simulator's speed and
-  // pause, and the hour, minute and weather come from the simulator's globals or the weather.
-  EShader::UpdateAll(dt);
-  ERShader::UpdateAll(dt, 0, 0, 0);
+  // The animated shaders step with the game's speed and stand still while it is paused; the
+  // day-and-night and weather shaders follow the game clock and the sky.
+  float shaderDt = dt;
+  int hour = 0;
+  int minute = 0;
+  int weather = 0;
+  const cSimulator* simulator = GetSimulator();
+  const WeatherManager* weatherManager = GetWeatherManager();
+  if (simulator != nullptr && simulator->GetMode() == cSimulator::kModeLive) {
+    const bool still = simulator->IsPausedAtAll() || simulator->IsStopped();
+    shaderDt = still ? 0.0f : dt * simulator->GetSpeedMultiplier();
+  }
+  if (simulator != nullptr && _globals.GetCurHouse() != nullptr) {
+    hour = simulator->GetGlobal(cSimulator::kHour);
+    minute = simulator->GetGlobal(cSimulator::kMinute);
+    if (weatherManager != nullptr) weather = weatherManager->GetWeather();
+  } else if (weatherManager != nullptr && !weatherManager->IsSuspended() &&
+             weatherManager->IsForceRain()) {
+    // Without a lot, a forced storm (the town view) keeps its own clock and pace. The weather's
+    // hour and minute are already those of the clock (the game day's 06:30 start included, folded
+    // into 0-23 and 0-59), the same kind of value the simulator's globals give.
+    hour = weatherManager->GetCurrentHour();
+    minute = weatherManager->GetCurrentMinute();
+    weather = weatherManager->GetWeather();
+    shaderDt = weatherManager->GetShaderDT();
+  }
+  EShader::UpdateAll(shaderDt);
+  ERShader::UpdateAll(shaderDt, hour, minute, weather);
 }
 
 void ETuksApp::UpdateDraw() {

@@ -6,11 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/EControllerManager.h"
+#include "base/memory/HeapLayout.h"
 #include "engine/core/EEngine.h"
+#include "engine/graphics/ERShader.h"
+#include "engine/graphics/EShader.h"
 #include "engine/ngc/EController.h"
 #include "engine/ngc/ENgcRenderer.h"
 #include "engine/ngc/EWiiControllerManager.h"
@@ -20,7 +24,11 @@
 #include "game/app/PlayerCheats.h"
 #include "game/simulator/files/NghLayout.h"
 #include "game/simulator/files/NghResFile.h"
+#include "game/simulator/persons/Globs.h"
+#include "game/simulator/persons/cSimulator.h"
 #include "game/statemachine/LoadingScreenStateMachine.h"
+#include "game/weather/WeatherManager.h"
+#include "game/world/EHouse.h"
 #include "game/statemachine/StateMachineManager.h"
 #include "game/statemachine/TheTuksStateMachine.h"
 #include "platform/os/OSHost.h"
@@ -204,6 +212,110 @@ TEST(ETuksAppTest, ABackgroundSaveHoldsOnlyTheStateMachines) {
   SetEventThreadHooks(EventThreadHooks());
   SetGameUi(GameUi());
   s_appFrame = nullptr;
+}
+
+// What the frame hands the animated shaders: a scrolling shader's step time, and a day-and-night
+// or weather shader's step time, hour, minute and weather.
+class StepRecordingShader : public EShader {
+ public:
+  void Update(float dt) override { m_dt = dt; }
+  float m_dt = -1.0f;
+};
+struct ShaderClock {
+  float dt = -1.0f;
+  int hour = -1, minute = -1, weather = -1;
+  bool operator==(const ShaderClock&) const = default;
+};
+class ClockRecordingShader : public ERShader {
+ public:
+  void Update(float dt, int hour, int minute, int weather) override {
+    m_clock = {dt, hour, minute, weather};
+  }
+  ShaderClock m_clock;
+};
+
+// The shaders step with the game's speed and stand still while it is paused or stopped; on a lot
+// they read the simulator's clock and the sky's weather, and without one a forced storm gives its
+// own clock and pace.
+TEST(ETuksAppTest, TheShadersFollowTheGameClockItsSpeedAndTheWeather) {
+  InitHeapLayout();
+  struct Case {
+    const char* name;
+    bool simulator;
+    short mode;
+    bool paused;
+    bool house;
+    bool weather;
+    bool forceRain;
+    bool suspended;
+    float dt;
+    ShaderClock clock;
+  };
+  constexpr float kFrame = 0.05f;
+  constexpr float kSlow = kFrame * 0.5f;
+  constexpr float kWeatherStep = 1.0f / 60.0f;
+  const Case cases[] = {
+      {"nothing", false, 0, false, false, false, false, false, kFrame, {kFrame, 0, 0, 0}},
+      {"live at half speed", true, 1, false, false, false, false, false, kSlow, {kSlow, 0, 0, 0}},
+      {"live and paused", true, 1, true, false, false, false, false, 0.0f, {0.0f, 0, 0, 0}},
+      {"not live", true, 0, true, false, false, false, false, kFrame, {kFrame, 0, 0, 0}},
+      {"on the lot", true, 1, false, true, true, true, false, kSlow, {kSlow, 14, 45, 2}},
+      {"on the lot without weather", true, 0, false, true, false, false, false, kFrame,
+       {kFrame, 14, 45, 0}},
+      {"a forced storm", true, 1, false, false, true, true, false, kWeatherStep,
+       {kWeatherStep, 12, 15, 2}},
+      {"a storm without a simulator", false, 0, false, true, true, true, false, kWeatherStep,
+       {kWeatherStep, 12, 15, 2}},
+      {"a suspended storm", false, 0, false, false, true, true, true, kFrame, {kFrame, 0, 0, 0}},
+      {"weather without a storm", false, 0, false, false, true, false, false, kFrame,
+       {kFrame, 0, 0, 0}},
+  };
+  const float savedDt = _dt;
+  _dt = kFrame;
+  StepRecordingShader scrolling;
+  scrolling.AddToUpdateList();
+  ClockRecordingShader dayNight;
+  dayNight.AddRef();
+  dayNight.AddToUpdateList();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cSimulator simulator;
+    simulator.SetSpeed(cSimulator::kSpeedSlow);
+    simulator.SetMode(cSimulator::Mode(c.mode));
+    // The pause flags alone, the speed multiplier left at half speed.
+    if (c.paused) simulator.SetGlobal(cSimulator::kPauseFlags, 1);
+    simulator.SetGlobal(cSimulator::kHour, 14);
+    simulator.SetGlobal(cSimulator::kMinute, 45);
+    if (c.simulator) Globs::pSimulator = &simulator;
+    EHouse house;
+    if (c.house) _globals.SetCurHouseRoot(&house);
+    std::unique_ptr<WeatherManager> weather;
+    if (c.weather) {
+      weather = std::make_unique<WeatherManager>();
+      weather->SetCloudLevel(0x302);  // the weather is the low byte
+      weather->SetCurrentTime(5 * 3600 + 45 * 60);  // 12:15 on the first day
+      weather->SetForceRain(c.forceRain);
+      if (c.suspended) weather->Suspend();
+    }
+    scrolling.m_dt = -1.0f;
+    dayNight.m_clock = ShaderClock();
+    _app.UpdateShaders(0.0f);
+    EXPECT_FLOAT_EQ(scrolling.m_dt, c.dt);
+    EXPECT_FLOAT_EQ(dayNight.m_clock.dt, c.clock.dt);
+    EXPECT_EQ(dayNight.m_clock.hour, c.clock.hour);
+    EXPECT_EQ(dayNight.m_clock.minute, c.clock.minute);
+    EXPECT_EQ(dayNight.m_clock.weather, c.clock.weather);
+    weather.reset();
+    _globals.SetCurHouseRoot(nullptr);
+    Globs::pSimulator = nullptr;
+  }
+  // A step time given by the caller replaces the frame's.
+  _app.UpdateShaders(0.2f);
+  EXPECT_FLOAT_EQ(scrolling.m_dt, 0.2f);
+  EXPECT_EQ(dayNight.m_clock, (ShaderClock{0.2f, 0, 0, 0}));
+  dayNight.RemoveFromUpdateList();
+  scrolling.RemoveFromUpdateList();
+  _dt = savedDt;
 }
 
 // The viewer draws unless the camera director is in control with its letterbox bars up; a

@@ -17,6 +17,10 @@
 #include "game/level/ELevelDrawData.h"
 #include "game/level/ERLevel.h"
 #include "game/level/LevelReader.h"
+#include "game/level/lots/LogicalLot.h"
+#include "game/level/lots/LotsLayout.h"
+#include "game/simulator/objects/cXSwimmingPool.h"
+#include "game/world/instances/ISwimmingPoolModel.h"
 #include "game/world/EOrderTableData.h"
 
 ESTORABLE_DEFINE_TYPE(EIStaticSubModel, EInstance)
@@ -259,10 +263,21 @@ void EIStaticSubModel::Draw(ELevelDrawData& dd) {
   for (int i = 0; i < listed; ++i) {
     const DigestGeomShaderPtr* d = digestAt(i);
     if (d == nullptr || d->shader == nullptr || !d->shader->IsFlatLogicalLot()) continue;
-    // PENDING(ISwimmingPoolModel): a lot whose pool has a render instance draws the piece between
-    // BeginDrawLogicalLotWithPool and EndDrawLogicalLotWithPool; until pools have render
-    // instances every lot is drawn without a mask.
+    // The lot under the piece's centre, found in the tile order of the lots layout (x and y
+    // exchanged).
+    const EVec3 centre = m_visibleBoxes[i].Center();
+    LogicalLot* lot = LotsLayout::GetInstance()->GetLogicalLotPtrFromPosition(EVec2(centre.y, centre.x));
+    cXObject* poolObject = lot != nullptr ? lot->GetSwimmingPool() : nullptr;
+    cXSwimmingPool* pool = ISwimmingPoolModel::OfPool(poolObject) != nullptr
+                               ? static_cast<cXSwimmingPool*>(poolObject)
+                               : nullptr;
+    if (pool != nullptr) {
+      EBound3 ground = m_visibleBoxes[i];
+      ground.min.z = ground.max.z = lot->GetElevation() - 0.005f;
+      BeginDrawLogicalLotWithPool(dd, ground, pool);
+    }
     DrawNormal(dd, record, *d, deferAll);
+    if (pool != nullptr) EndDrawLogicalLotWithPool(dd);
   }
   for (int i = 0; i < listed; ++i) {
     const DigestGeomShaderPtr* d = digestAt(i);
@@ -387,9 +402,10 @@ void DrawPoolMask(ERC* rc, const EBound3& groundBox, const EBound3& poolBox) {
 }
 
 void BeginDrawLogicalLotWithPool(ELevelDrawData& dd, const EBound3& groundBox,
-                                 const EBound3& poolBounds) {
+                                 cXSwimmingPool* pool) {
   ERC* rc = dd.GetRenderContext();
-  if (rc == nullptr) return;
+  ISwimmingPoolModel* model = ISwimmingPoolModel::OfPool(pool);
+  if (rc == nullptr || model == nullptr) return;
   rc->ZTest(true, 2, 0, 0);
   rc->Stencil(0, 0, 0);
   rc->AlphaTest(true, 5, 0.5f, 0);
@@ -405,10 +421,11 @@ void BeginDrawLogicalLotWithPool(ELevelDrawData& dd, const EBound3& groundBox,
   DrawLogicalLotMask(rc, groundBox);
   rc->DisableGeometryModes(6);
   rc->Callback(&CoPlanarCallback, 1, 0, 0);
-  EBound3 poolBox = poolBounds;
+  EBound3 poolBox = model->GetBounds();
   poolBox.Deflate(EVec3(0.6f, 0.6f, 0.0f));
   rc->Callback(&CoPlanarMaskCallback, 1, 0, 0);
   DrawPoolMask(rc, groundBox, poolBox);
+  model->DrawMask(dd);
   rc->Callback(&CoPlanarMaskCallback, 0, 0, 0);
   rc->ZTest(true, 4, 0, 0);
 }

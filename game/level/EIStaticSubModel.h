@@ -18,6 +18,7 @@
 
 class ESubModel;
 class LevelReader;
+class cXSwimmingPool;
 
 class EIStaticSubModel : public EInstance {
  public:
@@ -94,11 +95,11 @@ class EIStaticSubModel : public EInstance {
 };
 
 // The ground of a logical lot with a pool: the ground's rectangle marks the stencil, the pool's
-// ring around the pool box (the pool's bounds shrunk by 0.6 in x and y) masks it, so that the flat
-// ground piece drawn next leaves the pool's footprint open.
-// PENDING(ISwimmingPoolModel): the pool model draws its own mask inside the co-planar mask.
+// ring around the pool box (the bounds of the pool's render instance shrunk by 0.6 in x and y) and
+// the pool model's own mask shader mask it, so that the flat ground piece drawn next leaves the
+// pool's footprint open. Nothing for a pool without a pool model.
 void BeginDrawLogicalLotWithPool(ELevelDrawData& drawData, const EBound3& groundBox,
-                                 const EBound3& poolBounds);
+                                 cXSwimmingPool* pool);
 void EndDrawLogicalLotWithPool(ELevelDrawData& drawData);
 // A four-vertex strip over the box's rectangle at its top height, white.
 void DrawLogicalLotMask(ERC* rc, const EBound3& box);

@@ -844,11 +844,20 @@ void GXCopyTex(void* dest, GXBool clear) {
   Rec("GXCopyTex", dest, clear);
   GXGpu& g = G();
   g.FlushPixels();
-  if (!g.m_copy.CopyTex(g.m_pe, g.m_peCfg.pixelFmt, static_cast<uint8_t*>(dest), clear != 0))
+  // The copy hands the texels of the image it writes to the texture unit, so that drawing with
+  // the copy neither decodes the image again nor compares its bytes.
+  const GXCopyUnit::TexImage image = g.m_copy.TexCopyImage();
+  std::shared_ptr<GXDecodedTexture> texels;
+  if (dest != nullptr && image.copied && image.width > 0 && image.height > 0)
+    texels = g.m_tex.CopyTexels(image.width, image.height);
+  const bool copied = g.m_copy.CopyTex(g.m_pe, g.m_peCfg.pixelFmt, static_cast<uint8_t*>(dest),
+                                       clear != 0, texels ? texels->texels.data() : nullptr);
+  if (!copied)
     std::fprintf(stderr,
                  "GX: GXCopyTex: unsupported copy format or empty source; nothing copied\n");
   // Texture memory changed under the decoded textures.
   g.m_tex.InvalidateAll();
+  if (copied && texels) g.m_tex.AdoptCopy(dest, image.format, std::move(texels));
   g.MarkDirty();
 }
 void GXSetDispCopySrc(uint16_t left, uint16_t top, uint16_t wd, uint16_t ht) {

@@ -1,14 +1,18 @@
 // The gx.h and gd.h calls end to end: display lists, matrix indices, mipmaps, scissor offset,
-// clipping, peek and poke, the recorder, the interrupt-level callbacks and a stalled GPU.
+// clipping, peek and poke, texture copies drawn, the recorder, the interrupt-level callbacks and a
+// stalled GPU.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/gx/GXGpu.h"
 #include "platform/gx/GXHost.h"
+#include "platform/gx/GXTextureDecoder.h"
 #include "platform/gx/gd.h"
 #include "platform/gx/gx.h"
 #include "platform/mtx/mtx.h"
@@ -420,6 +424,102 @@ TEST_F(GXCommands, PeekAndPokeUseThePokeModes) {
   GXPokeARGB(9999, 0, 0xFFFFFFFF);  // outside the EFB: ignored
   GXPeekARGB(9999, 0, &z);
   EXPECT_EQ(z, 0u);
+}
+
+// A picture of 21 x 10 pixels (part tiles on the right and at the bottom) in the EFB's corner,
+// another for each seed, copied into a texture image and drawn from it.
+constexpr int kCopyW = 21, kCopyH = 10;
+
+void Picture(int seed) {
+  GXPokeBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_CLEAR);
+  GXPokeAlphaMode(GX_ALWAYS, 0);
+  for (int y = 0; y < kCopyH; ++y)
+    for (int x = 0; x < kCopyW; ++x)
+      GXPokeARGB(uint16_t(x), uint16_t(y),
+                 0xFF000000u | uint32_t((x * 37 + seed * 91) & 255) << 16 |
+                     uint32_t((y * 53 + x * 5 + seed) & 255) << 8 |
+                     uint32_t((x * y + seed * 13) & 255));
+}
+
+void CopyInto(std::vector<uint8_t>& image, GXTexFmt fmt) {
+  GXSetTexCopySrc(0, 0, kCopyW, kCopyH);
+  GXSetTexCopyDst(kCopyW, kCopyH, fmt, GX_FALSE);
+  GXCopyTex(image.data(), GX_FALSE);
+}
+
+// The texels a draw with the image as an RGB565 texture samples.
+std::vector<uint32_t> Drawn(std::vector<uint8_t>& image) {
+  GXTexObj obj;
+  GXInitTexObj(&obj, image.data(), kCopyW, kCopyH, GX_TF_RGB565, GX_CLAMP, GX_CLAMP, GX_FALSE);
+  GXLoadTexObj(&obj, GX_TEXMAP0);
+  const GXTexBinding b = GXGetGpu().m_tex.Bind(GX_TEXMAP0);
+  if (!b.tex) return {};
+  return std::vector<uint32_t>(b.tex->texels.begin(), b.tex->texels.end());
+}
+
+std::vector<uint32_t> Decoded(const std::vector<uint8_t>& image) {
+  std::vector<uint32_t> texels(size_t(kCopyW) * kCopyH);
+  EXPECT_TRUE(
+      GXDecodeTextureLevel(image.data(), GX_TF_RGB565, kCopyW, kCopyH, nullptr, texels.data()));
+  return texels;
+}
+
+// An RGB565 texture copy is drawn with the texels it hands over, which are what decoding the
+// image gives. As any decoded texture, they stand until the next invalidation: the processor's
+// write or a load of another image into the memory is drawn once the texture cache is
+// invalidated after it; another copy there, of other pixels or in another format, is drawn at
+// once.
+TEST_F(GXCommands, TextureCopiesAreDrawnUntilTheirImageIsWrittenAgain) {
+  std::vector<uint8_t> other;
+  {
+    std::vector<uint8_t> rgba(size_t(kCopyW) * kCopyH * 4);
+    for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = uint8_t(i * 29 + 3);
+    ASSERT_TRUE(GXTexEncode(GX_TF_RGB565, rgba.data(), kCopyW, kCopyH, other));
+  }
+  struct Writer {
+    const char* name;
+    bool copy;  // a texture copy, which invalidates the texture cache itself
+    std::function<void(std::vector<uint8_t>&)> write;
+  } const writers[] = {
+      {"the processor writing one texel", false,
+       [](std::vector<uint8_t>& image) { image[5] ^= 0x5A; }},
+      {"a load of another image", false,
+       [&](std::vector<uint8_t>& image) {
+         ASSERT_EQ(other.size(), image.size());
+         std::memcpy(image.data(), other.data(), other.size());
+       }},
+      {"another copy of other pixels", true,
+       [](std::vector<uint8_t>& image) {
+         Picture(2);
+         CopyInto(image, GX_TF_RGB565);
+       }},
+      {"another copy in another format", true,
+       [](std::vector<uint8_t>& image) {
+         Picture(1);
+         CopyInto(image, GX_TF_RGB5A3);
+       }},
+  };
+  for (const Writer& w : writers) {
+    SCOPED_TRACE(w.name);
+    std::vector<uint8_t> image(GXGetTexBufferSize(kCopyW, kCopyH, GX_TF_RGB565, GX_FALSE, 0), 0);
+    Scene();
+    Picture(1);
+    CopyInto(image, GX_TF_RGB565);
+    const std::vector<uint8_t> copied = image;
+    const std::vector<uint32_t> first = Drawn(image);
+    ASSERT_EQ(first, Decoded(image));
+    // The same copy again, then the write before anything is drawn.
+    CopyInto(image, GX_TF_RGB565);
+    ASSERT_EQ(image, copied);
+    w.write(image);
+    ASSERT_NE(image, copied);
+    if (!w.copy) {
+      EXPECT_EQ(Drawn(image), first);  // not looked at before an invalidation
+      GXInvalidateTexAll();
+    }
+    EXPECT_EQ(Drawn(image), Decoded(image));
+    EXPECT_NE(Drawn(image), first);
+  }
 }
 
 TEST_F(GXCommands, TheRecorderNotesCallsInOrder) {

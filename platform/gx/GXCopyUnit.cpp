@@ -7,6 +7,7 @@
 #include "platform/gx/GXHardware.h"
 #include "platform/gx/GXPixelEngine.h"
 #include "platform/gx/GXSelect.h"
+#include "platform/gx/GXTextureDecoder.h"
 #include "platform/gx/gx.h"
 #include "platform/os/UncheckedKernel.h"
 
@@ -35,11 +36,6 @@ uint8_t GammaOf(int v, int gamma) {
   float r = Exp2Poly(Log2Poly(x) / g) * 255.0f + 0.5f;
   int i = int(r);
   return uint8_t(i > 255 ? 255 : i);
-}
-
-void PutBe16(uint8_t* p, uint32_t v) {
-  p[0] = uint8_t(v >> 8);
-  p[1] = uint8_t(v);
 }
 
 }  // namespace
@@ -157,45 +153,85 @@ GX_VECTOR_CLONES TUKS_UNCHECKED_KERNEL void FilteredRow(const GXPixelEngine& pe,
   }
 }
 
-// Writes n pixels (packed as FilteredRow gives them) of texture row y from column x0 into a tiled
-// image of format fmt whose rows of tiles hold tilesX tiles.
-template <int kFmt>
+// Writes n pixels (packed as FilteredRow gives them) of texture row y from column x0 (a multiple
+// of 4) on into a tiled image of format fmt whose rows of tiles hold tilesX tiles, and, with
+// kTexels, the texels the written words decode to into texels[0..n). First every pixel's bytes in
+// the image's order, in a loop without branches (vector code): big-endian 16-bit words, or for
+// RGBA8 its (alpha, red) and (green, blue) pairs; then four pixels at a time into their tiles.
+template <int kFmt, bool kTexels>
 void EncodeRow(const uint32_t* __restrict px, int n, int x0, int y, int tilesX, bool opaque,
-               uint8_t* __restrict dest) {
+               uint8_t* __restrict dest, uint32_t* __restrict texels) {
+  static_assert(std::endian::native == std::endian::little && kCopySegment % 4 == 0);
   constexpr int kTileBytes = kFmt == GX_TF_RGBA8 ? 64 : 32;
-  uint8_t* rowTiles = dest + size_t(y / 4) * size_t(tilesX) * kTileBytes;
-  const int rowInTile = (y % 4) * 4;
+  uint16_t first[kCopySegment], second[kCopySegment];  // RGBA8: (alpha, red), (green, blue)
+  const uint32_t alpha = opaque ? 0xFF000000u : 0u;
   for (int j = 0; j < n; ++j) {
-    const int x = x0 + j;
-    const uint32_t v = px[j];
-    const uint32_t r = v & 255, g = (v >> 8) & 255, b = (v >> 16) & 255;
-    const uint32_t a = opaque ? 255u : v >> 24;
-    uint8_t* tile = rowTiles + size_t(x / 4) * kTileBytes;
-    const int i = rowInTile + (x % 4);
+    const uint32_t v = px[j] | alpha;
+    const uint32_t r = v & 255, g = (v >> 8) & 255, b = (v >> 16) & 255, a = v >> 24;
     if (kFmt == GX_TF_RGBA8) {
-      tile[i * 2] = uint8_t(a);
-      tile[i * 2 + 1] = uint8_t(r);
-      tile[32 + i * 2] = uint8_t(g);
-      tile[32 + i * 2 + 1] = uint8_t(b);
-    } else if (kFmt == GX_TF_RGB565) {
-      PutBe16(tile + i * 2, ((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
-    } else if (a >= 0xE0) {
-      PutBe16(tile + i * 2, 0x8000u | ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
-    } else {
-      PutBe16(tile + i * 2, ((a >> 5) << 12) | ((r >> 4) << 8) | ((g >> 4) << 4) | (b >> 4));
+      first[j] = uint16_t(a | (r << 8));
+      second[j] = uint16_t(g | (b << 8));
+      if (kTexels) texels[j] = v;
+      continue;
     }
+    uint32_t word;
+    if (kFmt == GX_TF_RGB565) {
+      word = ((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3);
+    } else {
+      const uint32_t solid = 0x8000u | ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3);
+      const uint32_t seeThrough = ((a >> 5) << 12) | ((r >> 4) << 8) | ((g >> 4) << 4) | (b >> 4);
+      word = a >= 0xE0 ? solid : seeThrough;
+    }
+    first[j] = uint16_t((word >> 8) | (word << 8));
+    if (kTexels) texels[j] = kFmt == GX_TF_RGB565 ? GXTexel::Rgb565(word) : GXTexel::Rgb5a3(word);
+  }
+  uint8_t* tile =
+      dest + (size_t(y / 4) * size_t(tilesX) + size_t(x0 / 4)) * kTileBytes + size_t(y % 4) * 8;
+  for (int j = 0; j < n; j += 4, tile += kTileBytes) {
+    const size_t bytes = size_t(n - j < 4 ? n - j : 4) * 2;
+    std::memcpy(tile, first + j, bytes);
+    if (kFmt == GX_TF_RGBA8) std::memcpy(tile + 32, second + j, bytes);
+  }
+}
+
+template <bool kTexels>
+void EncodeRowOf(int fmt, const uint32_t* px, int n, int x0, int y, int tilesX, bool opaque,
+                 uint8_t* dest, uint32_t* texels) {
+  switch (fmt) {
+    case GX_TF_RGBA8:
+      EncodeRow<GX_TF_RGBA8, kTexels>(px, n, x0, y, tilesX, opaque, dest, texels);
+      break;
+    case GX_TF_RGB565:
+      EncodeRow<GX_TF_RGB565, kTexels>(px, n, x0, y, tilesX, opaque, dest, texels);
+      break;
+    default:
+      EncodeRow<GX_TF_RGB5A3, kTexels>(px, n, x0, y, tilesX, opaque, dest, texels);
+      break;
   }
 }
 
 }  // namespace
 
-bool GXCopyUnit::CopyTex(GXPixelEngine& pe, int pixelFmt, uint8_t* dest, bool clear) {
-  if (m_dstFmt != GX_TF_RGBA8 && m_dstFmt != GX_TF_RGB565 && m_dstFmt != GX_TF_RGB5A3) return false;
-  if (dest == nullptr || m_texW <= 0 || m_texH <= 0) return false;
+GXCopyUnit::TexImage GXCopyUnit::TexCopyImage() const {
+  TexImage image;
+  if (m_dstFmt != GX_TF_RGBA8 && m_dstFmt != GX_TF_RGB565 && m_dstFmt != GX_TF_RGB5A3) return image;
+  if (m_texW <= 0 || m_texH <= 0) return image;
   int outW = m_halve ? m_texW / 2 : m_texW;
   int outH = m_halve ? m_texH / 2 : m_texH;
   if (m_dstW > 0 && m_dstW < outW) outW = m_dstW;
   if (m_dstH > 0 && m_dstH < outH) outH = m_dstH;
+  image.copied = true;
+  image.width = outW;
+  image.height = outH;
+  image.format = m_dstFmt;
+  return image;
+}
+
+bool GXCopyUnit::CopyTex(GXPixelEngine& pe, int pixelFmt, uint8_t* dest, bool clear,
+                         uint32_t* texels) {
+  const TexImage image = TexCopyImage();
+  if (dest == nullptr || !image.copied) return false;
+  const int outW = image.width, outH = image.height;
   const int tilesX = (outW + 3) / 4;
   const int top = m_texY, bottom = m_texY + m_texH;
   const bool opaque = pixelFmt == GX_PF_RGB565_Z16;
@@ -223,17 +259,11 @@ bool GXCopyUnit::CopyTex(GXPixelEngine& pe, int pixelFmt, uint8_t* dest, bool cl
       } else {
         FilteredRow(pe, m_weights, m_texX + x0, n, m_texY + y, top, bottom, first);
       }
-      switch (m_dstFmt) {
-        case GX_TF_RGBA8:
-          EncodeRow<GX_TF_RGBA8>(px, n, x0, y, tilesX, opaque, dest);
-          break;
-        case GX_TF_RGB565:
-          EncodeRow<GX_TF_RGB565>(px, n, x0, y, tilesX, opaque, dest);
-          break;
-        default:
-          EncodeRow<GX_TF_RGB5A3>(px, n, x0, y, tilesX, opaque, dest);
-          break;
-      }
+      if (texels != nullptr)
+        EncodeRowOf<true>(image.format, px, n, x0, y, tilesX, opaque, dest,
+                          texels + size_t(y) * size_t(outW) + size_t(x0));
+      else
+        EncodeRowOf<false>(image.format, px, n, x0, y, tilesX, opaque, dest, nullptr);
     }
   }
   if (clear) pe.Clear(m_texX, m_texY, m_texW, m_texH, m_clear, m_clearZ, pixelFmt);

@@ -41,8 +41,18 @@ class GXCopyUnit {
   uint32_t SetYScale(float scale);
   void SetGamma(int gamma) { m_gamma = gamma; }
 
+  // The texture image the next CopyTex writes: width x height texels of a format (copied is
+  // false for a format that cannot be a copy target, or an empty source).
+  struct TexImage {
+    bool copied = false;
+    int width = 0, height = 0, format = 0;
+  };
+  TexImage TexCopyImage() const;
   // Copies to a texture image; false (nothing written) for a format that cannot be a copy target.
-  bool CopyTex(GXPixelEngine& pe, int pixelFmt, uint8_t* dest, bool clear);
+  // texels, when not null, receives the texels of the written image (TexCopyImage's width x
+  // height, row by row), the same as decoding the image gives.
+  bool CopyTex(GXPixelEngine& pe, int pixelFmt, uint8_t* dest, bool clear,
+               uint32_t* texels = nullptr);
   // The lines of the display copy are split into bands; run(job, ctx) must call job(ctx, band,
   // bands) for every band (the rasteriser's threads do it).
   using BandRunner = void (*)(void* runnerCtx, void (*job)(void*, int, int), void* ctx);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/gx/GXPixelEngine.h"
+#include "platform/gx/GXTextureDecoder.h"
 #include "platform/gx/gx.h"
 
 namespace {
@@ -289,7 +290,8 @@ std::vector<uint8_t> PlainTextureCopy(const GXPixelEngine& pe, int x0, int y0, i
 // Texture copies give the plain copy's bytes for every format, halved or not, with and without
 // the vertical filter, from rectangles at the EFB's corner, in its middle with sizes that end in
 // part tiles, wider than one segment of a row, and reaching past its right and bottom edges
-// (clamped there).
+// (clamped there); asked for the texels of the image as well, the same bytes and the texels that
+// decoding them gives.
 TEST(GXCopyUnit, TextureCopiesMatchThePlainCopy) {
   GXPixelEngine pe;
   for (int y = 0; y < GXPixelEngine::kHeight; ++y)
@@ -325,6 +327,22 @@ TEST(GXCopyUnit, TextureCopiesMatchThePlainCopy) {
                                  << (halve ? " halved" : "") << ", EFB format " << pixelFmt
                                  << ", rectangle " << r.x << "," << r.y << " " << r.w << "x"
                                  << r.h;
+            // Asked for its texels too: the same image, and the texels decoding it gives.
+            const GXCopyUnit::TexImage out = copy.TexCopyImage();
+            ASSERT_TRUE(out.copied);
+            ASSERT_EQ(out.format, fmt);
+            ASSERT_EQ(out.width, halve ? r.w / 2 : r.w);
+            ASSERT_EQ(out.height, halve ? r.h / 2 : r.h);
+            const size_t n = size_t(out.width) * size_t(out.height);
+            std::vector<uint32_t> texels(n, 0xDEADBEEFu), decoded(n, 0);
+            std::vector<uint8_t> again(want.size(), 0);
+            ASSERT_TRUE(copy.CopyTex(pe, pixelFmt, again.data(), false, texels.data()));
+            ASSERT_EQ(again, want);
+            ASSERT_TRUE(GXDecodeTextureLevel(want.data(), fmt, out.width, out.height, nullptr,
+                                             decoded.data()));
+            ASSERT_EQ(texels, decoded)
+                << "format " << fmt << (halve ? " halved" : "") << ", EFB format " << pixelFmt
+                << ", rectangle " << r.x << "," << r.y << " " << r.w << "x" << r.h;
           }
 }
 

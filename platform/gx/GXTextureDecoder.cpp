@@ -5,22 +5,13 @@
 
 namespace {
 
-GX_INLINE uint32_t Pack(uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
-  return r | (g << 8) | (b << 16) | (a << 24);
-}
-GX_INLINE uint32_t E3(uint32_t v) { return (v << 5) | (v << 2) | (v >> 1); }
-GX_INLINE uint32_t E4(uint32_t v) { return (v << 4) | v; }
-GX_INLINE uint32_t E5(uint32_t v) { return (v << 3) | (v >> 2); }
-GX_INLINE uint32_t E6(uint32_t v) { return (v << 2) | (v >> 4); }
-
-GX_INLINE uint32_t Rgb565(uint32_t v) {
-  return Pack(E5(v >> 11), E6((v >> 5) & 63), E5(v & 31), 255);
-}
-
-GX_INLINE uint32_t Rgb5a3(uint32_t v) {
-  if (v & 0x8000) return Pack(E5((v >> 10) & 31), E5((v >> 5) & 31), E5(v & 31), 255);
-  return Pack(E4((v >> 8) & 15), E4((v >> 4) & 15), E4(v & 15), E3((v >> 12) & 7));
-}
+using GXTexel::E3;
+using GXTexel::E4;
+using GXTexel::E5;
+using GXTexel::E6;
+using GXTexel::Pack;
+using GXTexel::Rgb565;
+using GXTexel::Rgb5a3;
 
 GX_INLINE uint32_t Be16(const uint8_t* p) { return (uint32_t(p[0]) << 8) | p[1]; }
 

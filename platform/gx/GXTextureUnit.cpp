@@ -364,6 +364,7 @@ void GXTextureUnit::Reset() {
   for (auto& t : m_tluts) t = Tlut{};
   m_cache.clear();
   m_epoch = 0;
+  m_spareCopies.clear();
 }
 
 void GXTextureUnit::InvalidateAll() {
@@ -467,6 +468,44 @@ GXTexBinding GXTextureUnit::Bind(int map) {
       o.minFilter == GX_LINEAR || o.minFilter == GX_LIN_MIP_NEAR || o.minFilter == GX_LIN_MIP_LIN;
   b.needsLod = minUsesMip || (minLinear != (o.magFilter == GX_LINEAR));
   return b;
+}
+
+std::shared_ptr<GXDecodedTexture> GXTextureUnit::CopyTexels(int width, int height) {
+  const size_t texels = size_t(width) * size_t(height);
+  std::shared_ptr<GXDecodedTexture> tex;
+  // A copy of the same size each frame (a shadow map, a screen copy): the texels of one that no
+  // draw holds any more take the new ones, without a new allocation.
+  for (auto it = m_spareCopies.begin(); it != m_spareCopies.end(); ++it)
+    if (it->use_count() == 1 && (*it)->texels.size() == texels) {
+      tex = std::move(*it);
+      m_spareCopies.erase(it);
+      break;
+    }
+  if (!tex) {
+    tex = std::allocate_shared<GXDecodedTexture>(HostAllocator<GXDecodedTexture>());
+    tex->texels.resize(texels);
+  }
+  tex->levels = 1;
+  tex->width[0] = width;
+  tex->height[0] = height;
+  tex->offset[0] = 0;
+  tex->pow2 = (width & (width - 1)) == 0 && (height & (height - 1)) == 0;
+  return tex;
+}
+
+void GXTextureUnit::AdoptCopy(const void* image, int format,
+                              std::shared_ptr<GXDecodedTexture> tex) {
+  const int w = tex->width[0], h = tex->height[0];
+  const auto* bytes = static_cast<const uint8_t*>(image);
+  // The key Bind looks up for a texture object of one level on this image.
+  Cached& c = m_cache[Key{image, format, w, h, 1, 0}];
+  if (c.tex) {
+    if (m_spareCopies.size() == kSpareCopies) m_spareCopies.erase(m_spareCopies.begin());
+    m_spareCopies.push_back(std::const_pointer_cast<GXDecodedTexture>(std::move(c.tex)));
+  }
+  c.tex = std::move(tex);
+  c.image.assign(bytes, bytes + GXTexLevelBytes(format, w, h));
+  c.epoch = m_epoch;
 }
 
 void GXTextureUnit::Sample(const GXTexBinding& b, float s, float t, int lod16, int out[4]) {

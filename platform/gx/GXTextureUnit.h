@@ -1,6 +1,7 @@
 // Texture sampling: the eight texture maps, the sixteen palette slots, decoding of loaded textures
-// (kept in a cache until textures are invalidated), level-of-detail selection, wrap modes and the
-// nearest, bilinear and mipmap filters, one point or a batch of points at a time.
+// (kept in a cache until textures are invalidated, where texture copies also leave their texels),
+// level-of-detail selection, wrap modes and the nearest, bilinear and mipmap filters, one point or
+// a batch of points at a time.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +45,13 @@ class GXTextureUnit {
   void InvalidateAll();
   // The binding of a map for the next draw, decoding the texture when it is not cached.
   GXTexBinding Bind(int map);
+  // A texture copy's texels: CopyTexels hands out room for the texels of a width x height image
+  // of one level, which the copy fills as it writes the image; AdoptCopy then caches them as the
+  // decoded image at image (format, width x height, one level), as if its bytes had been decoded
+  // there just now: a draw with it neither decodes the image nor compares its bytes before the
+  // next invalidation, after which they are compared as any decoded texture's.
+  std::shared_ptr<GXDecodedTexture> CopyTexels(int width, int height);
+  void AdoptCopy(const void* image, int format, std::shared_ptr<GXDecodedTexture> tex);
   const GXTexObj& Loaded(int map) const { return m_maps[map]; }
 
   // Samples at (s, t) in normalised coordinates with level of detail lod16 (sixteenths; <= 0 is
@@ -71,4 +79,7 @@ class GXTextureUnit {
   };
   HostMap<Key, Cached> m_cache;
   uint64_t m_epoch = 0;  // invalidations so far
+  // Texels of copies replaced by later copies, to be filled again once no draw holds them.
+  static constexpr size_t kSpareCopies = 4;
+  HostVector<std::shared_ptr<GXDecodedTexture>> m_spareCopies;
 };

@@ -31,6 +31,10 @@ constexpr int kWindowHeight = 480;
 struct HostWindowDeviceState {
   bool used = false;  // any control was used: from then on the window drives remote 0
   uint32_t remoteHeld = 0;
+  // Buttons pressed since the controls last reached the remote and the pad: a press released
+  // before a frame takes it (a quick tap, or a window thread that pumps late) still counts once.
+  uint32_t remotePressed = 0;
+  uint16_t padPressed = 0;
   bool shake = false;
   bool pointerOn = false;
   float pointerX = 0, pointerY = 0;
@@ -223,6 +227,10 @@ void HostWindow::OnRetrace(const VIHostRetrace& retrace, uint64_t frameNumber) {
       ++s.frameSerial;
     }
     devices = s.devices;
+    if (retrace.newFrame) {
+      s.devices.remotePressed = 0;
+      s.devices.padPressed = 0;
+    }
     s.motor = WPADHostMotorOn(0) || PADHostMotorOn(0);
   }
   // The controls reach the remote and the pad only on a retrace that shows a new frame, as a
@@ -233,7 +241,7 @@ void HostWindow::OnRetrace(const VIHostRetrace& retrace, uint64_t frameNumber) {
   if (!retrace.newFrame) return;
   if (devices.used) {
     WPADHostRemoteInput remote;
-    remote.held = devices.remoteHeld;
+    remote.held = devices.remoteHeld | devices.remotePressed;
     remote.pointerOn = devices.pointerOn;
     remote.pointerX = devices.pointerX;
     remote.pointerY = devices.pointerY;
@@ -247,7 +255,7 @@ void HostWindow::OnRetrace(const VIHostRetrace& retrace, uint64_t frameNumber) {
   if (devices.padUsed) {
     WPADHostPadInput pad;
     pad.connected = true;
-    pad.buttons = devices.padButtons;
+    pad.buttons = uint16_t(devices.padButtons | devices.padPressed);
     auto stick = [](float v) {
       return int8_t(std::lround(std::fmax(-1.f, std::fmin(1.f, v)) * 127));
     };
@@ -285,6 +293,7 @@ void PressDigital(HostWindowDeviceState& d, const HostControlAction& a, bool dow
     case HostControlTarget::RemoteButton:
     case HostControlTarget::NunchukButton:
       set(d.remoteHeld, a.bits);
+      if (down) d.remotePressed |= a.bits;
       d.used = true;
       break;
     case HostControlTarget::NunchukUp:
@@ -302,6 +311,7 @@ void PressDigital(HostWindowDeviceState& d, const HostControlAction& a, bool dow
       uint32_t bits = d.padButtons;
       set(bits, a.bits);
       d.padButtons = uint16_t(bits);
+      if (down) d.padPressed = uint16_t(d.padPressed | a.bits);
       d.padUsed = true;
       break;
     }
@@ -474,7 +484,14 @@ void HostWindow::Loop(bool (*finished)(), void (*onClose)()) {
     bool motor = false;
     {
       std::lock_guard<std::mutex> lock(s.mutex);
+      // Presses not yet taken by a frame stay until one takes them.
+      const uint32_t remotePressed = s.devices.remotePressed | s.local.remotePressed;
+      const uint16_t padPressed = uint16_t(s.devices.padPressed | s.local.padPressed);
       s.devices = s.local;
+      s.devices.remotePressed = remotePressed;
+      s.devices.padPressed = padPressed;
+      s.local.remotePressed = 0;
+      s.local.padPressed = 0;
       motor = s.motor;
       if (s.frameSerial != s.shownSerial || s.wide != s.shownWide) {
         s.shownSerial = s.frameSerial;

@@ -157,6 +157,7 @@ TEST(HostWindowTest, ShowsTheFramesTakesKeysAsButtonsAndClosesThroughThePowerBut
 // after the retrace that shows it, looking at the newest sample as the game does; after a few
 // frames it presses the space key between two frames, and counts the reads that see A pressed.
 struct PressGameRecord {
+  int releaseAt = 40;  // the frame whose end lets the key go
   int pressesSeen = 0;
   bool gaveUp = false;
 } g_pressGame;
@@ -178,7 +179,7 @@ int PressGame(int, char**) {
     const int32_t count = KPADRead(0, samples, 16);
     if (count > 0 && (samples[0].trig & WPAD_BUTTON_A) != 0) ++g_pressGame.pressesSeen;
     if (i == 10) PushKey(SDL_SCANCODE_SPACE, true);  // reaches the window between two frames
-    if (i == 40) PushKey(SDL_SCANCODE_SPACE, false);
+    if (i == g_pressGame.releaseAt) PushKey(SDL_SCANCODE_SPACE, false);
     if (i == 70) {
       SDL_Event e{};
       e.type = SDL_WINDOWEVENT;
@@ -194,19 +195,20 @@ int PressGame(int, char**) {
   }
 }
 
-// A key pressed at any moment reaches the game as one press: the window hands its controls to the
-// remote on the retrace that shows a new frame, whose sample the game reads.
-TEST(HostWindowTest, AKeyPressedBetweenTwoFramesReachesTheGameAsOnePress) {
+// Runs the press game with the key let go after the given frame; answers whether a display
+// was found (the test is skipped or failed otherwise).
+bool RunPressGame(int releaseAt) {
   HostTestDisplay display;
   if (display.Display().empty()) {
     if (HostTestDisplayRequired())
-      FAIL() << "no virtual display under CI=true: " << display.Failure();
-    GTEST_SKIP() << "no virtual display: " << display.Failure();
+      ADD_FAILURE() << "no virtual display under CI=true: " << display.Failure();
+    return false;
   }
   setenv("DISPLAY", display.Display().c_str(), 1);
   setenv("SDL_VIDEODRIVER", "x11", 1);
   VIHostReset();
   g_pressGame = PressGameRecord{};
+  g_pressGame.releaseAt = releaseAt;
   std::string nameArg = "tuks", frames = "--frames=0";
   char* argv[] = {nameArg.data(), frames.data(), nullptr};
   testing::internal::CaptureStdout();
@@ -214,6 +216,20 @@ TEST(HostWindowTest, AKeyPressedBetweenTwoFramesReachesTheGameAsOnePress) {
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(status, kOSExitPowerOff);
   EXPECT_FALSE(g_pressGame.gaveUp);
+  return true;
+}
+
+// A key pressed at any moment reaches the game as one press: the window hands its controls to the
+// remote on the retrace that shows a new frame, whose sample the game reads.
+TEST(HostWindowTest, AKeyPressedBetweenTwoFramesReachesTheGameAsOnePress) {
+  if (!RunPressGame(40)) GTEST_SKIP() << "no virtual display";
+  EXPECT_EQ(g_pressGame.pressesSeen, 1);
+}
+
+// A key pressed and let go before any frame takes the controls (a quick tap, or a window thread
+// that pumps both events at once on a loaded machine) still reaches the game as one press.
+TEST(HostWindowTest, AKeyTappedBetweenTwoFramesStillReachesTheGameAsOnePress) {
+  if (!RunPressGame(10)) GTEST_SKIP() << "no virtual display";
   EXPECT_EQ(g_pressGame.pressesSeen, 1);
 }
 

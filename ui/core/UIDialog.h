@@ -25,6 +25,8 @@ class DialogService {
   virtual void SpawnDialog(UIDialog* dialog) = 0;
   virtual void HideDialog() = 0;
   virtual void HideDialogCursor(bool hide) = 0;
+  // Whether a dialog is up and owns the player's input (its directions then move its options).
+  virtual bool IsG2DActive() const = 0;
 };
 // Installed by the generic dialog when it is made (null when it goes).
 void SetDialogService(DialogService* service);

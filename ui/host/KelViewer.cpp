@@ -13,6 +13,7 @@
 #include "engine/ngc/ENgcRC.h"
 #include "game/app/GameData.h"
 #include "game/statemachine/LoadingScreenStateMachine.h"
+#include "ui/core/UIDialog.h"
 #include "ui/core/UIDrawTable.h"
 #include "ui/core/UIUpdateTable.h"
 #include "ui/host/KelAuxAsyncLoad.h"
@@ -216,10 +217,13 @@ int KelViewer::NewReadController(int, bool, int, bool) {
 }
 
 bool KelViewer::NavigationAllowed() const {
-  // PENDING(LiveMode): directions are read only while a creation screen is open, the HUD target
-  // exists, the generic dialog is active or live mode is not running; the game data record keeps
-  // its live mode from start-up and no running state, so they are always read.
-  return true;
+  // While the lot is played, the directions belong to the world (the camera and the cursor) unless
+  // a creation screen, the HUD or a dialog is there to take them.
+  if (_gd.GetCreateAFamilyTarget() != nullptr || _gd.GetCreateATukTarget() != nullptr) return true;
+  if (_gd.GetH2DTarget() != nullptr) return true;
+  const DialogService* dialog = GetDialogService();
+  if (dialog != nullptr && dialog->IsG2DActive()) return true;
+  return !_gd.IsInLiveMode();
 }
 
 void KelViewer::SendDirection(int direction, int index) {

@@ -75,6 +75,7 @@ class KelViewer : public E3DWindow {
   bool AllowControllerReading(bool allow);
   bool IsControllerReadingAllowed() const { return m_controllerReading; }
   void SetUnmappedControllerRead(int setting) { m_unmappedRead = setting; }
+  int GetUnmappedControllerRead() const { return m_unmappedRead; }
   void AnalogOnlyNavigation(bool) {}
   bool IsMinimumStickValue(EController*, int, int, unsigned int) { return true; }
   bool IsPointerOverSprite() const { return m_pointerOverSprite; }

@@ -11,7 +11,9 @@
 #include "engine/core/EControllerManager.h"
 #include "engine/ngc/EController.h"
 #include "engine/ngc/ENgcRC.h"
+#include "game/app/GameData.h"
 #include "tools/kelmovie/KelMovieAsm.h"
+#include "ui/core/UIDialog.h"
 #include "ui/core/UIDrawTable.h"
 #include "ui/core/UIObjectBase.h"
 #include "ui/core/UIUpdateTable.h"
@@ -270,6 +272,64 @@ TEST_F(KelViewerTest, AHeldDirectionRepeatsAtShrinkingThresholds) {
   Read({});
   EXPECT_EQ(KelViewer::GetRepeatCounter(1), 0);
   EXPECT_EQ(KelViewer::GetRepeatThreshold(1), 22);
+}
+
+// A generic dialog that is up or not.
+class ViewerTestDialog : public DialogService {
+ public:
+  void SpawnDialog(UIDialog*) override {}
+  void HideDialog() override {}
+  void HideDialogCursor(bool) override {}
+  bool IsG2DActive() const override { return m_active; }
+  bool m_active = false;
+};
+
+// While the lot is played the directions belong to the world: they are not read, and a held one
+// stops repeating, unless a creation screen, the HUD or an active dialog is there to take them.
+TEST_F(KelViewerTest, WhileTheLotIsPlayedOnlyAScreenOrADialogTakesDirections) {
+  LoadRoot();
+  KelViewer::SetRepeatFrameTime(1.0f / 60.0f);
+  ViewerTestDialog dialog;
+  SetDialogService(&dialog);
+  // The screens are only looked for, never used: any address stands for one.
+  int screen = 0;
+  auto* family = reinterpret_cast<UI::CreateAFamilyTarget*>(&screen);
+  auto* tuk = reinterpret_cast<UI::CreateATukTarget*>(&screen);
+  auto* hud = reinterpret_cast<H2DTarget*>(&screen);
+  struct Gate {
+    const char* name;
+    void (*open)(UI::CreateAFamilyTarget*, UI::CreateATukTarget*, H2DTarget*, ViewerTestDialog&);
+    bool reads;
+  };
+  const Gate gates[] = {
+      {"nothing", [](auto, auto, auto, ViewerTestDialog&) {}, false},
+      {"family creation", [](auto f, auto, auto, ViewerTestDialog&) { _gd.SetCreateAFamilyTarget(f); },
+       true},
+      {"Tuk creation", [](auto, auto t, auto, ViewerTestDialog&) { _gd.SetCreateATukTarget(t); },
+       true},
+      {"the HUD", [](auto, auto, auto h, ViewerTestDialog&) { _gd.SetH2DTarget(h); }, true},
+      {"a dialog that is up", [](auto, auto, auto, ViewerTestDialog& d) { d.m_active = true; },
+       true},
+  };
+  for (const Gate& gate : gates) {
+    SCOPED_TRACE(gate.name);
+    Read({});
+    _gd.SetInLiveMode(false);
+    EXPECT_EQ(Read({66}), Events{"15/0"}) << "outside live mode";
+    _gd.SetInLiveMode(true);
+    gate.open(family, tuk, hud, dialog);
+    Read({});
+    EXPECT_EQ(Read({66}), gate.reads ? Events{"15/0"} : Events{});
+    Read({66});
+    Read({66});
+    EXPECT_EQ(KelViewer::GetRepeatCounter(1) != 0, gate.reads) << "the held down counts to repeat";
+    _gd.SetCreateAFamilyTarget(nullptr);
+    _gd.SetCreateATukTarget(nullptr);
+    _gd.SetH2DTarget(nullptr);
+    dialog.m_active = false;
+  }
+  _gd.SetInLiveMode(false);
+  SetDialogService(nullptr);
 }
 
 TEST_F(KelViewerTest, AnEleventhFilterAddsNothingAndAnswersNoHandle) {

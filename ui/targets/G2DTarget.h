@@ -66,7 +66,7 @@ class G2DTarget : public UIObjectBase, public DialogService {
   bool ServiceG2DShutdown();
 
   bool IsG2DSpawned() const { return m_spawned; }
-  bool IsG2DActive() const { return m_active; }
+  bool IsG2DActive() const override { return m_active; }
   bool HasPendingTransition() const { return m_state != G2D_IDLE && m_state != G2D_SHOWN; }
   void PushKelButtonFilters();
   void PopKelButtonFilters();

@@ -25,6 +25,7 @@
 #include "ui/targets/HUDTarget.h"
 #include "tools/gfxres/FontGenerator.h"
 #include "tools/gfxres/FontWriter.h"
+#include "ui/targets/GameFontTestBits.h"
 #include "ui/targets/HudTestBits.h"
 
 namespace {
@@ -289,24 +290,13 @@ TEST_F(H2DTargetTest, ACancelRequestLastsUntilTheNextFrame) {
 // The screen holds one reference on the game font while it lives and gives it back when it goes,
 // so that a HUD made for every level leaves the font's count where it was.
 TEST_F(H2DTargetTest, TheScreenHoldsTheGameFontWhileItLives) {
-  _zemFileSys.Init(EFile::kDeviceAny);
-  DataResourceTestFiles files;
-  GeneratedFont font = GenerateFont("Tuks", 0);
-  font.font.name = "FRANKFUR";
-  files.AddType("fonts", {{"FRANKFUR", WriteFontFile(font.font)}});
-  ASSERT_TRUE(files.WriteIndex());
-  const int status = restest::RunWithLoader([&] {
-    gfxrestest::ResourceGraphics gfx;
-    restest::ManagerScope fontScope(_fontman, "fonts");
-    auto* ours = static_cast<ERFont*>(_fontman.AddRef(_globals.GetGameFontID(), nullptr, 0));
-    ASSERT_NE(ours, nullptr);
+  const int status = WithHeldGameFont([](ERFont* ours) {
     for (int level = 0; level < 2; ++level) {
       H2DTarget h2d;
       EXPECT_EQ(h2d.GetFont(), ours);
       EXPECT_EQ(ours->GetNumRefs(), 2);
     }
     EXPECT_EQ(ours->GetNumRefs(), 1);
-    _fontman.DelRef(ours, EResourceManager::kDelRefNormal);
   });
   EXPECT_EQ(status, 0);
 }

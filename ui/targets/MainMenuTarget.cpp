@@ -5,6 +5,9 @@
 #include <cstring>
 
 #include "base/memory/FPHeap.h"
+#include "engine/core/EControllerManager.h"
+#include "engine/graphics/EFontManager.h"
+#include "engine/graphics/ERFont.h"
 #include "engine/core/EEngine.h"
 #include "engine/ngc/EWiiMemoryCard.h"
 #include "engine/ngc/EventThread.h"
@@ -34,6 +37,7 @@
 #include "ui/core/UIObjectBase.h"
 #include "ui/core/stTRCParams.h"
 #include "ui/core/UITextFormatting.h"
+#include "ui/host/KelViewer.h"
 
 namespace UI {
 
@@ -129,9 +133,18 @@ MainMenuTarget::MainMenuTarget() {
   if (std::strcmp(debug, "true") != 0 && !_globals.IsMainMenuBypassed())
     if (UIScreenManager* screens = UIScreenManager::Get()) screens->LoadUIScreen(kScreen);
   _gd.SetGameState(GameData::GameState(4));
+  _globals.SetEnteredHouse(false);
+  // The first controller to be used becomes player 0's again; until then the viewer reads
+  // controller 0 for the menu, without button filters.
   _app.SetAutoMap(true);
-  // PENDING(ETuksApp): the player-entered-house flag, player 0 unmapped, the viewer reading the
-  // unmapped controller 0 and the game font's reference come with the application's mapping.
+  if (_pCtrlMan != nullptr) _pCtrlMan->UnmapPlayer(0);
+  if (_gpKelViewer != nullptr) {
+    _gpKelViewer->SetUnmappedControllerRead(0);
+    _gpKelViewer->SetUseButtonFilters(false);
+    _gpKelViewer->AllowControllerReading(true);
+  }
+  if (_fontman.IsValid(_globals.GetGameFontID()))
+    gameFontRef = static_cast<ERFont*>(_fontman.AddRef(_globals.GetGameFontID(), nullptr, 0));
   CheckSaveGames(false);
   if (UIAMBIENT* ambient = UIAMBIENT::Instance()) ambient->InitAmbientSounds(UIAMBIENT::kFrontEnd);
   if (!keySequence.IsInitialised())
@@ -145,6 +158,9 @@ MainMenuTarget::~MainMenuTarget() {
     if (UIScreenManager* screens = UIScreenManager::Get()) screens->UnloadUIScreen(kScreen);
   UIObjectBaseClean();
   DestroySaveRecords();
+  // The font's reference goes with the menu, so that each visit to the menu leaves its count
+  // where it was.
+  if (gameFontRef != nullptr) _fontman.DelRef(gameFontRef, EResourceManager::kDelRefNormal);
   --s_live;
 }
 

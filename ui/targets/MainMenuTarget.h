@@ -14,6 +14,7 @@
 #include "ui/core/UIStringGenerator.h"
 #include "ui/targets/KeySequenceManager.h"
 
+class ERFont;
 class LoadGameData;
 class OptionsRecon;
 
@@ -80,6 +81,8 @@ class MainMenuTarget : public MouseEventBase {
   int GetCreditBlockCount() const { return int(credits.size()); }
   int32_t GetDevListKind() const { return devListKind; }
   int32_t GetDevNghIndex() const { return devNghIndex; }
+  // The game font's reference the menu holds while it lives (null when the font is not there).
+  ERFont* GetGameFontRef() const { return gameFontRef; }
   const KeySequenceManager& GetKeySequence() const { return keySequence; }
   KeySequenceManager& GetKeySequence() { return keySequence; }
 
@@ -139,6 +142,7 @@ class MainMenuTarget : public MouseEventBase {
   int32_t devListKind = 0;
   int32_t devLastLot = 0;
   int32_t devNghIndex = 0;
+  ERFont* gameFontRef = nullptr;
   KeySequenceManager keySequence;
   int m_highlighted = 0;
   int m_pointerEntry = 0;

@@ -23,7 +23,15 @@
 #include "base/memory/HeapLayout.h"
 #include "base/memory/MemoryHandle.h"
 #include "base/memory/QvHeap.h"
+#include "base/file/ENgcFileSystem.h"
+#include "engine/core/EControllerManager.h"
+#include "engine/graphics/EFontManager.h"
+#include "engine/graphics/ERFont.h"
+#include "engine/graphics/GraphicsResourceTestSupport.h"
+#include "engine/ngc/EController.h"
 #include "engine/ngc/EWiiMemoryCard.h"
+#include "engine/resource/DataResourceTestFile.h"
+#include "engine/resource/ResourceTestSupport.h"
 #include "engine/ngc/EventThread.h"
 #include "engine/utility/Localization.h"
 #include "game/app/EGlobal.h"
@@ -41,6 +49,9 @@
 #include "game/statemachine/StateMachineFlow.h"
 #include "platform/dvd/DVDTestDisc.h"
 #include "platform/nand/NANDHost.h"
+#include "tools/gfxres/FontGenerator.h"
+#include "tools/gfxres/FontWriter.h"
+#include "ui/targets/GameFontTestBits.h"
 #include "tools/locfiles/LanguageFileWriter.h"
 #include "tools/objdb/InstalledObjectCatalogue.h"
 #include "tools/objdb/ObjectDatabaseWriter.h"
@@ -758,6 +769,56 @@ TEST_F(MainMenuTest, CreditsBreakEveryFiftyLinesAndHideTwoSubheaders) {
   EXPECT_NE(all.find("Head_35"), std::string::npos);
   // A number past the last block answers the last block.
   EXPECT_EQ(Say(menu, "AMM_credits_99"), Say(menu, ("AMM_credits_" + std::to_string(blocks - 1)).c_str()));
+}
+
+// The menu hands the console to whoever picks up a controller: the house counts as not entered,
+// player 0 is unmapped and mapped again automatically, and until then the viewer reads controller
+// 0 without button filters.
+TEST_F(MainMenuTest, TheMenuUnmapsPlayerOneAndTheViewerReadsTheFirstController) {
+  EController pads[4];
+  EController* savedPads[4];
+  for (int i = 0; i < 4; ++i) {
+    savedPads[i] = EControllerManager::_ctrlPads[i];
+    EControllerManager::_ctrlPads[i] = &pads[i];
+  }
+  EControllerManager* savedManager = _pCtrlMan;
+  EControllerManager manager;
+  _pCtrlMan = &manager;
+  manager.Init();
+  manager.MapPlayerToController(0, 1);
+  ASSERT_TRUE(manager.GetPlayerMapped(0));
+  _globals.SetEnteredHouse(true);
+  _app.SetAutoMap(false);
+  m_viewer->SetUnmappedControllerRead(-1);
+  m_viewer->SetUseButtonFilters(true);
+  m_viewer->AllowControllerReading(false);
+  {
+    MainMenuTarget menu;
+    EXPECT_FALSE(_globals.HasEnteredHouse());
+    EXPECT_TRUE(_app.GetAutoMap());
+    EXPECT_FALSE(manager.GetPlayerMapped(0));
+    EXPECT_EQ(m_viewer->GetUnmappedControllerRead(), 0);
+    EXPECT_FALSE(m_viewer->IsUseButtonFilters());
+    EXPECT_TRUE(m_viewer->IsControllerReadingAllowed());
+    EXPECT_EQ(menu.GetGameFontRef(), nullptr) << "the fixture has no font";
+  }
+  _app.SetAutoMap(false);
+  _pCtrlMan = savedManager;
+  for (int i = 0; i < 4; ++i) EControllerManager::_ctrlPads[i] = savedPads[i];
+}
+
+// The menu holds the game font while it lives and gives it back when it goes, so that visits to
+// the menu leave the font's count where it was.
+TEST_F(MainMenuTest, TheMenuHoldsTheGameFontWhileItLives) {
+  const int status = WithHeldGameFont([](ERFont* ours) {
+    for (int visit = 0; visit < 2; ++visit) {
+      MainMenuTarget menu;
+      EXPECT_EQ(menu.GetGameFontRef(), ours);
+      EXPECT_EQ(ours->GetNumRefs(), 2);
+    }
+    EXPECT_EQ(ours->GetNumRefs(), 1);
+  });
+  EXPECT_EQ(status, 0);
 }
 
 TEST(KeySequenceManagerTest, AWrongPressStartsAgainAndTheSequenceCompletes) {

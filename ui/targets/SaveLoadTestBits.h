@@ -90,6 +90,7 @@ class SaveLoadDialogs : public DialogService {
     hiddenAt = Now();
   }
   void HideDialogCursor(bool hide) override { cursorHides += hide ? 1 : -1; }
+  bool IsG2DActive() const override { return shown != nullptr; }
   // A shown message without options reports that it appeared (once).
   void Appear() {
     if (shown == nullptr || appeared || shown->number_of_selections != 0) return;

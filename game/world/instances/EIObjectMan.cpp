@@ -16,6 +16,7 @@
 #include "game/world/instances/ETuk.h"
 #include "game/world/instances/ETukShadow.h"
 #include "game/world/instances/IShellModel.h"
+#include "game/world/instances/ISwimmingPoolModel.h"
 #include "game/world/instances/ITuksObjectModelKinds.h"
 
 namespace {
@@ -50,8 +51,7 @@ ITukInstance* EIObjectMan::AllocTuksObjectInstance(cXObject* object, eLevelOfDet
   } else if (counter) {
     model = new ITuksCounterTopObject();
   } else if (ObjDefFields::GraphicsByteOf(*def, ObjDefFields::kGraphicsPool) != 0) {
-    // PENDING(ISwimmingPoolModel): the pool model on the multi-tile model.
-    return nullptr;
+    model = new ISwimmingPoolModel();
   } else {
     model = new ITuksMultiTileObjectModel();
   }

@@ -791,9 +791,14 @@ void ETuk::Draw(ELevelDrawData& drawData) {
   drawData.SetLights(m_bodyEntry.lights);
   m_bodyEntry.callback(drawData, &m_bodyEntry);
   drawData.ForgetViewMatrix();
-  // PENDING(SAnimator2): props with alpha go to the order table; the animator keeps no props yet.
-  drawData.SetLights(m_propEntry.lights);
-  m_propEntry.callback(drawData, &m_propEntry);
+  // Translucent props are drawn sorted with the rest of the translucent pass; opaque ones at once.
+  SAnimator2* animator = m_person->GetSAnimator();
+  if (animator != nullptr && animator->PropsHaveAlpha()) {
+    if (level != nullptr) level->InsertInOrderTable(m_propEntry);
+  } else {
+    drawData.SetLights(m_propEntry.lights);
+    m_propEntry.callback(drawData, &m_propEntry);
+  }
   if (level != nullptr) {
     level->InsertInOrderTable(m_censorEntry);
     level->InsertInOrderTable(m_skillMeterEntry);

@@ -47,6 +47,7 @@
 #include "game/animation/SAnimator2.h"
 #include "tools/animation/CharacterWriter.h"
 #include "tools/gfxres/ModelWriter.h"
+#include "tools/gfxres/ShaderWriter.h"
 
 namespace {
 
@@ -743,6 +744,128 @@ TEST_F(ETukTest, NewClothesGiveTheTukSomethingToTalkAbout) {
   instance.tProcessCommand(1);
   EXPECT_EQ(clothesTopics(), 1) << "the everyday outfit";
   tuk->SetTukDescription(nullptr);
+}
+
+// A render context that counts the matrix lists loaded for the props: only the props' drawing
+// loads one.
+class PropCountingRC : public ENgcRC {
+ public:
+  PropCountingRC() {
+    GXHostReset();
+    _ngcRenderer.InitGXVertexFormats();
+    _ngcRenderer.ResetExecutionState();
+    Init(kRCImmediate);
+  }
+  ~PropCountingRC() override {
+    GXDrawDone();
+    Terminate();
+    delete DetachList();
+  }
+  void ModelMatrixList(const EMat4* matrices, int count) override {
+    ++matrixLists;
+    ENgcRC::ModelMatrixList(matrices, count);
+  }
+  int matrixLists = 0;
+};
+
+// A prop: one quad drawn with the named shader.
+std::vector<uint8_t> PropModel(const char* shader) {
+  ModelStrip strip;
+  strip.positions = {0, 0, 0, 1, 0.1f, 0, 0, 1, 0, 0.1f, 0, 1, 0.1f, 0.1f, 0, 1};
+  ModelStripSet set;
+  set.shaderId = EResourceManager::CalcId(shader);
+  set.strips = {strip};
+  ModelSubModel sub;
+  sub.stripSets = {set};
+  ModelFile model;
+  model.subModels = {sub};
+  return WriteModelFile(model);
+}
+
+std::vector<uint8_t> PropShader(bool blended) {
+  ShaderFile shader;
+  if (blended) {
+    shader.passes[0].renderStates = 0x0048;
+    shader.passes[0].blendMode = 0x01;
+  }
+  return WriteShaderFile(shader);
+}
+
+// A Tuk's props are drawn with the Tuk: a translucent prop (a glass of juice) goes to the level's
+// order table, to be drawn sorted with the translucent pass; an opaque one (a spatula) is drawn
+// at once and leaves no entry of its own.
+TEST_F(ETukTest, ATranslucentPropIsDrawnFromTheOrderTableAndAnOpaqueOneAtOnce) {
+  _zemFileSys.Init(EFile::kDeviceAny);
+  CharacterFile rig;
+  rig.name = "AURIG_CONSOLE";
+  for (int i = 0; i < 2; ++i) {
+    CharacterFile::Node node;
+    node.name = "bone" + std::to_string(i);
+    node.firstWord = i - 1;
+    node.position = EVec3(0.0f, 0.0f, 0.5f * float(i));
+    rig.nodes.push_back(node);
+  }
+  rig.boundsRadius = 2.0f;
+  ResourceArchiveTestDisc disc;
+  disc.AddType("characters", {{rig.name, WriteCharacterFile(rig)}});
+  disc.AddType("shaders", {{"PROP_GLASS", PropShader(true)}, {"PROP_WOOD", PropShader(false)}});
+  disc.AddType("models", {{"GLASS_OF_JUICE", PropModel("PROP_GLASS")}, {"SPATULA", PropModel("PROP_WOOD")}});
+  ASSERT_TRUE(disc.WriteIndex());
+  ngctest::ConsoleResourceGraphics gfx;
+  const ObjectWorldHooks savedHooks = cXObject::sWorldHooks;
+  cXObject::sWorldHooks.worldSizeX = cXObject::sWorldHooks.worldSizeY = 64;
+  tuk->SetLocation(FTilePt(10, 10), 1);
+  const int status = restest::RunWithLoader([&] {
+    restest::ManagerScope characters(_characterman, "characters");
+    restest::ManagerScope textures(_textureman, "textures");
+    restest::ManagerScope shaders(_shaderman, "shaders");
+    restest::ManagerScope models(_modelman, "models");
+    EAnimController& controller = tuk->GetAnimController();
+    controller.Shutdown(tuk.get());  // bound without characters when the Tuk was made
+    controller.Init(tuk.get(), EResourceManager::CalcId("AURIG_CONSOLE", true), kAnimatedPerson, 0);
+    ASSERT_EQ(controller.GetNodeCount(), 2);
+    {
+      ETuk instance(tuk.get());
+      instance.Update();
+      auto* animator = new SAnimator2;
+      tuk->SetSAnimator(animator);
+      animator->Initialize(tuk.get());
+      const struct {
+        const char* prop;
+        bool sorted;
+      } cases[] = {{"GLASS_OF_JUICE", true}, {"SPATULA", false}};
+      for (const auto& c : cases) {
+        SCOPED_TRACE(c.prop);
+        const uint32_t id = EResourceManager::CalcId(c.prop);
+        EResource* held = _modelman.AddRef(id, nullptr, 0);  // loaded before the Tuk takes it
+        ASSERT_NE(held, nullptr);
+        animator->AddProp(id, false);
+        ASSERT_EQ(animator->PropsHaveAlpha(), c.sorted);
+        ERLevel* level = new ERLevel();
+        PropCountingRC rc;
+        level->GetDrawData().Setup(&rc, nullptr);
+        instance.SetLevel(nullptr);
+        instance.Draw(level->GetDrawData());  // the first draw after a build draws no body or props
+        rc.matrixLists = 0;
+        instance.SetLevel(level);
+        instance.Draw(level->GetDrawData());
+        int propEntries = 0;
+        for (const EOrderTableData* e = level->GetOrderTable(); e != nullptr; e = e->next)
+          if (e->callback == &ETuk::PropOrderTableCallback) ++propEntries;
+        EXPECT_EQ(propEntries, c.sorted ? 1 : 0);
+        EXPECT_EQ(rc.matrixLists, c.sorted ? 0 : 1) << "drawn at once";
+        instance.SetLevel(nullptr);
+        level->SafeDelete();
+        animator->RemoveAllProps();
+        _modelman.DelRef(held, EResourceManager::kDelRefNormal);
+      }
+      tuk->SetSAnimator(nullptr);
+    }
+    controller.Shutdown(tuk.get());
+  });
+  _characterman.SetIndexPointer(nullptr);
+  cXObject::sWorldHooks = savedHooks;
+  EXPECT_EQ(0, status);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "base/EBound3.h"
 #include "base/EMat4.h"
+#include "engine/core/EEngine.h"
 #include "engine/graphics/EDL.h"
 #include "engine/graphics/EGraphics.h"
 #include "engine/graphics/ERC.h"
@@ -13,6 +14,7 @@
 #include "engine/graphics/EShaderManager.h"
 #include "engine/graphics/ESubModel.h"
 #include "engine/resource/EResourceManager.h"
+#include "game/animation/SAnimator2.h"
 #include "game/level/EIStaticModel.h"
 #include "game/level/ELevelDrawData.h"
 #include "game/level/ELightGrid.h"
@@ -22,6 +24,7 @@
 #include "game/simulator/objects/PresentationHooks.h"
 #include "game/simulator/objects/cXObject.h"
 #include "game/simulator/objects/cXShell.h"
+#include "game/simulator/persons/cXPerson.h"
 #include "game/simulator/routing/CWallArray.h"
 #include "game/simulator/routing/MultiLevelArray.h"
 #include "game/simulator/routing/Room.h"
@@ -126,6 +129,32 @@ CTilePt AdjustWallTileForPainting(const CTilePt& tile, const EVec3& normal,
 void ReleaseShader(DigestWallShader& entry) {
   if (entry.shader != nullptr) _shaderman.DelRef(entry.shader, EResourceManager::kDelRefNormal);
   entry.shader = nullptr;
+}
+
+// The height, in simulation units, from which a Tuk's ray looks down for a shell under it.
+constexpr float kShellRayHeight = 1600.0f;
+
+// A Tuk in a room, or standing above a shell, is put down again where its animator has it: the
+// animator forgets its height and its last ground hit, and the floor below seats it.
+void ReseatTuk(cXPerson* person) {
+  SAnimator2* animator = person->GetSAnimator();
+  if (animator == nullptr) return;
+  const EVec3 pos = animator->GetPos();
+  bool reseat = person->GetRoom() != 0;
+  if (!reseat) {
+    ERLevel* level = _pEngine != nullptr ? _pEngine->GetCurrentLevel() : nullptr;
+    if (level != nullptr) {
+      EVec3 start;
+      SAnimator2::convertAnimationFormatToEngineFormat(EVec3(pos.x, pos.y, kShellRayHeight), start);
+      EVec3 hit(0.0f, 0.0f, 0.0f);
+      float distance = 0.0f;
+      reseat = level->RaycastShellIntersection(start, EVec3(0.0f, 0.0f, -1.0f), hit, distance, true,
+                                               nullptr);
+    }
+  }
+  if (!reseat) return;
+  animator->ResetLastRaycastHit();
+  animator->Teleport(pos.x, pos.y, true);
 }
 
 }  // namespace
@@ -462,10 +491,12 @@ void IShellModel::UpdateLotObjectHeights() {
   std::vector<cXObject*> objects;
   lot->GetObjects(objects);
   for (cXObject* object : objects) {
-    if (object == nullptr || object->IsShell()) continue;
-    // PENDING(SAnimator2): a person in a room, or above a shell, is teleported to its animator's
-    // position again, which seats it on the floor below.
-    if (object->IsPerson()) continue;
+    if (object == nullptr) continue;
+    if (object->IsPerson()) {
+      ReseatTuk(static_cast<cXPerson*>(object));
+      continue;
+    }
+    if (object->IsShell()) continue;
     object->SetElevation(-100);
     object->SetLocation(object->GetLocation(), object->GetLevel());
     if (ITukInstance* instance = ITukInstance::FromObject(object)) instance->SetObjOrient();

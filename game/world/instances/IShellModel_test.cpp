@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <vector>
 
+#include "base/file/ENgcFileSystem.h"
+#include "engine/core/EEngine.h"
 #include "engine/graphics/EModelManager.h"
 #include "engine/graphics/ERModel.h"
 #include "engine/graphics/EShaderManager.h"
@@ -13,7 +16,16 @@
 #include "engine/ngc/NgcResourceTestSupport.h"
 #include "engine/resource/ResourceArchiveTestDisc.h"
 #include "engine/resource/ResourceTestSupport.h"
+#include "game/animation/SAnimator2.h"
 #include "game/level/ERLevel.h"
+#include "game/level/lots/AbstractLot.h"
+#include "game/level/lots/LogicalLot.h"
+#include "game/level/lots/WorldLayout.h"
+#include "game/simulator/objects/cXShell.h"
+#include "game/simulator/persons/cXPersonTestBits.h"
+#include "game/simulator/routing/TileWorldServices.h"
+#include "game/simulator/routing/cFixedWorld.h"
+#include "game/world/EHouse.h"
 #include "tools/gfxres/ModelWriter.h"
 #include "tools/gfxres/ShaderWriter.h"
 
@@ -302,3 +314,139 @@ TEST(IShellModelLayout, APaintersTileIsTheFacesOwnForStraightSegments) {
     EXPECT_EQ(t.GetY(), 5) << segment;
   }
 }
+
+namespace {
+
+// A town of one lot, under every position, whose shell the test gives.
+class OneLotWorld : public TileWorldServices {
+ public:
+  explicit OneLotWorld(LogicalLot* lot) : m_lot(lot) {}
+  int GetWorldSizeX() const override { return 64; }
+  int GetWorldSizeY() const override { return 64; }
+  int GetNumLogicalLots() const override { return 1; }
+  LogicalLot* GetLogicalLotFromIndex(int index) const override { return index == 0 ? m_lot : nullptr; }
+  LogicalLot* GetLogicalLotPtrFromPosition(const EVec2&) const override { return m_lot; }
+  LogicalLot* GetActiveLogicalLot() const override { return m_lot; }
+  LogicalLot* GetPlayerLogicalLot() const override { return m_lot; }
+  std::shared_ptr<TileDataSet> GetTileDataSet(LogicalLot*) const override { return nullptr; }
+  void InitTileDataSet(LogicalLot*, int) override {}
+  RoomManager* GetRoomManager(LogicalLot*) const override { return nullptr; }
+  EVec2 GetMinPos(LogicalLot*) const override { return EVec2(0.0f, 0.0f); }
+  void DoStream(LogicalLot*, ReconBuffer*, int) override {}
+  void SetShell(LogicalLot*, cXObject* shell) override { m_shell = shell; }
+  cXObject* GetShell(LogicalLot* lot) const override { return lot == m_lot ? m_shell : nullptr; }
+
+ private:
+  LogicalLot* m_lot;
+  cXObject* m_shell = nullptr;
+};
+
+class ShellLotTukTest : public PersonTestBase {};
+
+// A shell's floor as rays see it: a square of 6 x 6 units at height 0, one indexed strip in the
+// root of a quad tree.
+std::vector<uint8_t> ShellFloorModel() {
+  ModelStripSet set;
+  set.flags = 0x020;  // indexed strips, float positions
+  set.shaderId = EResourceManager::CalcId("SLAB");
+  ModelStrip strip;
+  strip.positions = {0, 0, 0, 1, 0, 6, 0, 1, 6, 0, 0, 1, 6, 6, 0, 1};
+  strip.indices = ModelIndexBlock({{0}, {1}, {2}, {3}});
+  set.strips = {strip};
+  const float box[6] = {0, 0, 0, 6, 6, 0};
+  for (int i = 0; i < 6; ++i) set.box[i] = box[i];
+  set.cellSize[0] = set.cellSize[1] = 1.0f;
+  set.quadTreeLevel = 0;
+  set.quadrant = 0;
+  ModelSubModel sub;
+  sub.quadTrees = {ModelQuadTreeRoot{EResourceManager::CalcId("SLAB"), {0, 0, -10, 6, 6, 10}}};
+  sub.stripSets = {set};
+  ModelFile m;
+  m.subModels = {sub};
+  const float bound[6] = {0, 0, 0, 6, 6, 0};
+  for (int i = 0; i < 6; ++i) m.boundBox[i] = m.secondBoundBox[i] = bound[i];
+  m.boundSphere[3] = 6.0f;
+  return WriteModelFile(m);
+}
+
+// When the shell is built, a Tuk of its lot in a room, or standing above the shell, is put down
+// again where its animator has it: the animator forgets its height, so that the floor below
+// seats it. A Tuk outdoors beside the shell keeps its height. (The shell's floor covers engine
+// x and y 0 to 6; a Tuk's animator has them exchanged, 16 to a unit.)
+TEST_F(ShellLotTukTest, ATukInARoomOrAboveTheShellIsSeatedAgain) {
+  _zemFileSys.Init(EFile::kDeviceAny);  // an earlier test of the process may have shut it down
+  ResourceArchiveTestDisc disc;
+  ngctest::ConsoleResourceGraphics gfx;
+  disc.AddType("shaders", {{"SLAB", WriteShaderFile(ShaderFile())}});
+  disc.AddType("models", {{"SHELLFLOOR", ShellFloorModel()}});
+  ASSERT_TRUE(disc.WriteIndex());
+  const int status = restest::RunWithLoader([&] {
+    restest::ManagerScope textures(_textureman, "textures");
+    restest::ManagerScope shaderScope(_shaderman, "shaders");
+    restest::ManagerScope models(_modelman, "models");
+    IShellModel shellModel;
+    shellModel.SetSOMModel(EResourceManager::CalcId("SHELLFLOOR"));
+    ASSERT_TRUE(shellModel.HasModel());
+    EMat4 placed;
+    placed.Id();
+    placed.SwapXY();
+    shellModel.SetOrient(placed);
+    shellModel.SetBounds(EBound3(EVec3(0.0f, 0.0f, -1.0f), EVec3(6.0f, 6.0f, 6.0f)));
+    cXShell shell(nullptr);
+    shell.SetBaseITukInstance(static_cast<EInstance*>(&shellModel));
+    shell.SetLevelOfDetail(cXShell::kLODHigh);
+    shellModel.SetXOb(&shell);
+    AbstractLot owner("o", 0, 0, 16, 16, 0);
+    LogicalLot lot(&owner, 0, 0, 16, 16);
+    ASSERT_FALSE(lot.GetLotChunks().empty());
+    ELotChunk* chunk = lot.GetLotChunks()[0];
+    OneLotWorld world(&lot);
+    world.SetShell(&lot, &shell);
+    TileWorldServices* const savedWorld = cFixedWorld::GetServices();
+    cFixedWorld::SetServices(&world);
+    cFixedWorld::CreateTheWorld();
+    EHouse house;
+    EHouse::SetCurrentHouse(&house);
+    ERLevel level;
+    EEngine engine;
+    EEngine* const savedEngine = _pEngine;
+    _pEngine = &engine;
+    engine.SetCurrentLevel(&level);
+    auto* animator = new SAnimator2;
+    tuk->SetSAnimator(animator);
+    animator->Initialize(tuk.get());
+    chunk->AddObject(tuk.get());
+    const struct {
+      const char* what;
+      short room;
+      EVec2 at;  // the animator's position
+      bool seated;
+    } cases[] = {
+        {"outdoors beside the shell", 0, {160.0f, 144.0f}, false},
+        {"in a room beside the shell", 3, {160.0f, 144.0f}, true},
+        {"in room 0 of the next story (the low byte counts)", 0x100, {160.0f, 144.0f}, false},
+        {"outdoors above the shell", 0, {48.0f, 32.0f}, true},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      tuk->SetData(29, c.room);
+      EXPECT_TRUE(animator->UpdatePos(c.at));
+      EXPECT_EQ(animator->GetElevation(), 0.0f) << "standing on the ground before";
+      shellModel.UpdateLotObjectHeights();
+      EXPECT_EQ(animator->GetPos().x, c.at.x);
+      EXPECT_EQ(animator->GetPos().y, c.at.y);
+      EXPECT_EQ(animator->GetElevation(), c.seated ? SAnimator2::kUnplacedElevation : 0.0f);
+    }
+    chunk->RemoveObject(tuk.get());
+    tuk->SetSAnimator(nullptr);
+    engine.SetCurrentLevel(nullptr);
+    _pEngine = savedEngine;
+    EHouse::SetCurrentHouse(nullptr);
+    cFixedWorld::DestroyTheWorld();
+    cFixedWorld::SetServices(savedWorld);
+    shellModel.SetXOb(nullptr);
+  });
+  EXPECT_EQ(0, status);
+}
+
+}  // namespace

@@ -35,6 +35,7 @@
 #include "game/world/EHouse.h"
 #include "game/world/ObjectRenderTables.h"
 #include "game/world/instances/EIObjectMan.h"
+#include "game/world/instances/ISwimmingPoolModel.h"
 #include "game/world/instances/ITuksObjectModelKinds.h"
 
 namespace {
@@ -44,6 +45,7 @@ namespace F = ObjDefFields;
 constexpr int16_t kPlain = 1, kWall = 2, kBare = 3, kGoHere = 4, kMulti = 5, kCounter = 6;
 constexpr int16_t kPlate = 7, kStiff = 8, kSink = 9, kHedge = 10;
 constexpr int16_t kSofaLeft = 11, kSofaMiddle = 12, kSofaRight = 13, kWindow = 14, kRigged = 15;
+constexpr int16_t kPool = 16;
 // The slot list of the sofa's origin part, whose routing slots its definition shares.
 constexpr int16_t kSofaSlotList = 21;
 constexpr uint32_t kModelA = 0xA1, kModelB = 0xB2, kModelC = 0xC3;
@@ -138,6 +140,13 @@ class ObjectModelTest : public LiveObjectTest {
                        LiveDefinition({{F::kObjectType, 4}, {F::kMultiTileGroup, 9}, {F::kSubIndex, 0x0200}}));
     for (int16_t part : {kSofaLeft, kSofaMiddle, kSofaRight}) Things().SetAnimDefs(part, {Def(kModelA, -1)});
     Things().AddObject(kWindow, 113, LiveDefinition({{F::kObjectType, 8}})).SetAnimDefs(kWindow, {Def(kModelA, -1)});
+    // A part of a pool group: its graphics record marks it a pool.
+    std::vector<uint8_t> poolSet(32, 0);
+    poolSet[F::kGraphicsPool] = 1;
+    Things()
+        .AddObject(kPool, 115, LiveDefinition({{F::kObjectType, 4}, {F::kMultiTileGroup, 11}}))
+        .SetDataSet(kPool, poolSet);
+    Things().SetAnimDefs(kPool, {Def(kModelA, -1)});
     // An object with a skeleton: its graphics record names the four-node character; graphic 0
     // plays "OBJ_USE" on model A, graphic 1 "OBJ_REST" on model B; entries 1 and 2 of its animation
     // table are the same two animations.
@@ -691,14 +700,26 @@ TEST_F(ObjectModelTest, TheManagerChoosesTheModelClass) {
   }
 }
 
-TEST_F(ObjectModelTest, AMultiTileShellGetsTheMultiTileModel) {
+// A multi-tile shell gets the multi-tile model, a part of a pool group the pool model on it.
+TEST_F(ObjectModelTest, AMultiTileShellGetsTheMultiTileModelAndAPoolThePoolModel) {
   EIObjectMan manager(&m_house);
-  cXObject* o = Placed(kMulti, 1, 6, 6);
-  ASSERT_TRUE(o->IsMultiTile());
-  ITukInstance* instance = manager.AllocTuksObjectInstance(o, kLODInstanceHigh);
-  ASSERT_NE(nullptr, instance);
-  EXPECT_EQ(&ITuksMultiTileObjectModel::m_typeInfo, instance->GetTypeInfo());
-  instance->SafeDelete();
+  const struct {
+    int16_t definition;
+    ETypeInfo* type;
+  } cases[] = {{kMulti, &ITuksMultiTileObjectModel::m_typeInfo},
+               {kPool, &ISwimmingPoolModel::m_typeInfo}};
+  short id = 1;
+  for (const auto& c : cases) {
+    cXObject* o = Placed(c.definition, id, 6 + id, 6);
+    ++id;
+    ASSERT_TRUE(o->IsMultiTile()) << c.definition;
+    ITukInstance* instance = manager.AllocTuksObjectInstance(o, kLODInstanceHigh);
+    ASSERT_NE(nullptr, instance) << c.definition;
+    EXPECT_EQ(c.type, instance->GetTypeInfo()) << c.definition;
+    EXPECT_NE(nullptr, dynamic_cast<ITuksMultiTileObjectModel*>(instance)) << c.definition;
+    EXPECT_EQ(o, instance->GetXOb());
+    instance->SafeDelete();
+  }
 }
 
 TEST_F(ObjectModelTest, AddingAnInstanceTwiceKeepsOneEntry) {
