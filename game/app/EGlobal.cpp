@@ -37,7 +37,6 @@
 #include "game/level/lots/AbstractLot.h"
 #include "game/level/lots/LotData.h"
 #include "game/level/lots/LotsLayout.h"
-#include "game/level/lots/WorldLayout.h"
 #include "game/level/streaming/ViewableRegionMgr.h"
 #include "game/app/GameSound.h"
 #include "game/app/GameUi.h"
@@ -224,15 +223,6 @@ void EGlobal::SetDefaults() {
   m_houseOriginX = 0.5f;
   m_houseOriginY = 0.5f;
   LoadDefaultTables();
-  // A world database that lays out a town gives the world the town's size here, before the house
-  // is made: the fixed world, the object module's tile map and the influence map that walks it are
-  // all sized from it. A world without a lot table keeps the house lot's own size, set as its lot
-  // is laid out.
-  const ERQTable<LotData>* lots = nullptr;
-  WorldLayout* layout = WorldLayout::GetInstance();
-  if (m_world != nullptr && m_world->GetTable<LotData>("LotData", &lots) &&
-      (layout->GetWorldSizeX() <= 0 || layout->GetWorldSizeY() <= 0))
-    layout->SetWorldSize(int(layout->GetGridSizeX()), int(layout->GetGridSizeY()));
   if (m_spriteRenderMan == nullptr) m_spriteRenderMan = new ESpriteRenderMan();
   if (m_pictureInPicture == nullptr) m_pictureInPicture = new EPictureInPicture();
   if (m_gameCameraDirector == nullptr) m_gameCameraDirector = new CameraDirector();

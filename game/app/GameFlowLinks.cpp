@@ -173,14 +173,6 @@ void GameFlowLinks::SpawnYesNoDialog(const char* textKey, const char* secondText
     GetGameUi().spawnYesNoDialog(textKey, secondTextKey, flag, answer, context);
 }
 
-// The question goes into the UI's message queue; without the UI nobody is asked.
-bool GameFlowLinks::ShowYesNoQuestion(const char* uiText, void (*answer)(void*, int),
-                                      void* context) {
-  if (GetGameUi().showYesNoQuestion == nullptr) return false;
-  GetGameUi().showYesNoQuestion(uiText, answer, context);
-  return true;
-}
-
 void GameFlowLinks::StartEndGameCredits() {
   if (GetGameUi().startEndGameCredits != nullptr) GetGameUi().startEndGameCredits();
 }

@@ -82,8 +82,6 @@ class GameFlowLinks : public GameFlowService {
   void PlayUISound(uint32_t soundId) override;
   void SpawnYesNoDialog(const char* textKey, const char* secondTextKey, int flag,
                         void (*answer)(void* context, int selection), void* context) override;
-  bool ShowYesNoQuestion(const char* uiText, void (*answer)(void* context, int answer),
-                         void* context) override;
   void StartEndGameCredits() override;
   void ShowTutorialText(const unsigned short* text) override;
   // The routing diagnostics' two switches.

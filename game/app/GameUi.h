@@ -88,11 +88,6 @@ struct GameUi {
   // the button chosen (0 the first) comes back through the callback.
   void (*spawnYesNoDialog)(const char* textKey, const char* secondTextKey, int flag,
                            void (*answer)(void*, int), void* context) = nullptr;
-  // The message queue's yes/no question (UI::NewTrcTarget::ShowYesNoWindow) with the UI text of
-  // the key, "DEF_no" highlighted first; the button chosen (0 yes, 1 no) comes back through the
-  // callback with its context.
-  void (*showYesNoQuestion)(const char* textKey, void (*answer)(void*, int),
-                            void* context) = nullptr;
   // EndGameCreditsManager::StartCredits.
   void (*startEndGameCredits)() = nullptr;
   // The in-game screen's career action screen (InGameTarget::StartCareerAction and

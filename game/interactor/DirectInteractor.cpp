@@ -424,10 +424,10 @@ void DirectInteractor::UpdateObjectHighlights(EIObjectMan* objectManager) {
       (person->GetNeighbor() != nullptr && person->GetNeighbor()->IsInMotiveFailure()))
     return;
   m_person = person;
-  // PENDING(interactor fixtures of listed objects): the objects the world's influence map lists
-  // around the cursor's tile. The interactors' test objects have no tree table and no place in
-  // the object module's tile map, so the map would list none of them; until they do, every object
-  // is asked.
+  // PENDING(ObjectWorldHooks::worldSize): the objects the world's influence map lists around the
+  // cursor's tile. The map walks the object module's tile hierarchy, which the game leaves
+  // empty until the world's size reaches the object hooks before the module is made; until then
+  // every object is asked.
   cXObject* carried = person->GetContainedObject(0);
   for (cXObject* object : objects->GetObjects()) {
     if (object == nullptr || object == person) continue;

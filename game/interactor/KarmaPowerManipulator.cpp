@@ -160,10 +160,11 @@ cXObject* KarmaPowerManipulator::RayObjectsIntersectTest() {
   ObjectModule* objects = GetObjectModule();
   if (window == nullptr || objects == nullptr) return nullptr;
   const EVec3 eye = window->GetLookPos();
-  // PENDING(interactor fixtures of listed objects): the candidates are the objects the world's
-  // influence map lists at the hit point's tile, tested against their render instances' boxes.
-  // The interactors' test objects have no tree table and no place in the object module's tile
-  // map, so the map would list none of them. Until they do, every object's box is tested.
+  // PENDING(ObjectWorldHooks::worldSize): the candidates are the objects the world's influence
+  // map lists at the hit point's tile, tested against their render instances' boxes. The map
+  // walks the object module's tile hierarchy, which the game leaves empty until the world's size
+  // reaches the object hooks before the module is made; and every power targets persons, which
+  // must stand in that hierarchy too. Until then every object's box is tested against the ray.
   cXObject* best = nullptr;
   float bestDistance = FLT_MAX;
   for (cXObject* object : objects->GetObjects()) {

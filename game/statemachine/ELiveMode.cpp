@@ -682,10 +682,10 @@ void ELiveMode::UnloadLevelGlobalData() {
   cXPerson::DeleteCollisionGrid();
   SAnimator2::DeallocateStaticAnimationElements();
   KelPartialGarbageCollection();
-  // The fixed world shrinks to its least size; the next lot's global data sizes it again from the
-  // world layout.
   if (cFixedWorld* world = GetFixedWorld()) {
-    world->DeleteArrays();
-    world->SetSize(cFixedWorld::GetMinSize(), cFixedWorld::GetMinSize(), false);
+    // PENDING(ObjectWorldHooks::worldSize): its arrays deleted and its size 8 x 8. The load above
+    // sizes it from the world layout, which answers 0 until the world size is set, so a world
+    // shrunk here would stay 8 x 8 for the next lot.
+    (void)world;
   }
 }

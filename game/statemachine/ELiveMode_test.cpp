@@ -19,7 +19,6 @@
 #include "game/app/GameSound.h"
 #include "game/app/GameUi.h"
 #include "game/app/OptionsRecon.h"
-#include "game/level/lots/WorldLayout.h"
 #include "game/simulator/files/NghResFile.h"
 #include "game/simulator/objects/ObjSelector.h"
 #include "game/simulator/objects/ResFile.h"
@@ -37,9 +36,7 @@
 #include "game/simulator/persons/cSimulator.h"
 #include "game/simulator/objects/CCollisionGrid.h"
 #include "game/simulator/persons/cXPerson.h"
-#include "game/simulator/routing/InfluenceMap.h"
 #include "game/simulator/routing/RoomManager.h"
-#include "game/simulator/routing/cFixedWorld.h"
 #include "game/statemachine/EGameStateMan.h"
 #include "game/statemachine/LiveModeInitState.h"
 #include "game/statemachine/LoadingScreenStateMachine.h"
@@ -613,38 +610,6 @@ TEST_F(LiveModeTest, TheLevelsGlobalDataCollectsTheUiPlayersValuesAndUnloadingDr
     EXPECT_TRUE(gbGarbageCollectThisFrame);
     EXPECT_EQ(cXPerson::GetStaticCollisionGrid()->IsInitialized(), c.gridKept);
   }
-  gbGarbageCollectThisFrame = false;
-}
-
-// Leaving a lot shrinks the fixed world to its least size (8 x 8); the next lot's global data
-// sizes it from the world layout again.
-TEST_F(LiveModeTest, LeavingTheLotShrinksTheFixedWorldAndTheNextLotSizesItAgain) {
-  WorldLayout* layout = WorldLayout::GetInstance();
-  const int savedX = layout->GetWorldSizeX(), savedY = layout->GetWorldSizeY();
-  layout->SetWorldSize(32, 24);
-  const bool made = GetFixedWorld() == nullptr;
-  if (made) cFixedWorld::CreateTheWorld();
-  cFixedWorld* world = GetFixedWorld();
-  ASSERT_NE(world, nullptr);
-  struct Case {
-    const char* name;
-    void (*step)();
-    int x, y;
-  };
-  const Case cases[] = {{"load", &ELiveMode::LoadLevelGlobalData, 32, 24},
-                        {"unload", &ELiveMode::UnloadLevelGlobalData, 8, 8},
-                        {"load again", &ELiveMode::LoadLevelGlobalData, 32, 24}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    c.step();
-    EXPECT_EQ(world->GetXSize(), c.x);
-    EXPECT_EQ(world->GetYSize(), c.y);
-    ASSERT_NE(world->GetInfluenceMap(), nullptr);
-    EXPECT_EQ(world->GetInfluenceMap()->GetWidth(), c.x);
-    EXPECT_EQ(world->GetInfluenceMap()->GetHeight(), c.y);
-  }
-  if (made) cFixedWorld::DestroyTheWorld();
-  layout->SetWorldSize(savedX, savedY);
   gbGarbageCollectThisFrame = false;
 }
 

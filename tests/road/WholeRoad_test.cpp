@@ -25,8 +25,7 @@
 //   social interaction between a member of the household and a visitor the spawner brought that
 //   changes a liking.
 // - After the load the worker, left alone by the player, walks to work, where the career action
-//   screen shows (a reviewed golden picture), and leaves work at the shift's end, the player
-//   answering no to the question whether it stays late.
+//   screen shows (a reviewed golden picture), and leaves work at the shift's end.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -446,8 +445,7 @@ TEST(WholeRoadTest, ANewHouseholdMovesInFurnishesItsLotLivesSavesAndLoadsBack) {
   // The work day, after the load: the new worker (a member of the household, living by itself
   // while the player leaves the controller alone) walks to the workplace and starts its day
   // there, the career action screen shows at work (a reviewed golden picture), and at the
-  // shift's end, asked whether it stays late to finish its action, the player answers no and the
-  // worker leaves work.
+  // shift's end the worker leaves work.
   std::string worker;
   size_t started = log.size();
   for (const std::string& member : members) {

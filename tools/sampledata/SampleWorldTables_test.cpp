@@ -1,5 +1,5 @@
 // The sample's game-wide tables as the game-wide state reads them from the sample archives: the
-// world's size from the town's lot table, the pattern sets, the sprites, the relationship rows of the household's two Tuks, the lots with
+// pattern sets, the sprites, the relationship rows of the household's two Tuks, the lots with
 // their kinds and the seaside lot's lighting.
 #include "tools/sampledata/SampleWorldTables.h"
 
@@ -19,7 +19,6 @@
 #include "game/app/ZarqUiTables.h"
 #include "game/level/LevelTables.h"
 #include "game/level/lots/LotData.h"
-#include "game/level/lots/WorldLayout.h"
 #include "game/simulator/persons/Globs.h"
 #include "game/world/ObjectRenderTables.h"
 #include "game/world/TilePatterns.h"
@@ -47,16 +46,9 @@ TEST(SampleWorldTablesTest, TheGameWideStateFindsTheSampleTablesAndTheLotsKinds)
     restest::ManagerScope shaderScope(_shaderman, "shaders");
     restest::ManagerScope fontScope(_fontman, "fonts");
     restest::ManagerScope quickScope(_quickdataman, "quickdatas");
-    // The town's lot table gives the world the town's size before any house is made.
-    WorldLayout* layout = WorldLayout::GetInstance();
-    const int savedX = layout->GetWorldSizeX(), savedY = layout->GetWorldSizeY();
-    layout->SetWorldSize(0, 0);
     EGlobal globals;
     globals.InitSystemLoad();
     globals.SetDefaults();
-    EXPECT_EQ(layout->GetWorldSizeX(), int(WorldLayout::kTownTiles));
-    EXPECT_EQ(layout->GetWorldSizeY(), int(WorldLayout::kTownTiles));
-    layout->SetWorldSize(savedX, savedY);
     EXPECT_NE(globals.GetBlackLineShader(), nullptr);
     EXPECT_EQ(globals.GetWallSetCount(), int(SampleWorldTables::Walls().size()));
     EXPECT_EQ(globals.GetFloorSetCount(), 3);

@@ -104,29 +104,6 @@ class GameYesNoDialog : public UIDialog {
   void* m_context = nullptr;
 };
 
-// A yes/no question the game asks through the system message queue (the stay-late question at
-// the end of a work day): the UI text of the key with "DEF_yes" and "DEF_no", "DEF_no"
-// highlighted first, on no screen's behalf; the chosen button goes back to the asker. One record:
-// the queue keeps a single copy of a question's text, and the game asks one question at a time.
-class GameQueueQuestion {
- public:
-  void Ask(const char* textKey, void (*answer)(void*, int), void* context) {
-    m_answer = answer;
-    m_context = context;
-    UI::NewTrcTarget::GetSingleton()->ShowYesNoWindow(
-        UIGetNewUIString(textKey != nullptr ? textKey : "").c_str(),
-        makeFunctor(static_cast<CBFunctor1<int>*>(nullptr), *this, &GameQueueQuestion::Answer),
-        0);
-  }
-
- private:
-  void Answer(int button) {
-    if (m_answer != nullptr) m_answer(m_context, button);
-  }
-  void (*m_answer)(void*, int) = nullptr;
-  void* m_context = nullptr;
-};
-
 }  // namespace
 
 namespace {
@@ -571,10 +548,6 @@ void InstallGameUi() {
                            void (*answer)(void*, int), void* context) {
     static GameYesNoDialog dialog;
     dialog.Spawn(textKey, secondTextKey, flag, answer, context);
-  };
-  ui.showYesNoQuestion = [](const char* textKey, void (*answer)(void*, int), void* context) {
-    static GameQueueQuestion question;
-    question.Ask(textKey, answer, context);
   };
   ui.startEndGameCredits = [] {
     static EndGameCreditsManager credits;

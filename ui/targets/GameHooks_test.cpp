@@ -4,11 +4,9 @@
 
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "game/app/EGlobal.h"
 #include "game/app/GameData.h"
-#include "game/app/GameFlowLinks.h"
 #include "game/app/GameUi.h"
 #include "engine/utility/Localization.h"
 #include "game/simulator/files/BString2.h"
@@ -29,7 +27,6 @@
 #include "ui/core/UICommandTables.h"
 #include "ui/core/UISimulatorSupport.h"
 #include "ui/targets/CreateATukTarget.h"
-#include "ui/targets/DialogScreensTestBits.h"
 #include "ui/targets/H2DTarget.h"
 #include "ui/targets/HUDTarget.h"
 #include "ui/targets/NewTrcTarget.h"
@@ -310,71 +307,6 @@ TEST(GameScreensHooksTest, TheLevelAndCreationScreensAnswerThroughTheHooks) {
   EXPECT_TRUE(screens.createATukToExit(person));
   screens.deleteCreateATukTarget(person);
   SetStateMachineScreens(saved);
-}
-
-}  // namespace
-
-namespace {
-
-// The game's yes/no question through the installed hooks, with the message screen's movie side
-// played: the stay-late question shows in the system message queue as an important message with
-// its UI text, "Yes" and "No", and "No" highlighted first; the button the player takes goes back
-// to the asker with its context, once.
-class GameQuestionHooksTest : public DialogScreensTest {
- protected:
-  void SetUp() override {
-    DialogScreensTest::SetUp();
-    localization::UnloadLanguageStrings();
-    LanguageFileWriter writer;
-    writer.AddUIKey("DEF_yes", "Yes")
-        .AddUIKey("DEF_no", "No")
-        .AddUIKey("endofworkdaydialog", "Stay late?");
-    const std::vector<uint8_t> texts = writer.TextBody();
-    const std::vector<uint8_t> keys = writer.KeyBody();
-    ASSERT_TRUE(localization::BuildLanguageTable(texts.data(), uint32_t(texts.size()), keys.data(),
-                                                 uint32_t(keys.size()), nullptr, 0));
-    m_saved = GetGameUi();
-    InstallGameUi();
-    SetUIMessageQueueService(&UI::NewTrcTarget::Service());
-  }
-  void TearDown() override {
-    UI::NewTrcTarget::Shutdown();
-    SetGameUi(m_saved);
-    SetUIMessageQueueService(nullptr);
-    CURTarget::Shutdown();
-    DialogScreensTest::TearDown();
-  }
-  struct Answers {
-    std::vector<int> buttons;
-  };
-  static void Record(void* context, int button) {
-    static_cast<Answers*>(context)->buttons.push_back(button);
-  }
-  GameUi m_saved;
-};
-
-TEST_F(GameQuestionHooksTest, TheQuestionShowsInTheMessageQueueAndTheButtonTakenAnswersIt) {
-  GameFlowLinks links;
-  for (const int button : {0, 1}) {
-    SCOPED_TRACE(button);
-    Answers answers;
-    ASSERT_TRUE(links.ShowYesNoQuestion("endofworkdaydialog", &Record, &answers));
-    Frame();
-    UI::NewTrcTarget* queue = UI::NewTrcTarget::Get();
-    ASSERT_NE(queue, nullptr);
-    ASSERT_TRUE(queue->IsShowing());
-    EXPECT_EQ(queue->GetCurrent().params.priority, 2u);
-    EXPECT_EQ(Text("TRC_windowTitle"), "Stay late?");
-    EXPECT_EQ(Text("TRC_btn0"), "Yes");
-    EXPECT_EQ(Text("TRC_btn1"), "No");
-    EXPECT_EQ(Ask("TRC_lvl0_selected"), "1") << "No is highlighted first";
-    EXPECT_TRUE(answers.buttons.empty()) << "nothing is answered before the player";
-    const std::string choice = "lvl0_trc_" + std::to_string(button);
-    Set("TRC_Choice", choice.c_str());
-    Frames(3);
-    EXPECT_EQ(answers.buttons, std::vector<int>{button});
-    EXPECT_FALSE(queue->IsShowing() && !queue->IsUnloading()) << "the answered question goes";
-  }
 }
 
 }  // namespace

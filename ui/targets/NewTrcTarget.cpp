@@ -205,11 +205,6 @@ void NewTrcTarget::RemoveQueued(Test test) {
     ++kept;
   }
   m_queue.erase(kept, m_queue.end());
-  // Closing a message keeps control (and the pause) for the next one when it may follow; once the
-  // clean-up has dropped every message that could, nothing will take control over, so it goes back
-  // here (a shown message keeps it until it closes).
-  if (IsShowing() && !IsUnloading()) return;
-  if (m_queue.empty() || !CanLoadUI(m_queue.front().params.priority)) UIReleaseControl();
 }
 
 void NewTrcTarget::CleanupQueuedNonTrcWindows(bool keepImportant) {

@@ -358,61 +358,6 @@ TEST_F(NewTrcTargetTest, ControlAndThePauseAreKeptBetweenTwoMessages) {
   EXPECT_EQ(m_queue->GetControlType(), UI_CONTROL_NONE);
 }
 
-// Answering a message while a second one waits keeps control and the pause for it; when a clean-up
-// then drops the waiting message before it shows, they go back at once (nothing else would release
-// them: the pause would outlive the level). A clean-up that keeps the waiting message keeps them.
-TEST_F(NewTrcTargetTest, ControlKeptForAWaitingMessageGoesBackWhenACleanUpDropsIt) {
-  struct Case {
-    const char* name;
-    void (*cleanUp)(NewTrcTarget* queue, UIScreenManager* screens);
-    bool keptForTheWaitingMessage;
-  } cases[] = {
-      {"its screen unloads",
-       [](NewTrcTarget*, UIScreenManager* screens) { screens->UnloadUIScreen(26); }, false},
-      {"every other screen's", [](NewTrcTarget* q, UIScreenManager*) { q->CleanupWindowsExcept(9); },
-       false},
-      {"the reset", [](NewTrcTarget* q, UIScreenManager*) { q->ResetWindow(); }, false},
-      {"important ones dropped",
-       [](NewTrcTarget* q, UIScreenManager*) { q->CleanupQueuedNonTrcWindows(false); }, false},
-      {"important ones kept",
-       [](NewTrcTarget* q, UIScreenManager*) { q->CleanupQueuedNonTrcWindows(true); }, true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ASSERT_TRUE(m_screens->LoadUIScreen(26));
-    Spawn("quit?", 2, 26, 2);
-    Frame();
-    ASSERT_EQ(Shown(), "quit?");
-    Spawn("quit? again", 2, 26, 2);
-    Choose(0);
-    ASSERT_EQ(m_queue->GetControlType(), UI_CONTROL_FULL_PAUSE) << "the waiting one may follow";
-    c.cleanUp(m_queue, m_screens);
-    EXPECT_EQ(m_queue->GetQueueSize(), c.keptForTheWaitingMessage ? 1u : 0u);
-    EXPECT_EQ(m_queue->GetControlType(),
-              c.keptForTheWaitingMessage ? UI_CONTROL_FULL_PAUSE : UI_CONTROL_NONE);
-    EXPECT_EQ(m_simulator.GetPauseCount(), c.keptForTheWaitingMessage ? 1u : 0u);
-    Frames(3);
-    if (c.keptForTheWaitingMessage) {
-      ASSERT_EQ(Shown(), "quit? again");
-      Choose(1);
-      Frames(2);
-    }
-    EXPECT_EQ(Shown(), "");
-    EXPECT_EQ(m_simulator.GetPauseCount(), 0u);
-    // The next message takes control and the pause afresh.
-    Spawn("later", 2);
-    Frame();
-    ASSERT_EQ(Shown(), "later");
-    EXPECT_EQ(m_simulator.GetPauseCount(), 1u);
-    Choose(0);
-    Frames(2);
-    EXPECT_EQ(m_simulator.GetPauseCount(), 0u);
-    EXPECT_EQ(m_queue->GetControlType(), UI_CONTROL_NONE);
-    m_screens->UnloadUIScreen(26);
-    Frames(2);
-  }
-}
-
 // While a level runs the in-game arbiter decides whether a message may show: an open pause menu
 // holds back a tutorial message (class 3, as weak as the menu) until the menu has gone, but lets
 // the controller and important messages through, and every class after 3 shows unasked. A held

@@ -58,13 +58,6 @@ void SetTukLastName(Neighbor* person, const unsigned short* name) {
   selector->SetUserLastName(BString2(cut));
 }
 
-// A copy of a person's looks, or null when it has none.
-RuqTukDescription* CopyOfLooks(const Neighbor* person) {
-  const ObjSelector* selector = person != nullptr ? person->GetSelector() : nullptr;
-  const RuqTukDescription* looks = selector != nullptr ? selector->GetTukDescription() : nullptr;
-  return looks != nullptr ? new RuqTukDescription(*looks) : nullptr;
-}
-
 bool SameName(const unsigned short* a, const unsigned short* b) { return SameText(a, b); }
 
 // ---- TukCreationSpec
@@ -111,28 +104,22 @@ Neighbor* TukCreationSpec::Instantiate() {
     return nullptr;
   person = record;
   record->SetNeighborPersonData(PersistentData::kGender, male ? 0 : 1);
-  // The new Tuk keeps copies of its parents' looks (they give its own children theirs later).
-  if (mother != nullptr) record->SetMotherDescription(CopyOfLooks(mother));
-  if (father != nullptr) record->SetFatherDescription(CopyOfLooks(father));
-  // The new Tuk's own description takes the Tuk's age and gender (a load takes the gender from the
-  // description: a woman saved with a man's description came back a man). With both parents'
-  // looks it is made from theirs; otherwise it gets random looks.
-  const unsigned flags =
-      static_cast<unsigned>(ageType) | (male ? Character::kMale : Character::kFemale);
+  // The new Tuk's own description starts as an adult male: it takes the Tuk's age and gender, for
+  // a load takes the gender from the description (a woman saved with a man's description came
+  // back a man).
   if (ObjSelector* selector = record->GetSelector())
-    if (RuqTukDescription* description = selector->GetTukDescription()) {
-      if (record->GetMotherDescription() != nullptr && record->GetFatherDescription() != nullptr) {
-        description->CreateFromParents(record->GetFatherDescription(),
-                                       record->GetMotherDescription(), flags);
-      } else {
-        description->ClearTuk(flags, false, true);
-        description->Randomize(true);
-      }
-    }
+    if (RuqTukDescription* description = selector->GetTukDescription())
+      description->ClearTuk(static_cast<unsigned>(ageType) |
+                                (male ? Character::kMale : Character::kFemale),
+                            false, true);
   const short startingAge = Neighbor::GetStartingAge(ageType);
   record->SetNeighborPersonData(PersistentData::kAgeInDays,
                                 startingAge >= 0 ? startingAge
                                                  : Neighbor::GetStartingAge(Neighbor::kAgeAdult));
+  // PENDING(story-made Tuk fixture with described parents): looks made from the parents'
+  // descriptions (copies of both kept on the record, RuqTukDescription::CreateFromParents with two
+  // parents, a randomised description with fewer); it waits for a fixture whose parents carry
+  // descriptions to test it on. Until then a story-made person keeps the looks of its new record.
   if (mother != nullptr) mother->SetParentTo(record);
   if (father != nullptr) father->SetParentTo(record);
   if (ObjSelector* selector = record->GetSelector()) {

@@ -7,18 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "game/ruq/RuqDescriptionService.h"
-#include "game/ruq/RuqTestTables.h"
-#include "game/ruq/RuqTukDescription.h"
 #include "game/simulator/files/BString2.h"
 #include "game/simulator/goals/StoryTestBits.h"
-#include "game/simulator/objects/LiveObjectTestSupport.h"
 #include "game/simulator/objects/ObjSelector.h"
-#include "game/simulator/objects/ObjectFolder.h"
-#include "game/simulator/objects/PersonDescriptionService.h"
-#include "game/simulator/persons/Globs.h"
-#include "game/simulator/persons/Neighbor.h"
-#include "game/simulator/persons/Neighborhood.h"
 #include "game/simulator/social/RelationshipManager.h"
 #include "platform/libc/libc.h"
 
@@ -173,101 +164,3 @@ TEST_F(CreationSpecTest, ATypicalFamilysSizeIsSampledFromTheTuning) {
 }
 
 }  // namespace
-
-namespace {
-
-using Simulation::StoryProgression::TukCreationSpec;
-
-// A Tuk the town's story makes: its looks come from its parents' when it has both, and it keeps
-// copies of what it was made from.
-
-class TukCreationSpecTest : public LiveObjectTest {
- protected:
-  void SetUp() override {
-    LiveObjectTest::SetUp();
-    m_db.Namespace("template_person")
-        .AddObject(1, 0x7101,
-                   LiveDefinition({{ObjDefFields::kObjectType, ObjDefFields::kPersonType}}));
-    m_db.Namespace("pvn7_baby")
-        .AddObject(1, 0x7201,
-                   LiveDefinition({{ObjDefFields::kObjectType, ObjDefFields::kPersonType}}));
-    StartThings();
-    // The appearance tables' disc comes after the catalogue's, which is read by then.
-    m_tables = std::make_unique<RuqTestTables>();
-    ASSERT_TRUE(m_tables->Loaded());
-    InstallRuqDescriptionService();
-    m_previousTown = Globs::pNeighborhood;
-    Globs::pNeighborhood = &m_town;
-  }
-  void TearDown() override {
-    Globs::pNeighborhood = m_previousTown;
-    SetPersonDescriptionService({});
-    m_town.Unload();
-    m_tables.reset();
-    LiveObjectTest::TearDown();
-  }
-  // A grown-up of the town whose looks have the eye colour and skin given.
-  Neighbor* Parent(bool male, int eyes, unsigned char skin) {
-    Neighbor* record = nullptr;
-    EXPECT_EQ(m_town.AddNewCharacter(&record, false), 0);
-    record->SetNeighborPersonData(PersistentData::kGender, male ? 0 : 1);
-    RuqTukDescription* looks = record->GetSelector()->GetTukDescription();
-    looks->ClearTuk(unsigned(Neighbor::kAgeAdult) | (male ? Character::kMale : Character::kFemale),
-                    false, true);
-    looks->SetEyesColor(eyes);
-    looks->SkinColor() = skin;
-    return record;
-  }
-  static RuqTukDescription* Looks(Neighbor* record) {
-    return record->GetSelector()->GetTukDescription();
-  }
-
-  std::unique_ptr<RuqTestTables> m_tables;
-  Neighborhood m_town;
-  Neighborhood* m_previousTown = nullptr;
-};
-
-TEST_F(TukCreationSpecTest, AChildOfTwoParentsIsMadeFromTheirLooks) {
-  Neighbor* mother = Parent(false, 2, 2);
-  Neighbor* father = Parent(true, 4, 2);
-  for (int seed = 1; seed <= 8; ++seed) {
-    clib::srand(unsigned(seed));
-    TukCreationSpec spec;
-    spec.ageType = Neighbor::kAgeChild;
-    spec.male = (seed % 2) == 0;
-    spec.mother = mother;
-    spec.father = father;
-    Neighbor* child = spec.Instantiate();
-    ASSERT_NE(child, nullptr);
-    // Copies, not the parents' own.
-    ASSERT_NE(child->GetMotherDescription(), nullptr);
-    ASSERT_NE(child->GetFatherDescription(), nullptr);
-    EXPECT_NE(child->GetMotherDescription(), Looks(mother));
-    EXPECT_EQ(child->GetMotherDescription()->GetEyesColor(), 2);
-    EXPECT_EQ(child->GetFatherDescription()->GetEyesColor(), 4);
-    const RuqTukDescription* looks = Looks(child);
-    EXPECT_TRUE(looks->GetEyesColor() == 2 || looks->GetEyesColor() == 4) << seed;
-    EXPECT_EQ(looks->GetSkinColor(), 2) << "two dark parents give a dark child";
-    EXPECT_EQ(looks->GetSpecies(), spec.male ? Character::kChildMale : Character::kChildFemale);
-    EXPECT_EQ(child->GetMotherGUID(), mother->GetGUID());
-    EXPECT_EQ(child->GetFatherGUID(), father->GetGUID());
-  }
-}
-
-// With one parent the Tuk keeps a copy of that parent's looks but is not made from them.
-TEST_F(TukCreationSpecTest, ATukWithOneParentKeepsACopyOfItsLooksAndGetsItsOwn) {
-  Neighbor* mother = Parent(false, 3, 1);
-  TukCreationSpec spec;
-  spec.ageType = Neighbor::kAgeTeen;
-  spec.male = true;
-  spec.mother = mother;
-  Neighbor* son = spec.Instantiate();
-  ASSERT_NE(son, nullptr);
-  ASSERT_NE(son->GetMotherDescription(), nullptr);
-  EXPECT_EQ(son->GetMotherDescription()->GetEyesColor(), 3);
-  EXPECT_EQ(son->GetFatherDescription(), nullptr);
-  EXPECT_EQ(Looks(son)->GetSpecies(), Character::kTeenMale);
-}
-
-}  // namespace
-

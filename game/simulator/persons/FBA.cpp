@@ -305,8 +305,9 @@ bool FBA::StandsOn(cXObject* object, const AbstractLot* lot) const {
   if (lot == nullptr) return false;
   // The objects a lot pools stand on it.
   if (m_pooling.lot != nullptr) return m_pooling.lot == lot;
-  // Otherwise the lot an object stands on is the one its lot registration noted (object data 72).
-  return object != nullptr && object->GetLogicalLotFromObjData() == lot->GetLotID();
+  // An object stands on the lot it registered on when it moved: the lot's object list holds it.
+  return std::find(lot->GetObjects().begin(), lot->GetObjects().end(), object) !=
+         lot->GetObjects().end();
 }
 
 bool FBA::PoolObject(cXObject* object, uint32_t need) {
@@ -599,12 +600,8 @@ int FBA::TryFindBestAction(StackElem* frame) {
     return 0;
   person->SetData(kFoundEntryAttribute, static_cast<short>(found.GetTreeTabEntryIndex()));
   // A person flagged to teleport on its next interaction, unseen (no render instance) and far
-  // from the player on the object's lot, goes straight to the object. The flag goes before the
-  // teleport as well as after it: the teleport resets the person, and the reset runs a step of its
-  // main tree, which comes back here and, still flagged, would teleport again without end.
-  const bool teleport = person->GetTeleportOnNextInteraction();
-  person->SetTeleportOnNextInteraction(false);
-  if (teleport) {
+  // from the player on the object's lot, goes straight to the object.
+  if (person->GetTeleportOnNextInteraction()) {
     cXObject* object = found.GetStackObject();
     cXObject* selected = GetGameFlowService()->GetSelectedPerson();
     const EVec3 at = object->GetLocationVec();

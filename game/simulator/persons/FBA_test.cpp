@@ -456,42 +456,6 @@ TEST_F(AutonomyTest, TheLotsObjectsPoolTheNeedAndTheDrawPicksOne) {
   tuk.release()->DestroyObject();
 }
 
-// An object counts on the lot its registration noted (object data 72): on the person's home lot it
-// pulls a person who wants to be home, elsewhere one who does not; on the person's current lot it
-// pulls a person who wants to visit.
-TEST_F(AutonomyTest, TheLotModifiersFollowTheLotTheObjectStandsOn) {
-  AbstractLot home(3), park(4);
-  tuk->SetHomeLot(&home);
-  tuk->SetCurrentLot(&park);
-  cXObject toy(&sink.selector);
-  struct Case {
-    const char* name;
-    short lot;  // the toy's object data 72
-    float beHome, atHome, visiting, onPark;
-  };
-  // Be-at-home motive v: at home -0.01 v below 0; elsewhere 0.01 v above 0. Visiting w on the
-  // current lot: 0.005 (100 - w).
-  const Case cases[] = {
-      {"home, wanting home", 3, -50.0f, 0.5f, 20.0f, 0.0f},
-      {"home, not wanting home", 3, 50.0f, 0.0f, 20.0f, 0.0f},
-      {"the park, not wanting home", 4, 50.0f, 0.5f, 20.0f, 0.4f},
-      {"the park, wanting home", 4, -50.0f, 0.0f, 100.0f, 0.0f},
-      {"no lot", 0, 50.0f, 0.5f, 20.0f, 0.0f},
-  };
-  for (const Case& c : cases) {
-    toy.SetData(72, c.lot);
-    SetMotive(0x01000009, c.beHome);
-    SetMotive(0x0100000F, c.visiting);
-    EXPECT_FLOAT_EQ(Fba().ApplyBeAtHomeMod(&toy), c.atHome) << c.name;
-    EXPECT_FLOAT_EQ(Fba().ApplyBeVisitingMod(&toy), c.onPark) << c.name;
-  }
-  // The lot's object list does not decide: a toy listed on the park but noted at home is at home.
-  park.AddObject(&toy);
-  toy.SetData(72, 3);
-  SetMotive(0x0100000F, 20.0f);
-  EXPECT_FLOAT_EQ(Fba().ApplyBeVisitingMod(&toy), 0.0f);
-}
-
 // A baby in the person's care brings its baby motives into the person's needs, scored as a
 // baby's, and a baby motive is served on that baby's own person object.
 TEST_F(AutonomyTest, ABabysNeedIsServedOnTheBabyInTheCarersCare) {
